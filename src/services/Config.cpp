@@ -1,0 +1,57 @@
+#include "services/Config.h"
+#include "services/Paths.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QSettings>
+#include <memory>
+
+namespace {
+QMutex mutex;
+std::unique_ptr<QSettings> userFile;
+std::unique_ptr<QSettings> defaultsFile;
+
+void load()
+{
+    if (userFile)
+        return;
+    QString path = qEnvironmentVariable("RACESHEET_CONFIG");
+    if (path.isEmpty())
+        path = Paths::appDataDir() + QStringLiteral("/racesheet.conf");
+    userFile = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    defaultsFile = std::make_unique<QSettings>(Paths::resource(QStringLiteral("racesheet.conf")),
+                                               QSettings::IniFormat);
+}
+}
+
+namespace Config {
+
+QString value(const QString& key, const QString& fallback)
+{
+    const QByteArray env = "RACESHEET_" + key.toUpper().toLatin1();
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData());
+    QMutexLocker lock(&mutex);
+    load();
+    if (userFile->contains(key))
+        return userFile->value(key).toString();
+    if (defaultsFile->contains(key))
+        return defaultsFile->value(key).toString();
+    return fallback;
+}
+
+int intValue(const QString& key, int fallback)
+{
+    bool ok = false;
+    const int v = value(key).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+void reload()
+{
+    QMutexLocker lock(&mutex);
+    userFile.reset();
+    defaultsFile.reset();
+}
+
+}

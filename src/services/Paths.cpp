@@ -1,0 +1,36 @@
+#include "services/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Paths {
+
+QString appDataDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Racesheet");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString resourcesDir()
+{
+    const QString env = qEnvironmentVariable("RACESHEET_RESOURCES");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Resources");
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
+    return QStringLiteral(RACESHEET_INSTALL_RESOURCES);
+}
+
+QString resource(const QString& name)
+{
+    return resourcesDir() + QLatin1Char('/') + name;
+}
+
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# start|stop a throwaway MariaDB on 127.0.0.1 with TLS. State in DIR:
+#   port, socket, ca.pem (via ../certs), admin account "rs_admin"/"rs_admin_pw" (TLS required).
+# Options after DIR: --no-tls starts it without TLS.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+cmd=$1; dir=$2; shift 2
+tls=1
+for a in "$@"; do [ "$a" = "--no-tls" ] && tls=0; done
+me=$(id -un)
+case "$cmd" in
+start)
+  stop_pid_file "$dir/pid"
+  rm -rf "$dir"; mkdir -p "$dir"
+  certs="$(dirname "$dir")/certs"
+  bash "$here/certs.sh" "$certs"
+  for b in mariadb-install-db mariadbd; do
+    command -v $b >/dev/null || [ -x /usr/sbin/$b ] || { echo "MariaDB server missing: install mariadb-server (scripts/install-deps)" >&2; exit 1; }
+  done
+  PATH=$PATH:/usr/sbin
+  mariadb-install-db --no-defaults --datadir="$dir/data" --user="$me" \
+    --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
+    --skip-test-db > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
+  port=$(free_port)
+  ssl=()
+  [ $tls = 1 ] && ssl=(--ssl-ca="$certs/ca.pem" --ssl-cert="$certs/server.pem" --ssl-key="$certs/server-key.pem")
+  setsid mariadbd --no-defaults --datadir="$dir/data" --user="$me" --port="$port" \
+    --bind-address=127.0.0.1 --socket="$dir/mysqld.sock" --pid-file="$dir/pid" \
+    --log-error="$dir/error.log" --skip-log-bin --innodb-buffer-pool-size=32M \
+    --innodb-log-file-size=16M --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    "${ssl[@]}" < /dev/null > /dev/null 2>&1 &
+  for i in $(seq 1 300); do
+    mariadb --no-defaults --socket="$dir/mysqld.sock" -u root -e 'select 1' >/dev/null 2>&1 && break
+    [ $i = 300 ] && { echo "MariaDB did not start:" >&2; tail -20 "$dir/error.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  req=""; [ $tls = 1 ] && req="REQUIRE SSL"
+  mariadb --no-defaults --socket="$dir/mysqld.sock" -u root <<SQL
+CREATE USER 'rs_admin'@'%' IDENTIFIED BY 'rs_admin_pw' $req;
+GRANT ALL PRIVILEGES ON *.* TO 'rs_admin'@'%' WITH GRANT OPTION;
+FLUSH PRIVILEGES;
+SQL
+  echo "$port" > "$dir/port.tmp"; mv "$dir/port.tmp" "$dir/port"
+  echo "$dir/mysqld.sock" > "$dir/socket"
+  echo "MariaDB on 127.0.0.1:$port (tls=$tls)"
+  ;;
+stop)
+  stop_pid_file "$dir/pid"
+  ;;
+*) echo "usage: $0 start|stop DIR [--no-tls]" >&2; exit 2;;
+esac

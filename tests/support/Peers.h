@@ -1,0 +1,41 @@
+#pragma once
+// Access to the real peers that the test run starts (see tests/peers). A test that needs a
+// peer which is not running fails with a message that says so; it never skips.
+#include <QString>
+#include <string>
+
+namespace Peers {
+
+QString dir(const QString& peer); // <build>/peers/<peer>
+QString caFile();                 // the CA that signed the peers' certificate
+QString untrustedCaFile();        // a CA that did not
+
+struct MariaDb {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    QString socket;
+    QString adminUser = QStringLiteral("rs_admin");
+    QString adminPassword = QStringLiteral("rs_admin_pw");
+    bool tls = true;
+};
+// peer: "mariadb" (TLS required) or "mariadb_plain" (no TLS). Throws when not running.
+MariaDb mariadb(const QString& peer = QStringLiteral("mariadb"));
+// Runs SQL text (several statements) as the admin over TLS; throws with the server's message.
+void mariadbExec(const MariaDb& db, const std::string& sql, const QString& database = QString());
+
+struct Smtp {
+    QString host = QStringLiteral("127.0.0.1");
+    int plainPort = 0, starttlsPort = 0, tlsPort = 0;
+    QString user, password;
+    QString messagesDir;
+};
+Smtp smtp();
+
+struct Https {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    QString wwwDir; // files placed here are served
+};
+Https https();
+
+}
