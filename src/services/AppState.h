@@ -1,0 +1,60 @@
+#pragma once
+// The application object's shared values and service objects, reachable from code below the UI.
+// The application (src/app) fills the service pointers in its opening; they live for the whole run.
+// Plain values are written and read on the user-interface thread unless noted.
+#include "services/OrderedMap.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+class ClassLog;
+class ClassSettings;
+class ClassRacesheetCheck;
+class ClassFormats;
+class ClassDatabaseOperation;
+class ClassRacesheetPDF;
+
+struct AppState {
+    // Service objects (owned by the application object).
+    ClassLog* Log = nullptr;
+    ClassSettings* Settings = nullptr;
+    ClassRacesheetCheck* RacesheetCheck = nullptr;
+    ClassFormats* Formats = nullptr;
+    ClassDatabaseOperation* Databaseoperation = nullptr;
+    ClassRacesheetPDF* PDFRacesheet = nullptr;
+
+    // Version texts.
+    QString versionName = QStringLiteral("Racesheet"); // the framework's Version/Copyright/Description text
+    int majorVersion = 6, minorVersion = 4, bugVersion = 3, nonReleaseVersion = 491, stageCode = 3;
+    QString versionNumber; // "6.4.3"
+    QString xmlversion;    // "1.16"
+    QString osversion;
+    QString prog_version;  // newest version the server knows
+    bool newVersion = false;
+    bool newinstallation = false;
+
+    // Race selection and reference lists shared by the windows.
+    QString selected_sector;
+    QString category;
+    QString competition;
+    OrderedMap categories;
+    OrderedMap disciplines;
+    OrderedMap timingdevicebrand;
+    OrderedMap timermodel, startdevicemodel, startclockmodel, finishcellmodel, photofinishmodel,
+        transpondermodel, transponderdecodermodel, heatstartgatemodel, videocameramodel;
+    QStringList resultsoftwarecompany;
+
+    qint64 cbo_oldindex = 0;
+    bool manualChange = false;
+    qint64 showcalendar = 0, showinfophoto = 0, showinfostart = 0, showinfosync = 0;
+    qint64 win_settings_open = 0;
+    bool datetrue = false;
+    bool generatepdf = false;
+    QString emailattachement;
+    QDateTime now;
+};
+
+// The one instance.
+AppState& appState();
