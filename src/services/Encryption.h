@@ -1,0 +1,19 @@
+#pragma once
+// Scrambles the stored e-mail password: an RC4-based stream cipher, carried as Base64.
+// The key comes from the configuration and is set once at start-up.
+#include <QByteArray>
+#include <QString>
+
+namespace Encryption {
+// The cipher key (read / set).
+QString securitykey();
+void securitykey(const QString& key);
+
+// Base64 (one line) of the enciphered UTF-8 bytes of text.
+QString Encrypt(const QString& text);
+// The text that Encrypt scrambled; throws RuntimeException on text that is not Base64.
+QString Decrypt(const QString& text);
+// The bytes combined with the key stream; applying it twice gives the input back.
+// Without a key the failure goes to the error handler and the result is empty.
+QByteArray EncryptDecrypt(const QByteArray& bytes);
+}

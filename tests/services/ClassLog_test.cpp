@@ -1,0 +1,164 @@
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClassLog::resetShared();
+        ClassSettings::ClearItems();
+        ClassLog::setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); });
+        path = dir.filePath("racesheet.log");
+    }
+    void TearDown() override
+    {
+        ErrorHook::install(nullptr);
+        ClassSettings::ClearItems();
+        ClassLog::resetShared();
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(LogTest, NewFileStartsWithBomAndCreationLineThenTheEntryWithTheSameStamp)
+{
+    ClassLog log(QString(), path);
+    log.LogDispatcher(0, "App.Opening", "hello");
+    EXPECT_EQ(readAll(path),
+              QByteArray("\xEF\xBB\xBF"
+                         "2024-03-07 14:05:09.123============================logFile created"
+                         "============================\n"
+                         "2024-03-07 14:05:09.123 | [INFO] | App.Opening || hello\n"));
+}
+
+TEST_F(LogTest, FirstInstanceWritesInitializeEntryIntoTheDataFolderLaterOnesNothing)
+{
+    ClassLog first;
+    const QString file = ClassLog::logFile();
+    EXPECT_TRUE(file.endsWith("/Racesheet/racesheet.log")) << file.toStdString();
+    ClassLog second;
+    const QByteArray bytes = readAll(file);
+    EXPECT_TRUE(bytes.endsWith("2024-03-07 14:05:09.123 | [INFO] | ClassLog.Constructor || initialize log file\n"));
+    EXPECT_EQ(bytes.count("initialize log file"), 1);
+    QFile::remove(file);
+}
+
+TEST_F(LogTest, TypeTextsAndUnknownCodesAsInfo)
+{
+    const std::vector<std::pair<qint64, const char*>> table = {
+        {0, "INFO"}, {1, "ERROR"}, {2, "SUCCESS"}, {3, "WARNING"}, {4, "SEND"}, {5, "RECEIVED"},
+        {10, "RUNTIME ERROR"}, {20, "NONE EXECUTION ERROR"}, {99, "DEBUG"}, {7, "INFO"}, {-1, "INFO"}};
+    for (const auto& [code, text] : table)
+        EXPECT_EQ(ClassLog::GetLogTypeText(code), text) << code;
+}
+
+TEST_F(LogTest, DebugEntriesOnlyWithDebugSwitchAndLineBreaksContinueWithoutStamp)
+{
+    ClassLog log(QString(), path);
+    log.LogDispatcher(99, "X.Y", "dropped");
+    ClassLog::setLogDebug(1);
+    log.LogDispatcher(99, "X.Y", "kept");
+    log.LogDispatcher(7, "X.Z", "line one\nline two");
+    const QByteArray bytes = readAll(path);
+    EXPECT_FALSE(bytes.contains("dropped"));
+    EXPECT_TRUE(bytes.contains("| [DEBUG] | X.Y || kept\n"));
+    EXPECT_TRUE(bytes.endsWith("| [INFO] | X.Z || line one\nline two\n"));
+}
+
+TEST_F(LogTest, SwitchesComeFromTheSettingsOnceTheyExist)
+{
+    ClassLog log(QString(), path);
+    ClassSettings::SetItems(OrderedMap{{"writelogfile", QStringLiteral("0")}, {"logdebug", qint64(1)}});
+    log.LoadSettings();
+    EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+    EXPECT_EQ(ClassLog::logDebug(), 1);
+    EXPECT_EQ(ClassLog::logFileInterval(), -1); // the store does not define it
+    log.LogDispatcher(0, "A.B", "not written");
+    EXPECT_FALSE(QFile::exists(path));
+
+    ClassSettings::SetItem("writelogfile", qint64(1));
+    log.LoadSettings();
+    log.LogDispatcher(0, "A.B", "written");
+    EXPECT_TRUE(readAll(path).contains("written"));
+}
+
+TEST_F(LogTest, DeletedFileIsCreatedAnewAndTwoInstancesShareIt)
+{
+    ClassLog a(QString(), path);
+    ClassLog b;
+    a.LogDispatcher(0, "A", "one");
+    QFile::remove(path);
+    b.LogDispatcher(0, "B", "two");
+    a.LogDispatcher(0, "A", "three");
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(bytes.contains("one"));
+    EXPECT_LT(bytes.indexOf("| B || two"), bytes.indexOf("| A || three"));
+}
+
+TEST_F(LogTest, ManyThreadsNeverInterleaveLines)
+{
+    ClassLog::setClock(nullptr);
+    ClassLog log(QString(), path);
+    constexpr int threads = 8, perThread = 200;
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(QThread::create([t] {
+            ClassLog own;
+            for (int i = 0; i < perThread; ++i)
+                own.LogDispatcher(0, QString("T%1").arg(t), QString(300, QChar('a' + t)));
+        }));
+        workers.back()->start();
+    }
+    for (auto& w : workers)
+        w->wait();
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    const QRegularExpression entry(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \| \[INFO\] \| T(\d) \|\| ([a-h])\2{299}$)");
+    int count = 0;
+    for (qsizetype i = 1; i < lines.size() - 1; ++i) {
+        EXPECT_TRUE(entry.match(QString::fromUtf8(lines[i])).hasMatch()) << lines[i].left(80).constData();
+        ++count;
+    }
+    EXPECT_EQ(count, threads * perThread);
+}
+
+TEST_F(LogTest, FailedWriteSwitchesLoggingOffReportsOnceAndDoesNotDeadlock)
+{
+    // The "file" is a folder: every open fails.
+    QDir().mkpath(path);
+    ClassLog log(QString(), path);
+    std::atomic<int> reports{0};
+    ErrorHook::install([&](const std::exception&, const QString& where) {
+        ++reports;
+        EXPECT_EQ(where, "ClassLog.WriteLogFile");
+        ClassLog::setWriteToLogFile(1); // make the nested entry fail again
+        log.LogDispatcher(10, where, "nested"); // what the application's handler does
+    });
+    log.LogDispatcher(0, "A.B", "lost");
+    EXPECT_EQ(reports.load(), 1);
+    ClassLog::setWriteToLogFile(1);
+    ErrorHook::install(nullptr);
+    log.LogDispatcher(0, "A.B", "lost too");
+    EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+}
