@@ -1,0 +1,68 @@
+#include "report/ClassRacesheetCheck.h"
+
+#include <QMetaType>
+#include <gtest/gtest.h>
+
+using C = ClassRacesheetCheck;
+
+TEST(ReportModel, DefaultsAfterConstruction)
+{
+    const C check;
+    const OrderedMap& m = C::Racesheet;
+    ASSERT_EQ(m.size(), 239);
+    EXPECT_EQ(m.keys().first(), "A_brand");
+    EXPECT_EQ(m.keys().last(), "XMLversion");
+    EXPECT_EQ(m.keys().indexOf("Runs_used"), m.keys().indexOf("Runs") + 1);
+    EXPECT_TRUE(m.contains("Heatstartgates_category"));
+    EXPECT_FALSE(m.contains("Heatstatrgates_category"));
+
+    QStringList integers, flags, texts;
+    for (const auto& [key, value] : m) {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            integers << QStringLiteral("%1=%2").arg(key).arg(value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            EXPECT_FALSE(value.toBool()) << key.toStdString();
+            flags << key;
+            break;
+        case QMetaType::QString:
+            EXPECT_TRUE(value.toString().isEmpty()) << key.toStdString();
+            texts << key;
+            break;
+        default:
+            EXPECT_EQ(key, "Runs_used");
+            EXPECT_FALSE(value.isValid());
+        }
+    }
+    EXPECT_EQ(integers, (QStringList{"Checkedbytd=0", "Inmail_id=0", "Racecodex=0", "Runs=1",
+                                     "Seasoncode=0", "Start_category=0", "Start2_category=0"}));
+    EXPECT_EQ(flags, (QStringList{"A_Timer_notused", "B_Timer_notused", "Voicecom_information"}));
+    EXPECT_EQ(texts.size(), 228);
+    EXPECT_EQ(C::CheckIssues, C::Racesheet);
+}
+
+TEST(ReportModel, RebuildStartsFromDefaultsAndIssuesFollowTheModel)
+{
+    C::Define_Racesheet();
+    const OrderedMap defaults = C::Racesheet;
+
+    C::Racesheet.insert("Racecodex", "1234");
+    C::Racesheet.insert("Runs_used", QVariantList{qint64(1), qint64(2)});
+    C::CheckIssues.insert("Racecodex", "Competition codex");
+    const OrderedMap heldByReader = C::Racesheet; // a reader's copy outlives the rebuild
+
+    C::Define_Racesheet();
+    EXPECT_EQ(C::Racesheet, defaults);
+    EXPECT_EQ(C::CheckIssues, defaults);
+    EXPECT_EQ(C::CheckIssues.at("Racecodex").toString(), "0"); // "0" means no issue
+    EXPECT_EQ(heldByReader.at("Racecodex").toString(), "1234");
+
+    // Called alone, the issues copy the current values; the two maps stay independent.
+    C::Racesheet.insert("Location", "Kitzbuehel");
+    C::Define_CheckIssues();
+    EXPECT_EQ(C::CheckIssues.at("Location").toString(), "Kitzbuehel");
+    C::CheckIssues.insert("Location", "Location");
+    EXPECT_EQ(C::Racesheet.at("Location").toString(), "Kitzbuehel");
+    EXPECT_THROW(C::Racesheet.at("No_such_key"), std::out_of_range);
+}
