@@ -1,0 +1,214 @@
+#include "widgets/ControlFactory.h"
+
+#include "widgets/Controls.h"
+
+#include <QHeaderView>
+
+void ControlRegistry::add(const QString& name, QObject* object, const Entry& entry)
+{
+    if (entries_.contains(name))
+        throw std::invalid_argument(("control registered twice: " + name).toStdString());
+    Entry e = entry;
+    e.object = object;
+    entries_.insert(name, e);
+    order_.append(name);
+}
+
+void ControlRegistry::addMember(const QString& name, QObject* object)
+{
+    object->setObjectName(name);
+    add(name, object, Entry{});
+}
+
+const ControlRegistry::Entry& ControlRegistry::entry(const QString& name) const
+{
+    const auto it = entries_.constFind(name);
+    if (it == entries_.constEnd())
+        throw std::out_of_range(("no control named " + name).toStdString());
+    return *it;
+}
+
+namespace {
+bool isTabInput(ControlKind k)
+{
+    switch (k) {
+    case ControlKind::TextField:
+    case ControlKind::TextArea:
+    case ControlKind::PopupMenu:
+    case ControlKind::CheckBox:
+    case ControlKind::PushButton:
+    case ControlKind::BevelButton:
+    case ControlKind::ListBox:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+QMap<qint64, QWidget*> ControlRegistry::tabControls() const
+{
+    QMap<qint64, QWidget*> out;
+    for (const auto& name : order_) {
+        const Entry& e = entries_[name];
+        if (e.widget && e.tabStop && isTabInput(e.kind))
+            out.insert(e.tabIndex, static_cast<QWidget*>(e.object));
+    }
+    return out;
+}
+
+void ControlRegistry::applyTabOrder() const
+{
+    QWidget* prev = nullptr;
+    for (QWidget* w : tabControls()) {
+        if (prev)
+            QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
+namespace ControlFactory {
+
+void setTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, role, c);
+    w->setPalette(p);
+}
+
+void setBackColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, c);
+    w->setPalette(p);
+}
+
+namespace {
+
+QWidget* make(const ControlSpec& s, QWidget* parent)
+{
+    switch (s.kind) {
+    case ControlKind::Canvas:
+        return new Canvas(parent);
+    case ControlKind::Label:
+        return new Label(parent);
+    case ControlKind::PushButton:
+        return new PushButton(parent);
+    case ControlKind::BevelButton:
+        return new BevelButton(parent);
+    case ControlKind::PagePanel:
+        return new PagePanel(s.pages, parent);
+    case ControlKind::GroupBox:
+        return new GroupBox(parent);
+    case ControlKind::PopupMenu:
+        return new PopupMenu(parent);
+    case ControlKind::TextField:
+        return new TextField(parent);
+    case ControlKind::TextArea:
+        return new TextArea(parent);
+    case ControlKind::ListBox:
+        return new ListBox(parent);
+    case ControlKind::RadioButton:
+        return new RadioButton(parent);
+    case ControlKind::CheckBox:
+        return new CheckBox(parent);
+    }
+    throw std::invalid_argument("unknown control kind");
+}
+
+void applyCaption(QWidget* w, const ControlSpec& s)
+{
+    if (auto* l = dynamic_cast<QLabel*>(w)) {
+        l->setText(s.caption);
+        l->setWordWrap(s.multiline);
+        if (s.align)
+            l->setAlignment(s.align | Qt::AlignVCenter);
+    } else if (auto* b = dynamic_cast<QAbstractButton*>(w)) {
+        b->setText(s.caption);
+    } else if (auto* g = dynamic_cast<QGroupBox*>(w)) {
+        g->setTitle(s.caption);
+    } else if (auto* t = dynamic_cast<TextField*>(w)) {
+        t->setText(s.caption);
+        if (s.align)
+            t->setAlignment(s.align | Qt::AlignVCenter);
+        if (s.maxLength > 0)
+            t->setMaxLength(s.maxLength);
+        t->setSpecMask(s.mask);
+        t->setPlaceholderText(s.hint);
+        t->setReadOnly(s.readOnly);
+    } else if (auto* a = dynamic_cast<TextArea*>(w)) {
+        a->setText(s.caption);
+    } else if (auto* lb = dynamic_cast<ListBox*>(w)) {
+        const QStringList heads = s.caption.split(u'\t');
+        lb->setColumnCount(int(heads.size()));
+        lb->setHeaderLabels(heads);
+        lb->setColumnWidths(s.columnWidths);
+    }
+}
+
+}
+
+QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
+{
+    QWidget* parent = root;
+    QPoint offset;
+    if (!s.parent.isEmpty()) {
+        const auto& pe = registry.entry(s.parent);
+        if (!pe.widget)
+            throw std::invalid_argument(("parent is no control: " + s.parent).toStdString());
+        offset = pe.windowRect.topLeft();
+        parent = static_cast<QWidget*>(pe.object);
+        if (auto* panel = dynamic_cast<PagePanel*>(parent))
+            parent = panel->pageAt(s.panel - 1);
+    }
+    QWidget* w = make(s, parent);
+    w->setObjectName(s.name);
+    ControlRegistry::Entry e;
+    e.kind = s.kind;
+    e.widget = true;
+    e.windowRect = s.rect;
+    e.tabIndex = s.tabIndex;
+    e.tabStop = s.tabStop;
+    registry.add(s.name, w, e);
+
+    if (s.textColor.isValid())
+        setTextColour(w, s.textColor);
+    if (s.backColor.isValid())
+        setBackColour(w, s.backColor);
+
+    w->setGeometry(s.rect.translated(-offset));
+    if (s.fontSize > 0) {
+        QFont f(s.fontFamily);
+        f.setPixelSize(s.fontSize);
+        f.setBold(s.bold);
+        w->setFont(f);
+    }
+    applyCaption(w, s);
+    if (!s.tooltip.isEmpty())
+        w->setToolTip(s.tooltip.toHtmlEscaped());
+    switch (s.kind) {
+    case ControlKind::Canvas:
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::PagePanel:
+        w->setFocusPolicy(Qt::NoFocus);
+        break;
+    default:
+        w->setFocusPolicy(s.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        break;
+    }
+    w->setEnabled(s.enabled);
+    w->setVisible(s.visible);
+    return w;
+}
+
+void createAll(ControlRegistry& registry, QWidget* root, const QList<ControlSpec>& specs)
+{
+    for (const auto& s : specs)
+        create(registry, root, s);
+}
+
+}

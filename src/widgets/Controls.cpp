@@ -1,0 +1,412 @@
+#include "widgets/Controls.h"
+
+#include "widgets/SpecMask.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <stdexcept>
+
+namespace {
+const char* const kHooks = "rs_hooks";
+
+[[noreturn]] void outOfRange(const char* what, int i)
+{
+    throw std::out_of_range(std::string(what) + ": index " + std::to_string(i) + " out of range");
+}
+}
+
+QString keyText(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    default:
+        return event->text();
+    }
+}
+
+Hooks::Hooks(QWidget* owner)
+    : QObject(owner)
+{
+    owner->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(owner))
+        area->viewport()->installEventFilter(this);
+}
+
+Hooks& Hooks::of(QWidget* w)
+{
+    if (!w)
+        throw std::invalid_argument("Hooks::of: no widget");
+    if (auto* h = w->property(kHooks).value<QObject*>())
+        return *static_cast<Hooks*>(h);
+    auto* h = new Hooks(w);
+    w->setProperty(kHooks, QVariant::fromValue<QObject*>(h));
+    return *h;
+}
+
+bool Hooks::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouseDown) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            return mouseDown(int(m->position().x()), int(m->position().y()));
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouseUp) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            return mouseUp(int(m->position().x()), int(m->position().y()));
+        }
+        break;
+    case QEvent::Enter:
+        if (mouseEnter)
+            mouseEnter();
+        break;
+    case QEvent::KeyPress:
+        if (keyDown)
+            return keyDown(keyText(static_cast<QKeyEvent*>(event)));
+        break;
+    case QEvent::FocusOut:
+        if (focusLost)
+            focusLost();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Canvas::setBackdrop(const QPixmap& p)
+{
+    backdrop_ = p;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    if (!backdrop_.isNull())
+        g.drawPixmap(0, 0, backdrop_);
+    if (paint)
+        paint(g);
+}
+
+TextField::TextField(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void TextField::setSpecMask(const QString& mask)
+{
+    delete validator();
+    setValidator(mask.isEmpty() ? nullptr : new SpecMaskValidator(mask, this));
+}
+
+QString TextField::specMask() const
+{
+    const auto* v = dynamic_cast<const SpecMaskValidator*>(validator());
+    return v ? v->mask() : QString();
+}
+
+TextArea::TextArea(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+PopupMenu::PopupMenu(QWidget* parent)
+    : QComboBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (!silent_)
+            emit selectionChanged(row);
+    });
+}
+
+void PopupMenu::addRow(const QString& text, const QVariant& tag)
+{
+    const bool was = silent_;
+    const int keep = currentIndex();
+    silent_ = true;
+    addItem(text, tag);
+    if (currentIndex() != keep)
+        setCurrentIndex(keep);
+    silent_ = was;
+}
+
+void PopupMenu::removeAllRows()
+{
+    const bool was = silent_;
+    silent_ = true;
+    clear();
+    silent_ = was;
+}
+
+QString PopupMenu::rowText(int row) const
+{
+    if (row < 0 || row >= count())
+        outOfRange("PopupMenu::rowText", row);
+    return itemText(row);
+}
+
+QVariant PopupMenu::rowTag(int row) const
+{
+    if (row < 0 || row >= count())
+        outOfRange("PopupMenu::rowTag", row);
+    return itemData(row);
+}
+
+void PopupMenu::setRowTag(int row, const QVariant& tag)
+{
+    if (row < 0 || row >= count())
+        outOfRange("PopupMenu::setRowTag", row);
+    setItemData(row, tag);
+}
+
+void PopupMenu::setSelectedRowIndex(int row)
+{
+    if (row < -1 || row >= count())
+        outOfRange("PopupMenu::setSelectedRowIndex", row);
+    const bool was = silent_;
+    silent_ = true;
+    setCurrentIndex(row);
+    silent_ = was;
+    emit selectionChanged(row);
+}
+
+QString PopupMenu::selectedRowText() const
+{
+    return currentIndex() < 0 ? QString() : itemText(currentIndex());
+}
+
+QVariant PopupMenu::selectedRowTag() const
+{
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+}
+
+PushButton::PushButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+BevelButton::BevelButton(QWidget* parent)
+    : QToolButton(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void BevelButton::setMenuItems(const QStringList& items)
+{
+    auto* m = menu();
+    if (!m) {
+        m = new QMenu(this);
+        setMenu(m);
+        setPopupMode(QToolButton::InstantPopup);
+    }
+    m->clear();
+    for (const auto& text : items) {
+        auto* a = m->addAction(text);
+        connect(a, &QAction::triggered, this, [this, text] { chooseMenuItem(text); });
+    }
+}
+
+QStringList BevelButton::menuItems() const
+{
+    QStringList out;
+    if (menu())
+        for (auto* a : menu()->actions())
+            out << a->text();
+    return out;
+}
+
+void BevelButton::chooseMenuItem(const QString& item)
+{
+    if (menuSelected)
+        menuSelected(item);
+}
+
+RadioButton::RadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}
+
+void setRadioChecked(QRadioButton* button, bool checked)
+{
+    if (!button)
+        throw std::invalid_argument("setRadioChecked: no button");
+    if (checked || !button->isChecked()) {
+        button->setChecked(checked);
+        return;
+    }
+    const bool excl = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(excl);
+}
+
+void clearRadioButtons(std::initializer_list<QRadioButton*> buttons)
+{
+    for (auto* b : buttons)
+        setRadioChecked(b, false);
+}
+
+CheckBox::CheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}
+
+GroupBox::GroupBox(QWidget* parent)
+    : QGroupBox(parent)
+{
+}
+
+PagePanel::PagePanel(int pages, QWidget* parent)
+    : QStackedWidget(parent)
+{
+    for (int i = 0; i < pages; ++i) {
+        auto* p = new QWidget(this);
+        p->setObjectName(QStringLiteral("page%1").arg(i));
+        addWidget(p);
+    }
+    setCurrentIndex(0);
+}
+
+void PagePanel::setSelectedPanelIndex(int i)
+{
+    if (i < 0 || i >= count())
+        outOfRange("PagePanel::setSelectedPanelIndex", i);
+    setCurrentIndex(i);
+}
+
+QWidget* PagePanel::pageAt(int i) const
+{
+    if (i < 0 || i >= count())
+        outOfRange("PagePanel::pageAt", i);
+    return widget(i);
+}
+
+ListBox::ListBox(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAlternatingRowColors(true);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setStretchLastSection(true);
+}
+
+void ListBox::setColumnWidths(const QString& widths)
+{
+    widths_.clear();
+    for (const auto& part : widths.split(u',')) {
+        bool ok = false;
+        const int w = part.trimmed().toInt(&ok);
+        widths_.append(ok ? w : -1);
+    }
+    applyColumnWidths();
+}
+
+void ListBox::applyColumnWidths()
+{
+    for (int c = 0; c < widths_.size() && c < columnCount(); ++c)
+        if (widths_[c] >= 0)
+            setColumnWidth(c, widths_[c]);
+}
+
+void ListBox::resizeEvent(QResizeEvent* e)
+{
+    QTreeWidget::resizeEvent(e);
+    applyColumnWidths();
+}
+
+void ListBox::addRow(const QStringList& cells)
+{
+    auto* it = new QTreeWidgetItem(this);
+    for (int c = 0; c < cells.size(); ++c)
+        it->setText(c, cells[c]);
+}
+
+QTreeWidgetItem* ListBox::item(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        outOfRange("ListBox row", row);
+    if (column < 0 || column >= columnCount())
+        outOfRange("ListBox column", column);
+    return topLevelItem(row);
+}
+
+QString ListBox::cellText(int row, int column) const
+{
+    return item(row, column)->text(column);
+}
+
+QVariant ListBox::cellTag(int row, int column) const
+{
+    return item(row, column)->data(column, Qt::UserRole);
+}
+
+void ListBox::setCellTag(int row, int column, const QVariant& tag)
+{
+    item(row, column)->setData(column, Qt::UserRole, tag);
+}
+
+void ListBox::setCellText(int row, int column, const QString& text)
+{
+    item(row, column)->setText(column, text);
+}
+
+void ListBox::removeRow(int row)
+{
+    delete item(row, 0);
+}
+
+int ListBox::selectedRowIndex() const
+{
+    const auto sel = selectedItems();
+    return sel.isEmpty() ? -1 : indexOfTopLevelItem(sel.first());
+}
+
+void ListBox::setSelectedRowIndex(int row)
+{
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    clearSelection();
+    setCurrentItem(item(row, 0));
+}
