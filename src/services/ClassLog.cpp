@@ -3,13 +3,23 @@
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/Fileoperation.h"
 #include "services/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 #include <atomic>
 #include <exception>
 
@@ -26,6 +36,9 @@ struct Shared {
     std::atomic<qint64> logFileInterval{-1};
     std::atomic<qint64> newFile{0};
     std::atomic<qint64> logScreenInfo{0}, logScreenError{1}, logScreenConnection{0}, logScreenDebug{0};
+    std::function<QDateTime(const QString&)> fileDates; // guarded by state
+    std::atomic<int> monitorDelay{10000};
+    std::atomic<bool> monitorArmed{false};
 };
 
 Shared& shared()
@@ -38,21 +51,28 @@ Shared& shared()
 // logs through the log again, and a failure of that nested entry is dropped.
 thread_local int reportDepth = 0;
 
-void reportFailure(const std::exception_ptr& failure, const QString& location)
+void reportError(const std::exception& e, const QString& location)
 {
-    if (!failure || reportDepth > 0)
+    if (reportDepth > 0)
         return;
     ++reportDepth;
     try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        try {
-            ErrorHook::report(e, location);
-        } catch (...) {
-        }
+        ErrorHook::report(e, location);
     } catch (...) {
     }
     --reportDepth;
+}
+
+void reportFailure(const std::exception_ptr& failure, const QString& location)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        reportError(e, location);
+    } catch (...) {
+    }
 }
 
 const QByteArray banner = QByteArrayLiteral("============================logFile created============================");
@@ -116,6 +136,98 @@ std::exception_ptr writeEntry(qint64 type, const QString& source, const QString&
     return nullptr;
 }
 
+void timerGetMemory();
+
+// Starts the one-shot debug monitor on the application's thread unless it is armed already.
+void armMonitor()
+{
+    Shared& s = shared();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || s.monitorArmed.exchange(true))
+        return;
+    const int delay = s.monitorDelay.load();
+    QMetaObject::invokeMethod(
+        app, [app, delay] { QTimer::singleShot(delay, app, &timerGetMemory); }, Qt::QueuedConnection);
+}
+
+void dispatch(qint64 type, const QString& source, const QString& text)
+{
+    Shared& s = shared();
+    std::exception_ptr failure;
+    try {
+        QMutexLocker lock(&s.write);
+        if (s.writeToLogFile.load() == 1) {
+            failure = writeEntry(type, source, text);
+            if (type == ClassLog::DEBUG && s.logDebug.load() == 1 && s.writeToLogFile.load() == 1)
+                armMonitor();
+        }
+    } catch (...) {
+        // a failure of the dispatch itself is dropped
+    }
+    reportFailure(failure, QStringLiteral("ClassLog.WriteLogFile"));
+}
+
+QString memoryText()
+{
+    // Resident size of the process.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    qint64 bytes = 0;
+    if (statm.open(QIODevice::ReadOnly))
+        bytes = statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    QString t = QString::number(double(bytes) / 1024.0 / 1024.0, 'f', 2);
+    if (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    return t + QStringLiteral(" MB");
+}
+
+// "CPU usage: 5.26% user, 10.52% sys, 84.21% idle" since the previous sample (the first one
+// since boot); empty when /proc/stat cannot be read.
+QString cpuLine()
+{
+    static QMutex mutex;
+    static QList<qint64> previous;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> f = stat.readLine().simplified().split(' ');
+    if (f.size() < 5 || f.at(0) != "cpu")
+        return QString();
+    QList<qint64> now;
+    for (qsizetype i = 1; i < f.size(); ++i)
+        now.append(f.at(i).toLongLong());
+    QMutexLocker l(&mutex);
+    QList<qint64> d = now;
+    if (previous.size() == now.size())
+        for (qsizetype i = 0; i < d.size(); ++i)
+            d[i] -= previous[i];
+    previous = now;
+    const qint64 user = d.value(0) + d.value(1);
+    const qint64 sys = d.value(2) + d.value(5) + d.value(6);
+    const qint64 idle = d.value(3) + d.value(4);
+    const double total = double(qMax<qint64>(1, user + sys + idle));
+    auto pct = [total](qint64 v) { return QString::number(100.0 * double(v) / total, 'f', 2) + QLatin1Char('%'); };
+    return QStringLiteral("CPU usage: ") + pct(user) + QStringLiteral(" user, ") + pct(sys) + QStringLiteral(" sys, ")
+        + pct(idle) + QStringLiteral(" idle");
+}
+
+void timerGetMemory()
+{
+    dispatch(ClassLog::DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + memoryText());
+    const QString cpu = cpuLine();
+    dispatch(ClassLog::DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
+             cpu.isEmpty() ? QStringLiteral("CPU usage not available") : cpu);
+    shared().monitorArmed.store(false);
+}
+
+// Size in MiB cut to two decimals, without a leading zero: ".50", "12.34".
+QString mebibytesCut(qint64 bytes)
+{
+    const qint64 hundredths = bytes * 100 / 1048576;
+    const qint64 whole = hundredths / 100;
+    return (whole ? QString::number(whole) : QString()) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
@@ -157,15 +269,7 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
 
 void ClassLog::LogDispatcher(qint64 type, const QString& source, const QString& text)
 {
-    std::exception_ptr failure;
-    try {
-        QMutexLocker lock(&shared().write);
-        if (shared().writeToLogFile.load() == 1)
-            failure = writeEntry(type, source, text);
-    } catch (...) {
-        // a failure of the dispatch itself is dropped
-    }
-    reportFailure(failure, QStringLiteral("ClassLog.WriteLogFile"));
+    dispatch(type, source, text);
 }
 
 void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& text)
@@ -251,6 +355,240 @@ QDateTime ClassLog::now()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
+void ClassLog::setFileDates(std::function<QDateTime(const QString&)> created)
+{
+    QMutexLocker l(&shared().state);
+    shared().fileDates = std::move(created);
+}
+
+QDateTime ClassLog::fileCreated(const QString& path)
+{
+    std::function<QDateTime(const QString&)> fn;
+    {
+        QMutexLocker l(&shared().state);
+        fn = shared().fileDates;
+    }
+    if (fn)
+        return fn(path);
+    const QFileInfo info(path);
+    if (info.birthTime().isValid())
+        return info.birthTime();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        QByteArray first = f.readLine(64);
+        if (first.startsWith("\xEF\xBB\xBF"))
+            first.remove(0, 3);
+        const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(first.left(23)),
+                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (stamp.isValid())
+            return stamp;
+    }
+    return info.lastModified();
+}
+
+void ClassLog::setMonitorDelay(int ms)
+{
+    shared().monitorDelay.store(ms);
+}
+
+void ClassLog::LogCheck()
+{
+    try {
+        Shared& s = shared();
+        const QDateTime current = now();
+        {
+            // let an entry being written finish first
+            QMutexLocker wait(&s.write);
+        }
+        const QString path = logFile();
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return;
+        const QDate created = fileCreated(path).date();
+        const qint64 code = s.logFileInterval.load();
+        const qint64 size = QFileInfo(path).size();
+        const QString source = QStringLiteral("ClassLog.LogCheck");
+
+        LogDispatcher(INFO, source, QStringLiteral("log file size ") + mebibytesCut(size) + QStringLiteral(" MB"));
+        static const qint64 limits[] = {0, 0, 20971520, 52428800, 104857600, 262144000, 524288000};
+        const qint64 limit = code < 0 ? 52428800 : (code >= 2 && code <= 6 ? limits[code] : 0);
+        if (limit > 0 && size > limit)
+            s.newFile.store(1);
+        if (code == 0 && created.weekNumber() < current.date().weekNumber()) {
+            LogDispatcher(INFO, source,
+                          QStringLiteral("log file creation week %1, current week %2")
+                              .arg(created.weekNumber())
+                              .arg(current.date().weekNumber()));
+            s.newFile.store(1);
+        }
+        if (code == 1 && created.month() < current.date().month()) {
+            LogDispatcher(INFO, source,
+                          QStringLiteral("log file creation month %1, current month %2")
+                              .arg(created.month())
+                              .arg(current.date().month()));
+            s.newFile.store(1);
+        }
+        if (code < 0 && created.year() < current.date().year()) {
+            LogDispatcher(INFO, source,
+                          QStringLiteral("log file creation year %1, current year %2")
+                              .arg(created.year())
+                              .arg(current.date().year()));
+            s.newFile.store(1);
+        }
+        if (s.newFile.load() != 1)
+            return;
+        try {
+            if (DeleteEntireFolder(QFileInfo(path).absolutePath(), false, 1) != 0)
+                return;
+        } catch (const std::exception&) {
+            LogDispatcher(ERROR, source, QStringLiteral("error while deleting destination folder"));
+            return;
+        }
+        try {
+            if (!RenameFileOrFolder(path, Fileoperation::datedName(QFileInfo(path).fileName(), current.date())))
+                return;
+            s.newFile.store(0);
+            LogDispatcher(INFO, source, QStringLiteral("backup and new log file created"));
+        } catch (const std::exception&) {
+            LogDispatcher(ERROR, source, QStringLiteral("error while deleting source folder"));
+        }
+    } catch (const std::exception& e) {
+        reportError(e, QStringLiteral("ClassLog.LogCheck"));
+    }
+}
+
+qint64 ClassLog::DeleteEntireFolder(const QString& folder, bool goOnAfterFailure, qint64 mode)
+{
+    try {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return 0;
+        // Mode 1 removes only the dated backups of the log file, e.g. racesheet_2024-03-07.log.
+        const QString base = QFileInfo(logFile()).fileName();
+        const qsizetype dot = base.indexOf(QLatin1Char('.'));
+        const QString stem = dot < 0 ? base : base.left(dot), rest = dot < 0 ? QString() : base.mid(dot);
+        const QRegularExpression backup(QLatin1Char('^') + QRegularExpression::escape(stem)
+                                        + QStringLiteral(R"(_\d{4}-\d\d-\d\d)") + QRegularExpression::escape(rest)
+                                        + QStringLiteral(R"(\z)"));
+        qint64 firstError = 0;
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& f : files) {
+            if (mode == 1 && (base.isEmpty() || !backup.match(f.fileName()).hasMatch()))
+                continue;
+            std::error_code ec;
+            std::filesystem::remove(f.absoluteFilePath().toStdString(), ec);
+            if (ec.value() != 0) {
+                if (!goOnAfterFailure)
+                    return ec.value();
+                if (firstError == 0)
+                    firstError = ec.value();
+            }
+        }
+        return firstError;
+    } catch (const std::exception& e) {
+        reportError(e, QStringLiteral("ClassLog.DeleteEntireFolder"));
+        return 0;
+    }
+}
+
+bool ClassLog::RenameFileOrFolder(const QString& path, const QString& newName)
+{
+    const QString target = QFileInfo(path).absolutePath() + QLatin1Char('/') + newName;
+    std::error_code ec;
+    std::filesystem::rename(path.toStdString(), target.toStdString(), ec);
+    if (!ec)
+        return true;
+    reportError(RuntimeException(QStringLiteral("Could not rename %1 to %2: %3")
+                                     .arg(path, newName, QString::fromStdString(ec.message())),
+                                 ec.value(), "IOException"),
+                QStringLiteral("ClassLog.RenameFileOrFolder"));
+    return false;
+}
+
+QString ClassLog::EmptyLogFile()
+{
+    try {
+        const QString path = logFile();
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return QStringLiteral("No log file available to clear.");
+        QString failure;
+        {
+            QMutexLocker lock(&shared().write);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("\xEF\xBB\xBF\n\n") != 5)
+                failure = f.errorString();
+        }
+        if (!failure.isEmpty()) {
+            LogDispatcher(DEBUG, QStringLiteral("ClassLog.EmptyLogFile"), failure);
+            return QStringLiteral("an error occured, log file not cleared");
+        }
+        LogDispatcher(DEBUG, QStringLiteral("ClassLog.EmptyLogFile"),
+                      QStringLiteral("======================log file cleared ")
+                          + now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          + QStringLiteral("========================="));
+        LogDispatcher(DEBUG, QStringLiteral("ClassLog.EmptyLogFile"),
+                      QStringLiteral(" OS information:\n") + GetOSversion() + QLatin1Char('\n') + QString(65, QLatin1Char('='))
+                          + QStringLiteral("\n\n"));
+        return QStringLiteral("Log file cleared");
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void ClassLog::OpenLogFile()
+{
+    const QString path = logFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        UserDialogs::message(QStringLiteral("Could not open log file.\nError: 0 no program opens ") + path);
+}
+
+QString ClassLog::GetMemoryUsed(bool entry)
+{
+    const QString text = memoryText();
+    if (entry)
+        LogDispatcher(DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + text);
+    return text;
+}
+
+void ClassLog::GetCPUusage()
+{
+    const QString cpu = cpuLine();
+    LogDispatcher(DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
+                  cpu.isEmpty() ? QStringLiteral("CPU usage not available") : cpu);
+}
+
+QString ClassLog::GetOSversion()
+{
+    QString text = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelVersion() + QLatin1Char(')');
+    const qsizetype mac = text.indexOf(QLatin1String("macOS "));
+    if (mac >= 0)
+        text.replace(mac, 6, QStringLiteral("macOS-"));
+    else
+        text += QLatin1Char('-');
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    QString brand;
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        while (!cpuinfo.atEnd()) {
+            const QByteArray line = cpuinfo.readLine();
+            if (line.startsWith("model name") || line.startsWith("Model")) {
+                brand = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                break;
+            }
+        }
+    }
+    if (brand.isEmpty() && !cpuinfo.isOpen()) {
+        LogDispatcher(ERROR, QStringLiteral("ClassLog.GetOSversion"), QStringLiteral("processor brand not readable"));
+        return text;
+    }
+    if (brand.contains(QLatin1String("Intel"), Qt::CaseInsensitive))
+        text += QStringLiteral(" (Intel)");
+    else if (brand.contains(QLatin1String("Apple"), Qt::CaseInsensitive))
+        text += QStringLiteral(" (Apple Silicon)");
+    else
+        text += QStringLiteral(" (unknown)");
+    return text;
+}
+
 void ClassLog::resetShared()
 {
     Shared& s = shared();
@@ -263,4 +601,7 @@ void ClassLog::resetShared()
     s.logDebug = 0;
     s.logFileInterval = -1;
     s.newFile = 0;
+    s.fileDates = nullptr;
+    s.monitorDelay = 10000;
+    s.monitorArmed = false;
 }

@@ -31,6 +31,27 @@ public:
 
     static QString GetLogTypeText(qint64 type);
 
+    // ---- maintenance ----
+    // Run once at quit: rotates the log file when the rule of logFileInterval says so.
+    void LogCheck();
+    // Recreates the log file empty (byte-order mark and two line ends); returns the outcome text.
+    QString EmptyLogFile();
+    // Opens the log file in the program associated with it.
+    void OpenLogFile();
+    // Removes the files directly in folder (mode 1: only dated log backups); returns 0 or the
+    // error number of the first failed removal.
+    qint64 DeleteEntireFolder(const QString& folder, bool goOnAfterFailure, qint64 mode);
+    // Renames the file within its folder; false (and the error handler told) on failure.
+    bool RenameFileOrFolder(const QString& path, const QString& newName);
+
+    // ---- debug monitor and system information ----
+    // Memory in use as "1.25 MB"; with entry = true also a DEBUG entry.
+    QString GetMemoryUsed(bool entry);
+    // The processor load line as a DEBUG entry.
+    void GetCPUusage();
+    // The operating system and processor in one text.
+    QString GetOSversion();
+
     // Labels of the rotation codes 0 to 6.
     QStringList logFileIntervalItems;
 
@@ -48,6 +69,12 @@ public:
     // Clock of time stamps and rotation (tests replace it; empty = the real local time).
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
+    // Creation date of a file (tests replace it; empty = the file system's, else the
+    // file's creation line, else its last change).
+    static void setFileDates(std::function<QDateTime(const QString& path)> created);
+    static QDateTime fileCreated(const QString& path);
+    // Delay of the debug monitor after a DEBUG entry (10 s; tests shorten it).
+    static void setMonitorDelay(int ms);
     // Forgets the shared state so that the next instance starts afresh (tests).
     static void resetShared();
 };

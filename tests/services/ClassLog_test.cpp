@@ -1,6 +1,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,7 @@ TEST_F(LogTest, NewFileStartsWithBomAndCreationLineThenTheEntryWithTheSameStamp)
 
 TEST_F(LogTest, FirstInstanceWritesInitializeEntryIntoTheDataFolderLaterOnesNothing)
 {
+    QFile::remove(Paths::appDataDir() + "/racesheet.log");
     ClassLog first;
     const QString file = ClassLog::logFile();
     EXPECT_TRUE(file.endsWith("/Racesheet/racesheet.log")) << file.toStdString();

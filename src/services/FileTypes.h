@@ -1,0 +1,26 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The file types of the open and save dialogs.
+struct FileType {
+    QString Name;
+    QString Extensions; // ".xml"
+    QString MacType;
+    QString MacCreator;
+    QString MIMEType;
+    QString UTI;
+    QString ConformsTo;
+    bool Imported = false;
+    // Filter text of a file dialog, e.g. "XML File (*.xml)".
+    QString filter() const;
+};
+
+namespace FileTypes {
+// Builds the types once at start-up (XML, then PDF).
+void _Initialize();
+// nullptr before _Initialize.
+const FileType* Xml();
+const FileType* Pdf();
+QList<FileType> All();
+}
