@@ -2,6 +2,8 @@
 #include "report/ClassRacesheetCheck.h"
 
 #include "report/RuleData.h"
+#include "services/ClassFormats.h"
+#include "services/ClassLog.h"
 
 qint64 ClassRacesheetCheck::synctimecheck = 0;
 qint64 ClassRacesheetCheck::syncconfirmtimecheck = 0;
@@ -91,6 +93,8 @@ ClassRacesheetCheck::ClassRacesheetCheck()
     , disciplines_same_start_time_first_last(RuleData::disciplines_same_start_time_first_last())
     , disciplines_with_single_startdevice(RuleData::disciplines_with_single_startdevice())
 {
+    Formats = std::make_shared<ClassFormats>();
+    Log = std::make_shared<ClassLog>(); // no name, no file: writes into the program's one log
     Define_Racesheet();
 }
 
