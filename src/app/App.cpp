@@ -1,27 +1,173 @@
 #include "app/App.h"
 
-#include <QMainWindow>
-#include <QStyleFactory>
-#include <QTimer>
+#include "app/AppErrors.h"
+#include "app/MenuBar_Racesheet.h"
+#include "services/AppState.h"
+#include "services/ClassFormats.h"
+#include "services/ClassLog.h"
+#include "services/Config.h"
+#include "services/Encryption.h"
+#include "services/ErrorHook.h"
+#include "report/ClassRacesheetCheck.h"
 
-App::App(int& argc, char** argv)
-    : QApplication(argc, argv)
+#include <QDesktopServices>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The file types are registered before the application object exists.
+int& prepare(int& argc)
 {
-    setApplicationName(QStringLiteral("Racesheet"));
-    setApplicationVersion(QStringLiteral(RACESHEET_VERSION));
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    return argc;
 }
 
-App::~App() = default;
+class SystemDesktop : public DesktopServices {
+public:
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    void showMessage(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+};
+
+const QString startDashes = QString(40, QLatin1Char('-'));
+const QString endDashes = QString(46, QLatin1Char('-'));
+
+}
+
+class App& App()
+{
+    auto* app = qobject_cast<class App*>(QCoreApplication::instance());
+    if (!app)
+        throw std::logic_error("the application object is not running");
+    return *app;
+}
+
+App::App(int& argc, char** argv)
+    : QApplication(prepare(argc), argv)
+{
+    AppState& s = appState();
+    setApplicationName(s.versionName);
+    setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    desktop_ = std::make_unique<SystemDesktop>();
+    errors_ = std::make_unique<AppErrors>(s.versionName);
+    ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
+
+    menuBar_ = MenuBar_Racesheet::instance();
+    BindMenuHandlers();
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        errors_->guarded([this] { return Event_CancelClosing(); });
+    });
+}
+
+App::~App()
+{
+    ErrorHook::install(nullptr);
+    window_.reset();
+    delete menuBar_.data(); // when no window took it
+    AppState& s = appState();
+    s.Log = nullptr;
+    s.Formats = nullptr;
+    s.RacesheetCheck = nullptr;
+    errors_->setLog(nullptr);
+}
 
 int App::run()
 {
-    window_ = std::make_unique<QMainWindow>();
-    window_->setWindowTitle(QStringLiteral("Racesheet"));
-    window_->resize(900, 670);
+    errors_->guarded([this] {
+        Event_Opening();
+        return true;
+    });
+    window_.reset(createDefaultWindow());
     window_->show();
     // Used by the start-up benchmark: quit as soon as the window is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
         QTimer::singleShot(0, this, &QCoreApplication::quit);
     return exec();
+}
+
+// The default window of the run; the main window takes this place.
+QWidget* App::createDefaultWindow()
+{
+    auto* w = new QMainWindow();
+    w->setWindowTitle(QStringLiteral("Racesheet"));
+    w->setMenuBar(menuBar_);
+    w->resize(900, 670);
+    return w;
+}
+
+void App::Event_Opening()
+{
+    AppState& s = appState();
+    setQuitOnLastWindowClosed(true);
+    s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
+    log_ = std::make_unique<ClassLog>();
+    s.Log = log_.get();
+    errors_->setLog(log_.get());
+    Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
+    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>();
+    s.RacesheetCheck = racesheetCheck_.get();
+    formats_ = std::make_unique<ClassFormats>();
+    s.Formats = formats_.get();
+    s.xmlversion = QStringLiteral("1.16");
+    log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),
+                        startDashes + QStringLiteral("Start ") + s.versionName + QLatin1Char(' ')
+                            + s.versionNumber + QStringLiteral(" (") + s.osversion + QLatin1Char(')')
+                            + endDashes);
+    Set_MenuIcons();
+}
+
+bool App::Event_CancelClosing()
+{
+    if (!log_)
+        throw RuntimeException(QStringLiteral("no log object"), 0, "NilObjectException");
+    log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.CancelClosing"),
+                        startDashes + QStringLiteral("Shot down") + endDashes);
+    return false;
+}
+
+bool App::Event_UnhandledException(const std::exception* exception)
+{
+    return errors_->Event_UnhandledException(exception);
+}
+
+void App::Errorhandler(const std::exception& exception, const QString& location)
+{
+    errors_->Errorhandler(exception, location);
+}
+
+void App::logEntry(qint64 type, const QString& source, const QString& text)
+{
+    if (log_)
+        log_->LogDispatcher(type, source, text);
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    return errors_->guarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool App::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        Event_AppearanceChanged();
+    return QApplication::event(event);
+}
+
+void App::setDesktopServices(std::unique_ptr<DesktopServices> services)
+{
+    desktop_ = std::move(services);
+}
+
+MenuBar_Racesheet* App::MenuBar() const
+{
+    return menuBar_;
 }

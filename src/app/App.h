@@ -1,16 +1,137 @@
 #pragma once
+// The application object: owns the service objects, the menu bar and the program-wide error
+// handler, and carries the menu commands and the small window utilities the windows share.
+// The service objects are also registered in appState() for code below the user interface.
+#include "services/OrderedMap.h"
+
 #include <QApplication>
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <functional>
 #include <memory>
 
-class QMainWindow;
+class QAbstractButton;
+class QDate;
+class QTemporaryDir;
+class QWidget;
+class AppErrors;
+class MenuBar_Racesheet;
+class ClassLog;
+class ClassFormats;
+class ClassRacesheetCheck;
+
+// What the application asks of the desktop: open a URL (web page, mail link, file) and tell the
+// user something. Tests replace it to see what would have been shown.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual void showMessage(const QString& text) = 0;
+};
 
 class App : public QApplication {
+    Q_OBJECT
 public:
     App(int& argc, char** argv);
     ~App() override;
-    // Shows the main window and runs the event loop.
+
+    // Creates the default window and runs the event loop.
     int run();
 
+    // Application events.
+    void Event_AppearanceChanged();
+    bool Event_CancelClosing();
+    void Event_Opening();
+    bool Event_UnhandledException(const std::exception* exception);
+
+    // Menu commands; each returns whether it handled the command.
+    bool _mnu_bugreport_Action();
+    bool _mnu_docu_Action();
+    bool _mnu_manual_Action();
+    bool _mnu_web_Action();
+
+    // The program-wide error handler: logs the error as RUNTIME ERROR under location.
+    void Errorhandler(const std::exception& exception, const QString& location);
+
+    // ---- utilities ----
+    static OrderedMap CopyDictionary(const OrderedMap* source);
+    // The season code: the year of the season that today belongs to (July turn, May for GS).
+    QString GetCurrentseason();
+    static QString SeasonFor(const QDate& today, const QString& sector);
+    // Tab order: the controls that take Tab focus and are text fields or areas, pop-ups, check
+    // boxes, push or tool buttons or list boxes, keyed by their "TabIndex" property (qint64) in
+    // ascending order; where two share an index the first in the window's order wins.
+    static QMap<qint64, QWidget*> GetTabWindowControls(QWidget* window);
+    static qint64 Get_Max_Array(const QList<qint64>& values);
+    static qint64 Get_Min_Array(const QList<qint64>& values);
+
+    // ---- issue report ----
+    bool Email_bugreport();
+    struct BugreportFacts {
+        QString address, program, version, build, settingsPath, logPath, databasePath, os;
+    };
+    static QString BugreportLink(const BugreportFacts& facts);
+
+    // ---- appearance ----
+    // Dark when the window colour of the current palette is dark.
+    static bool IsDarkMode();
+    void Set_MenuIcons();
+    // Transparent title bar where the platform has one; nothing here.
+    void Set_Mac_Window(QWidget* window);
+    void Set_button_size(QAbstractButton* button);
+
+    // ---- window placement ----
+    struct ScreenArea {
+        QRect full;
+        QRect available;
+    };
+    static QList<ScreenArea> Screens();
+    void Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64 height, qint64 width);
+    qint64 ScreenFromXY(qint64 x, qint64 y);
+    static qint64 ScreenFromXY(const QList<ScreenArea>& screens, qint64 x, qint64 y);
+    qint64 Get_Screen_ID(QWidget* window);
+    // The corner a window of the given outer size is moved to: unchanged when it lies on a screen,
+    // else clamped into the available area of the screen nearest to it.
+    static QPoint PlaceCorner(const QList<ScreenArea>& screens, QPoint corner, QSize size);
+
+    // ---- documents ----
+    // Writes bytes to fileName in dir (replacing an older copy) and opens it; tells the user when
+    // the file can't be had or written.
+    static bool OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
+                             DesktopServices& desktop);
+
+    MenuBar_Racesheet* MenuBar() const;
+    void setDesktopServices(std::unique_ptr<DesktopServices> services);
+    DesktopServices& desktop() const { return *desktop_; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    std::unique_ptr<QMainWindow> window_;
+    void BindMenuHandlers();
+    bool openResourceDocument(const QString& fileName, const QByteArray& bytes, const QString& tag);
+    void logEntry(qint64 type, const QString& source, const QString& text);
+    QWidget* createDefaultWindow();
+
+    QPointer<MenuBar_Racesheet> menuBar_;
+    std::unique_ptr<AppErrors> errors_;
+    std::unique_ptr<ClassLog> log_;
+    std::unique_ptr<ClassRacesheetCheck> racesheetCheck_;
+    std::unique_ptr<ClassFormats> formats_;
+    std::unique_ptr<DesktopServices> desktop_;
+    std::unique_ptr<QTemporaryDir> documentsDir_;
+    std::unique_ptr<QWidget> window_;
 };
+
+// The application object, from its construction to the end of the program. Throws when the
+// running application is not an App.
+App& App();

@@ -1,0 +1,122 @@
+// Menu commands, the documents among the resources and the issue-report mail.
+#include "app/App.h"
+
+#include "app/AppErrors.h"
+#include "app/MenuBar_Racesheet.h"
+#include "services/AppResources.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+void App::BindMenuHandlers()
+{
+    // Items whose windows are not part of the program yet stay unbound (and so disabled).
+    menuBar_->bind(QStringLiteral("mnu_bugreport"), [this] { return _mnu_bugreport_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_docu"), [this] { return _mnu_docu_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
+}
+
+bool App::_mnu_bugreport_Action()
+{
+    return Email_bugreport();
+}
+
+bool App::_mnu_docu_Action()
+{
+    return openResourceDocument(QStringLiteral("RacesheetXMLdescription.pdf"), AppResources::XMLdescription(),
+                                QStringLiteral("App.mnu_docu"));
+}
+
+bool App::_mnu_manual_Action()
+{
+    return openResourceDocument(QStringLiteral("RacesheetUserManual.pdf"), AppResources::Usermanual(),
+                                QStringLiteral("App.mnu_manual"));
+}
+
+bool App::_mnu_web_Action()
+{
+    desktop_->openUrl(QUrl(Config::value(QStringLiteral("timing_documents_url"))));
+    return true;
+}
+
+// The documents go into a folder of our own that lives as long as the program.
+bool App::openResourceDocument(const QString& fileName, const QByteArray& bytes, const QString& tag)
+{
+    try {
+        if (!documentsDir_)
+            documentsDir_ = std::make_unique<QTemporaryDir>();
+        const QString dir = documentsDir_->isValid() ? documentsDir_->path() : QString();
+        return OpenDocument(dir, fileName, bytes, *desktop_);
+    } catch (const std::exception& e) {
+        Errorhandler(e, tag);
+        return false;
+    }
+}
+
+bool App::OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
+                       DesktopServices& desktop)
+{
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+        desktop.showMessage(QStringLiteral("Could not open a temporary pdf file."));
+        return true;
+    }
+    const QString path = QDir(dir).filePath(fileName);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+        desktop.showMessage(QStringLiteral("Could not write a temporary pdf file."));
+        return true;
+    }
+    f.close();
+    desktop.openUrl(QUrl::fromLocalFile(path));
+    return true;
+}
+
+QString App::BugreportLink(const BugreportFacts& f)
+{
+    const QString nl = QStringLiteral("\n");
+    const QString subject = QStringLiteral("Report of an issue for ") + f.program + QStringLiteral(" (Version ")
+        + f.version + QStringLiteral(" Build ") + f.build + QLatin1Char(')');
+    QString body = nl.repeated(6);
+    body += QString(65, QLatin1Char('=')) + nl;
+    body += QStringLiteral("Report of an issue for  ") + f.program + QStringLiteral(" (Version ") + f.version
+        + QStringLiteral(" Build ") + f.build + QStringLiteral(") ") + nl;
+    body += QStringLiteral("settings file path: ") + f.settingsPath + nl;
+    body += QStringLiteral("log file path: ") + f.logPath + nl;
+    body += QStringLiteral("local DB path: ") + f.databasePath + nl + nl;
+    body += f.os;
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(f.address))
+        + QStringLiteral("?subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subject))
+        + QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(body));
+}
+
+namespace {
+QString existingPath(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path) ? QDir::toNativeSeparators(path) : QString();
+}
+}
+
+bool App::Email_bugreport()
+{
+    try {
+        const AppState& s = appState();
+        BugreportFacts f;
+        f.address = Config::value(QStringLiteral("support_address"));
+        f.program = s.versionName;
+        f.version = s.versionNumber;
+        f.build = QString::number(s.nonReleaseVersion);
+        f.os = s.osversion;
+        f.logPath = existingPath(ClassLog::logFile());
+        desktop_->openUrl(QUrl::fromEncoded(BugreportLink(f).toLatin1(), QUrl::StrictMode));
+        return true;
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.Email_bugreport"));
+        return false;
+    }
+}

@@ -1,0 +1,265 @@
+// Appearance, window placement and tab order.
+#include "app/App.h"
+
+#include "app/MenuBar_Racesheet.h"
+#include "services/AppResources.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QWidget* openTopLevel(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The main window paints its bevel-button faces itself (Q_INVOKABLE
+// QPixmap Set_DesktopButton_Background(QAbstractButton*, int)).
+void paintFace(QWidget* painter, QAbstractButton* button, int kind)
+{
+    QPixmap face;
+    if (QMetaObject::invokeMethod(painter, "Set_DesktopButton_Background", Q_RETURN_ARG(QPixmap, face),
+                                  Q_ARG(QAbstractButton*, button), Q_ARG(int, kind))) {
+        button->setIcon(QIcon(face));
+        button->update();
+    }
+}
+
+void setCaptionColour(QAbstractButton* button, bool dark)
+{
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
+    button->setPalette(pal);
+}
+
+void refreshInfoWindow(qint64 flag, const char* window, const char* canvas)
+{
+    if (flag != 1)
+        return;
+    QWidget* w = openTopLevel(window);
+    if (!w)
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    if (QWidget* c = w->findChild<QWidget*>(QLatin1String(canvas)))
+        c->update();
+}
+
+}
+
+bool App::IsDarkMode()
+{
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void App::Event_AppearanceChanged()
+{
+    try {
+        AppState& s = appState();
+        QWidget* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("win_mainwindow"))
+                main = w;
+        if (main) {
+            if (auto* cal = main->findChild<QAbstractButton*>(QStringLiteral("btn_calendar")))
+                paintFace(main, cal, 0);
+            if (auto* out = main->findChild<QAbstractButton*>(QStringLiteral("btn_outputs"))) {
+                const bool dark = IsDarkMode();
+                out->setIcon(QIcon(QPixmap::fromImage(dark ? AppResources::macbuttondark()
+                                                           : AppResources::macbuttonlight())));
+                setCaptionColour(out, dark);
+            }
+        }
+        refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
+        refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");
+        refreshInfoWindow(s.showinfostart, "win_infotimerstart", "Canvas1");
+        if (s.showcalendar == 1 && main) {
+            if (QWidget* calendar = openTopLevel("win_Calendar")) {
+                for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
+                    paintFace(main, b, 2);
+                    setCaptionColour(b, IsDarkMode());
+                    b->update();
+                }
+            }
+        }
+        Set_MenuIcons();
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.AppearanceChanged"));
+    }
+}
+
+void App::Set_MenuIcons()
+{
+    static const char* const items[][2] = {
+        {"mnu_loadXML", "Load_16"},         {"mnu_bugreport", "debug_16"},
+        {"mnu_ExportSettings", "export16"}, {"mnu_ImportSettings", "import16"},
+        {"mnu_manual", "descrption_16"},    {"mnu_docu", "descrption_16"},
+        {"mnu_saveXML", "floppydiskicon_16"}, {"mnu_Settings", "setup_16_new"},
+        {"CheckUpdate", "update"},          {"HelpAbout", "about_16"},
+        {"mnu_web", "web_16"},
+    };
+    const bool dark = IsDarkMode();
+    for (const auto& it : items) {
+        QString icon = QString::fromLatin1(it[1]);
+        if (dark)
+            icon += QLatin1Char('w');
+        menuBar_->item(QString::fromLatin1(it[0]))
+            ->setIcon(QIcon(QPixmap::fromImage(AppResources::picture(icon))));
+    }
+}
+
+void App::Set_Mac_Window(QWidget*)
+{
+    // No title-bar styling on this platform.
+}
+
+void App::Set_button_size(QAbstractButton*)
+{
+}
+
+// ---- window placement ----
+
+QList<App::ScreenArea> App::Screens()
+{
+    QList<ScreenArea> list;
+    for (QScreen* s : QGuiApplication::screens())
+        list.append({s->geometry(), s->availableGeometry()});
+    return list;
+}
+
+qint64 App::ScreenFromXY(const QList<ScreenArea>& screens, qint64 x, qint64 y)
+{
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QRect& r = screens[i].full;
+        if (x >= r.left() && x <= qint64(r.left()) + r.width() && y >= r.top() && y <= qint64(r.top()) + r.height())
+            return i;
+    }
+    return -1;
+}
+
+qint64 App::ScreenFromXY(qint64 x, qint64 y)
+{
+    return ScreenFromXY(Screens(), x, y);
+}
+
+QPoint App::PlaceCorner(const QList<ScreenArea>& screens, QPoint corner, QSize size)
+{
+    if (ScreenFromXY(screens, corner.x(), corner.y()) >= 0 || screens.isEmpty())
+        return corner;
+    // The screen whose available area lies nearest to the corner (the first on a tie).
+    qsizetype best = 0;
+    qint64 bestDistance = LLONG_MAX;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QRect& a = screens[i].available;
+        const qint64 dx = std::max<qint64>({qint64(a.left()) - corner.x(), 0, corner.x() - qint64(a.right())});
+        const qint64 dy = std::max<qint64>({qint64(a.top()) - corner.y(), 0, corner.y() - qint64(a.bottom())});
+        const qint64 d = dx * dx + dy * dy;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    const QRect& a = screens[best].available;
+    // Keep the whole window inside the area where it fits; a larger window keeps its top-left corner
+    // at the area's top-left corner.
+    const int x = std::max(a.left(), std::min(corner.x(), a.left() + a.width() - size.width()));
+    const int y = std::max(a.top(), std::min(corner.y(), a.top() + a.height() - size.height()));
+    return QPoint(x, y);
+}
+
+void App::Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64, qint64)
+{
+    try {
+        if (!window)
+            throw std::invalid_argument("no window to place");
+        const QList<ScreenArea> screens = Screens();
+        const QPoint corner(int(std::clamp<qint64>(left, INT_MIN, INT_MAX)),
+                            int(std::clamp<qint64>(top, INT_MIN, INT_MAX)));
+        if (ScreenFromXY(screens, left, top) < 0) {
+            for (qsizetype i = 0; i < screens.size(); ++i) {
+                const QRect& a = screens[i].available;
+                logEntry(ClassLog::DEBUG, QStringLiteral("App.Set_Window_Position"),
+                         QStringLiteral("Screen %1 width %2 height %3 left %4 top %5")
+                             .arg(i).arg(a.width()).arg(a.height()).arg(a.left()).arg(a.top()));
+            }
+        }
+        // The saved size is not applied: the window keeps its own.
+        window->move(PlaceCorner(screens, corner, window->frameGeometry().size()));
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.Set_Window_Position"));
+    }
+}
+
+qint64 App::Get_Screen_ID(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return -1;
+    if (window->frameGeometry().height() - window->geometry().height() + 1 == 1)
+        return -1;
+    const QRect content = window->geometry();
+    const qint64 centre = content.left() + content.width() / 2;
+    const QList<ScreenArea> screens = Screens();
+    logEntry(ClassLog::DEBUG, QStringLiteral("App.Get_Screen_ID"),
+             QStringLiteral("screens %1 (%2)").arg(screens.size()).arg(screens.size() - 1));
+    qint64 result = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QRect& r = screens[i].full;
+        logEntry(ClassLog::DEBUG, QStringLiteral("App.Get_Screen_ID"),
+                 QStringLiteral("screen %1: top %2 left %3 width %4 height %5")
+                     .arg(i).arg(r.top()).arg(r.left()).arg(r.width()).arg(r.height()));
+        if (r.top() <= content.top() && r.left() < centre && centre < qint64(r.left()) + r.width())
+            result = i;
+    }
+    return result;
+}
+
+// ---- tab order ----
+
+namespace {
+bool isTabCandidate(QWidget* w)
+{
+    if (!(w->focusPolicy() & Qt::TabFocus))
+        return false;
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)
+        || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w)
+        || qobject_cast<QToolButton*>(w) || qobject_cast<QAbstractItemView*>(w);
+}
+}
+
+QMap<qint64, QWidget*> App::GetTabWindowControls(QWidget* window)
+{
+    if (!window)
+        throw std::invalid_argument("GetTabWindowControls: no window");
+    QMap<qint64, QWidget*> map;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QVariant index = w->property("TabIndex");
+        if (!index.isValid() || !isTabCandidate(w))
+            continue;
+        bool ok = false;
+        const qint64 key = index.toLongLong(&ok);
+        if (ok && !map.contains(key))
+            map.insert(key, w);
+    }
+    return map;
+}

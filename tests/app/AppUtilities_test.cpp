@@ -1,0 +1,257 @@
+#include "app/App.h"
+#include "services/AppResources.h"
+#include "services/Paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using Screens = QList<App::ScreenArea>;
+
+namespace {
+const App::ScreenArea laptop{QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875)};
+const App::ScreenArea right{QRect(1440, 0, 1920, 1080), QRect(1440, 40, 1920, 1040)};
+}
+
+TEST(WindowPlacement, ScreenOfAPointCountsEdgesAndGivesSharedEdgesToTheLowerNumber)
+{
+    const Screens two{laptop, right};
+    struct Case {
+        qint64 x, y, screen;
+    } cases[] = {
+        {0, 0, 0},      {1440, 900, 0}, // right/bottom edge still on screen 0
+        {1440, 10, 0},  // shared edge
+        {1441, 10, 1},  {3360, 1080, 1}, {3361, 10, -1}, {-1, 10, -1}, {500, 901, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(App::ScreenFromXY(two, c.x, c.y), c.screen) << c.x << "," << c.y;
+    EXPECT_EQ(App::ScreenFromXY(Screens{}, 0, 0), -1);
+}
+
+TEST(WindowPlacement, ACornerOnNoScreenIsClampedIntoTheNearestAvailableArea)
+{
+    const QSize size(900, 670);
+    const App::ScreenArea dockLeft{QRect(0, 0, 1440, 900), QRect(70, 25, 1370, 875)};
+    struct Case {
+        Screens screens;
+        QPoint corner, expected;
+    } cases[] = {
+        {{laptop}, {100, 100}, {100, 100}},          // on the screen: unchanged
+        {{laptop}, {1400, 880}, {1400, 880}},        // on the screen even if it reaches beyond
+        {{laptop}, {-300, -50}, {0, 25}},
+        {{laptop}, {3000, 2000}, {1440 - 900, 900 - 670}},
+        {{laptop}, {500, 2000}, {500, 900 - 670}},
+        {{dockLeft}, {-300, 100}, {70, 100}},        // never under the dock
+        {{laptop, right}, {-300, 10}, {0, 25}},      // screen 0 is nearest
+        {{laptop, right}, {2000, 1200}, {2000, 1080 - 670}},
+        {{laptop, right}, {4000, -500}, {3360 - 900, 40}},
+        {{{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)}}, {-10, -10}, {0, 0}}, // larger than the area
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(App::PlaceCorner(c.screens, c.corner, size), c.expected)
+            << c.corner.x() << "," << c.corner.y();
+    EXPECT_EQ(App::PlaceCorner(Screens{}, QPoint(-5, -5), size), QPoint(-5, -5));
+}
+
+TEST(Season, TurnsInJulyAndInMayForGrassSkiing)
+{
+    struct Case {
+        QDate day;
+        const char* sector;
+        const char* season;
+    } cases[] = {
+        {{2024, 6, 30}, "AL", "2024"}, {{2024, 7, 1}, "AL", "2025"}, {{2024, 12, 31}, "AL", "2025"},
+        {{2025, 1, 1}, "AL", "2025"},  {{2024, 4, 30}, "GS", "2024"}, {{2024, 5, 1}, "GS", "2025"},
+        {{2024, 6, 30}, "", "2024"},   {{2024, 7, 1}, "", "2025"},    {{2024, 5, 1}, "gs", "2024"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(App::SeasonFor(c.day, c.sector), c.season) << c.day.toString(Qt::ISODate).toStdString();
+}
+
+TEST(Utilities, MaxAndMinStartFromZero)
+{
+    EXPECT_EQ(App::Get_Max_Array({}), 0);
+    EXPECT_EQ(App::Get_Max_Array({3, 8, 1}), 8);
+    EXPECT_EQ(App::Get_Max_Array({-5, -3}), 0);
+    EXPECT_EQ(App::Get_Min_Array({}), 0);
+    EXPECT_EQ(App::Get_Min_Array({3, 8, 1}), 0);
+    EXPECT_EQ(App::Get_Min_Array({-2, 4}), -2);
+}
+
+TEST(Utilities, CopyDictionaryKeepsOrderAndIsIndependent)
+{
+    EXPECT_TRUE(App::CopyDictionary(nullptr).isEmpty());
+    OrderedMap src{{"z", 1}, {"a", "x"}, {"m", true}};
+    OrderedMap copy = App::CopyDictionary(&src);
+    EXPECT_EQ(copy.keys(), QStringList({"z", "a", "m"}));
+    EXPECT_EQ(copy, src);
+    copy.insert("new", 2);
+    src.remove("a");
+    EXPECT_EQ(copy.keys(), QStringList({"z", "a", "m", "new"}));
+    EXPECT_EQ(src.keys(), QStringList({"z", "m"}));
+}
+
+TEST(TabOrder, MapHoldsTabStopFieldsByIndexFirstOneWinsOthersNever)
+{
+    QWidget w;
+    auto add = [&](QWidget* c, qint64 index) {
+        c->setParent(&w);
+        c->setProperty("TabIndex", index);
+        return c;
+    };
+    QWidget* t22 = add(new QLineEdit, 22);
+    QWidget* t11 = add(new QLineEdit, 11);
+    QWidget* noStop = add(new QLineEdit, 5);
+    noStop->setFocusPolicy(Qt::ClickFocus);
+    QWidget* label = add(new QLabel("x"), 6);
+    label->setFocusPolicy(Qt::StrongFocus);
+    add(new QRadioButton, 7);
+    QWidget* check = add(new QCheckBox, 12);
+    QWidget* hidden = add(new QComboBox, 21);
+    hidden->hide();
+    hidden->setEnabled(false);
+    QWidget* first30 = add(new QTextEdit, 30);
+    add(new QPushButton, 30); // same index: never reached
+    QWidget* list = add(new QListWidget, 40);
+
+    const QMap<qint64, QWidget*> map = App::GetTabWindowControls(&w);
+    EXPECT_EQ(map.keys(), QList<qint64>({11, 12, 21, 22, 30, 40}));
+    EXPECT_EQ(map.value(11), t11);
+    EXPECT_EQ(map.value(12), check);
+    EXPECT_EQ(map.value(21), hidden);
+    EXPECT_EQ(map.value(22), t22);
+    EXPECT_EQ(map.value(30), first30);
+    EXPECT_EQ(map.value(40), list);
+
+    QWidget empty;
+    EXPECT_TRUE(App::GetTabWindowControls(&empty).isEmpty());
+    EXPECT_THROW(App::GetTabWindowControls(nullptr), std::invalid_argument);
+}
+
+TEST(IssueReport, MailtoLinkCarriesSubjectAndBodyPercentEncoded)
+{
+    App::BugreportFacts f;
+    f.address = "support@example.org";
+    f.program = "Racesheet";
+    f.version = "6.4.3";
+    f.build = "491";
+    f.settingsPath = "/home/anna/My Files/Racesheet/racesheet.xml";
+    f.logPath = "/home/anna/Zürich/racesheet.log";
+    f.databasePath = "";
+    f.os = "Linux-6.1 (Intel)";
+    const QString link = App::BugreportLink(f);
+
+    ASSERT_TRUE(link.startsWith("mailto:support%40example.org?subject=")) << link.toStdString();
+    const QString subject = link.section("?subject=", 1).section("&body=", 0, 0);
+    const QString body = link.section("&body=", 1);
+    EXPECT_EQ(subject, "Report%20of%20an%20issue%20for%20Racesheet%20%28Version%206.4.3%20Build%20491%29");
+    EXPECT_FALSE(body.contains(' '));
+    EXPECT_FALSE(body.contains('\n'));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(body.toLatin1())),
+              "\n\n\n\n\n\n"
+              "=================================================================\n"
+              "Report of an issue for  Racesheet (Version 6.4.3 Build 491) \n"
+              "settings file path: /home/anna/My Files/Racesheet/racesheet.xml\n"
+              "log file path: /home/anna/Zürich/racesheet.log\n"
+              "local DB path: \n"
+              "\n"
+              "Linux-6.1 (Intel)");
+    // The link survives the URL parser unchanged.
+    EXPECT_EQ(QString::fromLatin1(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode).toEncoded()), link);
+}
+
+namespace {
+struct Recorder : DesktopServices {
+    QList<QUrl> urls;
+    QStringList messages;
+    bool openUrl(const QUrl& url) override
+    {
+        urls << url;
+        return true;
+    }
+    void showMessage(const QString& text) override { messages << text; }
+};
+}
+
+TEST(Documents, EachOpeningRewritesTheCopyAndOpensIt)
+{
+    QTemporaryDir dir;
+    Recorder desktop;
+    QFile old(dir.filePath("RacesheetUserManual.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older and much longer copy of the manual");
+    old.close();
+
+    const QByteArray bytes("%PDF-1.4\r\n\0\xff\x80 end", 20);
+    EXPECT_TRUE(App::OpenDocument(dir.path(), "RacesheetUserManual.pdf", bytes, desktop));
+    QFile f(dir.filePath("RacesheetUserManual.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.urls[0], QUrl::fromLocalFile(dir.filePath("RacesheetUserManual.pdf")));
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST(Documents, FailuresAreToldAndNothingOpens)
+{
+    Recorder desktop;
+    App::OpenDocument("", "RacesheetXMLdescription.pdf", "x", desktop);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("RacesheetXMLdescription.pdf"); // a folder where the file should go
+    App::OpenDocument(dir.path(), "RacesheetXMLdescription.pdf", "x", desktop);
+    EXPECT_EQ(desktop.messages,
+              QStringList({"Could not open a temporary pdf file.", "Could not write a temporary pdf file."}));
+    EXPECT_TRUE(desktop.urls.isEmpty());
+}
+
+TEST(Resources, EveryPictureAndBothDocumentsAreBuilt)
+{
+    AppResources::resetCaches();
+    EXPECT_EQ(AppResources::pictureNames().size(), 44);
+    for (const QString& name : AppResources::pictureNames())
+        EXPECT_FALSE(AppResources::picture(name).isNull()) << name.toStdString();
+    EXPECT_EQ(AppResources::Load_16().size(), QSize(16, 16));
+    EXPECT_EQ(AppResources::check_20().size(), QSize(20, 20));
+    EXPECT_EQ(AppResources::Racesheet_Logo_512_sw().size(), QSize(512, 512));
+    for (const QByteArray& doc : {AppResources::Usermanual(), AppResources::XMLdescription()})
+        EXPECT_TRUE(doc.startsWith("%PDF-"));
+}
+
+TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOnce)
+{
+    QTemporaryDir dir;
+    qputenv("RACESHEET_RESOURCES", dir.path().toUtf8());
+    AppResources::resetCaches();
+
+    EXPECT_TRUE(AppResources::debug_16w().isNull());
+    EXPECT_TRUE(AppResources::Usermanual().isEmpty());
+    const QString real = QCoreApplication::applicationDirPath() + "/../Resources/";
+    ASSERT_TRUE(QFile::copy(real + "debug_16w.png", dir.filePath("debug_16w.png")));
+    ASSERT_TRUE(QFile::copy(real + "Usermanual.pdf", dir.filePath("Usermanual.pdf")));
+    const QByteArray bytes("a\r\nb\0c\xfe", 7);
+    QFile t(dir.filePath("zev_template_p.pdf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(bytes);
+    t.close();
+
+    const QImage first = AppResources::debug_16w();
+    EXPECT_FALSE(first.isNull());
+    QFile::remove(dir.filePath("debug_16w.png"));
+    EXPECT_EQ(AppResources::debug_16w().cacheKey(), first.cacheKey());
+    EXPECT_TRUE(AppResources::debug_16().isNull()); // a cache of its own
+    EXPECT_TRUE(AppResources::Usermanual().isEmpty()); // looked for once per run
+    EXPECT_EQ(AppResources::zev_template_p(), bytes);
+
+    qunsetenv("RACESHEET_RESOURCES");
+    AppResources::resetCaches();
+}

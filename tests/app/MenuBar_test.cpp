@@ -1,0 +1,153 @@
+#include "app/MenuBar_Racesheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+struct Row {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool icon;
+    QAction::MenuRole role;
+    bool visible;
+};
+
+// The whole tree in order.
+const Row tree[] = {
+    {"FileMenu", "mnu_loadXML", "Load RS XML", "Ctrl+O", true, QAction::NoRole, true},
+    {"FileMenu", "mnu_saveXML", "Save RS XML draft", "Ctrl+S", true, QAction::NoRole, true},
+    {"FileMenu", "UntitledSeparator0", "", "", false, QAction::NoRole, true},
+    {"FileMenu", "mnu_ExportSettings", "Export Settings", "", true, QAction::NoRole, true},
+    {"FileMenu", "mnu_ImportSettings", "Import Settings", "", true, QAction::NoRole, true},
+    {"FileMenu", "UntitledSeparator1", "", "", false, QAction::NoRole, true},
+    {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true, QAction::QuitRole, true},
+    {"EditMenu", "EditUndo", "Undo", "Ctrl+Z", false, QAction::NoRole, true},
+    {"EditMenu", "UntitledMenu1", "", "", false, QAction::NoRole, true},
+    {"EditMenu", "EditCut", "Cut", "Ctrl+X", false, QAction::NoRole, true},
+    {"EditMenu", "EditCopy", "Copy", "Ctrl+C", false, QAction::NoRole, true},
+    {"EditMenu", "EditPaste", "Paste", "Ctrl+V", false, QAction::NoRole, true},
+    {"EditMenu", "EditClear", "&Delete", "", false, QAction::NoRole, true},
+    {"EditMenu", "UntitledMenu0", "", "", false, QAction::NoRole, true},
+    {"EditMenu", "EditSelectall", "Select &all", "Ctrl+A", false, QAction::NoRole, true},
+    {"OptionMenu", "mnu_Settings", "&Settings", "", true, QAction::PreferencesRole, true},
+    {"OptionMenu", "CheckUpdate", "Check for &update", "", true, QAction::NoRole, true},
+    {"OptionMenu", "optionsep_1", "", "", false, QAction::NoRole, true},
+    {"OptionMenu", "mnu_manual", "User manual (PDF)", "", true, QAction::NoRole, true},
+    {"OptionMenu", "mnu_docu", "XML documentation (PDF)", "", true, QAction::NoRole, true},
+    {"OptionMenu", "mnu_web", "ZEV timing documents (Web)", "", true, QAction::NoRole, true},
+    {"OptionMenu", "optionsep_4", "", "", false, QAction::NoRole, false},
+    {"OptionMenu", "mnu_move", "Move Times", "", false, QAction::NoRole, false},
+    {"OptionMenu", "optionsep_2", "", "", false, QAction::NoRole, true},
+    {"OptionMenu", "mnu_bugreport", "&Report an issue", "", true, QAction::NoRole, true},
+    {"OptionMenu", "HelpAbout", "A&bout", "", true, QAction::AboutRole, true},
+    {"OptionMenu", "optionsep_3", "", "", false, QAction::NoRole, false},
+    {"OptionMenu", "mnu_LoadXMLfromDB", "Load XML from DB", "", false, QAction::NoRole, false},
+    {"mnu_move", "mnu_move_times_1_to_2", "From run 1 to 2", "", false, QAction::NoRole, true},
+    {"mnu_move", "mnu_move_times_2_to_1", "From run 2 to 1", "", false, QAction::NoRole, true},
+    {"mnu_move", "mnu_move_times_1_to_3", "From run 1 to 3", "", false, QAction::NoRole, true},
+    {"mnu_move", "mnu_move_times_2_to_3", "From run 2 to 3", "", false, QAction::NoRole, true},
+    {"mnu_move", "mnu_move_times_3_to_1", "From run 3 to 1", "", false, QAction::NoRole, true},
+    {"mnu_move", "mnu_move_times_3_to_2", "From run 3 to 2", "", false, QAction::NoRole, true},
+};
+}
+
+TEST(MenuBar, EveryItemHasItsNameCaptionShortcutIconRoleAndVisibilityInOrder)
+{
+    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    ASSERT_EQ(bar, MenuBar_Racesheet::instance());
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->objectName() + "=" + a->text();
+    EXPECT_EQ(titles, QStringList({"FileMenu=&File", "EditMenu=&Edit", "OptionMenu=&Options"}));
+
+    QHash<QString, QStringList> order;
+    for (const Row& r : tree) {
+        SCOPED_TRACE(r.name);
+        QAction* a = bar->item(r.name);
+        EXPECT_EQ(a->objectName(), QString(r.name));
+        const bool separator = QString(r.caption).isEmpty();
+        EXPECT_EQ(a->isSeparator(), separator);
+        if (!separator) {
+            EXPECT_EQ(a->text(), QString(r.caption));
+        }
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString(r.shortcut)));
+        EXPECT_EQ(!a->icon().isNull(), r.icon);
+        if (!separator && !a->menu()) {
+            EXPECT_EQ(a->menuRole(), r.role);
+        }
+        EXPECT_EQ(a->isVisible(), r.visible);
+        EXPECT_FALSE(a->isCheckable());
+        order[r.menu] << r.name;
+    }
+    for (const char* m : {"FileMenu", "EditMenu", "OptionMenu", "mnu_move"}) {
+        QStringList names;
+        for (QAction* a : bar->menu(m)->actions())
+            names << a->objectName();
+        EXPECT_EQ(names, order[m]) << m;
+    }
+    EXPECT_THROW(bar->item("EditSelectAll"), std::out_of_range);
+}
+
+TEST(MenuBar, CommandItemsAreEnabledExactlyWhileAHandlerIsBoundAndAutoEnablingIsOn)
+{
+    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    const QString name = "mnu_move_times_2_to_1";
+    QAction* a = bar->item(name);
+    EXPECT_FALSE(a->isEnabled());
+    int calls = 0;
+    bar->bind(name, [&] {
+        ++calls;
+        return true;
+    });
+    EXPECT_TRUE(a->isEnabled());
+    a->trigger();
+    EXPECT_EQ(calls, 1);
+
+    bar->setAutoEnable(name, false); // e.g. no sector chosen
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(bar->invoke(name));
+    EXPECT_EQ(calls, 1);
+    bar->setAutoEnable(name, true);
+    EXPECT_TRUE(bar->invoke(name));
+    EXPECT_EQ(calls, 2);
+
+    bar->bind(name, nullptr);
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(bar->item("FileQuit")->isEnabled());
+}
+
+TEST(MenuBar, EditItemsActOnTheFocusedFieldAndAreDisabledWithoutOne)
+{
+    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    QWidget w;
+    auto* field = new QLineEdit("10:15:30.12", &w);
+    auto* label = new QLabel("x", &w);
+    label->setFocusPolicy(Qt::StrongFocus);
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    label->setFocus();
+    QApplication::processEvents();
+    bar->updateEditItems();
+    EXPECT_FALSE(bar->EditSelectall()->isEnabled());
+    EXPECT_FALSE(bar->EditCut()->isEnabled());
+
+    field->setFocus();
+    QApplication::processEvents();
+    bar->updateEditItems();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(bar->EditSelectall()->isEnabled());
+    bar->EditSelectall()->trigger();
+    EXPECT_EQ(field->selectedText(), "10:15:30.12");
+    bar->EditClear()->trigger();
+    EXPECT_EQ(field->text(), "");
+    bar->item("EditUndo")->trigger();
+    EXPECT_EQ(field->text(), "10:15:30.12");
+}
