@@ -8,6 +8,7 @@
 #include "services/Config.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "services/FileTypes.h"
 #include "report/ClassRacesheetCheck.h"
 
 #include <QDesktopServices>
@@ -23,6 +24,7 @@ namespace {
 // The file types are registered before the application object exists.
 int& prepare(int& argc)
 {
+    FileTypes::_Initialize();
     return argc;
 }
 
@@ -118,6 +120,7 @@ void App::Event_Opening()
     formats_ = std::make_unique<ClassFormats>();
     s.Formats = formats_.get();
     s.xmlversion = QStringLiteral("1.16");
+    s.osversion = log_->GetOSversion();
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),
                         startDashes + QStringLiteral("Start ") + s.versionName + QLatin1Char(' ')
                             + s.versionNumber + QStringLiteral(" (") + s.osversion + QLatin1Char(')')
@@ -131,6 +134,7 @@ bool App::Event_CancelClosing()
         throw RuntimeException(QStringLiteral("no log object"), 0, "NilObjectException");
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.CancelClosing"),
                         startDashes + QStringLiteral("Shot down") + endDashes);
+    log_->LogCheck();
     return false;
 }
 
