@@ -1,0 +1,113 @@
+#pragma once
+// The database service: the local reference database (SQLite, one connection per thread on the
+// same file), the default-values database among the resources, and the federation's server.
+// One class, implemented over several files:
+//   DatabaseLocal.cpp   — service object, local database schema, start-up check, default values
+//   DatabaseQueries.cpp — reference-list queries
+//   DatabaseServer.cpp  — federation server
+// Local database work is serialised by class-wide mutexes, always taken in the order
+// SQLiteaddvalues, SQLitedelete, SQLiteconnect; SQLiteracelevel belongs to an instance.
+#include "services/OrderedMap.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ClassLog;
+namespace sqlite {
+class Connection;
+}
+
+class ClassDatabaseOperation {
+public:
+    ClassDatabaseOperation();
+    ~ClassDatabaseOperation();
+    ClassDatabaseOperation(const ClassDatabaseOperation&) = delete;
+    ClassDatabaseOperation& operator=(const ClassDatabaseOperation&) = delete;
+
+    // ===================================================================================
+    // Service object, local database, start-up check and default values (DatabaseLocal.cpp)
+    // ===================================================================================
+
+    // The eight tables of the local database, in the order they are checked and built.
+    static const QStringList& localTables();
+    // The CREATE statement of one of them; throws RuntimeException for any other name.
+    static QString tableStatement(const QString& name);
+
+    // Class-wide values, each with a plain read and replace accessor (thread-safe).
+    static qint64 autoupdate();
+    static void setAutoupdate(qint64 value);
+    static OrderedMap columns_racesheet();
+    static void setColumns_racesheet(const OrderedMap& value);
+    static OrderedMap competitionData();
+    static void setCompetitionData(const OrderedMap& value);
+    static OrderedMap devicecategory();
+    static void setDevicecategory(const OrderedMap& value);
+    static qint64 downloadavailable();
+    static void setDownloadavailable(qint64 value);
+    static QString errorinfo();
+    static void setErrorinfo(const QString& value);
+    static qint64 rebuildtable();
+    static void setRebuildtable(qint64 value);
+    static QString updateinfo();
+    static void setUpdateinfo(const QString& value);
+
+    // The local database file (empty until SQLite_CheckDB has located it).
+    static QString SQLite_databasefile();
+    // The calling thread's open connection to the local database; nullptr until SQLite_Connect
+    // has opened it on this thread. SQLite_Connect reopens it after SQLite_CheckDB.
+    static sqlite::Connection* DB_Racesheet();
+    // The calling thread's connection, or a RuntimeException when there is none.
+    static sqlite::Connection& localDb();
+    // This instance's connection to the default-values database; nullptr until opened.
+    sqlite::Connection* DefaultDB() const;
+
+    // Class-wide locks of the local database (count 1; see the order above).
+    static inline QMutex SQLiteaddvalues;
+    static inline QMutex SQLitedelete;
+    static inline QMutex SQLiteconnect;
+    // This instance's lock of the race-level and model look-ups.
+    QMutex SQLiteracelevel;
+
+    std::unique_ptr<ClassLog> Log;
+    OrderedMap attachementlist;
+
+    bool SQLite_Connect();
+    bool SQLite_Connect_Default_DB();
+    void SQLite_Cache();
+    static QString Cleanup_Value(const QString& value);
+    static QString ClearHomologationNumber(const QString& value);
+
+    bool SQLite_Delete_Table(const QString& name);
+    bool SQLite_Delete_Table_Data(const QString& name);
+    bool SQLite_Table_Exists(sqlite::Connection* database, const QString& name);
+
+    bool SQLite_CheckDB();
+    bool SQLite_Create_Database();
+    bool SQLite_Structure();
+    bool SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local();
+
+    bool SQLite_AddTable(const QString& name);
+    void SQLite_Values_From_Default_DB(const QString& table);
+
+    // ===================================================================================
+    // Reference-list queries (DatabaseQueries.cpp)
+    // ===================================================================================
+
+    bool SQLite_Check_TimingCompany_Local_Recids();
+    bool SQLite_Add_TimingCompany_Local(const QString& recid, const QString& name, const QString& other);
+    bool SQLite_Delete_TimingCompany_Local(const QString& recid);
+
+    // ===================================================================================
+    // Federation server (DatabaseServer.cpp)
+    // ===================================================================================
+
+private:
+    void log(qint64 type, const QString& source, const QString& text) const;
+    void setDefaultDbFile(const QString& path);
+    bool localDatabaseUsable(const QString& path);
+
+    QString defaultDbFile_;
+    std::unique_ptr<sqlite::Connection> defaultDb_;
+};
