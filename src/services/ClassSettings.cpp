@@ -1,13 +1,397 @@
 #include "services/ClassSettings.h"
 
+#include "services/AppState.h"
+#include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "services/UserDialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
 #include <QReadWriteLock>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <cmath>
+#include <libxml/tree.h>
 #include <optional>
 
 namespace {
 QReadWriteLock itemsLock;
 std::optional<OrderedMap> items;
+
+QMutex hooksMutex; // guards the hooks and the settings file name
+QString settingsFile;
+std::function<ClassSettings::MainWindowPlace()> mainWindowPlace;
+std::function<void()> settingsWindowCollector;
+std::function<QDate()> todayFn;
+
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+        + QString(appState().versionName).remove(QLatin1Char(' '));
+}
+
+void log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+
+QRect screen0()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty() || !screens.first())
+        throw RuntimeException(QStringLiteral("no screen"), 0, "NilObjectException");
+    return screens.first()->geometry();
+}
+
+// size / 2 - offset as a whole number ("####").
+QString screenHalf(int size, int offset)
+{
+    return QString::number(std::lround(double(size) / 2.0 - offset));
+}
+
+void freeDoc(_xmlDoc* doc)
+{
+    if (doc)
+        xmlFreeDoc(doc);
+}
+}
+
+ClassSettings::ClassSettings()
+    : xdoc_settings(nullptr, &freeDoc)
+{
+    {
+        QMutexLocker l(&hooksMutex);
+        if (settingsFile.isEmpty()) {
+            const QString n = QString(appState().versionName).remove(QLatin1Char(' '));
+            settingsFile = dataFolder() + QLatin1Char('/') + n.toLower() + QStringLiteral(".xml");
+        }
+    }
+    if (!ItemsExist()) {
+        if (!QFileInfo::exists(settingsfile()))
+            SavePrefs(2);
+        else
+            Define_Settings();
+    }
+    LoadPrefs();
+}
+
+ClassSettings::~ClassSettings() = default;
+
+QString ClassSettings::settingsfile()
+{
+    QMutexLocker l(&hooksMutex);
+    return settingsFile;
+}
+
+void ClassSettings::setSettingsfile(const QString& path)
+{
+    QMutexLocker l(&hooksMutex);
+    settingsFile = path;
+}
+
+void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place)
+{
+    QMutexLocker l(&hooksMutex);
+    mainWindowPlace = std::move(place);
+}
+
+void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)
+{
+    QMutexLocker l(&hooksMutex);
+    settingsWindowCollector = std::move(collect);
+}
+
+void ClassSettings::setToday(std::function<QDate()> today)
+{
+    QMutexLocker l(&hooksMutex);
+    todayFn = std::move(today);
+}
+
+QDate ClassSettings::today()
+{
+    std::function<QDate()> fn;
+    {
+        QMutexLocker l(&hooksMutex);
+        fn = todayFn;
+    }
+    return fn ? fn() : QDate::currentDate();
+}
+
+void ClassSettings::Define_Settings()
+{
+    try {
+        OrderedMap d{
+        {"autoupdate", qint64(1)},
+        {"chkvoicecom", qint64(0)},
+        {"connectionA", qint64(0)},
+        {"connectionB", qint64(0)},
+        {"connectionvoicecom", qint64(0)},
+        {"defaultxmlpath", QString()},
+        {"emailadress", QString()},
+        {"emailautentification", qint64(0)},
+        {"emailcc", QString()},
+        {"emailconnectionsecurity", qint64(0)},
+        {"emailconnectiontype", qint64(0)},
+        {"emailpassword", QString()},
+        {"emailsend", qint64(0)},
+        {"emailsettings", qint64(0)},
+        {"emailsmtpport", QString()},
+        {"emailsmtpserver", QString()},
+        {"emailuser", QString()},
+        {"finishcellsA_brand", QString()},
+        {"finishcellsA_homologation", QString()},
+        {"finishcellsA_model", QString()},
+        {"finishcellsA_serial", QString()},
+        {"finishcellsB_brand", QString()},
+        {"finishcellsB_homologation", QString()},
+        {"finishcellsB_model", QString()},
+        {"finishcellsB_serial", QString()},
+        {"finishcellsA_brand2", QString()},
+        {"finishcellsA_homologation2", QString()},
+        {"finishcellsA_model2", QString()},
+        {"finishcellsA_serial2", QString()},
+        {"finishcellsB_brand2", QString()},
+        {"finishcellsB_homologation2", QString()},
+        {"finishcellsB_model2", QString()},
+        {"finishcellsB_serial2", QString()},
+        {"heatstartgates_brand", QString()},
+        {"heatstartgates_model", QString()},
+        {"heatstartgates_serial", QString()},
+        {"lastdeviceupdate", QString()},
+        {"lastsportparameterupdate", QString()},
+        {"logdebug", qint64(0)},
+        {"photofinishA_brand", QString()},
+        {"photofinishA_homologation", QString()},
+        {"photofinishA_model", QString()},
+        {"photofinishA_serial", QString()},
+        {"photofinishB_brand", QString()},
+        {"photofinishB_homologation", QString()},
+        {"photofinishB_model", QString()},
+        {"photofinishB_serial", QString()},
+        {"savepdfpath", QString()},
+        {"screen", qint64(0)},
+        {"sector", QStringLiteral("AL")},
+        {"settingsexportpath", QString()},
+        {"settingsimportpath", QString()},
+        {"showemailguideline", qint64(0)},
+        {"shownotification", qint64(0)},
+        {"showpdf", qint64(0)},
+        {"software_brand", QString()},
+        {"software_version", QString()},
+        {"splitterattleft", qint64(365)},
+        {"startclock_brand", QString()},
+        {"startclock_homologation", QString()},
+        {"startclock_model", QString()},
+        {"startclock_serial", QString()},
+        {"startdevice_brand", QString()},
+        {"startdevice_homologation", QString()},
+        {"startdevice_model", QString()},
+        {"startdevice_serial", QString()},
+        {"startdevice_brand2", QString()},
+        {"startdevice_homologation2", QString()},
+        {"startdevice_model2", QString()},
+        {"startdevice_serial2", QString()},
+        {"timekeepercompany", QString()},
+        {"timekeeperemail", QString()},
+        {"timekeeperfirstname", QString()},
+        {"timekeeperlastname", QString()},
+        {"timekeepernation", QString()},
+        {"timekeeperphonenbr", QString()},
+        {"timerA_brand", QString()},
+        {"timerA_homologation", QString()},
+        {"timerA_model", QString()},
+        {"timerA_serial", QString()},
+        {"timerAstart_brand", QString()},
+        {"timerAstart_homologation", QString()},
+        {"timerAstart_model", QString()},
+        {"timerAstart_serial", QString()},
+        {"timerB_brand", QString()},
+        {"timerB_homologation", QString()},
+        {"timerB_model", QString()},
+        {"timerB_serial", QString()},
+        {"timerBstart_brand", QString()},
+        {"timerBstart_homologation", QString()},
+        {"timerBstart_model", QString()},
+        {"timerBstart_serial", QString()},
+        {"transponder_decoder_brand", QString()},
+        {"transponder_decoder_model", QString()},
+        {"transponder_decoder_serial", QString()},
+        {"transponder_brand", QString()},
+        {"transponder_model", QString()},
+        {"transponder_serial", QString()},
+        {"version", appState().versionNumber},
+        {"videofinish_brand", QString()},
+        {"videofinish_model", QString()},
+        {"videofinish_resolution", QString()},
+        {"videofinish_frequency", QString()},
+        {"videofinish_serial", QString()},
+        {"videostart_brand", QString()},
+        {"videostart_model", QString()},
+        {"videostart_resolution", QString()},
+        {"videostart_frequency", QString()},
+        {"videostart_serial", QString()},
+        {"WinAttTop", screenHalf(screen0().height(), 200)},
+        {"WinAttLeft", screenHalf(screen0().width(), 300)},
+        {"WinAttWidth", qint64(1024)},
+        {"WinAttHeight", qint64(700)},
+        {"winleft", qint64(100)},
+        {"wintop", qint64(100)},
+        {"winheight", qint64(0)},
+        {"winwidth", qint64(0)},
+        {"writelogfile", qint64(1)},
+        {"xmlsavepath", QString()},
+        };
+        SetItems(d);
+        toencrypt = QStringList{QStringLiteral("emailpassword")};
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("ClassSettings.Define_Settings"));
+    }
+}
+
+void ClassSettings::LoadPrefs()
+{
+    loadPrefs(false);
+}
+
+void ClassSettings::loadPrefs(bool repeated)
+{
+    try {
+        const QString path = settingsfile();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            SavePrefs(2);
+            return;
+        }
+        bool readable = true;
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly) || f.size() > maxFileSize) {
+                readable = false;
+            } else {
+                const QByteArray bytes = f.readAll();
+                if (f.error() != QFileDevice::NoError)
+                    readable = false;
+                else
+                    xml_content_settings = textFromFile(bytes);
+            }
+        }
+        if (!readable) {
+            UserDialogs::message(QStringLiteral("Could not read settings file"));
+        } else {
+            xdoc_settings.reset();
+            if (Check_XML_Settings()) {
+                Load_XML_Settings();
+            } else if (!repeated) {
+                // Keep what was there before the defaults replace it.
+                QFile::remove(path + QStringLiteral(".bad"));
+                QFile::copy(path, path + QStringLiteral(".bad"));
+                SavePrefs(2);
+                loadPrefs(true);
+                return;
+            } else {
+                return; // the rewritten file fails too: the defaults stay in use
+            }
+        }
+        if (ItemInt(QStringLiteral("writelogfile"), 0) == 1) {
+            QString listing;
+            for (const auto& [key, value] : Items()) {
+                if (toencrypt.contains(key))
+                    continue; // never list the password, not even scrambled
+                listing += QStringLiteral(", ") + key + QStringLiteral(": ") + value.toString();
+            }
+            log(ClassLog::DEBUG, QStringLiteral("ClassSettings.LoadPrefs"), listing);
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("ClassSettings.LoadPrefs"));
+    }
+}
+
+bool ClassSettings::SavePrefs(qint64 mode)
+{
+    try {
+        if (mode == 0) {
+            std::function<MainWindowPlace()> place;
+            {
+                QMutexLocker l(&hooksMutex);
+                place = mainWindowPlace;
+            }
+            if (!place)
+                throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
+            const MainWindowPlace p = place();
+            LoadPrefs();
+            SetItem(QStringLiteral("winleft"), QString::number(p.left));
+            SetItem(QStringLiteral("wintop"), QString::number(p.top));
+            SetItem(QStringLiteral("screen"), p.screen);
+            SetItem(QStringLiteral("version"), appState().versionNumber);
+        } else if (mode == 1) {
+            std::function<void()> collect;
+            {
+                QMutexLocker l(&hooksMutex);
+                collect = settingsWindowCollector;
+            }
+            if (!collect)
+                throw RuntimeException(QStringLiteral("no settings window"), 0, "NilObjectException");
+            collect();
+        } else if (mode == 2) {
+            Define_Settings();
+        }
+
+        if (ItemText(QStringLiteral("defaultxmlpath")).isEmpty()) {
+            const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            if (!docs.isEmpty())
+                SetItem(QStringLiteral("defaultxmlpath"),
+                        QDir::toNativeSeparators(docs + QStringLiteral("/ZEV_Temp/zev-rs-default.xml")));
+        }
+
+        const QString folder = dataFolder();
+        if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+            UserDialogs::message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
+                                 + QLatin1Char('\''));
+            return false;
+        }
+        const QString path = settingsfile();
+        if (path.isEmpty()) {
+            Define_Settings();
+            return false;
+        }
+        const bool existed = QFileInfo::exists(path);
+        Write_XML_Settings();
+        QString error;
+        if (!buildOk_ || !writeSettingsText(path, &error)) {
+            log(ClassLog::DEBUG, QStringLiteral("ClassSettings.SavePrefs"),
+                existed ? QStringLiteral("Could not write settings file ") + QFileInfo(path).fileName()
+                        : QStringLiteral("Could not save settings file"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("ClassSettings.SavePrefs"));
+        return false;
+    }
+}
+
+// Byte-order mark, the text in UTF-8 and one line feed; all or nothing, owner-only.
+bool ClassSettings::writeSettingsText(const QString& path, QString* error) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = "\xEF\xBB\xBF" + xml_content_settings.toUtf8() + '\n';
+    // flush() is where a short write (disk full, size limit) shows; commit() alone misses it.
+    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
+        f.cancelWriting();
+        *error = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool ClassSettings::ItemsExist()

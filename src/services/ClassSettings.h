@@ -4,11 +4,65 @@
 // Items is guarded: worker threads may read it while the user-interface thread changes it.
 #include "services/OrderedMap.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <memory>
+
+struct _xmlDoc;
 
 class ClassSettings {
 public:
+    // Where the main window stands, for saving mode 0 (installed by the main window).
+    struct MainWindowPlace {
+        int left = 0;
+        int top = 0;
+        qint64 screen = -1;
+    };
+
+    // Fixes the settings file (once per run), lays the defaults and reads the file.
+    ClassSettings();
+    ~ClassSettings();
+
+    // ---- class-wide settings file ----
+    static QString settingsfile();
+    static void setSettingsfile(const QString& path); // "" = absent (tests)
+
+    // ---- operations ----
+    // Replaces Items by the defaults of every key; sets toencrypt.
+    void Define_Settings();
+    // Reads the settings file into Items (an invalid file is kept as .bad and replaced by the defaults).
+    void LoadPrefs();
+    // Collects by mode (0 main window place, 1 settings window, 2 defaults, other: nothing) and
+    // writes the settings file atomically. Returns whether the file was written.
+    bool SavePrefs(qint64 mode);
+    // Builds the settings text from Items into xml_content_settings.
+    void Write_XML_Settings();
+    // Parses xml_content_settings; True when its first child is the element Settings.
+    bool Check_XML_Settings();
+    // Lays the parsed elements over Items; True when at least one known key was set.
+    bool Load_XML_Settings();
+    void Export_Settings();
+    void Import_Settings();
+
+    static QString XML_Error_Settings(qint64 code, const QString& message);
+    static QString XML_DomError_Settings(qint64 code, const QString& message);
+    static QString XML_ErrorCode_Settings(qint64 code);
+
+    // Keys whose values the file holds scrambled.
+    QStringList toencrypt;
+    // The settings text last read or built.
+    QString xml_content_settings;
+
+    // Hooks of the windows that mode 0 and mode 1 collect from.
+    static void setMainWindowPlace(std::function<MainWindowPlace()> place);
+    static void setSettingsWindowCollector(std::function<void()> collect);
+
+    // Today's date in names (tests replace it).
+    static void setToday(std::function<QDate()> today);
+
     // ---- class-wide dictionary Items ----
     // Absent until the defaults are laid the first time.
     static bool ItemsExist();
@@ -27,4 +81,15 @@ public:
     static qint64 ItemInt(const QString& key, qint64 fallback);
     // Sets one entry; throws when Items is absent.
     static void SetItem(const QString& key, const QVariant& value);
+
+    // Largest settings file that is read.
+    static constexpr qint64 maxFileSize = 10 * 1024 * 1024;
+
+private:
+    static QDate today();
+    static QString textFromFile(const QByteArray& bytes);
+    void loadPrefs(bool repeated);
+    bool writeSettingsText(const QString& path, QString* error) const;
+    bool buildOk_ = false;
+    std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

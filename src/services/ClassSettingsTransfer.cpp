@@ -1,0 +1,139 @@
+// Settings export to a file the user chooses, and import from one with a backup copy first.
+#include "services/ClassSettings.h"
+
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ErrorHook.h"
+#include "services/FileTypes.h"
+#include "services/Fileoperation.h"
+#include "services/UserDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+void log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+
+QString programName()
+{
+    return QString(appState().versionName).remove(QLatin1Char(' '));
+}
+
+QString xmlFilter()
+{
+    const FileType* t = FileTypes::Xml();
+    return t ? t->filter() : QStringLiteral("XML File (*.xml)");
+}
+
+// The remembered folder when it still exists, else the documents folder.
+QString startFolder(const QString& key)
+{
+    const QString remembered = ClassSettings::ItemText(key);
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+const QString notASettingsFile = QStringLiteral("Could not import settings.\nThe import file is maybe not a valid settings file.");
+
+} // namespace
+
+void ClassSettings::Export_Settings()
+{
+    const QString source = QStringLiteral("ClassSettings.Export_Settings");
+    try {
+        const QDate date = today();
+        const QString chosen = UserDialogs::saveFile(
+            QString(), startFolder(QStringLiteral("settingsexportpath")),
+            programName().toLower() + QStringLiteral("_settings_") + date.toString(QStringLiteral("yyyy-MM-dd"))
+                + QStringLiteral(".xml"),
+            xmlFilter());
+        if (chosen.isEmpty()) {
+            log(ClassLog::DEBUG, source, QStringLiteral("Save XML file canceled"));
+            return;
+        }
+        const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+        SetItem(QStringLiteral("settingsexportpath"), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        SavePrefs(3);
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly)) {
+                UserDialogs::message(QStringLiteral("Could not save settings file '") + path);
+                return;
+            }
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        Write_XML_Settings();
+        QString error;
+        if (!buildOk_ || !writeSettingsText(path, &error)) {
+            if (buildOk_)
+                ErrorHook::report(RuntimeException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error,
+                                                   0, "IOException"),
+                                  source);
+            UserDialogs::message(QStringLiteral("Could not write export settings file ") + QFileInfo(path).fileName());
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, source);
+    }
+}
+
+void ClassSettings::Import_Settings()
+{
+    const QString source = QStringLiteral("ClassSettings.Import_Settings");
+    try {
+        const QDate date = today();
+        const QString chosen = UserDialogs::openFile(QStringLiteral("Select import file"),
+                                                     startFolder(QStringLiteral("settingsimportpath")), xmlFilter());
+        if (chosen.isEmpty()) {
+            log(ClassLog::DEBUG, source, QStringLiteral("Open Import file canceled"));
+            return;
+        }
+        const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+
+        const QString current = settingsfile();
+        if (!current.isEmpty() && QFileInfo::exists(current))
+            Fileoperation::CopyFileorFolder(
+                current, QFileInfo(current).absolutePath() + QLatin1Char('/') + programName().toLower()
+                             + QStringLiteral("_before_import_") + date.toString(QStringLiteral("yyyy-MM-dd"))
+                             + QStringLiteral(".xml"));
+
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            UserDialogs::message(QStringLiteral("Could not read settings file ") + path);
+            return;
+        }
+        if (f.size() > maxFileSize) {
+            UserDialogs::message(notASettingsFile);
+            return;
+        }
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            UserDialogs::message(QStringLiteral("Could not read settings file ") + path);
+            return;
+        }
+        xml_content_settings = textFromFile(bytes);
+        xdoc_settings.reset();
+        if (!Check_XML_Settings()) {
+            UserDialogs::message(notASettingsFile);
+            return;
+        }
+        const OrderedMap before = Items();
+        if (!Load_XML_Settings()) {
+            SetItems(before); // nothing of a refused file stays
+            UserDialogs::message(notASettingsFile);
+            return;
+        }
+        SetItem(QStringLiteral("settingsimportpath"), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        SavePrefs(3);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, source);
+    }
+}

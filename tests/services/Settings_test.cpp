@@ -1,0 +1,460 @@
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/Encryption.h"
+#include "services/ErrorHook.h"
+#include "services/UserDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The copy an import makes of the settings file (the date is fixed by the fixture).
+QString importBackup()
+{
+    return QFileInfo(ClassSettings::settingsfile()).absolutePath() + "/racesheet_before_import_2024-03-09.xml";
+}
+
+struct FakeDialogs : UserDialogs::Handler {
+    QStringList messages;
+    QString answer; // what the next file dialog returns
+    QString lastFolder, lastName, lastTitle;
+    void message(const QString& text) override { messages << text; }
+    QString saveFile(const QString& title, const QString& folder, const QString& name, const QString&) override
+    {
+        lastTitle = title;
+        lastFolder = folder;
+        lastName = name;
+        return answer;
+    }
+    QString openFile(const QString& title, const QString& folder, const QString&) override
+    {
+        lastTitle = title;
+        lastFolder = folder;
+        return answer;
+    }
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClassLog::resetShared();
+        ClassSettings::ClearItems();
+        ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
+        ClassSettings::setToday([] { return QDate(2024, 3, 9); });
+        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        appState().versionNumber = "6.4.3";
+        log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"));
+        ClassLog::setLogDebug(1);
+        appState().Log = log.get();
+        UserDialogs::install(&dialogs);
+        ErrorHook::install([this](const std::exception& e, const QString& where) {
+            errors << where + ": " + QString::fromUtf8(e.what());
+        });
+    }
+    void TearDown() override
+    {
+        UserDialogs::install(nullptr);
+        ErrorHook::install(nullptr);
+        appState().Log = nullptr;
+        ClassSettings::setMainWindowPlace(nullptr);
+        ClassSettings::setSettingsWindowCollector(nullptr);
+        ClassSettings::setToday(nullptr);
+        ClassSettings::setSettingsfile(QString());
+        ClassSettings::ClearItems();
+        ClassLog::resetShared();
+    }
+    QString file() const { return dir.filePath("racesheet.xml"); }
+    QString logText() const { return QString::fromUtf8(readAll(dir.filePath("test.log"))); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ClassLog> log;
+    FakeDialogs dialogs;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
+{
+    ClassSettings store;
+    const OrderedMap items = ClassSettings::Items();
+    ASSERT_EQ(items.size(), 119);
+    EXPECT_EQ(items.keys().first(), "autoupdate");
+    EXPECT_EQ(items.keys().last(), "xmlsavepath");
+    EXPECT_EQ(items.at("autoupdate"), QVariant(QStringLiteral("1"))); // text after the reading
+    EXPECT_EQ(items.at("sector"), QVariant(QStringLiteral("AL")));
+    EXPECT_EQ(items.at("version"), QVariant(QStringLiteral("6.4.3")));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(items.at("WinAttTop").toString(), QString::number(std::lround(screen.height() / 2.0 - 200)));
+    EXPECT_EQ(items.at("WinAttLeft").toString(), QString::number(std::lround(screen.width() / 2.0 - 300)));
+    EXPECT_EQ(items.at("defaultxmlpath").toString(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/ZEV_Temp/zev-rs-default.xml");
+    EXPECT_FALSE(ClassSettings::HasItem("logscreenerror"));
+    EXPECT_EQ(store.toencrypt, QStringList{"emailpassword"});
+
+    const QByteArray bytes = readAll(file());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Settings>\r\n")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.contains("\r\n  <autoupdate>1</autoupdate>\r\n"));
+    EXPECT_TRUE(bytes.endsWith("</xmlsavepath>\r\n</Settings>\n") || bytes.endsWith("<xmlsavepath/>\r\n</Settings>\n"));
+    EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n') && !bytes.endsWith("</Settings>\n"));
+    EXPECT_EQ(QByteArray(bytes).chopped(1).count('\n'), bytes.count("\r\n"));
+    EXPECT_EQ(QFileInfo(file()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+}
+
+TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
+{
+    ClassSettings store;
+    OrderedMap expected = ClassSettings::Items();
+    int i = 0;
+    for (const QString& key : expected.keys()) {
+        const QString value = QString::fromUtf8("  Wert %1 äöü € <a&b> \"q\" 'x'\nline two  ").arg(i++);
+        ClassSettings::SetItem(key, value);
+        expected.insert(key, value);
+    }
+    ClassSettings::SetItem("emailpassword", QString::fromUtf8("pässwörd <&>"));
+    expected.insert("emailpassword", QString::fromUtf8("pässwörd <&>"));
+    ClassSettings::SetItem("timerA_serial", QString::fromUtf8("A\x01" "B")); // not allowed in XML: dropped
+    expected.insert("timerA_serial", QStringLiteral("AB"));
+    ASSERT_TRUE(store.SavePrefs(3));
+
+    const QByteArray bytes = readAll(file());
+    EXPECT_FALSE(bytes.contains("pässwörd"));
+    EXPECT_TRUE(bytes.contains("&lt;a&amp;b&gt;"));
+
+    ClassSettings::ClearItems();
+    ClassSettings again;
+    EXPECT_EQ(ClassSettings::Items(), expected);
+
+    // The same dictionary gives the same bytes.
+    ASSERT_TRUE(again.SavePrefs(4));
+    EXPECT_EQ(readAll(file()), bytes);
+}
+
+TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
+{
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"empty", ""},
+        {"truncated", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Settings>\r\n  <sector>CC</sector>\r\n  <emailu"},
+        {"other root", "<?xml version=\"1.0\"?><Racesheet><sector>CC</sector></Racesheet>"},
+        {"settings below another root", "<Other><Settings><sector>CC</sector></Settings></Other>"},
+        {"not xml", "sector=CC\n"},
+        {"doctype first", "<!DOCTYPE Settings [<!ENTITY x \"CC\">]><Settings><sector>&x;</sector></Settings>"},
+        {"comment first", "<!-- mine --><Settings><sector>CC</sector></Settings>"},
+    };
+    for (const auto& [what, content] : files) {
+        SCOPED_TRACE(what);
+        ClassSettings::ClearItems();
+        QFile::remove(file() + ".bad");
+        writeFile(file(), content);
+        ClassSettings store;
+        EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+        EXPECT_EQ(ClassSettings::Items().size(), 119);
+        EXPECT_EQ(readAll(file() + ".bad"), content);
+        EXPECT_TRUE(readAll(file()).contains("<sector>AL</sector>"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+    const QString text = logText();
+    EXPECT_TRUE(text.contains("[ERROR] | ClassSettings.Check_XML_Settings || XML syntax error, following error happened "
+                              "while parsing the XML:\nError 4\n"));
+    EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: Racesheet"));
+    EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: DOCTYPE Settings\n"));
+    EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: #comment\n"));
+}
+
+TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
+{
+    writeFile(file(), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Settings>\r\n"
+                      "  <sport>NK</sport>\r\n"
+                      "  <emailuser>  spaced  </emailuser>\r\n"
+                      "  <!-- a comment -->\r\n"
+                      "  <emailpassword/>\r\n"
+                      "  <emailcc></emailcc>\r\n"
+                      "  <noSuchKey>x</noSuchKey>\r\n"
+                      "  <wintop>abc</wintop>\r\n"
+                      "  <timerA_brand>First</timerA_brand>\r\n"
+                      "  <timerA_brand>Second</timerA_brand>\r\n"
+                      "  <emailsmtpserver>smtp&#46;example&amp;co</emailsmtpserver>\r\n"
+                      "</Settings>\n");
+    ClassSettings::SetItems(OrderedMap{});
+    ClassSettings store; // Items exist: no defaults laid, the file is read over them
+    ClassSettings::ClearItems();
+    store.Define_Settings();
+    ClassSettings::SetItem("emailpassword", QStringLiteral("kept"));
+    store.LoadPrefs();
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "NK");
+    EXPECT_EQ(ClassSettings::ItemText("emailuser"), "  spaced  ");
+    EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "kept");
+    EXPECT_EQ(ClassSettings::ItemText("timerA_brand"), "Second");
+    EXPECT_EQ(ClassSettings::ItemText("emailsmtpserver"), "smtp.example&co");
+    EXPECT_FALSE(ClassSettings::HasItem("noSuchKey"));
+    EXPECT_FALSE(ClassSettings::HasItem("sport"));
+    EXPECT_EQ(ClassSettings::ItemText("wintop"), "abc");
+    EXPECT_EQ(ClassSettings::ItemInt("wintop", 100), 100); // a reader falls back on a non-number
+    EXPECT_EQ(ClassSettings::Item("winleft"), QVariant(qint64(100)));
+}
+
+TEST_F(SettingsTest, LoadResultsAndScrambledValue)
+{
+    ClassSettings store;
+    struct Case {
+        const char* xml;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"<Settings/>", false},
+        {"<Settings><sport>NK</sport></Settings>", false},
+        {"<Settings><unknown>1</unknown><emailcc/></Settings>", false},
+        {"<Settings><sector>CC</sector></Settings>", true},
+        {"<Settings><emailpassword>%%%not base64</emailpassword><sector>SB</sector></Settings>", true},
+    };
+    for (const Case& c : cases) {
+        store.xml_content_settings = c.xml;
+        ASSERT_TRUE(store.Check_XML_Settings()) << c.xml;
+        EXPECT_EQ(store.Load_XML_Settings(), c.loaded) << c.xml;
+    }
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "SB"); // a damaged password does not stop the rest
+    EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "");
+    store.xml_content_settings = Encryption::Encrypt("x"); // whatever: not XML
+    EXPECT_FALSE(store.Check_XML_Settings());
+}
+
+TEST_F(SettingsTest, ErrorCodeTexts)
+{
+    EXPECT_EQ(ClassSettings::XML_ErrorCode_Settings(5), " The start and end tag names of an element did not match.");
+    EXPECT_EQ(ClassSettings::XML_ErrorCode_Settings(300),
+              " The parser reached the end of the document before the document was complete.");
+    for (qint64 code : {0, 37, 299, 304, -1})
+        EXPECT_EQ(ClassSettings::XML_ErrorCode_Settings(code),
+                  "Error in the parser. Please report the error to your service representative.");
+    EXPECT_EQ(ClassSettings::XML_Error_Settings(76, "Opening and ending tag mismatch"),
+              "76\nOpening and ending tag mismatch");
+    EXPECT_EQ(ClassSettings::XML_DomError_Settings(8, "x"), "8 x");
+}
+
+TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
+{
+    ClassSettings store;
+    ClassSettings::SetItem("sector", QStringLiteral("GS"));
+    const QString before = dir.filePath("moved.xml");
+    QFile::rename(file(), before);
+    QDir().mkpath(file()); // a folder where the file should be
+    store.LoadPrefs();
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file"});
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "GS");
+    EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
+{
+    ClassSettings store;
+    const QByteArray good = readAll(file());
+    // A fresh small log, so that the debug line still fits under the file size limit below.
+    ClassLog::resetShared();
+    ClassLog small(QString(), dir.filePath("small.log"));
+    appState().Log = &small;
+    ClassLog::setLogDebug(1);
+    ClassSettings::SetItem("sector", QStringLiteral("CC"));
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1024; // every file write beyond 1 KiB fails, also for root
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = store.SavePrefs(3);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(file()), good);
+    EXPECT_TRUE(readAll(dir.filePath("small.log")).contains("[DEBUG] | ClassSettings.SavePrefs || Could not write settings file racesheet.xml"));
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "CC"); // kept for a later save
+    appState().Log = log.get();
+}
+
+TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
+{
+    ClassSettings store;
+    ClassSettings::setMainWindowPlace([] { return ClassSettings::MainWindowPlace{-1440, 80, 1}; });
+    ClassSettings::SetItem("sector", QStringLiteral("unsaved")); // mode 0 reads the file first
+    ClassSettings::SetItem("version", QStringLiteral("6.0.0"));
+    ASSERT_TRUE(store.SavePrefs(0));
+    EXPECT_EQ(ClassSettings::Item("winleft"), QVariant(QStringLiteral("-1440")));
+    EXPECT_EQ(ClassSettings::Item("wintop"), QVariant(QStringLiteral("80")));
+    EXPECT_EQ(ClassSettings::Item("screen"), QVariant(qint64(1)));
+    EXPECT_EQ(ClassSettings::ItemText("version"), "6.4.3");
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+    EXPECT_TRUE(readAll(file()).contains("<winleft>-1440</winleft>"));
+
+    const QByteArray before = readAll(file());
+    ClassSettings::setSettingsWindowCollector([] {
+        ClassSettings::SetItem("timekeeperfirstname", QStringLiteral("Anna"));
+        throw std::runtime_error("control missing");
+    });
+    EXPECT_FALSE(store.SavePrefs(1));
+    EXPECT_EQ(ClassSettings::ItemText("timekeeperfirstname"), "Anna");
+    EXPECT_EQ(readAll(file()), before);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("ClassSettings.SavePrefs: control missing"));
+}
+
+TEST_F(SettingsTest, ListingLeavesThePasswordOut)
+{
+    ClassSettings store;
+    ClassSettings::SetItem("emailpassword", QStringLiteral("topsecret"));
+    ASSERT_TRUE(store.SavePrefs(3));
+    store.LoadPrefs();
+    const QString text = logText();
+    const qsizetype at = text.lastIndexOf("| ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0");
+    ASSERT_GE(at, 0);
+    EXPECT_FALSE(text.contains("emailpassword"));
+    EXPECT_FALSE(text.contains(Encryption::Encrypt("topsecret")));
+    ClassSettings::SetItem("writelogfile", QStringLiteral("0"));
+    ASSERT_TRUE(store.SavePrefs(3));
+    const qsizetype count = logText().count("|| , autoupdate");
+    store.LoadPrefs();
+    EXPECT_EQ(logText().count("|| , autoupdate"), count);
+}
+
+TEST_F(SettingsTest, WorkersReadWhileTheStoreReloads)
+{
+    ClassSettings store;
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::unique_ptr<QThread>> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back(QThread::create([&] {
+            while (!stop) {
+                if (ClassSettings::ItemText("sector").isEmpty() || ClassSettings::ItemInt("autoupdate", -5) != 1)
+                    ++bad;
+            }
+        }));
+        readers.back()->start();
+    }
+    for (int i = 0; i < 30; ++i) {
+        store.Define_Settings();
+        store.LoadPrefs();
+    }
+    stop = true;
+    for (auto& r : readers)
+        r->wait();
+    EXPECT_EQ(bad.load(), 0);
+}
+
+TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
+{
+    ClassSettings store;
+    dialogs.answer.clear();
+    store.Export_Settings();
+    EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Export_Settings || Save XML file canceled"));
+    EXPECT_EQ(dialogs.lastName, "racesheet_settings_2024-03-09.xml");
+    EXPECT_EQ(dialogs.lastFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+    QTemporaryDir target;
+    dialogs.answer = target.filePath("racesheet_settings_2024-03-09.xml");
+    writeFile(dialogs.answer, "old content that is replaced");
+    ClassSettings::SetItem("emailpassword", QStringLiteral("secret"));
+    store.Export_Settings();
+    const QByteArray exported = readAll(dialogs.answer);
+    EXPECT_EQ(exported, readAll(file()));
+    EXPECT_TRUE(exported.contains("<settingsexportpath>" + target.path().toUtf8() + "</settingsexportpath>"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    store.Export_Settings(); // the remembered folder is offered next time
+    EXPECT_EQ(dialogs.lastFolder, target.path());
+
+    dialogs.answer = target.filePath("no/such/folder/x.xml");
+    store.Export_Settings();
+    EXPECT_EQ(dialogs.messages.value(0), "Could not save settings file '" + dialogs.answer);
+}
+
+TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
+{
+    ClassSettings store;
+    QTemporaryDir source;
+    dialogs.answer = source.filePath("exported.xml");
+    ClassSettings::SetItem("emailpassword", QStringLiteral("imported secret"));
+    ClassSettings::SetItem("sector", QStringLiteral("CC"));
+    ClassSettings::SetItem("timerA_brand", QStringLiteral("ALGE"));
+    store.Export_Settings();
+
+    // Back to other values, then import the exported file.
+    store.SavePrefs(2);
+    const QByteArray beforeImport = readAll(file());
+    ClassSettings::SetItem("timekeeperlastname", QStringLiteral("not in the file"));
+    store.Import_Settings();
+    EXPECT_EQ(dialogs.lastTitle, "Select import file");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "imported secret");
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "CC");
+    EXPECT_EQ(ClassSettings::ItemText("timerA_brand"), "ALGE");
+    EXPECT_EQ(ClassSettings::ItemText("timekeeperlastname"), "not in the file");
+    EXPECT_EQ(ClassSettings::ItemText("settingsimportpath"), source.path());
+    EXPECT_TRUE(readAll(file()).contains("<timerA_brand>ALGE</timerA_brand>"));
+    const QString backup = importBackup();
+    EXPECT_EQ(readAll(backup), beforeImport);
+}
+
+TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
+{
+    ClassSettings store;
+    ClassSettings::SetItem("sector", QStringLiteral("FS"));
+    store.SavePrefs(3);
+    const QByteArray saved = readAll(file());
+    QTemporaryDir source;
+    const std::vector<std::pair<const char*, QByteArray>> refused = {
+        {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>"},
+        {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>"},
+        {"broken.xml", "<Settings><sector>CC</sec"},
+    };
+    for (const auto& [name, content] : refused) {
+        SCOPED_TRACE(name);
+        dialogs.messages.clear();
+        dialogs.answer = source.filePath(name);
+        writeFile(dialogs.answer, content);
+        store.Import_Settings();
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{"Could not import settings.\nThe import file is maybe not a valid settings file."});
+        EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
+        EXPECT_EQ(readAll(file()), saved);
+    }
+    EXPECT_TRUE(QFile::exists(importBackup())); // the backup was made all the same
+
+    dialogs.messages.clear();
+    dialogs.answer = source.filePath("folder.xml");
+    QDir().mkpath(dialogs.answer);
+    store.Import_Settings();
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file " + dialogs.answer});
+
+    dialogs.messages.clear();
+    dialogs.answer.clear();
+    store.Import_Settings();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Import_Settings || Open Import file canceled"));
+}
