@@ -104,11 +104,11 @@ public:
     const RuleTable disciplines_run2_optional;
     const RuleTable disciplines_with_finishcells;
     const RuleTable disciplines_with_different_startdevices_A_B;
-    std::shared_ptr<ClassFormats> Formats; // owned here; shared_ptr keeps this header free of the class
-    std::shared_ptr<ClassLog> Log;
+    std::unique_ptr<ClassFormats> Formats;
+    std::unique_ptr<ClassLog> Log;
     static qint64 synctimecheck;        // set by the synchronisation-time check; UI thread
     static qint64 syncconfirmtimecheck; // set by the synchronisation-confirmation check; UI thread
-    std::shared_ptr<ClassDatabaseOperation> Databaseoperation;
+    std::unique_ptr<ClassDatabaseOperation> Databaseoperation;
     const QStringList Genders;
     const NameTable sectors_racesheett;
     static OrderedMap Racesheet; // report key -> value; UI thread only

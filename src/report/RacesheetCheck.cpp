@@ -1,6 +1,7 @@
 // The checker object: construction of its tables, service objects and report.
 #include "report/ClassRacesheetCheck.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/RuleData.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -93,8 +94,9 @@ ClassRacesheetCheck::ClassRacesheetCheck()
     , disciplines_same_start_time_first_last(RuleData::disciplines_same_start_time_first_last())
     , disciplines_with_single_startdevice(RuleData::disciplines_with_single_startdevice())
 {
-    Formats = std::make_shared<ClassFormats>();
-    Log = std::make_shared<ClassLog>(); // no name, no file: writes into the program's one log
+    Formats = std::make_unique<ClassFormats>();
+    Log = std::make_unique<ClassLog>(); // no name, no file: writes into the program's one log
+    Databaseoperation = std::make_unique<ClassDatabaseOperation>();
     Define_Racesheet();
 }
 
