@@ -22,19 +22,30 @@ start)
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$me" \
     --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
     --skip-test-db > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
-  port=$(free_port)
   ssl=()
   [ $tls = 1 ] && ssl=(--ssl-ca="$certs/ca.pem" --ssl-cert="$certs/server.pem" --ssl-key="$certs/server-key.pem")
-  setsid mariadbd --no-defaults --datadir="$dir/data" --user="$me" --port="$port" \
-    --bind-address=127.0.0.1 --socket="$dir/mysqld.sock" --pid-file="$dir/pid" \
-    --log-error="$dir/error.log" --skip-log-bin --innodb-buffer-pool-size=32M \
-    --innodb-log-file-size=16M --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    "${ssl[@]}" < /dev/null > /dev/null 2>&1 &
-  for i in $(seq 1 300); do
-    mariadb --no-defaults --socket="$dir/mysqld.sock" -u root -e 'select 1' >/dev/null 2>&1 && break
-    [ $i = 300 ] && { echo "MariaDB did not start:" >&2; tail -20 "$dir/error.log" >&2; exit 1; }
-    sleep 0.1
+  # A free port can be taken by another peer between the probe and the bind: try again on another.
+  started=0
+  for attempt in 1 2 3; do
+    port=$(free_port)
+    setsid mariadbd --no-defaults --datadir="$dir/data" --user="$me" --port="$port" \
+      --bind-address=127.0.0.1 --socket="$dir/mysqld.sock" --pid-file="$dir/pid" \
+      --log-error="$dir/error.log" --skip-log-bin --innodb-buffer-pool-size=32M \
+      --innodb-log-file-size=16M --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+      "${ssl[@]}" < /dev/null > /dev/null 2>&1 &
+    child=$!
+    for i in $(seq 1 300); do
+      if mariadb --no-defaults --socket="$dir/mysqld.sock" -u root -e 'select 1' >/dev/null 2>&1; then
+        started=1; break
+      fi
+      kill -0 "$child" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ $started = 1 ] && break
+    kill "$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
   done
+  [ $started = 1 ] || { echo "MariaDB did not start:" >&2; tail -20 "$dir/error.log" >&2; exit 1; }
   req=""; [ $tls = 1 ] && req="REQUIRE SSL"
   mariadb --no-defaults --socket="$dir/mysqld.sock" -u root <<SQL
 CREATE USER 'rs_admin'@'%' IDENTIFIED BY 'rs_admin_pw' $req;
