@@ -19,16 +19,25 @@ start)
     command -v $b >/dev/null || [ -x /usr/sbin/$b ] || { echo "MariaDB server missing: install mariadb-server (scripts/install-deps)" >&2; exit 1; }
   done
   PATH=$PATH:/usr/sbin
-  mariadb-install-db --no-defaults --datadir="$dir/data" --user="$me" \
-    --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
-    --skip-test-db > "$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
+  # Each instance has its own temporary folder: bootstraps running side by side clash in /tmp.
+  mkdir -p "$dir/tmp"
+  installed=0
+  for attempt in 1 2 3; do
+    rm -rf "$dir/data"
+    if mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$me" \
+      --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
+      --skip-test-db > "$dir/install.log" 2>&1; then
+      installed=1; break
+    fi
+  done
+  [ $installed = 1 ] || { cat "$dir/install.log" >&2; exit 1; }
   ssl=()
   [ $tls = 1 ] && ssl=(--ssl-ca="$certs/ca.pem" --ssl-cert="$certs/server.pem" --ssl-key="$certs/server-key.pem")
   # A free port can be taken by another peer between the probe and the bind: try again on another.
   started=0
   for attempt in 1 2 3; do
     port=$(free_port)
-    setsid mariadbd --no-defaults --datadir="$dir/data" --user="$me" --port="$port" \
+    setsid mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$me" --port="$port" \
       --bind-address=127.0.0.1 --socket="$dir/mysqld.sock" --pid-file="$dir/pid" \
       --log-error="$dir/error.log" --skip-log-bin --innodb-buffer-pool-size=32M \
       --innodb-log-file-size=16M --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
