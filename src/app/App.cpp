@@ -9,9 +9,12 @@
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
+#include "services/UserDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -31,11 +34,29 @@ int& prepare(int& argc)
 class SystemDesktop : public DesktopServices {
 public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-    void showMessage(const QString& text) override
+};
+
+// The dialogs core code asks for, as plain modal windows over the active window.
+class SystemDialogs : public UserDialogs::Handler {
+public:
+    void message(const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.exec();
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                     const QString& filter) override
+    {
+        const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
+        return QDir::toNativeSeparators(
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter));
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override
+    {
+        return QDir::toNativeSeparators(
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter));
     }
 };
 
@@ -60,6 +81,8 @@ App::App(int& argc, char** argv)
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     desktop_ = std::make_unique<SystemDesktop>();
+    dialogs_ = std::make_unique<SystemDialogs>();
+    UserDialogs::install(dialogs_.get());
     errors_ = std::make_unique<AppErrors>(s.versionName);
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
@@ -73,6 +96,7 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     ErrorHook::install(nullptr);
+    UserDialogs::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();

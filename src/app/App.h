@@ -27,13 +27,16 @@ class ClassLog;
 class ClassFormats;
 class ClassRacesheetCheck;
 
-// What the application asks of the desktop: open a URL (web page, mail link, file) and tell the
-// user something. Tests replace it to see what would have been shown.
+namespace UserDialogs {
+class Handler;
+}
+
+// What the application asks of the desktop: open a URL (web page, mail link, file) in its default
+// program. Tests replace it to see what would have been opened.
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
     virtual bool openUrl(const QUrl& url) = 0;
-    virtual void showMessage(const QString& text) = 0;
 };
 
 class App : public QApplication {
@@ -102,8 +105,8 @@ public:
     static QPoint PlaceCorner(const QList<ScreenArea>& screens, QPoint corner, QSize size);
 
     // ---- documents ----
-    // Writes bytes to fileName in dir (replacing an older copy) and opens it; tells the user when
-    // the file can't be had or written.
+    // Writes bytes to fileName in dir (replacing an older copy) and opens it; tells the user
+    // (UserDialogs::message) when the file can't be had or written.
     static bool OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
                              DesktopServices& desktop);
 
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<ClassRacesheetCheck> racesheetCheck_;
     std::unique_ptr<ClassFormats> formats_;
     std::unique_ptr<DesktopServices> desktop_;
+    std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
     std::unique_ptr<QWidget> window_;
 };

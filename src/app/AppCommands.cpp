@@ -7,6 +7,7 @@
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
+#include "services/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,13 +64,13 @@ bool App::OpenDocument(const QString& dir, const QString& fileName, const QByteA
                        DesktopServices& desktop)
 {
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
-        desktop.showMessage(QStringLiteral("Could not open a temporary pdf file."));
+        UserDialogs::message(QStringLiteral("Could not open a temporary pdf file."));
         return true;
     }
     const QString path = QDir(dir).filePath(fileName);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        desktop.showMessage(QStringLiteral("Could not write a temporary pdf file."));
+        UserDialogs::message(QStringLiteral("Could not write a temporary pdf file."));
         return true;
     }
     f.close();

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "services/AppResources.h"
 #include "services/Paths.h"
+#include "services/UserDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +172,9 @@ TEST(IssueReport, MailtoLinkCarriesSubjectAndBodyPercentEncoded)
 }
 
 namespace {
-struct Recorder : DesktopServices {
+struct Recorder : DesktopServices, UserDialogs::Handler {
+    Recorder() { UserDialogs::install(this); }
+    ~Recorder() override { UserDialogs::install(nullptr); }
     QList<QUrl> urls;
     QStringList messages;
     bool openUrl(const QUrl& url) override
@@ -179,7 +182,9 @@ struct Recorder : DesktopServices {
         urls << url;
         return true;
     }
-    void showMessage(const QString& text) override { messages << text; }
+    void message(const QString& text) override { messages << text; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 }
 
