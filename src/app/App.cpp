@@ -5,11 +5,13 @@
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
+#include "services/ClassSettings.h"
 #include "services/Config.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/UserDialogs.h"
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 
 #include <QDesktopServices>
@@ -103,6 +105,8 @@ App::~App()
     s.Log = nullptr;
     s.Formats = nullptr;
     s.RacesheetCheck = nullptr;
+    s.Settings = nullptr;
+    s.Databaseoperation = nullptr;
     errors_->setLog(nullptr);
 }
 
@@ -139,10 +143,15 @@ void App::Event_Opening()
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
+    settings_ = std::make_unique<ClassSettings>();
+    s.Settings = settings_.get();
     racesheetCheck_ = std::make_unique<ClassRacesheetCheck>();
     s.RacesheetCheck = racesheetCheck_.get();
     formats_ = std::make_unique<ClassFormats>();
     s.Formats = formats_.get();
+    // errorsem exists with the error handler
+    databaseoperation_ = std::make_unique<ClassDatabaseOperation>();
+    s.Databaseoperation = databaseoperation_.get();
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),

@@ -26,6 +26,8 @@ class MenuBar_Racesheet;
 class ClassLog;
 class ClassFormats;
 class ClassRacesheetCheck;
+class ClassSettings;
+class ClassDatabaseOperation;
 
 namespace UserDialogs {
 class Handler;
@@ -57,6 +59,8 @@ public:
     // Menu commands; each returns whether it handled the command.
     bool _mnu_bugreport_Action();
     bool _mnu_docu_Action();
+    bool _mnu_ExportSettings_Action();
+    bool _mnu_ImportSettings_Action();
     bool _mnu_manual_Action();
     bool _mnu_web_Action();
 
@@ -128,8 +132,10 @@ private:
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;
     std::unique_ptr<ClassLog> log_;
+    std::unique_ptr<ClassSettings> settings_;
     std::unique_ptr<ClassRacesheetCheck> racesheetCheck_;
     std::unique_ptr<ClassFormats> formats_;
+    std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;

@@ -3,9 +3,12 @@
 
 #include "app/AppErrors.h"
 #include "app/MenuBar_Racesheet.h"
+#include "data/ClassDatabaseOperation.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
 #include "services/Config.h"
 #include "services/UserDialogs.h"
 
@@ -19,6 +22,8 @@ void App::BindMenuHandlers()
     // Items whose windows are not part of the program yet stay unbound (and so disabled).
     menuBar_->bind(QStringLiteral("mnu_bugreport"), [this] { return _mnu_bugreport_Action(); });
     menuBar_->bind(QStringLiteral("mnu_docu"), [this] { return _mnu_docu_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_ExportSettings"), [this] { return _mnu_ExportSettings_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
 }
@@ -32,6 +37,30 @@ bool App::_mnu_docu_Action()
 {
     return openResourceDocument(QStringLiteral("RacesheetXMLdescription.pdf"), AppResources::XMLdescription(),
                                 QStringLiteral("App.mnu_docu"));
+}
+
+bool App::_mnu_ExportSettings_Action()
+{
+    try {
+        if (!settings_)
+            throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
+        settings_->Export_Settings();
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.mnu_ExportSettings"));
+    }
+    return true;
+}
+
+bool App::_mnu_ImportSettings_Action()
+{
+    try {
+        if (!settings_)
+            throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
+        settings_->Import_Settings();
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.mnu_ImportSettings"));
+    }
+    return true;
 }
 
 bool App::_mnu_manual_Action()
@@ -113,7 +142,14 @@ bool App::Email_bugreport()
         f.version = s.versionNumber;
         f.build = QString::number(s.nonReleaseVersion);
         f.os = s.osversion;
+        f.settingsPath = existingPath(ClassSettings::settingsfile());
         f.logPath = existingPath(ClassLog::logFile());
+        // The local database is located by the start-up check; before it there is none to name.
+        const QString database = ClassDatabaseOperation::SQLite_databasefile();
+        if (database.isEmpty())
+            throw RuntimeException(QStringLiteral("the local database connection does not exist"), 0,
+                                   "NilObjectException");
+        f.databasePath = existingPath(database);
         desktop_->openUrl(QUrl::fromEncoded(BugreportLink(f).toLatin1(), QUrl::StrictMode));
         return true;
     } catch (const std::exception& e) {
