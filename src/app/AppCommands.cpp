@@ -39,28 +39,29 @@ bool App::_mnu_docu_Action()
                                 QStringLiteral("App.mnu_docu"));
 }
 
-bool App::_mnu_ExportSettings_Action()
+namespace {
+// Runs a command of the settings store; failures go to the error handler under tag.
+bool settingsCommand(ClassSettings* settings, void (ClassSettings::*command)(), const QString& tag)
 {
     try {
-        if (!settings_)
+        if (!settings)
             throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
-        settings_->Export_Settings();
+        (settings->*command)();
     } catch (const std::exception& e) {
-        Errorhandler(e, QStringLiteral("App.mnu_ExportSettings"));
+        ErrorHook::report(e, tag);
     }
     return true;
+}
+}
+
+bool App::_mnu_ExportSettings_Action()
+{
+    return settingsCommand(settings_.get(), &ClassSettings::Export_Settings, QStringLiteral("App.mnu_ExportSettings"));
 }
 
 bool App::_mnu_ImportSettings_Action()
 {
-    try {
-        if (!settings_)
-            throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
-        settings_->Import_Settings();
-    } catch (const std::exception& e) {
-        Errorhandler(e, QStringLiteral("App.mnu_ImportSettings"));
-    }
-    return true;
+    return settingsCommand(settings_.get(), &ClassSettings::Import_Settings, QStringLiteral("App.mnu_ImportSettings"));
 }
 
 bool App::_mnu_manual_Action()
