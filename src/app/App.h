@@ -85,11 +85,15 @@ public:
         QString address, program, version, build, settingsPath, logPath, databasePath, os;
     };
     static QString BugreportLink(const BugreportFacts& facts);
+    // The link with the facts of this run; throws while the local database is not located yet.
+    static QString CurrentBugreportLink();
 
     // ---- appearance ----
     // Dark when the window colour of the current palette is dark.
     static bool IsDarkMode();
     void Set_MenuIcons();
+    // The eleven items with a light and a dark icon get the variant of the appearance.
+    static void SetMenuIcons(MenuBar_Racesheet* bar, bool dark);
     // Transparent title bar where the platform has one; nothing here.
     void Set_Mac_Window(QWidget* window);
     void Set_button_size(QAbstractButton* button);

@@ -133,25 +133,30 @@ QString existingPath(const QString& path)
 }
 }
 
+QString App::CurrentBugreportLink()
+{
+    const AppState& s = appState();
+    BugreportFacts f;
+    f.address = Config::value(QStringLiteral("support_address"));
+    f.program = s.versionName;
+    f.version = s.versionNumber;
+    f.build = QString::number(s.nonReleaseVersion);
+    f.os = s.osversion;
+    f.settingsPath = existingPath(ClassSettings::settingsfile());
+    f.logPath = existingPath(ClassLog::logFile());
+    // The local database is located by the start-up check; before it there is none to name.
+    const QString database = ClassDatabaseOperation::SQLite_databasefile();
+    if (database.isEmpty())
+        throw RuntimeException(QStringLiteral("the local database connection does not exist"), 0,
+                               "NilObjectException");
+    f.databasePath = existingPath(database);
+    return BugreportLink(f);
+}
+
 bool App::Email_bugreport()
 {
     try {
-        const AppState& s = appState();
-        BugreportFacts f;
-        f.address = Config::value(QStringLiteral("support_address"));
-        f.program = s.versionName;
-        f.version = s.versionNumber;
-        f.build = QString::number(s.nonReleaseVersion);
-        f.os = s.osversion;
-        f.settingsPath = existingPath(ClassSettings::settingsfile());
-        f.logPath = existingPath(ClassLog::logFile());
-        // The local database is located by the start-up check; before it there is none to name.
-        const QString database = ClassDatabaseOperation::SQLite_databasefile();
-        if (database.isEmpty())
-            throw RuntimeException(QStringLiteral("the local database connection does not exist"), 0,
-                                   "NilObjectException");
-        f.databasePath = existingPath(database);
-        desktop_->openUrl(QUrl::fromEncoded(BugreportLink(f).toLatin1(), QUrl::StrictMode));
+        desktop_->openUrl(QUrl::fromEncoded(CurrentBugreportLink().toLatin1(), QUrl::StrictMode));
         return true;
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.Email_bugreport"));

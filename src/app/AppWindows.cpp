@@ -111,6 +111,11 @@ void App::Event_AppearanceChanged()
 
 void App::Set_MenuIcons()
 {
+    SetMenuIcons(menuBar_, IsDarkMode());
+}
+
+void App::SetMenuIcons(MenuBar_Racesheet* bar, bool dark)
+{
     static const char* const items[][2] = {
         {"mnu_loadXML", "Load_16"},         {"mnu_bugreport", "debug_16"},
         {"mnu_ExportSettings", "export16"}, {"mnu_ImportSettings", "import16"},
@@ -119,12 +124,11 @@ void App::Set_MenuIcons()
         {"CheckUpdate", "update"},          {"HelpAbout", "about_16"},
         {"mnu_web", "web_16"},
     };
-    const bool dark = IsDarkMode();
     for (const auto& it : items) {
         QString icon = QString::fromLatin1(it[1]);
         if (dark)
             icon += QLatin1Char('w');
-        menuBar_->item(QString::fromLatin1(it[0]))
+        bar->item(QString::fromLatin1(it[0]))
             ->setIcon(QIcon(QPixmap::fromImage(AppResources::picture(icon))));
     }
 }

@@ -1,4 +1,7 @@
 #include "app/App.h"
+#include "app/MenuBar_Racesheet.h"
+#include "data/ClassDatabaseOperation.h"
+#include "services/ErrorHook.h"
 #include "services/AppResources.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
@@ -6,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -259,4 +264,43 @@ TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOn
 
     qunsetenv("RACESHEET_RESOURCES");
     AppResources::resetCaches();
+}
+
+TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesTheFiles)
+{
+    EXPECT_THROW(App::CurrentBugreportLink(), RuntimeException);
+    ClassDatabaseOperation db;
+    ASSERT_TRUE(db.SQLite_CheckDB());
+    const QString body = QString::fromUtf8(
+        QByteArray::fromPercentEncoding(App::CurrentBugreportLink().section("&body=", 1).toLatin1()));
+    const QString dbPath = ClassDatabaseOperation::SQLite_databasefile();
+    EXPECT_TRUE(body.contains("\nsettings file path: \n")) << body.toStdString(); // no settings file yet
+    EXPECT_TRUE(body.contains("\nlocal DB path: " + QDir::toNativeSeparators(dbPath) + "\n\n"))
+        << body.toStdString();
+}
+
+TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
+{
+    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    auto iconIs = [&](const char* item, const QImage& expected) {
+        const QImage shown = bar->item(item)->icon().pixmap(16, 16).toImage().convertToFormat(expected.format());
+        return shown == expected;
+    };
+    App::SetMenuIcons(bar, true);
+    EXPECT_TRUE(iconIs("mnu_manual", AppResources::descrption_16w()));
+    EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16w()));
+    EXPECT_TRUE(iconIs("CheckUpdate", AppResources::updatew()));
+    EXPECT_TRUE(iconIs("mnu_Settings", AppResources::setup_16_neww()));
+    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
+    App::SetMenuIcons(bar, false);
+    EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16()));
+    EXPECT_TRUE(iconIs("HelpAbout", AppResources::about_16()));
+
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    QApplication::setPalette(dark);
+    EXPECT_TRUE(App::IsDarkMode());
+    QApplication::setPalette(light);
+    EXPECT_FALSE(App::IsDarkMode());
 }
