@@ -173,6 +173,7 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
     e.tabIndex = s.tabIndex;
     e.tabStop = s.tabStop;
     registry.add(s.name, w, e);
+    w->setProperty("TabIndex", qint64(s.tabIndex));
 
     if (s.textColor.isValid())
         setTextColour(w, s.textColor);

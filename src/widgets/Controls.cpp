@@ -52,6 +52,15 @@ Hooks& Hooks::of(QWidget* w)
     return *h;
 }
 
+void Hooks::clear()
+{
+    mouseDown = nullptr;
+    mouseUp = nullptr;
+    mouseEnter = nullptr;
+    keyDown = nullptr;
+    focusLost = nullptr;
+}
+
 bool Hooks::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {

@@ -33,6 +33,7 @@ public:
     std::function<void()> focusLost;
 
     static Hooks& of(QWidget* w);
+    void clear();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,189 @@
+// Opening and closing of the main window, the update-interval test and the tick pause.
+#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowSeams.h"
+#include "mainwindow/win_mainwindow.h"
+
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+#include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
+
+#include <QElapsedTimer>
+#include <QApplication>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+const QString kOpening = QStringLiteral("win_mainwindow.Opening");
+
+// Top-left corner of the frame at (left, top), kept inside the available area of the screen
+// that holds that point, else of the primary screen.
+void placeWindow(QWidget* w, qint64 top, qint64 left)
+{
+    const QPoint corner{int(left), int(top)};
+    QScreen* screen = QGuiApplication::screenAt(corner);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        w->move(corner);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = w->frameGeometry().size();
+    const int x = std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1));
+    const int y = std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1));
+    w->move(x, y);
+}
+}
+
+void win_mainwindow::Opening()
+{
+    try {
+        open = 1;
+        exitprog = 0;
+        if (!ClassSettings::ItemsExist())
+            MainWindowSettingsStore::defineAndLoad();
+        timer_KeyDetection()->start();
+        log(ClassLog::DEBUG, kOpening, QStringLiteral("----------------- open main window --------------------"));
+        placeWindow(this, ClassSettings::ItemInt(QStringLiteral("wintop"), 100),
+                    ClassSettings::ItemInt(QStringLiteral("winleft"), 100));
+        setWindowTitle(QString());
+        log(ClassLog::INFO, kOpening, QStringLiteral("start application initialization"));
+        init = 1;
+        loading = 1;
+        windowControls.clear();
+        windowControls = registry_.tabControls();
+        windowControlsSet = true;
+        Disable_Controls();
+        ShowHide_OptionMoveMenu(false, 0);
+        if (host_->internetReachable()) {
+            log(ClassLog::INFO, kOpening, QStringLiteral("internet connection available"));
+            log(ClassLog::DEBUG, kOpening, QStringLiteral("start checking for updates"));
+            thread_checkupdate()->start();
+            timer_checkupdates()->start();
+        } else {
+            log(ClassLog::INFO, kOpening, QStringLiteral("no internet connection available for update checks"));
+            log(ClassLog::DEBUG, kOpening, QStringLiteral("initialize application"));
+            thread_init()->start();
+            open = 0;
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, kOpening);
+    }
+}
+
+bool win_mainwindow::CancelClosing(bool)
+{
+    if (exitprog != 0)
+        return false;
+    const auto answer = host_->ask(this, QStringLiteral("Are you sure to cancel and close the Racesheet?"),
+                                   QStringLiteral("If you don't save the report your entered data will be lost. "),
+                                   QStringLiteral("Yes"), QStringLiteral("No"));
+    if (answer == MainWindowHost::Answer::Action) {
+        if (appState().win_settings_open == 1)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("win_attachement_review"))
+                    w->close();
+        timer_KeyDetection()->stop();
+        exitprog = 1;
+        if (ClassSettings::ItemsExist()) {
+            ClassSettings::SetItem(QStringLiteral("winleft"), QString::number(frameGeometry().left()));
+            ClassSettings::SetItem(QStringLiteral("wintop"), QString::number(frameGeometry().top()));
+        }
+        MainWindowSettingsStore::savePrefs(0);
+        return false;
+    }
+    if (answer == MainWindowHost::Answer::Alternate) {
+        log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.CancelClosing"), QStringLiteral("Canceled shot down."));
+        exitprog = 0;
+        return true;
+    }
+    return false;
+}
+
+void win_mainwindow::Closing()
+{
+    for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata()})
+        t->stop();
+    timer_checkupdates()->stop();
+    timer_getcompetitiondata()->stop();
+    host_->closeProcessing();
+    host_->quit();
+}
+
+bool win_mainwindow::Check_UpdateInterval(const QString& lastUpdate)
+{
+    try {
+        if (lastUpdate.isEmpty())
+            return true;
+        for (qsizetype i = 1; i < lastUpdate.size(); ++i)
+            if (lastUpdate[i] == u' ' || lastUpdate[i] == u':')
+                return true;
+        const QStringList parts = lastUpdate.split(u'.');
+        if (parts.size() != 3)
+            return false;
+        auto number = [](const QString& s) {
+            qsizetype i = 0;
+            while (i < s.size() && s[i].isDigit())
+                ++i;
+            return s.left(i).toInt();
+        };
+        const QDate date(number(parts[2]), number(parts[1]), number(parts[0]));
+        if (!date.isValid())
+            return false; // names no real day: no download
+        return date.weekNumber() != QDate::currentDate().weekNumber();
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.Check_UpdateInterval"));
+        return false;
+    }
+}
+
+void win_mainwindow::Wait(qint64 milliseconds)
+{
+    try {
+        const qint64 ticks = std::llround(double(milliseconds) * 0.06);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() * 60 / 1000 < ticks)
+            QThread::msleep(1);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.Wait"));
+    }
+}
+
+// The end of the start-up initialisation on the user-interface thread: the sector pop-up is
+// filled from the checker's sector table, the sector of the settings applied and the form
+// released.
+void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results)
+{
+    try {
+        for (const auto& r : results) {
+            if (!r.value(QStringLiteral("UIProgress")).toBool())
+                continue;
+            if (init == 2) {
+                Enable_Controls();
+                host_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "
+                                                    "application could not be created. Please try to restart the "
+                                                    "application."));
+                continue;
+            }
+            cbo_discipline()->removeAllRows();
+            cbo_discipline()->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
+            if (const ClassRacesheetCheck* check = appState().RacesheetCheck)
+                for (const auto& sector : check->sectors_racesheett)
+                    cbo_discipline()->addRow(sector.second, sector.first);
+            Set_DisciplineParameter();
+            MainWindowOutputs::setLoadxml(0);
+            appState().newVersion = false;
+            Enable_Controls();
+            open = 0;
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.thread_init.UserInterfaceUpdate"));
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+// A main window driven as a user would drive it, with dialogs answered by the test and the
+// reference lists taken from small tables instead of the local database.
+#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/win_mainwindow.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
+#include "services/ClassSettings.h"
+#include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
+
+#include <QApplication>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+
+struct ScriptedHost : MainWindowHost {
+    struct Question {
+        QString message, explanation, action, alternate;
+    };
+    std::deque<Answer> answers; // next answers; Cancel when none left
+    QList<Question> questions;
+    QStringList messages;
+    bool internet = false;
+    bool server = false;
+    bool processing = false;
+    QStringList processingTexts;
+    int quits = 0;
+    int updateWindows = 0;
+    QList<QPoint> calendarPlaces;
+    QDate calendarPick; // day "clicked" in the calendar; invalid: closed without a pick
+    QStringList addWindows;
+
+    Answer ask(QWidget*, const QString& m, const QString& e, const QString& a, const QString& alt) override
+    {
+        questions.append({m, e, a, alt});
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer r = answers.front();
+        answers.pop_front();
+        return r;
+    }
+    void message(QWidget*, const QString& text) override { messages << text; }
+    bool internetReachable() override { return internet; }
+    bool serverReachable() override { return server; }
+    void showProcessing(const QString& text) override
+    {
+        processing = true;
+        processingTexts << text;
+    }
+    void closeProcessing() override { processing = false; }
+    bool processingShown() const override { return processing; }
+    QDateTime calendar(QWidget*, const QPoint& at, const QDateTime& date,
+                       const std::function<void(const QDate&)>& pick) override
+    {
+        calendarPlaces << at;
+        if (calendarPick.isValid()) {
+            pick(calendarPick);
+            return QDateTime(calendarPick, QTime(0, 0));
+        }
+        return date;
+    }
+    void showUpdateWindow(QWidget*) override { ++updateWindows; }
+    void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString& id) override { addWindows << "device " + id; }
+    void showAddTimingCompany(PopupMenu*) override { addWindows << "company"; }
+    void showAddResultCompany(PopupMenu*) override { addWindows << "result"; }
+    bool SQLite_Set_Category(const QString& sector) override
+    {
+        OrderedMap m{{"0", "Select ..."}};
+        if (sector == "AL") {
+            m.insert("WC", "WC - World Cup");
+            m.insert("FIS", "FIS - FIS Races");
+        } else if (sector == "CC") {
+            m.insert("OWG", "OWG - Olympic Winter Games");
+            m.insert("ROLSPWQ", "ROLSPWQ - Roller Sprint Qualification");
+        }
+        appState().categories = m;
+        return true;
+    }
+    bool SQLite_Set_Discipline(const QString& sector) override
+    {
+        OrderedMap m{{"0", "Select ..."}};
+        if (sector == "AL") {
+            m.insert("DH", "Downhill");
+            m.insert("SL", "Slalom");
+        } else if (sector == "CC") {
+            m.insert("SQ", "Sprint Qualification");
+            m.insert("MS", "Mass Start");
+        } else if (sector == "FS") {
+            m.insert("DM", "Dual Moguls");
+            m.insert("MO", "Moguls");
+        } else if (sector == "SS") {
+            m.insert("S1", "Speed One");
+        }
+        appState().disciplines = m;
+        return true;
+    }
+    void quit() override { ++quits; }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!appState().RacesheetCheck)
+            appState().RacesheetCheck = new ClassRacesheetCheck();
+    }
+
+    void SetUp() override
+    {
+        ClassSettings::ClearItems();
+        appState().selected_sector.clear();
+        appState().category.clear();
+        appState().competition.clear();
+        appState().categories.clear();
+        appState().disciplines.clear();
+        appState().newVersion = false;
+        appState().win_settings_open = 0;
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        w = std::make_unique<win_mainwindow>(std::move(h));
+    }
+
+    void TearDown() override
+    {
+        w->exitprog = 1;
+        w.reset();
+    }
+
+    // Opens the window without network and waits for the start-up initialisation.
+    void openWindow()
+    {
+        w->show();
+        w->Opening();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+    }
+
+    int rowWithTag(PopupMenu* m, const QString& tag)
+    {
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->rowTag(i).toString() == tag)
+                return i;
+        return -1;
+    }
+    void choose(PopupMenu* m, const QString& tag)
+    {
+        const int row = rowWithTag(m, tag);
+        ASSERT_GE(row, 0) << tag.toStdString();
+        m->setFocus();
+        m->setCurrentIndex(row); // as the user's choice in the open menu
+    }
+
+    ScriptedHost* host = nullptr;
+    std::unique_ptr<win_mainwindow> w;
+};

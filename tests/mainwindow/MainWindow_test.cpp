@@ -1,0 +1,501 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/MainWindowSeams.h"
+#include "mainwindow/MainWindowSupport.h"
+
+#include <QTimer>
+
+TEST_F(MainWindowTest, NewWindowHasTheFrameOfTheLayout)
+{
+    EXPECT_EQ(w->content()->size(), QSize(900, 670));
+    EXPECT_EQ(w->windowTitle(), QString());
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
+    EXPECT_EQ(w->page_Racesheet()->count(), 5);
+    EXPECT_FALSE(w->btn_back()->isEnabled());
+    EXPECT_TRUE(w->btn_outputs()->isHidden());
+    EXPECT_TRUE(w->can_updateavailable()->isHidden());
+    EXPECT_TRUE(w->lbl_updateavailable()->isHidden());
+    EXPECT_EQ(w->lbl_updateavailable()->text(), QStringLiteral("NEW VERSION\navailable"));
+    EXPECT_TRUE(w->lbl_updateavailable()->font().bold());
+    EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
+    EXPECT_EQ(w->lbl_report()->palette().color(QPalette::WindowText), QColor(0x5E, 0x5E, 0x5E));
+    EXPECT_EQ(w->lbl_forcodex()->text(), QString());
+    EXPECT_EQ(w->btn_wizard_continue_ok()->text(), QStringLiteral("&Next"));
+    EXPECT_EQ(w->btn_reset()->toolTip(), QStringLiteral("Reset all fields of the current page"));
+    EXPECT_EQ(w->lbl_reportlanguageinfo()->text(),
+              QStringLiteral("Accepted languages for report content: English, French, German"));
+    for (auto* b : {w->btn_reset(), w->btn_discard(), w->btn_back(), w->btn_wizard_continue_ok()}) {
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+    EXPECT_EQ(w->btn_outputs()->menuItems(),
+              (QStringList{"Save PDF", "View XML", "Save XML and Email"}));
+    // The logo moved right when the window opened: 9 + 1.3 x 42 = 63.
+    EXPECT_EQ(w->can_ZEV()->mapTo(w->content(), QPoint(0, 0)), QPoint(63, 9));
+    EXPECT_FALSE(w->thread_checkupdate()->isRunning());
+    EXPECT_FALSE(w->timer_checkupdates()->isActive());
+    EXPECT_EQ(w->timer_checkupdates()->interval(), 1000);
+    EXPECT_FALSE(w->can_version()->isHidden());
+}
+
+TEST_F(MainWindowTest, AccessorsReturnTheRegisteredControlOrThrow)
+{
+    EXPECT_EQ(w->txt_racecodex(), w->txt_racecodex());
+    EXPECT_EQ(w->txt_racecodex()->objectName(), QStringLiteral("txt_racecodex"));
+    EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("txt_racecodex")), std::bad_cast);
+    EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("cbo_nothing")), std::out_of_range);
+    EXPECT_EQ(win_mainwindow::instance(), w.get());
+    // Hidden, disabled or on a page that is not shown: still reachable.
+    EXPECT_TRUE(w->txt_comment4()->isHidden());
+    EXPECT_FALSE(w->lst_missed()->isEnabled());
+    EXPECT_EQ(w->txt_comment3()->parentWidget(), w->page_Timingpart2()->pageAt(1));
+}
+
+TEST_F(MainWindowTest, EventDataPageStartsAsLaidOut)
+{
+    EXPECT_TRUE(w->txt_tdnumber()->isHidden());
+    EXPECT_TRUE(w->lbl_tdnumber()->isHidden());
+    EXPECT_TRUE(w->txt_date()->isReadOnly());
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w->txt_date()->text(),
+              QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year()));
+    EXPECT_EQ(w->txt_season()->text(), MainWindowSupport::currentSeason());
+    ASSERT_EQ(w->cbo_gender()->rowCount(), 4);
+    EXPECT_EQ(w->cbo_gender()->selectedRowText(), QStringLiteral("Select ..."));
+    EXPECT_EQ(w->cbo_gender()->selectedRowTag().toString(), QString());
+    EXPECT_EQ(w->cbo_gender()->rowTag(3).toString(), QStringLiteral("A"));
+    EXPECT_EQ(w->cbo_category()->rowCount(), 0);
+    EXPECT_EQ(w->lbl_optional()->font().pixelSize(), 10);
+    EXPECT_EQ(w->lbl_optional()->palette().color(QPalette::WindowText), QColor(0x55, 0x55, 0x55));
+    EXPECT_EQ(w->txt_cotphonenbr()->placeholderText().left(1), QStringLiteral("+"));
+    EXPECT_TRUE(w->txt_cotemail()->placeholderText().contains(u'@'));
+    EXPECT_EQ(w->grp_timekeeper()->mapTo(w->content(), QPoint(0, 0)), QPoint(596, 284));
+    EXPECT_EQ(w->txt_timekeepercompany()->mapTo(w->content(), QPoint(0, 0)), QPoint(698, 322));
+
+    // Tab in the event group: discipline, calendar, season, codex, get-data, national code,
+    // location, category, nation, event, event name, gender (the date field is skipped).
+    QStringList order;
+    const auto tabs = w->registry().tabControls();
+    for (auto it = tabs.constBegin(); it != tabs.constEnd(); ++it)
+        if (it.key() >= 19 && it.key() <= 46)
+            order << it.value()->objectName();
+    EXPECT_EQ(order, (QStringList{"cbo_discipline", "btn_calendar", "txt_season", "txt_racecodex",
+                                  "btn_getcompetitiondata", "txt_NATracecodex", "txt_location", "cbo_category",
+                                  "txt_nation", "cbo_event", "txt_eventname", "cbo_gender"}));
+}
+
+TEST_F(MainWindowTest, ClosingPageStartsAsLaidOut)
+{
+    EXPECT_EQ(w->txt_comment1()->text(), QStringLiteral(" "));
+    EXPECT_EQ(w->txt_comment2()->text(), QStringLiteral("   "));
+    EXPECT_EQ(w->txt_comment3()->text(), QStringLiteral(" "));
+    EXPECT_TRUE(w->btn_run3comment()->isHidden());
+    EXPECT_TRUE(w->lbl_comments4()->isHidden());
+    EXPECT_FALSE(w->btn_run2comment()->isHidden());
+    EXPECT_EQ(w->page_Timingpart2()->selectedPanelIndex(), 0);
+    ASSERT_EQ(w->lst_missed()->columnCount(), 5);
+    QStringList heads;
+    for (int c = 0; c < 5; ++c)
+        heads << w->lst_missed()->headerItem()->text(c);
+    EXPECT_EQ(heads, (QStringList{"BIB", "Run", "Reason", "Other", "Data Source"}));
+    EXPECT_EQ(w->lst_missed()->columnWidth(3), 200);
+    EXPECT_EQ(w->lst_missed()->rowCount(), 0);
+    for (auto* c : std::initializer_list<QWidget*>{w->txt_missedBIB(), w->cbo_missedRun(), w->cbo_whynotusedsystemA(),
+                                                   w->txt_otherreasons(), w->cbo_datasource(), w->btn_add(),
+                                                   w->lst_missed(), w->btn_deleterow()})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(w->rd_resultA_yes()->isChecked());
+    EXPECT_FALSE(w->rd_resultA_no()->isChecked());
+    EXPECT_EQ(w->txt_missedBIB()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // The certification pair excludes each other and starts unanswered.
+    EXPECT_FALSE(w->rd_verifyZEVrules_yes()->isChecked());
+    w->rd_verifyZEVrules_yes()->setChecked(true);
+    w->rd_verifyZEVrules_no()->setChecked(true);
+    EXPECT_FALSE(w->rd_verifyZEVrules_yes()->isChecked());
+    // The serial fields of the device grid wait for another page to enable them.
+    EXPECT_FALSE(w->txt_timerA_serial()->isEnabled());
+    EXPECT_EQ(w->txt_timerA_serial()->maxLength(), 20);
+}
+
+TEST_F(MainWindowTest, FieldsRefuseWhatTheirMaskAndLimitRefuse)
+{
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"txt_racecodex", "12a345", "1234"},
+        {"txt_season", "20x25y6", "2025"},
+        {"txt_nation", "c1he-x", "CHE"},
+        {"txt_tdnation", "a2ut", "AUT"},
+        {"txt_timekeepernation", "g.e.r.x", "GER"},
+        {"txt_NATracecodex", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNO"},
+        {"txt_cotphonenbr", "+41791234567890123456", "+4179123456789012345"},
+    };
+    for (const auto& c : cases) {
+        auto* f = w->registry().get<TextField>(QString::fromLatin1(c.field));
+        f->clear();
+        QTest::keyClicks(f, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f->text(), QString::fromLatin1(c.kept)) << c.field;
+    }
+    // Typing into the date field changes nothing.
+    const QString date = w->txt_date()->text();
+    QTest::keyClicks(w->txt_date(), QStringLiteral("1.1.2000"));
+    EXPECT_EQ(w->txt_date()->text(), date);
+}
+
+TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
+{
+    openWindow();
+    EXPECT_EQ(w->open, 0);
+    EXPECT_FALSE(host->processing);
+    EXPECT_EQ(host->processingTexts.value(0), QStringLiteral("Initialize application. Please wait..."));
+    // The sector of the default settings (AL) is applied at start-up.
+    EXPECT_EQ(w->cbo_discipline()->rowText(0), QStringLiteral("select a ZEV discipline"));
+    EXPECT_EQ(w->cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
+    EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet Alpine"));
+
+    choose(w->cbo_discipline(), "CC");
+    EXPECT_EQ(ClassSettings::ItemText("sector"), QStringLiteral("CC"));
+    EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet Cross-Country"));
+    EXPECT_EQ(appState().selected_sector, QStringLiteral("CC"));
+    ASSERT_EQ(w->cbo_category()->rowCount(), 3);
+    EXPECT_EQ(w->cbo_category()->selectedRowText(), QStringLiteral("Select ..."));
+
+    choose(w->cbo_category(), "OWG");
+    EXPECT_EQ(appState().category, QStringLiteral("OWG"));
+    choose(w->cbo_event(), "MS");
+    EXPECT_EQ(appState().competition, QStringLiteral("MS"));
+    EXPECT_EQ(w->cbo_event()->selectedRowText(), QStringLiteral("Mass Start"));
+    EXPECT_EQ(w->cbo_category()->selectedRowTag().toString(), QStringLiteral("OWG")); // lists refilled, choice kept
+    choose(w->cbo_gender(), "M");
+    EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men"));
+
+    EXPECT_FALSE(w->btn_getcompetitiondata()->isEnabled());
+    w->txt_racecodex()->setFocus();
+    QTest::keyClicks(w->txt_racecodex(), QStringLiteral("7"));
+    EXPECT_TRUE(w->btn_getcompetitiondata()->isEnabled());
+    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return);
+    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0007"));
+    // No network: the user is told, the typed data stay and nothing is requested.
+    ASSERT_EQ(host->messages.size(), 1);
+    EXPECT_EQ(host->messages[0],
+              QStringLiteral("No internet connection available.\nPlease check you internet connection and try to "
+                             "downlaod the data again or enter them manually."));
+    EXPECT_FALSE(w->thread_getcompetitiondata()->isRunning());
+    EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
+    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("MS"));
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w->btn_getcompetitiondata());
+    EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men for codex 0007"));
+
+    // Choosing another sector resets the event data.
+    w->txt_location()->setText("Davos");
+    choose(w->cbo_discipline(), "AL");
+    EXPECT_EQ(w->txt_location()->text(), QString());
+    EXPECT_EQ(w->txt_racecodex()->text(), QString());
+    EXPECT_EQ(w->cbo_category()->selectedRowIndex(), 0);
+    EXPECT_EQ(w->cbo_gender()->selectedRowIndex(), 0);
+}
+
+TEST_F(MainWindowTest, CodexWithNetworkStartsTheRequestAndShowsTheBusyWindow)
+{
+    openWindow();
+    host->internet = true;
+    w->txt_season()->setText("2025");
+    w->txt_racecodex()->setText("123");
+    w->btn_getcompetitiondata()->click();
+    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("123")); // the button leaves the field as typed
+    EXPECT_EQ(w->getcompetitiondata_season, QStringLiteral("2025"));
+    EXPECT_EQ(w->getcompetitiondata_racecodex, QStringLiteral("0123"));
+    EXPECT_EQ(w->loading, 2);
+    EXPECT_TRUE(host->processing);
+    EXPECT_EQ(host->processingTexts.last(), QStringLiteral("Load data from ZEV database..."));
+    EXPECT_TRUE(w->timer_getcompetitiondata()->isActive());
+    w->timer_getcompetitiondata()->stop();
+}
+
+TEST_F(MainWindowTest, CodexKeysOtherThanConfirmingOnesReachTheField)
+{
+    openWindow();
+    w->txt_racecodex()->setFocus();
+    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return); // empty: nothing requested, focus moves on
+    EXPECT_TRUE(host->messages.isEmpty());
+    EXPECT_EQ(w->txt_racecodex()->text(), QString());
+    w->txt_racecodex()->setText("  ");
+    EXPECT_TRUE(w->txt_racecodex_KeyDown(QStringLiteral("\r")));
+    EXPECT_TRUE(host->messages.isEmpty());
+    EXPECT_FALSE(w->txt_racecodex_KeyDown(QStringLiteral("5")));
+    w->txt_racecodex()->setText("42");
+    EXPECT_TRUE(w->txt_racecodex_KeyDown(QStringLiteral("\n"))); // line feed formats and requests too
+    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0042"));
+    EXPECT_EQ(host->messages.size(), 1);
+}
+
+TEST_F(MainWindowTest, NextAndBackWalkThePages)
+{
+    openWindow();
+    choose(w->cbo_discipline(), "AL");
+    struct Step {
+        int page;
+        const char* next;
+        bool back, outputs;
+    };
+    const Step forward[] = {{1, "&Next", true, false}, {2, "&Next", true, false}, {3, "&Next", true, false},
+                            {4, "Save XML", true, true}};
+    for (const auto& s : forward) {
+        w->btn_wizard_continue_ok()->click();
+        EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), s.page);
+        EXPECT_EQ(w->btn_wizard_continue_ok()->text(), QString::fromLatin1(s.next));
+        EXPECT_EQ(w->btn_back()->isEnabled(), s.back);
+        EXPECT_EQ(!w->btn_outputs()->isHidden(), s.outputs);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w->rd_resultA_yes());
+    EXPECT_TRUE(w->btn_run3comment()->isHidden()); // no run 3 group
+    w->btn_wizard_continue_ok()->click(); // last page: the checked output is not available, nothing moves
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
+
+    ClassSettings::SetItem("emailsend", qint64(1));
+    ClassSettings::SetItem("emailsettings", qint64(1));
+    w->Set_NavigationButton(4);
+    EXPECT_EQ(w->btn_wizard_continue_ok()->text(), QStringLiteral("Save XML and Email"));
+
+    for (int page : {3, 2, 1, 0}) {
+        w->btn_back()->click();
+        EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), page);
+    }
+    EXPECT_EQ(w->btn_wizard_continue_ok()->text(), QStringLiteral("&Next"));
+    EXPECT_FALSE(w->btn_back()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->cbo_discipline());
+    w->btn_back()->click();
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
+}
+
+TEST_F(MainWindowTest, RacesWithoutTimingPart1SkipItBothWays)
+{
+    openWindow();
+    choose(w->cbo_discipline(), "FS");
+    choose(w->cbo_event(), "DM");
+    w->page_Racesheet()->setSelectedPanelIndex(2);
+    w->btn_wizard_continue_ok()->click();
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
+    w->btn_back()->click();
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 2);
+    choose(w->cbo_event(), "MO");
+    w->btn_wizard_continue_ok()->click();
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 3);
+}
+
+TEST_F(MainWindowTest, CancelAndCloseAskFirst)
+{
+    openWindow();
+    host->answers = {MainWindowHost::Answer::Alternate};
+    w->btn_discard()->click();
+    ASSERT_EQ(host->questions.size(), 1);
+    EXPECT_EQ(host->questions[0].message, QStringLiteral("Are you sure to cancel and close the Racesheet?"));
+    EXPECT_EQ(host->questions[0].action, QStringLiteral("Close"));
+    EXPECT_EQ(host->questions[0].alternate, QStringLiteral("Cancel"));
+    EXPECT_EQ(host->quits, 0);
+    EXPECT_EQ(w->exitprog, 0);
+
+    // Closing the window: "No" keeps it, "Yes" stores the place and lets it close.
+    host->answers = {MainWindowHost::Answer::Alternate};
+    EXPECT_TRUE(w->CancelClosing(false));
+    EXPECT_TRUE(w->timer_KeyDetection()->isActive());
+    EXPECT_EQ(host->questions.last().action, QStringLiteral("Yes"));
+    host->answers = {MainWindowHost::Answer::Action};
+    EXPECT_FALSE(w->CancelClosing(false));
+    EXPECT_EQ(w->exitprog, 1);
+    EXPECT_FALSE(w->timer_KeyDetection()->isActive());
+    EXPECT_EQ(ClassSettings::ItemText("winleft"), QString::number(w->frameGeometry().left()));
+    EXPECT_EQ(ClassSettings::ItemText("wintop"), QString::number(w->frameGeometry().top()));
+    const int asked = int(host->questions.size());
+    EXPECT_FALSE(w->CancelClosing(false)); // exitprog set: no second question
+    EXPECT_EQ(host->questions.size(), asked);
+
+    w->exitprog = 0;
+    host->answers = {MainWindowHost::Answer::Action};
+    w->btn_discard()->click();
+    EXPECT_EQ(w->exitprog, 1);
+    EXPECT_EQ(host->quits, 1);
+}
+
+TEST_F(MainWindowTest, RaceLineNamesWhatIsChosen)
+{
+    openWindow();
+    choose(w->cbo_discipline(), "AL");
+    struct Case {
+        const char* category;
+        const char* event;
+        const char* gender;
+        const char* codex;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"0", "0", "", "", ""},
+        {"0", "0", "", "  ", ""},
+        {"0", "0", "", "7", " for codex 0007"},
+        {"0", "0", "W", "", " Women"},
+        {"WC", "SL", "A", "123", "WC - World Cup Slalom Mixed for codex 0123"},
+        {"0", "DH", "", "", " Downhill"},
+    };
+    for (const auto& c : cases) {
+        w->cbo_category()->setSelectedRowIndex(rowWithTag(w->cbo_category(), c.category));
+        w->cbo_event()->setSelectedRowIndex(rowWithTag(w->cbo_event(), c.event));
+        w->cbo_gender()->setSelectedRowIndex(rowWithTag(w->cbo_gender(), c.gender));
+        w->txt_racecodex()->setText(c.codex);
+        w->Show_Raceinfo();
+        EXPECT_EQ(w->lbl_forcodex()->text(), QString::fromLatin1(c.line)) << c.line;
+    }
+}
+
+TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
+{
+    openWindow();
+    ClassSettings::SetItem("sector", "0");
+    w->Set_DisciplineParameter();
+    EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
+    EXPECT_EQ(appState().selected_sector, QStringLiteral("0"));
+    EXPECT_EQ(w->cbo_discipline()->selectedRowIndex(), 0);
+    EXPECT_EQ(w->cbo_category()->rowCount(), 0);
+    EXPECT_EQ(w->cbo_event()->rowCount(), 0);
+
+    // An unknown sector code: the error goes to the error handler, nothing breaks.
+    ClassSettings::SetItem("sector", "XX");
+    w->Set_DisciplineParameter();
+    EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
+    EXPECT_FALSE(w->setsector);
+
+    // SS with one event selects it whatever competition holds.
+    ClassSettings::SetItem("sector", "SS");
+    appState().competition = "XYZ";
+    w->Load_Event();
+    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("S1"));
+
+    // CC sprint-qualification categories preselect the SQ event.
+    choose(w->cbo_discipline(), "CC");
+    choose(w->cbo_category(), "ROLSPWQ");
+    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("SQ"));
+}
+
+TEST_F(MainWindowTest, StartDeviceCategoriesFollowSectorAndDiscipline)
+{
+    EXPECT_EQ(w->Get_StartDeviceCategory(true), (QList<qint64>{10, 15, 16, 17, 20}));
+    struct Case {
+        const char* sector;
+        const char* discipline;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"AL", "DH", {10, 15, 20}},
+        {"AL", "XX", {15, 20}},
+        {"CC", "MS", {10, 16, 17}},
+        {"CC", "IN", {10}},
+        {"CC", "XX", {}},
+    };
+    ClassSettings::SetItems(OrderedMap{});
+    for (const auto& c : cases) {
+        ClassSettings::SetItem("sector", c.sector);
+        appState().competition = c.discipline;
+        EXPECT_EQ(w->Get_StartDeviceCategory(false), c.ids) << c.sector << " " << c.discipline;
+    }
+}
+
+TEST_F(MainWindowTest, UpdateIntervalIsDueInAnotherWeek)
+{
+    const QDate today = QDate::currentDate();
+    const QString todayText = QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year());
+    const QDate other = today.addDays(-14);
+    struct Case {
+        QString text;
+        bool due;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"2024-03-05 10:00:00", true},
+        {"10:00", true},
+        {"5.3", false},
+        {"5.3.2024.1", false},
+        {"31.2.2024", false},
+        {todayText, false},
+        {QStringLiteral("%1.%2.%3").arg(other.day()).arg(other.month()).arg(other.year()), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(w->Check_UpdateInterval(c.text), c.due) << c.text.toStdString();
+}
+
+TEST_F(MainWindowTest, FieldFamiliesUpperCaseNationsAndClearWarnings)
+{
+    openWindow();
+    QTest::keyClicks(w->txt_nation(), QStringLiteral("che"));
+    EXPECT_EQ(w->txt_nation()->text(), QStringLiteral("CHE"));
+    w->txt_timekeepernation()->setText(QStringLiteral("aut"));
+    EXPECT_EQ(w->txt_timekeepernation()->text(), QStringLiteral("AUT"));
+
+    w->Set_Textfield_Warning(w->txt_location());
+    EXPECT_EQ(w->txt_location()->palette().color(QPalette::Base), QColor(0xFF, 0xE9, 0x71));
+    QTest::keyClicks(w->txt_location(), QStringLiteral("x"));
+    EXPECT_EQ(w->txt_location()->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // Return moves on like Tab and leaves the text as it is.
+    w->txt_location()->setFocus();
+    QTest::keyClick(w->txt_location(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cbo_category());
+    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("x"));
+}
+
+TEST_F(MainWindowTest, SeasonQuestionOnlyWhileAReportFileLoads)
+{
+    openWindow();
+    const QString current = MainWindowSupport::currentSeason();
+    w->txt_season()->setText("2001");
+    EXPECT_TRUE(host->questions.isEmpty());
+
+    MainWindowOutputs::setLoadxml(1);
+    host->answers = {MainWindowHost::Answer::Alternate};
+    w->txt_season()->setText("2002");
+    ASSERT_EQ(host->questions.size(), 1);
+    EXPECT_EQ(host->questions[0].message,
+              QStringLiteral("You have entered an other season (2002) than the current season."));
+    EXPECT_EQ(w->txt_season()->text(), current);
+    host->answers = {MainWindowHost::Answer::Action};
+    w->txt_season()->setText("2003");
+    EXPECT_EQ(w->txt_season()->text(), QStringLiteral("2003"));
+    w->txt_season()->setText("203");
+    EXPECT_EQ(host->questions.size(), 2);
+    MainWindowOutputs::setLoadxml(0);
+}
+
+TEST_F(MainWindowTest, CalendarOpensUnderTheDateFieldAndWritesThePickedDay)
+{
+    openWindow();
+    host->calendarPick = QDate(2025, 3, 5);
+    QTest::mouseClick(w->btn_calendar(), Qt::LeftButton);
+    ASSERT_EQ(host->calendarPlaces.size(), 1);
+    EXPECT_EQ(host->calendarPlaces[0], w->content()->mapToGlobal(QPoint(440, 130)));
+    EXPECT_EQ(w->txt_date()->text(), QStringLiteral("5.3.2025"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txt_racecodex());
+}
+
+TEST_F(MainWindowTest, UpdateBadgeAndOtherPrompts)
+{
+    w->Show_Update();
+    EXPECT_EQ(host->messages.value(0), QStringLiteral("No internet connection or not connection to ZEV database."));
+    EXPECT_EQ(host->updateWindows, 0);
+    host->server = true;
+    w->Show_Update();
+    EXPECT_EQ(host->updateWindows, 1);
+
+    PopupMenu brand, model;
+    brand.addRow("oThEr");
+    brand.setSelectedRowIndex(0);
+    w->Show_Warning_Other_Device(&model, &brand, "99");
+    EXPECT_TRUE(host->addWindows.isEmpty());
+    brand.addRow("ALGE");
+    brand.setSelectedRowIndex(1);
+    w->Show_Warning_Other_Device(&model, &brand, "12");
+    w->Show_Warning_Other_TimingCompany(&brand);
+    w->Show_Warning_Other_ResultCompany(&brand);
+    EXPECT_EQ(host->addWindows, (QStringList{"device 12", "company", "result"}));
+}
