@@ -127,11 +127,12 @@ void MenuBar_Racesheet::FileMenu()
     };
     for (const auto& s : items)
         addItem(m, s);
-    // Quit has no handler of ours: the framework quits.
-    disconnect(item(QStringLiteral("FileQuit")), &QAction::triggered, this, nullptr);
-    connect(item(QStringLiteral("FileQuit")), &QAction::triggered, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
-    item(QStringLiteral("FileQuit"))->setEnabled(true);
+    // Quit has no handler of ours: the windows are asked to close (each may keep the program
+    // open), and the program ends when none is left.
+    QAction* quit = item(QStringLiteral("FileQuit"));
+    disconnect(quit, &QAction::triggered, this, nullptr);
+    connect(quit, &QAction::triggered, qApp, &MenuBar_Racesheet::quitApplication, Qt::QueuedConnection);
+    quit->setEnabled(true);
 }
 
 void MenuBar_Racesheet::EditMenu()
@@ -191,6 +192,15 @@ void MenuBar_Racesheet::OptionMenu()
     };
     for (const auto& s : tail)
         addItem(m, s);
+}
+
+void MenuBar_Racesheet::quitApplication()
+{
+    QApplication::closeAllWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
+            return; // a window refused to close
+    QCoreApplication::quit();
 }
 
 QAction* MenuBar_Racesheet::item(const QString& name) const

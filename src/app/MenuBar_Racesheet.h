@@ -59,6 +59,8 @@ public:
     // Runs an Edit command on the focused widget; false when it does not answer it.
     static bool runEditCommand(const QString& name, QWidget* target);
     static bool answersEditCommand(const QString& name, QWidget* target);
+    // The Quit item: closes every window, then quits unless one stayed open.
+    static void quitApplication();
 
 private:
     MenuBar_Racesheet();

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,4 +152,27 @@ TEST(MenuBar, EditItemsActOnTheFocusedFieldAndAreDisabledWithoutOne)
     EXPECT_EQ(field->text(), "");
     bar->item("EditUndo")->trigger();
     EXPECT_EQ(field->text(), "10:15:30.12");
+}
+
+TEST(MenuBar, QuitClosesTheWindowsAndEndsTheEventLoopUnlessOneStaysOpen)
+{
+    class Stubborn : public QWidget {
+    public:
+        bool refuse = true;
+        void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }
+    };
+    Stubborn w;
+    w.show();
+    bool quitRequested = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); }); // guard
+    QTimer::singleShot(0, [] { MenuBar_Racesheet::quitApplication(); });
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(w.isVisible());
+        w.refuse = false;
+        MenuBar_Racesheet::instance()->item("FileQuit")->trigger();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(quitRequested);
 }
