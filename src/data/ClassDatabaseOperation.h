@@ -12,9 +12,11 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class ClassLog;
+class MariaDbConnection;
 namespace sqlite {
 class Connection;
 }
@@ -102,6 +104,28 @@ public:
     // ===================================================================================
     // Federation server (DatabaseServer.cpp)
     // ===================================================================================
+    // Every operation opens a connection of its own (verified TLS, time-outs), sends only
+    // prepared statements and reports failure as false, with errorinfo and the log saying why.
+
+    // First half of the reachability probe: whether the computer has a network connection.
+    // Replaceable for tests; an empty function restores the system's answer.
+    static void setNetworkCheck(std::function<bool()> check);
+
+    // Probes the network and the probe host, then connects db to the federation's server.
+    bool MySQL_DB_Connect(MariaDbConnection& db);
+    // Column lengths of the server's report table into columns_racesheet, once per run.
+    void MySQL_GetTableColumnsLength(const QString& table);
+    // Newest program version: prog_version, updateinfo, downloadavailable, UpdateModule::DownloadURL.
+    bool MySQL_Check_SoftwareUpdate();
+    // The race of a season and codex, with its TD and event, into competitionData (28 keys).
+    bool MySQL_Get_CompetitionData(const QString& sector, const QString& season, const QString& codex);
+    // Report files of the current season in the mail inbox into attachementlist (at most 300).
+    bool MySQL_Get_Inmail_Attachement_List(const QString& sectorcode, const QString& search, bool issuesonly);
+    // Downloads one list into the local table of that name, in one transaction:
+    // "timingcategory", "timingcompany", "timingdevices", "resultcompany" ...
+    bool MySQL_Update_Timingdevices(const QString& kind);
+    // ... and "category", "discipline" (with the checker's own discipline rows), "nation".
+    bool MySQL_Update_SportParameter(const QString& kind);
 
 private:
     void log(qint64 type, const QString& source, const QString& text) const;

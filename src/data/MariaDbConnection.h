@@ -1,0 +1,84 @@
+#pragma once
+// A connection to the federation's MySQL server through MariaDB Connector/C: TLS enforced with a
+// verified server certificate, connect/read/write time-outs, statements with bound parameters.
+// Every failure the client library or the server reports is thrown as MySqlError.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+struct st_mysql;
+
+class MySqlError : public std::runtime_error {
+public:
+    explicit MySqlError(const QString& message, unsigned int code = 0);
+    QString message() const { return QString::fromUtf8(what()); }
+    unsigned int code() const { return code_; }
+
+private:
+    unsigned int code_;
+};
+
+// The rows of one SELECT, read completely; every value as the text the server sent (NULL kept apart).
+class MariaDbRows {
+public:
+    QStringList columns;
+    QList<QList<std::optional<QByteArray>>> rows;
+
+    qsizetype rowCount() const { return rows.size(); }
+    // Column position by name (exact first, then without regard to case); throws std::out_of_range.
+    qsizetype column(const QString& name) const;
+    // Value as UTF-8 text; NULL reads as "". Out-of-range positions throw std::out_of_range.
+    QString text(qsizetype row, qsizetype col) const;
+    QString text(qsizetype row, const QString& name) const { return text(row, column(name)); }
+    bool isNull(qsizetype row, qsizetype col) const;
+
+private:
+    const std::optional<QByteArray>& cell(qsizetype row, qsizetype col) const;
+};
+
+class MariaDbConnection {
+public:
+    struct Parameters {
+        QString host;
+        QString user;
+        QString password;
+        unsigned int port = 3306;
+        QString database;
+        unsigned int connectTimeout = 5; // seconds
+        unsigned int readTimeout = 30;
+        unsigned int writeTimeout = 30;
+        QString caFile; // trusted besides the system's CAs; empty: system CAs only
+    };
+
+    MariaDbConnection();
+    ~MariaDbConnection();
+    MariaDbConnection(const MariaDbConnection&) = delete;
+    MariaDbConnection& operator=(const MariaDbConnection&) = delete;
+
+    void setParameters(const Parameters& p) { params_ = p; }
+    const Parameters& parameters() const { return params_; }
+    QString host() const { return params_.host; }
+    unsigned int port() const { return params_.port; }
+    QString database() const { return params_.database; }
+    QString user() const { return params_.user; }
+
+    bool isOpen() const { return handle_ != nullptr; }
+    void close();
+    // Opens the connection over verified TLS; throws MySqlError.
+    void connect();
+
+    // A statement without parameters and without result (e.g. SET NAMES).
+    void execute(const QByteArray& sql);
+    // A prepared statement; values bind by type (integers, doubles, text, null). Throws MySqlError.
+    MariaDbRows select(const QByteArray& sql, const QVariantList& params = {});
+
+private:
+    st_mysql* requireOpen() const;
+
+    Parameters params_;
+    st_mysql* handle_ = nullptr;
+};

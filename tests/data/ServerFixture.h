@@ -1,0 +1,64 @@
+#pragma once
+// Test fixture of the server operations: a database of the test's own on the MariaDB peer, one
+// database service, the log file and the error handler's reports.
+#include "ServerTestDb.h"
+
+#include "data/ClassDatabaseOperation.h"
+#include "services/ClassLog.h"
+#include "services/ErrorHook.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ServerFixture : public ::testing::Test {
+protected:
+    explicit ServerFixture(const QString& peer = QStringLiteral("mariadb")) : db(peer)
+    {
+        ErrorHook::install([this](const std::exception& e, const QString& where) {
+            QMutexLocker l(&reportsLock);
+            reports.append(where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        });
+        op = std::make_unique<ClassDatabaseOperation>();
+        ClassLog::setWriteToLogFile(1);
+        ClassLog::setLogDebug(1);
+        ClassDatabaseOperation::setErrorinfo(QString());
+    }
+    ~ServerFixture() override { ErrorHook::install({}); }
+
+    // Log lines written since the last call, without their time stamps.
+    QStringList newLogLines()
+    {
+        QFile f(ClassLog::logFile());
+        QStringList lines;
+        if (!f.open(QIODevice::ReadOnly))
+            return lines;
+        f.seek(logOffset);
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).chopped(1);
+            const qsizetype i = line.indexOf(QStringLiteral(" | ["));
+            lines.append(i < 0 ? line : line.mid(i + 3));
+        }
+        logOffset = f.pos();
+        return lines;
+    }
+    // The lines of one source tag (e.g. "[ERROR] | ClassDatabaseOperation.MySQL_DB_Connect || ...").
+    QStringList logOf(const QString& method)
+    {
+        QStringList out;
+        for (const QString& l : newLogLines())
+            if (l.contains(QStringLiteral("| ClassDatabaseOperation.") + method + QStringLiteral(" ||")))
+                out.append(l);
+        return out;
+    }
+    static QString textOf(const QString& line) { return line.section(QStringLiteral(" || "), 1); }
+
+    servertest::ServerTestDb db;
+    std::unique_ptr<ClassDatabaseOperation> op;
+    QStringList reports;
+    QMutex reportsLock;
+    qint64 logOffset = 0;
+};
