@@ -35,12 +35,6 @@ QString dataFolder()
         + QString(appState().versionName).remove(QLatin1Char(' '));
 }
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
 QRect screen0()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -62,6 +56,12 @@ void freeDoc(_xmlDoc* doc)
 }
 }
 
+void ClassSettings::log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+
 ClassSettings::ClassSettings()
     : xdoc_settings(nullptr, &freeDoc)
 {
@@ -73,8 +73,10 @@ ClassSettings::ClassSettings()
         }
     }
     if (!ItemsExist()) {
-        if (!QFileInfo::exists(settingsfile()))
+        if (!QFileInfo::exists(settingsfile())) {
+            appState().newinstallation = true;
             SavePrefs(2);
+        }
         else
             Define_Settings();
     }
@@ -264,6 +266,7 @@ void ClassSettings::loadPrefs(bool repeated)
     try {
         const QString path = settingsfile();
         if (path.isEmpty() || !QFileInfo::exists(path)) {
+            appState().newinstallation = true;
             SavePrefs(2);
             return;
         }

@@ -86,6 +86,8 @@ public:
     static constexpr qint64 maxFileSize = 10 * 1024 * 1024;
 
 private:
+    // An entry in the application's log, when it has one.
+    static void log(qint64 type, const QString& source, const QString& text);
     static QDate today();
     static QString textFromFile(const QByteArray& bytes);
     void loadPrefs(bool repeated);

@@ -15,12 +15,6 @@
 
 namespace {
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
 QString programName()
 {
     return QString(appState().versionName).remove(QLatin1Char(' '));

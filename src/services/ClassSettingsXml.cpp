@@ -17,12 +17,6 @@
 
 namespace {
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
 struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
@@ -133,6 +127,8 @@ void ClassSettings::Write_XML_Settings()
             if (at >= 0)
                 text.replace(at, qsizetype(qstrlen(end)), QStringLiteral("</Settings>"));
         }
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1); // also after an empty root "<Settings/>"
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));

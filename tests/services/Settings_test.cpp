@@ -70,6 +70,7 @@ protected:
         ClassSettings::setToday([] { return QDate(2024, 3, 9); });
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         appState().versionNumber = "6.4.3";
+        appState().newinstallation = false;
         log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"));
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
@@ -104,6 +105,7 @@ protected:
 TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
 {
     ClassSettings store;
+    EXPECT_TRUE(appState().newinstallation);
     const OrderedMap items = ClassSettings::Items();
     ASSERT_EQ(items.size(), 119);
     EXPECT_EQ(items.keys().first(), "autoupdate");
@@ -155,6 +157,14 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     // The same dictionary gives the same bytes.
     ASSERT_TRUE(again.SavePrefs(4));
     EXPECT_EQ(readAll(file()), bytes);
+}
+
+TEST_F(SettingsTest, EmptyDictionaryGivesAnEmptyRoot)
+{
+    ClassSettings store;
+    ClassSettings::SetItems(OrderedMap{});
+    store.Write_XML_Settings();
+    EXPECT_EQ(store.xml_content_settings, "<?xml version=\"1.0\"?>\r\n<Settings/>");
 }
 
 TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
