@@ -2,6 +2,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
+#include "services/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,5 +163,25 @@ TEST_F(LogTest, FailedWriteSwitchesLoggingOffReportsOnceAndDoesNotDeadlock)
     ClassLog::setWriteToLogFile(1);
     ErrorHook::install(nullptr);
     log.LogDispatcher(0, "A.B", "lost too");
+    EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+}
+
+TEST_F(LogTest, FolderThatCannotBeCreatedIsShownAndSwitchesLoggingOff)
+{
+    struct Dialogs : UserDialogs::Handler {
+        QStringList messages;
+        void message(const QString& text) override { messages << text; }
+        QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    } dialogs;
+    UserDialogs::install(&dialogs);
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/dev/null/cannot-be-a-folder");
+    ClassLog log;
+    qputenv("XDG_DATA_HOME", saved);
+    UserDialogs::install(nullptr);
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not create new folder 'Racesheet' for log file"});
+    EXPECT_TRUE(ClassLog::logFile().isEmpty());
+    log.LogDispatcher(0, "A.B", "no file");
     EXPECT_EQ(ClassLog::writeToLogFile(), 0);
 }
