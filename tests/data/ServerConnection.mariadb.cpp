@@ -124,4 +124,22 @@ TEST_F(ServerConnection, StatementsBindValuesAndReadNullsLongTextsAndNumbers)
     EXPECT_THROW(conn.select("SELECT ?", {}), MySqlError);
 }
 
+TEST_F(ServerConnection, ColumnLengthsOfTheReportTableAreReadOncePerRun)
+{
+    op->MySQL_GetTableColumnsLength("A_racesheet");
+    const OrderedMap columns = ClassDatabaseOperation::columns_racesheet();
+    EXPECT_EQ(columns.keys(), QStringList({"Recid", "Racecodex", "Place", "Comment_1", "Created"}));
+    EXPECT_EQ(columns.at("Racecodex").toLongLong(), 10);
+    EXPECT_EQ(columns.at("Comment_1").toLongLong(), 500);
+    EXPECT_EQ(columns.at("Created").toLongLong(), 0); // no character length
+
+    // A second call returns at once, even for another table.
+    db.exec("DROP TABLE A_racesheet");
+    newLogLines();
+    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    op->MySQL_GetTableColumnsLength("Sys_prog");
+    EXPECT_EQ(ClassDatabaseOperation::columns_racesheet(), columns);
+    EXPECT_TRUE(newLogLines().filter("MySQL_DB_Connect").isEmpty());
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/AppState.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <thread>
 
@@ -142,12 +143,16 @@ TEST_F(ServerDownload, FailuresKeepTheOldRowsAndSayWhy)
     EXPECT_TRUE(lockIsFree());
 }
 
-TEST_F(ServerDownload, ServerGoneInTheMiddleOfTheListKeepsTheOldRows)
+void addLongDeviceList(const servertest::ServerTestDb& db)
 {
-    // A long device list, so the answer is cut well after the login.
     db.exec("INSERT INTO I_timingdevices (Recid, Companyid, Devicecategory, Devicemodel, Comments, Codex, untilseason, "
             "Valid, Other, `Precision`) SELECT 1000 + seq, 1, 1, CONCAT('Model ', seq), REPEAT('c', 200), 'X', '2030', "
             "1, 0, 3 FROM seq_1_to_3000");
+}
+
+TEST_F(ServerDownload, ServerGoneInTheMiddleOfTheListKeepsTheOldRows)
+{
+    addLongDeviceList(db); // a long answer, cut well after the login
     local("INSERT INTO timingdevices (Companyid, Devicecategory, Devicemodel, Other) VALUES (1, 1, 'Before', 0)");
     servertest::CuttingProxy proxy(db.peer.port, 100000);
     db.pointConfigHere(proxy.port);
@@ -163,6 +168,24 @@ TEST_F(ServerDownload, ServerGoneInTheMiddleOfTheListKeepsTheOldRows)
     db.pointConfigHere();
     EXPECT_TRUE(op->MySQL_Update_Timingdevices("timingdevices"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM timingdevices"), QStringList{"3003"});
+}
+
+TEST_F(ServerDownload, ServerThatStopsAnsweringEndsWithinTheReadTimeout)
+{
+    addLongDeviceList(db);
+    local("INSERT INTO timingdevices (Companyid, Devicecategory, Devicemodel, Other) VALUES (1, 1, 'Before', 0)");
+    servertest::CuttingProxy proxy(db.peer.port, 100000, true);
+    db.pointConfigHere(proxy.port);
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(op->MySQL_Update_Timingdevices("timingdevices"));
+    EXPECT_LT(t.elapsed(), 8000); // read time-out 2 s in the tests
+    EXPECT_TRUE(proxy.cut);
+    EXPECT_TRUE(ClassDatabaseOperation::errorinfo().startsWith("ClassDatabaseOperation.MySQL_Update_Timingdevices, DB "
+                                                               "error: "));
+    EXPECT_EQ(rows("SELECT Devicemodel FROM timingdevices"), QStringList{"Before"});
+    EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(ServerDownload, SportListsWithTheCheckersRules)

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -108,11 +109,13 @@ struct SilentServer {
     ~SilentServer() { ::close(fd); }
 };
 
-// Forwards between the client and the MariaDB peer and drops both sides once the server has sent
-// more than `limit` bytes: a server that goes away in the middle of an answer.
+// Forwards between the client and the MariaDB peer until the server has sent more than `limit`
+// bytes; then it drops both sides (a server that goes away in the middle of an answer), or with
+// `stall` keeps them open and forwards nothing more (a server that stops answering).
 class CuttingProxy {
 public:
-    CuttingProxy(int serverPort, long limit) : serverPort_(serverPort), limit_(limit)
+    CuttingProxy(int serverPort, long limit, bool stall = false)
+        : serverPort_(serverPort), limit_(limit), stall_(stall)
     {
         listenFd_ = listeningSocket(port);
         thread_ = std::thread([this] { run(); });
@@ -165,6 +168,8 @@ private:
                     fromServer += n;
                     if (fromServer > limit_) {
                         cut = true;
+                        while (stall_ && !stop_)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
                         return;
                     }
                 }
@@ -176,6 +181,7 @@ private:
 
     int serverPort_;
     long limit_;
+    bool stall_;
     int listenFd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
