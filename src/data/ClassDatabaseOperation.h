@@ -96,10 +96,63 @@ public:
     // ===================================================================================
     // Reference-list queries (DatabaseQueries.cpp)
     // ===================================================================================
+    // Lists are written into appState() (categories, disciplines, timingdevicebrand, the model
+    // lists, resultsoftwarecompany) and devicecategory(); every value is a bound parameter.
 
-    bool SQLite_Check_TimingCompany_Local_Recids();
+    // Race selection: the categories and disciplines of a sector, without those the checker
+    // lists as needing no Racesheet. True also when the database cannot be reached.
+    bool SQLite_Set_Category(const QString& sector);
+    bool SQLite_Set_Discipline(const QString& sector);
+    // Whether a category code of a sector / a nation code is known; True while the database
+    // cannot be reached, False for a blank code.
+    bool SQL_Check_Category(const QString& sector, const QString& category);
+    bool SQL_Check_Nation(const QString& nation);
+
+    // Timing-device lists. The brand list is a cache: it is read only while empty.
+    bool SQLite_Set_DeviceCategory();
+    bool SQLite_Set_TimingDeviceBrand();
+    // Models of one company and device group, keyed by "codex,season,category" or
+    // "position,9999,category"; stored into the group's list of the first non-zero code.
+    bool SQLite_Set_TimingDeviceModel(const QList<qint64>& categoryCodes, const QString& companyId);
+    // The appState() model list of a category code's device group; nullptr for no group.
+    static OrderedMap* ModelList(qint64 categoryCode);
+
+    // Result-software companies. The name check answers True while the name is still free.
+    bool SQLite_Set_ResultCompany();
+    bool SQLite_Check_ResultCompanyName_Exists(const QString& name);
+    bool SQLite_Add_ResultCompany(const QString& name);
+
+    // Look-ups of the report checker: -1 / "" / empty list when nothing is found.
+    qint64 SQL_Get_RaceLevel();
+    QString SQL_Get_Timer_Precision(const QString& codex);
+    QStringList SQL_Get_Transponder_Photo_Model();
+    QString SQL_CheckHomologatedTimingDevice(const QString&, const QString&, const QString&,
+                                             const QString&, const QString&, const QString&);
+    void SQL_CheckNoneHomologatedTimingDevice(const QString&, const QString&, const QString&,
+                                              const QString&, const QString&);
+    qint64 SQL_Check_Homologated_Timing_Device(const QString&, const QString&, const QString&,
+                                               const QString&, const QString&);
+    qint64 SQL_Check_None_Homologated_Timing_Device(const QString&, const QString&, const QString&,
+                                                    const QString&, const QString&);
+
+    // Own timing companies (names in upper case) and device models; duplicate checks; deletes.
+    // After SQLite_Add_TimingCompany_Local, localDb().lastInsertRowId() is the id it was given.
     bool SQLite_Add_TimingCompany_Local(const QString& recid, const QString& name, const QString& other);
+    bool SQLite_Check_TimingCompanyName_Exists(const QString& name);
+    bool SQLite_Add_TimingDevice(const QString& companyId, qint64 category, const QString& model);
+    bool SQLite_Check_DeviceName_Exists(const QString& companyId, const QList<qint64>& categories,
+                                        const QString& model);
     bool SQLite_Delete_TimingCompany_Local(const QString& recid);
+    bool SQLite_Delete_TimingCompany(const QString& recid);
+
+    // Merge of own companies whose name the federation's list now holds, and the id checks.
+    void SQLite_Cleanup_TimingCompanies();
+    bool SQLite_Check_TimingCompany_Local_Names();
+    bool SQLite_Update_Timingdevice_CompanyId(const QString& ownRecid, const QString& federationRecid);
+    bool SQLite_Check_TimingCompany_Local_Recids();
+    bool SQLite_Check_TimingCompany_Recids();
+    // The rows of the last company check, each column name -> value as text.
+    QList<OrderedMap> rs_timingcompany_local() const;
 
     // ===================================================================================
     // Federation server (DatabaseServer.cpp)
@@ -134,4 +187,12 @@ private:
 
     QString defaultDbFile_;
     std::unique_ptr<sqlite::Connection> defaultDb_;
+
+    // Reference-list queries (DatabaseQueries.cpp)
+    bool DeleteCompany(const char* method, const QString& table, const QString& recid);
+    bool CompanyCheck(const char* method, const QString& sql,
+                      bool (*answer)(const QList<OrderedMap>&), QList<OrderedMap>* rows);
+    void setRs_timingcompany_local(const QList<OrderedMap>& rows);
+    mutable QMutex rsLock_;
+    QList<OrderedMap> rs_timingcompany_local_;
 };
