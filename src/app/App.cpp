@@ -12,6 +12,7 @@
 #include "services/FileTypes.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
 
 #include <QDesktopServices>
@@ -120,17 +121,20 @@ int App::run()
     window_->show();
     // Used by the start-up benchmark: quit as soon as the window is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        QTimer::singleShot(0, this, &QCoreApplication::quit);
+        QTimer::singleShot(0, this, [] {
+            if (auto* w = win_mainwindow::instance())
+                w->exitprog = 1; // no closing question
+            QCoreApplication::quit();
+        });
     return exec();
 }
 
 // The default window of the run; the main window takes this place.
 QWidget* App::createDefaultWindow()
 {
-    auto* w = new QMainWindow();
-    w->setWindowTitle(QStringLiteral("Racesheet"));
+    auto* w = new win_mainwindow();
     w->setMenuBar(menuBar_);
-    w->resize(900, 670);
+    w->Opening();
     return w;
 }
 

@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "app/App.h"
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -21,23 +23,10 @@
 namespace {
 const QString kOpening = QStringLiteral("win_mainwindow.Opening");
 
-// Top-left corner of the frame at (left, top), kept inside the available area of the screen
-// that holds that point, else of the primary screen.
+// Top-left corner of the frame at (left, top), kept fully on a screen.
 void placeWindow(QWidget* w, qint64 top, qint64 left)
 {
-    const QPoint corner{int(left), int(top)};
-    QScreen* screen = QGuiApplication::screenAt(corner);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        w->move(corner);
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    const QSize size = w->frameGeometry().size();
-    const int x = std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1));
-    const int y = std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1));
-    w->move(x, y);
+    w->move(App::PlaceCorner(App::Screens(), QPoint(int(left), int(top)), w->frameGeometry().size()));
 }
 }
 
@@ -49,6 +38,8 @@ void win_mainwindow::Opening()
         if (!ClassSettings::ItemsExist())
             MainWindowSettingsStore::defineAndLoad();
         timer_KeyDetection()->start();
+        // The database locks are class-wide mutexes that live for the run.
+        ClassDatabaseOperation::setRebuildtable(0);
         log(ClassLog::DEBUG, kOpening, QStringLiteral("----------------- open main window --------------------"));
         placeWindow(this, ClassSettings::ItemInt(QStringLiteral("wintop"), 100),
                     ClassSettings::ItemInt(QStringLiteral("winleft"), 100));

@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
 #include "services/ClassSettings.h"
 
 namespace {
@@ -23,9 +25,14 @@ void openEmailWindow(EmailWindow) {}
 namespace MainWindowSettingsStore {
 void defineAndLoad()
 {
+    if (ClassSettings* settings = appState().Settings) {
+        settings->Define_Settings();
+        settings->LoadPrefs();
+        return;
+    }
     if (ClassSettings::ItemsExist())
         return;
-    // The main window's own keys at their defaults.
+    // Without a settings object (tests): the main window's own keys at their defaults.
     ClassSettings::SetItems(OrderedMap{
         {QStringLiteral("sector"), QStringLiteral("AL")},
         {QStringLiteral("wintop"), qint64(100)},
@@ -39,18 +46,29 @@ void defineAndLoad()
         {QStringLiteral("lastdeviceupdate"), QString()},
     });
 }
-void savePrefs(qint64) {}
+void savePrefs(qint64 mode)
+{
+    if (ClassSettings* settings = appState().Settings)
+        settings->SavePrefs(mode);
+}
 }
 
 namespace MainWindowSeams {
-bool checkLocalDatabase() { return true; }
+bool checkLocalDatabase()
+{
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    return !db || db->SQLite_CheckDB();
+}
 bool getCompetitionData(const QString&, const QString&, const QString&) { return false; }
 void changeTimingDeviceModel(const QList<qint64>&, PopupMenu*, PopupMenu*, const QString&, QWidget*, QWidget*,
                              QWidget*, QWidget*)
 {
 }
 qint64 settingsSportParameterUpdate() { return 0; }
-void setAutoupdate(qint64) {}
+void setAutoupdate(qint64 value)
+{
+    ClassDatabaseOperation::setAutoupdate(value);
+}
 }
 
 bool win_mainwindow::Check_Data(const QString&) { return false; }

@@ -1,6 +1,7 @@
 // Race selection on the event-data page: sector, category, event and gender; codex, season and
 // date; the discipline set-up, the category and event lists, the competition-data request, the
 // race line, the start-device categories and the calendar, update and "Other" prompts.
+#include "app/MenuBar_Racesheet.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
@@ -188,18 +189,15 @@ void win_mainwindow::Set_DisciplineParameter()
         if (setsector)
             return;
         const QString s = sectorSetting();
-        auto* saveDraft = findChild<QAction*>(QStringLiteral("mnu_saveXML"));
         if (!noSector(s)) {
             const ClassRacesheetCheck* check = appState().RacesheetCheck;
             if (!check)
                 throw std::runtime_error("no report checker");
             lbl_report()->setText(QStringLiteral("Racesheet ") + check->sectors_racesheett.at(s));
-            if (saveDraft)
-                saveDraft->setEnabled(true);
+            MenuBar_Racesheet::instance()->setAutoEnable(QStringLiteral("mnu_saveXML"), true);
         } else {
             lbl_report()->setText(QStringLiteral("Racesheet"));
-            if (saveDraft)
-                saveDraft->setEnabled(false);
+            MenuBar_Racesheet::instance()->setAutoEnable(QStringLiteral("mnu_saveXML"), false);
         }
         if (appState().selected_sector != s) {
             qDebug().noquote() << appState().selected_sector + QStringLiteral("<>") + s;

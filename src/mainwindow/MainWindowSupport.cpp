@@ -1,13 +1,13 @@
 #include "mainwindow/MainWindowSupport.h"
 
+#include "app/App.h"
+#include "services/AppResources.h"
 #include "services/ClassSettings.h"
-#include "services/Paths.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QPalette>
 
 namespace MainWindowSupport {
@@ -22,10 +22,7 @@ bool isConfirmingKey(const QString& key)
 
 QPixmap picture(const QString& name)
 {
-    const QString file = Paths::resource(name + QStringLiteral(".png"));
-    if (!QFile::exists(file))
-        return QPixmap();
-    return QPixmap(file);
+    return QPixmap::fromImage(AppResources::picture(name));
 }
 
 bool isDarkMode()
@@ -43,15 +40,9 @@ void styleOutputsButton(BevelButton* button)
     }
 }
 
-QString seasonFor(const QDate& today, const QString& sector)
-{
-    const int turn = sector == QStringLiteral("GS") ? 5 : 7;
-    return QString::number(today.month() < turn ? today.year() : today.year() + 1);
-}
-
 QString currentSeason()
 {
-    return seasonFor(QDate::currentDate(), ClassSettings::ItemText(QStringLiteral("sector")));
+    return App::SeasonFor(QDate::currentDate(), ClassSettings::ItemText(QStringLiteral("sector")));
 }
 
 QString zeroPadded4(qint64 n)

@@ -16,7 +16,6 @@ bool isDarkMode();
 void styleOutputsButton(BevelButton* button);
 // The season code of today: the year, or the next year from July on (from May on for GS).
 QString currentSeason();
-QString seasonFor(const QDate& today, const QString& sector);
 // "000#": at least four digits with leading zeros; "####": the digits alone.
 QString zeroPadded4(qint64 n);
 // The integer at the start of a text (after white space), 0 when there is none.

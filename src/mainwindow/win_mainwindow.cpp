@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowSupport.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 #include "widgets/WidgetForm.h"
@@ -14,10 +15,16 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
 QPointer<win_mainwindow> current;
+}
+
+win_mainwindow::win_mainwindow()
+    : win_mainwindow(nullptr)
+{
 }
 
 win_mainwindow::win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* parent)
@@ -34,10 +41,19 @@ win_mainwindow::win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* pa
     registry_.applyTabOrder();
     runOpeningHandlers();
     current = this;
+    ClassSettings::setMainWindowPlace([this] {
+        ClassSettings::MainWindowPlace place;
+        place.left = frameGeometry().left();
+        place.top = frameGeometry().top();
+        place.screen = QGuiApplication::screens().indexOf(screen());
+        return place;
+    });
 }
 
 win_mainwindow::~win_mainwindow()
 {
+    if (current == this)
+        ClassSettings::setMainWindowPlace(nullptr);
     for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata()})
         t->stop();
     host_->closeProcessing();

@@ -34,7 +34,8 @@ class win_mainwindow : public QMainWindow {
 public:
     // Builds the window (Layout, CreateControls) and runs the controls' opening handlers.
     // host: dialogs and outside services; nullptr uses the default ones.
-    explicit win_mainwindow(std::unique_ptr<MainWindowHost> host = nullptr, QWidget* parent = nullptr);
+    win_mainwindow();
+    explicit win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* parent = nullptr);
     ~win_mainwindow() override;
 
     // The one main window of the program (the latest constructed and not yet destroyed).
