@@ -541,6 +541,43 @@ TEST_F(QueriesTest, RepointingMovesEveryModelAndMarksItDownloaded)
     EXPECT_TRUE(db->SQLite_Update_Timingdevice_CompanyId("4711", "6")); // no row: still True
 }
 
+// ---- Database errors ------------------------------------------------------------------------
+
+TEST_F(QueriesTest, DatabaseErrorsAreLoggedInEachOperationsFormAndAnswerFalse)
+{
+    exec("DROP TABLE timingcompany; DROP TABLE resultcompany; DROP TABLE timingdevices;");
+    const QString path = QDir::toNativeSeparators(dbFile);
+    EXPECT_FALSE(db->SQLite_Check_TimingCompanyName_Exists("Acme"));
+    EXPECT_FALSE(db->SQLite_Check_ResultCompanyName_Exists("Acme"));
+    EXPECT_FALSE(db->SQLite_Add_ResultCompany("Acme"));
+    EXPECT_FALSE(db->SQLite_Add_TimingDevice("1005", 1, "Model"));
+    EXPECT_FALSE(db->SQLite_Update_Timingdevice_CompanyId("1005", "5"));
+    EXPECT_FALSE(db->SQLite_Delete_TimingCompany("5"));
+    EXPECT_FALSE(db->SQLite_Check_TimingCompany_Local_Names());
+    EXPECT_EQ(db->SQL_Get_Timer_Precision("A-123"), "");
+
+    const QString text = log();
+    for (const QString& line : QStringList{
+             "SQLite_Check_TimingCompanyName_Exists || DB error: " + path
+                 + ",no such table: timingcompany,SELECT Recid,Companyname,Other FROM timingcompany",
+             "SQLite_Check_ResultCompanyName_Exists || DB error: " + path
+                 + ",no such table: resultcompanySELECT * FROM resultcompany",
+             "SQLite_Add_ResultCompany || DB create error: " + path
+                 + ",no such table: resultcompanyINSERT INTO resultcompany",
+             "SQLite_Add_TimingDevice || DB create error: " + path
+                 + ",no such table: timingdevicesINSERT INTO timingdevices",
+             "SQLite_Update_Timingdevice_CompanyId || DB error: " + path
+                 + ", no such table: timingdevices, UPDATE timingdevices",
+             "[DEBUG] | ClassDatabaseOperation.SQLite_Delete_TimingCompany || Database Error: There was "
+             "an error while deleting data. Error:  no such table: timingcompany DELETE FROM timingcompany",
+             "SQLite_Check_TimingCompany_Local_Names || DB error: " + path
+                 + ",no such table: timingcompany,SELECT a.Recid",
+             "SQL_Get_Timer_Precision || , Database Error: no such table: timingdevices",
+         })
+        EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    EXPECT_TRUE(handled.isEmpty()) << handled.join("\n").toStdString();
+}
+
 // ---- Local database that cannot be opened ----------------------------------------------------
 
 TEST_F(QueriesTest, UnreachableDatabaseGivesEachOperationsOwnResult)
