@@ -1,5 +1,8 @@
 #include "mainwindow/MainWindowHost.h"
 
+#include "data/ClassDatabaseOperation.h"
+#include "data/MariaDbConnection.h"
+#include "services/AppState.h"
 #include "services/Config.h"
 
 #include <QApplication>
@@ -82,7 +85,11 @@ bool DefaultMainWindowHost::internetReachable()
 
 bool DefaultMainWindowHost::serverReachable()
 {
-    return false;
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    if (!db)
+        return false;
+    MariaDbConnection connection;
+    return db->MySQL_DB_Connect(connection);
 }
 
 void DefaultMainWindowHost::showProcessing(const QString& text)
@@ -129,14 +136,16 @@ void DefaultMainWindowHost::showAddTimingDevice(PopupMenu*, PopupMenu*, const QS
 void DefaultMainWindowHost::showAddTimingCompany(PopupMenu*) {}
 void DefaultMainWindowHost::showAddResultCompany(PopupMenu*) {}
 
-bool DefaultMainWindowHost::SQLite_Set_Category(const QString&)
+bool DefaultMainWindowHost::SQLite_Set_Category(const QString& sector)
 {
-    return false;
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    return db && db->SQLite_Set_Category(sector);
 }
 
-bool DefaultMainWindowHost::SQLite_Set_Discipline(const QString&)
+bool DefaultMainWindowHost::SQLite_Set_Discipline(const QString& sector)
 {
-    return false;
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    return db && db->SQLite_Set_Discipline(sector);
 }
 
 void DefaultMainWindowHost::quit()

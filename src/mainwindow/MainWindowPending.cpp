@@ -59,11 +59,16 @@ bool checkLocalDatabase()
     ClassDatabaseOperation* db = appState().Databaseoperation;
     return !db || db->SQLite_CheckDB();
 }
-bool getCompetitionData(const QString&, const QString&, const QString&) { return false; }
+bool getCompetitionData(const QString& sector, const QString& season, const QString& codex)
+{
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    return db && db->MySQL_Get_CompetitionData(sector, season, codex);
+}
 void changeTimingDeviceModel(const QList<qint64>&, PopupMenu*, PopupMenu*, const QString&, QWidget*, QWidget*,
                              QWidget*, QWidget*)
 {
 }
+void fillEventData(win_mainwindow&) {}
 qint64 settingsSportParameterUpdate() { return 0; }
 void setAutoupdate(qint64 value)
 {

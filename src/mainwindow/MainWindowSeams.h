@@ -33,6 +33,7 @@ void savePrefs(qint64 mode);
 
 class PopupMenu;
 class QWidget;
+class win_mainwindow;
 
 namespace MainWindowSeams {
 // Checks or creates the local reference database (worker thread); true when usable.
@@ -43,6 +44,8 @@ bool getCompetitionData(const QString& sector, const QString& season, const QStr
 void changeTimingDeviceModel(const QList<qint64>& categories, PopupMenu* brand, PopupMenu* model,
                              const QString& modelText, QWidget* serial, QWidget* homologation, QWidget* status,
                              QWidget* warning);
+// Fills the event-data page from the competition data received (background workers).
+void fillEventData(win_mainwindow& window);
 // The settings window's discipline-parameter download flag (1 while its result is applied).
 qint64 settingsSportParameterUpdate();
 // The database service's shared update-check flag read by the update window.

@@ -38,6 +38,8 @@ win_mainwindow::win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* pa
     bindFrame();
     bindEventPage();
     bindBatch3();
+    bindCompetitionData();
+    bindUpdateCheck();
     registry_.applyTabOrder();
     runOpeningHandlers();
     current = this;

@@ -265,6 +265,8 @@ public:
     void txt_racecodex_FocusLost();
     void txt_season_TextChanged();
     void thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results);
+    void thread_getcompetitiondata_UserInterfaceUpdate(const QList<OrderedMap>& results);
+    void thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -281,6 +283,8 @@ private:
     void bindFrame();
     void bindEventPage();
     void bindBatch3();
+    void bindCompetitionData();
+    void bindUpdateCheck();
     void runOpeningHandlers();
 
     // Handler families.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "data/ClassDatabaseOperation.h"
 
 #include <QTimer>
 
@@ -498,4 +499,64 @@ TEST_F(MainWindowTest, UpdateBadgeAndOtherPrompts)
     w->Show_Warning_Other_TimingCompany(&brand);
     w->Show_Warning_Other_ResultCompany(&brand);
     EXPECT_EQ(host->addWindows, (QStringList{"device 12", "company", "result"}));
+}
+
+TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
+{
+    openWindow();
+    choose(w->cbo_discipline(), "AL");
+    host->internet = true;
+    w->txt_season()->setText("2025");
+    w->txt_location()->setText("Wengen");
+    w->txt_racecodex()->setFocus();
+    QTest::keyClicks(w->txt_racecodex(), QStringLiteral("7"));
+    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return);
+    // No database service here: the request fails and the user is told.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->questions.isEmpty(); }, 5000));
+    EXPECT_EQ(host->questions[0].message,
+              QStringLiteral("Connection to ZEV database not possible or an error occured while requesting data from "
+                             "ZEV database."));
+    EXPECT_EQ(host->questions[0].action, QStringLiteral("Ok"));
+    EXPECT_EQ(w->getcompetitiondata, 2);
+    EXPECT_FALSE(host->processing);
+    EXPECT_EQ(w->loading, 0);
+    EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
+    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0007"));
+    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("Wengen"));
+
+    // The server knows no race of that season and codex.
+    ClassDatabaseOperation::setCompetitionData(OrderedMap{});
+    w->getcompetitiondata = 1;
+    w->thread_getcompetitiondata_UserInterfaceUpdate({OrderedMap{{"UIProgress", false}}});
+    ASSERT_EQ(host->questions.size(), 2);
+    EXPECT_EQ(host->questions[1].message, QStringLiteral("No data found for competition:"));
+    EXPECT_EQ(host->questions[1].explanation,
+              QStringLiteral("Alpine\nSeason: 2025\nZEV discipline: Alpine\nCompetition codex: 0007\n"
+                             "Please double check the entered competition codex and try again."));
+
+    // The watchdog gave up before the worker answered.
+    w->getcompetitiondata = 0;
+    w->thread_getcompetitiondata_UserInterfaceUpdate({OrderedMap{{"other", 1}}, OrderedMap{{"UIProgress", true}}});
+    ASSERT_EQ(host->questions.size(), 3);
+    EXPECT_EQ(host->questions[2].message, QStringLiteral("The request for competition data needed too long."));
+    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("Wengen"));
+}
+
+TEST_F(MainWindowTest, WithNetworkTheUpdateCheckLeadsToTheInitialisation)
+{
+    host->internet = true;
+    w->show();
+    w->Opening();
+    EXPECT_EQ(w->open, 1);
+    EXPECT_TRUE(w->timer_checkupdates()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+    EXPECT_EQ(w->open, 0);
+    EXPECT_FALSE(host->processing);
+    EXPECT_FALSE(w->timer_checkupdates()->isActive());
+
+    // A newer version shows the badge instead of the version mark.
+    w->thread_checkupdate_UserInterfaceUpdate({OrderedMap{{"softwareupdate", qint64(1)}}});
+    EXPECT_FALSE(w->can_updateavailable()->isHidden());
+    EXPECT_FALSE(w->lbl_updateavailable()->isHidden());
+    EXPECT_TRUE(w->can_version()->isHidden());
 }

@@ -1,0 +1,129 @@
+// The main window's background work: the update check that leads to the initialisation, and
+// the competition-data request (the worker asks the federation's server, the watchdog gives up
+// after 51 ticks, and the screen update reports the outcome).
+#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowSeams.h"
+#include "mainwindow/win_mainwindow.h"
+
+#include "data/ClassDatabaseOperation.h"
+#include "services/ClassSettings.h"
+#include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
+
+#include <QTimer>
+
+void win_mainwindow::bindCompetitionData()
+{
+    thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
+        const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
+        const bool ok = MainWindowSeams::getCompetitionData(sector, getcompetitiondata_season,
+                                                            getcompetitiondata_racecodex);
+        getcompetitiondata = ok ? 1 : 2;
+        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+    };
+    thread_getcompetitiondata()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
+        thread_getcompetitiondata_UserInterfaceUpdate(r);
+    };
+    connect(timer_getcompetitiondata(), &QTimer::timeout, this, [this] {
+        if (++getcompetitiondata_counter <= 50)
+            return;
+        timer_getcompetitiondata()->stop();
+        thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+    });
+}
+
+void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<OrderedMap>& results)
+{
+    for (const auto& r : results) {
+        if (!r.contains(QStringLiteral("UIProgress")))
+            continue;
+        timer_getcompetitiondata()->stop();
+        if (thread_getcompetitiondata()->isRunning())
+            thread_getcompetitiondata()->stop();
+        if (getcompetitiondata <= 0) {
+            Enable_Controls();
+            host_->ask(nullptr, QStringLiteral("The request for competition data needed too long."),
+                       QStringLiteral("Please check your internet connection and try again."), QStringLiteral("Ok"),
+                       QString());
+        } else if (ClassDatabaseOperation::competitionData().isEmpty()) {
+            Enable_Controls();
+            if (getcompetitiondata == 1) {
+                const QString sector = cbo_discipline()->selectedRowText();
+                host_->ask(nullptr, QStringLiteral("No data found for competition:"),
+                           sector + QStringLiteral("\nSeason: ") + txt_season()->text()
+                               + QStringLiteral("\nZEV discipline: ") + sector
+                               + QStringLiteral("\nCompetition codex: ") + txt_racecodex()->text()
+                               + QStringLiteral("\nPlease double check the entered competition codex and try again."),
+                           QStringLiteral("Ok"), QString());
+            } else {
+                host_->ask(nullptr,
+                           QStringLiteral("Connection to ZEV database not possible or an error occured while "
+                                          "requesting data from ZEV database."),
+                           QStringLiteral("Make sure your internet connection is working and your firewall settings "
+                                          "allow connections like described in the user manual.\nPlease try again."),
+                           QStringLiteral("Ok"), QString());
+            }
+        } else {
+            MainWindowSeams::fillEventData(*this);
+            Enable_Controls();
+        }
+    }
+}
+
+// The update check reports its three steps (new version, discipline parameters, timing devices);
+// after the third, or when the watchdog gives up, the initialisation starts.
+void win_mainwindow::bindUpdateCheck()
+{
+    thread_checkupdate()->runRoutine = [](WorkerThread& t) {
+        for (const char* step : {"softwareupdate", "sportparameter", "timingdevices"})
+            t.AddUserInterfaceUpdate({{QString::fromLatin1(step), qint64(0)}});
+    };
+    thread_checkupdate()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
+        thread_checkupdate_UserInterfaceUpdate(r);
+    };
+    connect(timer_checkupdates(), &QTimer::timeout, this, [this] {
+        ++checkupdatecounter;
+        if (checkupdatecounter < 50 && checkupdates < 3)
+            return;
+        timer_checkupdates()->stop();
+        if (checkupdates == 0) {
+            checkupdates = -1;
+            checkupdatecounter = 0;
+            thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("timeout"), true}});
+        }
+    });
+}
+
+void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results)
+{
+    for (const auto& r : results) {
+        if (r.contains(QStringLiteral("timeout"))) {
+            timer_checkupdates()->stop();
+            checkupdatecounter = 0;
+            sportparameterupdate = 0;
+            timingdeviceupdate = 0;
+            sportparameterupdatecounter = 0;
+            timingdeviceupdatecounter = 0;
+            thread_checkupdate()->stop();
+            thread_init()->start();
+            continue;
+        }
+        if (r.contains(QStringLiteral("softwareupdate")) && r.value(QStringLiteral("softwareupdate")).toLongLong() == 1) {
+            can_updateavailable()->setVisible(true);
+            lbl_updateavailable()->setVisible(true);
+            can_version()->setVisible(false);
+        }
+        if (r.contains(QStringLiteral("sportparameter"))) {
+            sportparameterupdate = 0;
+            sportparameterupdatecounter = 0;
+        }
+        if (r.contains(QStringLiteral("timingdevices"))) {
+            timingdeviceupdate = 0;
+            timingdeviceupdatecounter = 0;
+        }
+        if (checkupdates >= 0 && ++checkupdates == 3) {
+            timer_checkupdates()->stop();
+            thread_init()->start();
+        }
+    }
+}
