@@ -2,7 +2,10 @@
 
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "app/App.h"
 #include "data/ClassDatabaseOperation.h"
+
+#include <QTemporaryDir>
 
 #include <QTimer>
 
@@ -559,4 +562,31 @@ TEST_F(MainWindowTest, WithNetworkTheUpdateCheckLeadsToTheInitialisation)
     EXPECT_FALSE(w->can_updateavailable()->isHidden());
     EXPECT_FALSE(w->lbl_updateavailable()->isHidden());
     EXPECT_TRUE(w->can_version()->isHidden());
+}
+
+TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
+{
+    QTemporaryDir dir;
+    ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
+    auto store = std::make_unique<ClassSettings>();
+    appState().Settings = store.get();
+    openWindow();
+    w->move(3, 4);
+    host->answers = {MainWindowHost::Answer::Action};
+    EXPECT_FALSE(w->CancelClosing(false));
+    w.reset();
+
+    ClassSettings::ClearItems();
+    store = std::make_unique<ClassSettings>();
+    appState().Settings = store.get();
+    EXPECT_EQ(ClassSettings::ItemText("winleft"), QStringLiteral("3"));
+    EXPECT_EQ(ClassSettings::ItemText("wintop"), QStringLiteral("4"));
+    auto h = std::make_unique<ScriptedHost>();
+    host = h.get();
+    w = std::make_unique<win_mainwindow>(std::move(h));
+    w->show();
+    w->Opening();
+    EXPECT_EQ(w->pos(), App::PlaceCorner(App::Screens(), QPoint(3, 4), w->frameGeometry().size()));
+    appState().Settings = nullptr;
+    ClassSettings::setSettingsfile(QString());
 }
