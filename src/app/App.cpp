@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -129,7 +128,7 @@ int App::run()
     return exec();
 }
 
-// The default window of the run; the main window takes this place.
+// The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
     auto* w = new win_mainwindow();

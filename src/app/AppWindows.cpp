@@ -128,8 +128,7 @@ void App::SetMenuIcons(MenuBar_Racesheet* bar, bool dark)
         QString icon = QString::fromLatin1(it[1]);
         if (dark)
             icon += QLatin1Char('w');
-        bar->item(QString::fromLatin1(it[0]))
-            ->setIcon(QIcon(QPixmap::fromImage(AppResources::picture(icon))));
+        bar->item(QString::fromLatin1(it[0]))->setIcon(MenuBar_Racesheet::menuIcon(icon));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "app/MenuBar_Racesheet.h"
 
-#include "services/AppResources.h"
+#include "services/Paths.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -9,12 +9,17 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMetaObject>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <stdexcept>
 
 QPointer<MenuBar_Racesheet> MenuBar_Racesheet::instance_;
+
+QIcon MenuBar_Racesheet::menuIcon(const QString& picture)
+{
+    // Read when the menu is first drawn, not at start-up.
+    return QIcon(Paths::resource(picture + QStringLiteral(".png")));
+}
 
 struct MenuBar_Racesheet::Spec {
     const char* name;
@@ -96,7 +101,7 @@ QAction* MenuBar_Racesheet::addItem(QMenu* parent, const Spec& spec)
         if (spec.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
         if (spec.icon)
-            a->setIcon(QIcon(QPixmap::fromImage(AppResources::picture(QString::fromLatin1(spec.icon)))));
+            a->setIcon(menuIcon(QString::fromLatin1(spec.icon)));
         a->setMenuRole(spec.role);
         const bool edit = isEditItem(name);
         connect(a, &QAction::triggered, this, [this, name, edit] {
@@ -200,7 +205,7 @@ void MenuBar_Racesheet::quitApplication()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
             return; // a window refused to close
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 QAction* MenuBar_Racesheet::item(const QString& name) const

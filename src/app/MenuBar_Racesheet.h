@@ -7,6 +7,7 @@
 // an Edit command when it is a text field or area, or has an invokable method of the command's
 // name: undo, cut, copy, paste, del (EditClear) or selectAll.
 #include <QHash>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPointer>
 #include <functional>
@@ -61,6 +62,8 @@ public:
     static bool answersEditCommand(const QString& name, QWidget* target);
     // The Quit item: closes every window, then quits unless one stayed open.
     static void quitApplication();
+    // The icon of a picture among the resources.
+    static QIcon menuIcon(const QString& picture);
 
 private:
     MenuBar_Racesheet();
