@@ -92,6 +92,9 @@ public:
     // Dark when the window colour of the current palette is dark.
     static bool IsDarkMode();
     void Set_MenuIcons();
+    // The appearance steps of a change: the main window's calendar and outputs buttons, the open
+    // information windows and calendar, then the menu icons. Throws on the first failure.
+    static void RefreshAppearance(MenuBar_Racesheet* bar);
     // The eleven items with a light and a dark icon get the variant of the appearance.
     static void SetMenuIcons(MenuBar_Racesheet* bar, bool dark);
     // Transparent title bar where the platform has one; nothing here.

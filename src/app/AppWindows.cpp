@@ -2,7 +2,10 @@
 #include "app/App.h"
 
 #include "app/MenuBar_Racesheet.h"
-#include "services/AppResources.h"
+#include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/win_mainwindow.h"
+#include "widgets/Controls.h"
+#include "services/ErrorHook.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 
@@ -13,7 +16,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -30,18 +32,6 @@ QWidget* openTopLevel(const char* name)
         if (w->objectName() == QLatin1String(name) && w->isVisible())
             return w;
     return nullptr;
-}
-
-// The main window paints its bevel-button faces itself (Q_INVOKABLE
-// QPixmap Set_DesktopButton_Background(QAbstractButton*, int)).
-void paintFace(QWidget* painter, QAbstractButton* button, int kind)
-{
-    QPixmap face;
-    if (QMetaObject::invokeMethod(painter, "Set_DesktopButton_Background", Q_RETURN_ARG(QPixmap, face),
-                                  Q_ARG(QAbstractButton*, button), Q_ARG(int, kind))) {
-        button->setIcon(QIcon(face));
-        button->update();
-    }
 }
 
 void setCaptionColour(QAbstractButton* button, bool dark)
@@ -76,37 +66,33 @@ bool App::IsDarkMode()
 void App::Event_AppearanceChanged()
 {
     try {
-        AppState& s = appState();
-        QWidget* main = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("win_mainwindow"))
-                main = w;
-        if (main) {
-            if (auto* cal = main->findChild<QAbstractButton*>(QStringLiteral("btn_calendar")))
-                paintFace(main, cal, 0);
-            if (auto* out = main->findChild<QAbstractButton*>(QStringLiteral("btn_outputs"))) {
-                const bool dark = IsDarkMode();
-                out->setIcon(QIcon(QPixmap::fromImage(dark ? AppResources::macbuttondark()
-                                                           : AppResources::macbuttonlight())));
-                setCaptionColour(out, dark);
-            }
-        }
-        refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
-        refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");
-        refreshInfoWindow(s.showinfostart, "win_infotimerstart", "Canvas1");
-        if (s.showcalendar == 1 && main) {
-            if (QWidget* calendar = openTopLevel("win_Calendar")) {
-                for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
-                    paintFace(main, b, 2);
-                    setCaptionColour(b, IsDarkMode());
-                    b->update();
-                }
-            }
-        }
-        Set_MenuIcons();
+        RefreshAppearance(menuBar_);
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.AppearanceChanged"));
     }
+}
+
+void App::RefreshAppearance(MenuBar_Racesheet* bar)
+{
+    AppState& s = appState();
+    win_mainwindow* main = win_mainwindow::instance();
+    if (!main)
+        throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
+    main->btn_calendar()->setIcon(main->Set_Button_Background(main->btn_calendar(), 0));
+    MainWindowSupport::styleOutputsButton(main->btn_outputs());
+    refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
+    refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");
+    refreshInfoWindow(s.showinfostart, "win_infotimerstart", "Canvas1");
+    if (s.showcalendar == 1) {
+        if (QWidget* calendar = openTopLevel("win_Calendar")) {
+            for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
+                b->setIcon(main->Set_Button_Background(b, 2));
+                setCaptionColour(b, IsDarkMode());
+                b->update();
+            }
+        }
+    }
+    SetMenuIcons(bar, IsDarkMode());
 }
 
 void App::Set_MenuIcons()
