@@ -1,7 +1,7 @@
 // Small utilities of the application object.
 #include "app/App.h"
 
-#include "services/ClassSettings.h"
+#include "services/Season.h"
 
 #include <QDate>
 
@@ -17,21 +17,12 @@ OrderedMap App::CopyDictionary(const OrderedMap* source)
 
 QString App::SeasonFor(const QDate& today, const QString& sector)
 {
-    const int turn = sector == QLatin1String("GS") ? 5 : 7;
-    return QString::number(today.month() < turn ? today.year() : today.year() + 1);
+    return Season::forDate(today, sector);
 }
 
 QString App::GetCurrentseason()
 {
-    try {
-        const QString sector = ClassSettings::HasItem(QStringLiteral("sector"))
-            ? ClassSettings::ItemText(QStringLiteral("sector"))
-            : QString();
-        return SeasonFor(QDate::currentDate(), sector);
-    } catch (const std::exception& e) {
-        Errorhandler(e, QStringLiteral("App.GetCurrentseason"));
-        return QString();
-    }
+    return Season::GetCurrentseason();
 }
 
 qint64 App::Get_Max_Array(const QList<qint64>& values)

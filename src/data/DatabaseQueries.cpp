@@ -12,6 +12,7 @@
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
+#include "services/Season.h"
 #include "services/ErrorHook.h"
 
 #include <QDate>
@@ -63,14 +64,6 @@ const ClassRacesheetCheck& checker()
 QStringList ruleCodes(const RuleTable& table, const QString& sector)
 {
     return table.contains(sector) ? table.at(sector) : QStringList();
-}
-
-// Season code: the current year before July (before May for GS), else the following year.
-QString currentSeason()
-{
-    const QDate today = QDate::currentDate();
-    const int turn = ClassSettings::ItemText(QStringLiteral("sector")) == QLatin1String("GS") ? 5 : 7;
-    return QString::number(today.month() < turn ? today.year() : today.year() + 1);
 }
 
 // Device groups of the model lists, by category code.
@@ -320,7 +313,7 @@ bool ClassDatabaseOperation::SQLite_Set_TimingDeviceModel(const QList<qint64>& c
     return runLocal(*this, SQLiteaddvalues, "SQLite_Set_TimingDeviceModel", true, false,
                     plainError(), [&] {
         // Homologations that ran out in the four seasons before the current one still count.
-        const qint64 seasonLimit = currentSeason().toLongLong() - 4;
+        const qint64 seasonLimit = Season::GetCurrentseason().toLongLong() - 4;
         qint64 groupKey = 0;
         for (qint64 c : categoryCodes)
             if (c != 0) {

@@ -12,6 +12,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Config.h"
+#include "services/Season.h"
 #include "services/ErrorHook.h"
 
 #include <QDate>
@@ -140,21 +141,6 @@ QString raceTable(const QString& sector)
     if (!sectors.contains(code))
         throw MySqlError(QStringLiteral("Table 'A_race%1' is not a race table").arg(sector.toLower()), 1146);
     return QStringLiteral("`A_race%1`").arg(code.toLower());
-}
-
-QString currentSeason()
-{
-    try {
-        const QDate today = QDate::currentDate();
-        const int limit
-            = ClassSettings::ItemText(QStringLiteral("sector")).compare(QLatin1String("GS"), Qt::CaseInsensitive) == 0
-            ? 5
-            : 7;
-        return QString::number(today.month() < limit ? today.year() : today.year() + 1);
-    } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.GetCurrentseason"));
-        return QString();
-    }
 }
 
 void setCharacterSet(MariaDbConnection& db)
@@ -455,7 +441,7 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
             "a.Mailid,IF(a.Comments LiKE '%Error%',1,IF(a.Comments LiKE '%Warning%',2,"
             "IF(a.Comments LiKE '%Information%',3,0))) AS Status FROM M_inmail_att a INNER Join M_inmail_nve b "
             "ON a.Mailid = b.Recid WHERE a.Filetype = 'RS' AND a.Seasoncode = ? ");
-        QVariantList values = {numberValue(leadingNumber(currentSeason()))};
+        QVariantList values = {numberValue(leadingNumber(Season::GetCurrentseason()))};
         if (!sectorcode.isEmpty()) {
             sql += QStringLiteral("AND a.Sectorcode = ? ");
             values.append(sectorcode.toUpper());

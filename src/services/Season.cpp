@@ -1,0 +1,29 @@
+#include "services/Season.h"
+
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+
+#include <QDate>
+
+namespace Season {
+
+QString forDate(const QDate& today, const QString& sector)
+{
+    const int turn = sector == QLatin1String("GS") ? 5 : 7;
+    return QString::number(today.month() < turn ? today.year() : today.year() + 1);
+}
+
+QString GetCurrentseason()
+{
+    try {
+        const QString sector = ClassSettings::HasItem(QStringLiteral("sector"))
+            ? ClassSettings::ItemText(QStringLiteral("sector"))
+            : QString();
+        return forDate(QDate::currentDate(), sector);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("App.GetCurrentseason"));
+        return QString();
+    }
+}
+
+}
