@@ -14,6 +14,7 @@
 #include "report/RuleTable.h"
 #include "services/OrderedMap.h"
 
+#include <exception>
 #include <memory>
 
 class ClassFormats;
@@ -124,4 +125,104 @@ public:
     const RuleTable disciplines_same_start_time_first_last;
     const RuleTable disciplines_with_single_startdevice;
     static OrderedMap CheckIssues; // report key -> issue text; default value = no issue; UI thread only
+
+    // ---- Rule predicates (RulePredicates.cpp, FinishChecks.cpp) ----
+    // Answered from the rule tables, the race level of the chosen category and the device values
+    // passed. A caught failure goes to Errorhandler with "ClassRacesheetCheck.<name>" and the
+    // predicate gives its neutral answer. Run on the caller's thread; no lock of their own.
+
+    // Hands a caught failure to the application's error handler (dropped when none is installed).
+    void Errorhandler(const std::exception& e, const QString& location) const;
+
+    // Run structure.
+    bool Has_1run_only(const QString& sector, const QString& discipline) const;
+    bool Has_1Quali(const QString& sector, const QString& discipline) const;
+    bool Has_2Quali(const QString& sector, const QString& discipline) const;
+    bool Has_Finals(const QString& sector, const QString& discipline) const;
+    bool Has_Finals_optional(const QString& sector, const QString& discipline) const;
+    bool Has_1Quali_1Final(const QString& sector, const QString& discipline) const;
+    bool Has_2Quali_1Final(const QString& sector, const QString& discipline) const;
+    bool Has_2Quali_1Final_Quali2_optional(const QString& sector, const QString& discipline) const;
+    bool Has_1Quali_2Finals(const QString& sector, const QString& discipline) const;
+    bool Has_3run(const QString& sector, const QString& discipline) const;
+    bool Has_4run(const QString& sector, const QString& discipline) const;
+    bool Has_2run(const QString& sector, const QString& discipline) const;
+    bool Has_2run_optional(const QString& sector, const QString& category, const QString& discipline) const;
+    // Catches nothing.
+    bool Has_no_racesheet(const QString& sector, const QString& category) const;
+
+    // Applicability of devices, support systems and time formats.
+    bool Has_2Courses(const QString& sector, const QString& discipline) const;
+    bool Has_delayed_startdoor(const QString& sector, const QString& discipline) const;
+    bool Has_finishcells(const QString& sector, const QString& discipline) const;
+    bool Has_finishcells_courseB(const QString& sector, const QString& discipline) const;
+    bool Has_hand_timing(const QString& sector, const QString& discipline) const;
+    bool Has_heatstartgate(const QString& sector, const QString& discipline) const;
+    bool Has_photofinish(const QString& sector, const QString& discipline) const;
+    bool Has_speed(const QString& sector, const QString& discipline) const;
+    bool Has_startclock(const QString& sector, const QString& discipline) const;
+    bool Has_startdevice(const QString& sector, const QString& discipline) const;
+    bool Has_startdeviceB(const QString& sector, const QString& discipline) const;
+    bool Has_startgun(const QString& sector, const QString& discipline) const;
+    bool Has_times_10th_seconds(const QString& sector, const QString& discipline) const;
+    bool Has_times_hours(const QString& sector, const QString& discipline) const;
+    bool Has_transponder(const QString& sector, const QString& discipline) const;
+    bool Has_videostart(const QString& sector, const QString& discipline) const;
+    bool Has_page4(const QString& sector, const QString& discipline) const;
+    bool Has_timerB_optional(const QString& sector, const QString& discipline) const; // True on a failure
+    bool Has_photofinishB_optional(const QString& sector, const QString& discipline) const;
+    bool Has_photofinishB_or_videofinish(const QString& sector, const QString& discipline) const;
+
+    // Per run (1 to 4; run 4 reads the tables of run 1).
+    bool Has_no_besttime(const QString& sector, const QString& discipline, qint64 run) const;
+    bool Has_besttime_optional(const QString& sector, const QString& discipline, qint64 run) const;
+    bool Has_nettimes_optional(const QString& sector, const QString& discipline, qint64 run) const;
+    bool Has_no_hand_timing(const QString& sector, const QString& discipline, qint64 run) const;
+    bool Need_timing(const QString& sector, const QString& discipline, qint64 run) const;
+    bool Need_hand_timing(const QString& sector, const QString& discipline, qint64 run) const;
+
+    // Decimals of a time of day against its timer's resolution; True also when not applicable.
+    bool Check_Timer_Precision(const QString& time, const QString& precision) const;
+    bool Check_Timer_Precision_with_Homologation(const QString& time, const QString& homologation) const;
+
+    // Start-side requirements.
+    bool Need_startdevice(const QString& sector, const QString& discipline) const;
+    bool Need_startdeviceB(const QString& sector, const QString& discipline) const;
+    bool Need_startclock(const QString& sector, const QString& discipline) const;
+    bool Need_heatstartgate(const QString& sector, const QString& discipline) const;
+    bool Need_videostart(const QString& sector, const QString& discipline) const;
+    bool Need_timerB(const QString& sector, const QString& discipline, const QString& connectionA,
+                     const QString& connectionB) const; // True on a failure
+    bool Need_homologation(const QString& sector) const;
+    bool Need_homologation_startdevice(const QString& sector, const QString& discipline) const;
+
+    // Finish-side requirements.
+    bool Need_finishcells(const QString& sector, const QString& discipline) const;
+    bool Need_finishcellsB(const QString& sector, const QString& category, const QString& discipline) const;
+    bool Need_finishcells_courseB(const QString& sector, const QString& discipline) const;
+    bool Need_photofinish(const QString& sector, const QString& discipline) const;
+    bool Need_2photofinish(const QString& sector, const QString& discipline) const;
+    bool Need_photofinish_or_videofinish(const QString& sector, const QString& discipline) const;
+    bool Need_2photofinish_or_videofinish(const QString& sector, const QString& discipline) const;
+    bool Need_videofinish(const QString& sector, const QString& discipline) const;
+
+    // Finish checks: "" or a message; they write issue messages into CheckIssues.
+    bool Other_Finish_Device_used(const QString& sector, const QString& discipline, const QString& photoA,
+                                  const QString& photoB, const QString& video) const;
+    bool Other_2Finish_Device_used(const QString& sector, const QString& discipline, const QString& photoA,
+                                   const QString& photoB, const QString& video) const;
+    QString Finishcells_or_Other_Finish_Devices_used(const QString& sector, const QString& category,
+                                                     const QString& discipline, const QString& cellsA,
+                                                     const QString& cellsB, const QString& photoA,
+                                                     const QString& photoB, const QString& video) const;
+    QString Timer_or_Other_Finish_Timing_used(const QString& sector, const QString& discipline, const QString& A_brand,
+                                              const QString& B_brand, const QString& A_cel_brand,
+                                              const QString& B_cel_brand, const QString& A2_cel_brand,
+                                              const QString& B2_cel_brand, const QString& A_photo_brand,
+                                              const QString& B_photo_brand, const QString& Videofinish_brand,
+                                              const QString& A_connect, const QString& B_connect) const;
+
+private:
+    // The race level of the chosen category (-1 when unknown); throws without a database object.
+    qint64 raceLevel() const;
 };
