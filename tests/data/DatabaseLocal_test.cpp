@@ -351,3 +351,17 @@ TEST(DatabaseText, CleanupValueAndHomologationNumber)
     for (const auto& [in, out] : codex)
         EXPECT_EQ(ClassDatabaseOperation::ClearHomologationNumber(in), out) << in.toStdString();
 }
+
+TEST_F(LocalDbTest, FileThatCannotBeCreatedIsReportedWithoutAStructureCheck)
+{
+    ASSERT_TRUE(db->SQLite_CheckDB());
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    ASSERT_TRUE(QDir().mkpath(dbFile())); // a folder where the file should be
+    markLog();
+    EXPECT_FALSE(db->SQLite_Create_Database());
+    EXPECT_EQ(logCount("ERROR", "SQLite_Create_Database", "local DB could not be created "), 1);
+    EXPECT_EQ(logCount("DEBUG", "SQLite_Structure", "start checking"), 0);
+    // The start-up check says so too, and does not hang or throw.
+    EXPECT_FALSE(db->SQLite_CheckDB());
+    QDir(dbFile()).removeRecursively();
+}
