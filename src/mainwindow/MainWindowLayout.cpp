@@ -2,6 +2,8 @@
 // (frame, event-data page, closing page, timekeeper, certification, device-grid head).
 #include "mainwindow/win_mainwindow.h"
 
+#include "mainwindow/MainWindowSupport.h"
+
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
@@ -84,6 +86,7 @@ void win_mainwindow::_CreateControls0()
         label("lbl_updateavailable", "can_updateavailable", 785, 12, 111, 36, "NEW VERSION\navailable")
             .font("Arial", 12, true).colour(kWhite).aligned(Qt::AlignHCenter).lines().hidden(),
     });
+    registry_.get<Canvas>(QStringLiteral("can_ZEV"))->setBackdrop(MainWindowSupport::picture(QStringLiteral("ZEV_42")));
     registry_.addMember(QStringLiteral("thread_checkupdate"), new WorkerThread(this));
     auto* watchdog = new QTimer(this);
     watchdog->setInterval(1000);

@@ -258,11 +258,20 @@ void win_mainwindow::bindEventPage()
 
 void win_mainwindow::bindBatch3()
 {
-    // Certification strip and the head of the device grid.
-    clickFamily({"grp_timing3", "lbl_verifyZEVrules", "rd_verifyZEVrules_yes", "rd_verifyZEVrules_no",
+    // Run pop-up of the missed times, certification strip and the head of the device grid.
+    clickFamily({"cbo_missedRun", "grp_timing3", "lbl_verifyZEVrules", "rd_verifyZEVrules_yes", "rd_verifyZEVrules_no",
                  "grp_HardwareSoftware", "lbl_timerA", "lbl_finishcellsA1", "lbl_brand", "lbl_model",
                  "lbl_serialnumber", "lbl_homologation"});
-    enterKeyFamily({"txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1", "txt_finishcellsA_serial1",
+    connect(cbo_missedRun(), &PopupMenu::selectionChanged, this, [this] {
+        try {
+            log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"),
+                QStringLiteral("selected: ") + cbo_missedRun()->selectedRowText());
+            TabToNextControl(cbo_missedRun());
+        } catch (const std::exception& e) {
+            ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"));
+        }
+    });
+    enterKeyFamily({"cbo_missedRun", "txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1", "txt_finishcellsA_serial1",
                     "txt_finishcellsB_serial1"});
     colourResetFamily({"txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1",
                        "txt_finishcellsA_serial1", "txt_finishcellsB_serial1"});

@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "app/App.h"
+#include "report/FormView.h"
 #include "data/ClassDatabaseOperation.h"
 
 #include <QTemporaryDir>
@@ -434,8 +435,9 @@ TEST_F(MainWindowTest, FieldFamiliesUpperCaseNationsAndClearWarnings)
     openWindow();
     QTest::keyClicks(w->txt_nation(), QStringLiteral("che"));
     EXPECT_EQ(w->txt_nation()->text(), QStringLiteral("CHE"));
-    w->txt_timekeepernation()->setText(QStringLiteral("aut"));
-    EXPECT_EQ(w->txt_timekeepernation()->text(), QStringLiteral("AUT"));
+    // Form access by name runs the same handlers a user's change runs.
+    w->form().setText(QStringLiteral("txt_timekeepernation"), QStringLiteral("aut"));
+    EXPECT_EQ(w->form().text(QStringLiteral("txt_timekeepernation")), QStringLiteral("AUT"));
 
     w->Set_Textfield_Warning(w->txt_location());
     EXPECT_EQ(w->txt_location()->palette().color(QPalette::Base), QColor(0xFF, 0xE9, 0x71));
