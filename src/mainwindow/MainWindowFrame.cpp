@@ -48,8 +48,7 @@ bool win_mainwindow::hasPage4() const
     const ClassRacesheetCheck* check = appState().RacesheetCheck;
     if (!check)
         return true;
-    return !check->disciplines_no_page4.holds(ClassSettings::ItemText(QStringLiteral("sector")),
-                                             appState().competition);
+    return check->Has_page4(ClassSettings::ItemText(QStringLiteral("sector")), appState().competition);
 }
 
 void win_mainwindow::focusSupportSystemsPage()

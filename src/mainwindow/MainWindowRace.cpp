@@ -383,11 +383,11 @@ QList<qint64> win_mainwindow::Get_StartDeviceCategory(bool all)
         throw std::runtime_error("no report checker");
     const QString& competition = appState().competition;
     QList<qint64> ids;
-    if (check->disciplines_with_startdevice.holds(sectorSetting(), competition))
+    if (check->Has_startdevice(sectorSetting(), competition))
         ids << 10;
     if (check->sector_with_startdoor.contains(sectorSetting()))
         ids << 15;
-    if (check->disciplines_with_startgun.holds(sectorSetting(), competition))
+    if (check->Has_startgun(sectorSetting(), competition))
         ids << 16 << 17;
     if (check->sector_with_start_photocell.contains(sectorSetting()))
         ids << 20;
