@@ -70,7 +70,7 @@ public:
     // ---- utilities ----
     static OrderedMap CopyDictionary(const OrderedMap* source);
     // The season code: the year of the season that today belongs to (July turn, May for GS).
-    QString GetCurrentseason();
+    static QString GetCurrentseason();
     static QString SeasonFor(const QDate& today, const QString& sector);
     // Tab order: the controls that take Tab focus and are text fields or areas, pop-ups, check
     // boxes, push or tool buttons or list boxes, keyed by their "TabIndex" property (qint64) in

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
+#include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/AppResources.h"
 #include "services/Paths.h"
@@ -82,6 +83,18 @@ TEST(Season, TurnsInJulyAndInMayForGrassSkiing)
     };
     for (const auto& c : cases)
         EXPECT_EQ(App::SeasonFor(c.day, c.sector), c.season) << c.day.toString(Qt::ISODate).toStdString();
+}
+
+TEST(Season, CurrentSeasonReadsTheSectorFromTheSettings)
+{
+    const QDate today = QDate::currentDate();
+    ClassSettings::ClearItems();
+    EXPECT_EQ(App::GetCurrentseason(), App::SeasonFor(today, "")); // no settings: July turn
+    ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
+    EXPECT_EQ(App::GetCurrentseason(), App::SeasonFor(today, "GS"));
+    ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
+    EXPECT_EQ(App::GetCurrentseason(), App::SeasonFor(today, "AL"));
+    ClassSettings::ClearItems();
 }
 
 TEST(Utilities, MaxAndMinStartFromZero)
