@@ -39,7 +39,7 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
             continue;
         timer_getcompetitiondata()->stop();
         if (thread_getcompetitiondata()->isRunning())
-            thread_getcompetitiondata()->stop();
+            thread_getcompetitiondata()->abandon();
         if (getcompetitiondata <= 0) {
             Enable_Controls();
             host_->ask(nullptr, QStringLiteral("The request for competition data needed too long."),
@@ -104,7 +104,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
             timingdeviceupdate = 0;
             sportparameterupdatecounter = 0;
             timingdeviceupdatecounter = 0;
-            thread_checkupdate()->stop();
+            thread_checkupdate()->abandon();
             thread_init()->start();
             continue;
         }

@@ -18,10 +18,13 @@ void WorkerThread::run()
         runRoutine(*this);
 }
 
-void WorkerThread::start()
+bool WorkerThread::start()
 {
+    if (isRunning())
+        return false;
     stopped_ = false;
     QThread::start();
+    return true;
 }
 
 void WorkerThread::AddUserInterfaceUpdate(const OrderedMap& result)
@@ -36,6 +39,12 @@ void WorkerThread::AddUserInterfaceUpdate(const OrderedMap& result)
                 self->userInterfaceUpdate({result});
         },
         Qt::QueuedConnection);
+}
+
+void WorkerThread::abandon()
+{
+    stopped_ = true;
+    requestInterruption();
 }
 
 void WorkerThread::stop()

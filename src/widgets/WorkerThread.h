@@ -15,11 +15,15 @@ public:
     std::function<void(WorkerThread&)> runRoutine;
     std::function<void(const QList<OrderedMap>&)> userInterfaceUpdate;
 
-    void start(); // clears an earlier stop()
+    // Starts a run; false while an earlier (abandoned) run has not ended yet.
+    bool start();
     // Any thread. Results queued after stop() are dropped.
     void AddUserInterfaceUpdate(const OrderedMap& result);
     // Asks the run routine to end (isInterruptionRequested) and waits for it.
     void stop();
+    // Asks the run routine to end and drops its later results without waiting for it (a
+    // request the user no longer waits for must not hold the user interface).
+    void abandon();
 
 protected:
     void run() override;
