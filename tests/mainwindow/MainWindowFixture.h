@@ -1,6 +1,7 @@
 #pragma once
 // A main window driven as a user would drive it, with dialogs answered by the test and the
 // reference lists taken from small tables instead of the local database.
+#include "data/ClassDatabaseOperation.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
@@ -64,8 +65,11 @@ struct ScriptedHost : MainWindowHost {
     void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString& id) override { addWindows << "device " + id; }
     void showAddTimingCompany(PopupMenu*) override { addWindows << "company"; }
     void showAddResultCompany(PopupMenu*) override { addWindows << "result"; }
+    ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
     bool SQLite_Set_Category(const QString& sector) override
     {
+        if (realLists)
+            return realLists->SQLite_Set_Category(sector);
         OrderedMap m{{"0", "Select ..."}};
         if (sector == "AL") {
             m.insert("WC", "WC - World Cup");
@@ -79,6 +83,8 @@ struct ScriptedHost : MainWindowHost {
     }
     bool SQLite_Set_Discipline(const QString& sector) override
     {
+        if (realLists)
+            return realLists->SQLite_Set_Discipline(sector);
         OrderedMap m{{"0", "Select ..."}};
         if (sector == "AL") {
             m.insert("DH", "Downhill");

@@ -592,3 +592,20 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     appState().Settings = nullptr;
     ClassSettings::setSettingsfile(QString());
 }
+
+TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
+{
+    ClassDatabaseOperation db;
+    appState().Databaseoperation = &db;
+    host->realLists = &db;
+    openWindow();
+    EXPECT_EQ(w->init, 0);
+    choose(w->cbo_discipline(), "CC");
+    EXPECT_GT(w->cbo_category()->rowCount(), 2);
+    EXPECT_EQ(w->cbo_category()->rowText(0), QStringLiteral("Select ..."));
+    EXPECT_TRUE(w->cbo_category()->rowText(1).contains(QStringLiteral(" - ")));
+    EXPECT_GT(w->cbo_event()->rowCount(), 2);
+    choose(w->cbo_event(), w->cbo_event()->rowTag(1).toString());
+    EXPECT_EQ(appState().competition, w->cbo_event()->rowTag(1).toString());
+    appState().Databaseoperation = nullptr;
+}
