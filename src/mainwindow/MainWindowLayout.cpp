@@ -47,9 +47,7 @@ ControlSpec onPage(ControlSpec s, int page)
 
 void win_mainwindow::Layout()
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
-    setPalette(p);
+    // The window keeps the platform's background (its own colour EEEEEE is set but not painted).
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                    | Qt::CustomizeWindowHint);
