@@ -184,12 +184,6 @@ void App::Errorhandler(const std::exception& exception, const QString& location)
     errors_->Errorhandler(exception, location);
 }
 
-void App::logEntry(qint64 type, const QString& source, const QString& text)
-{
-    if (log_)
-        log_->LogDispatcher(type, source, text);
-}
-
 bool App::notify(QObject* receiver, QEvent* event)
 {
     return errors_->guarded([&] { return QApplication::notify(receiver, event); });

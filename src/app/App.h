@@ -107,10 +107,12 @@ public:
         QRect available;
     };
     static QList<ScreenArea> Screens();
-    void Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64 height, qint64 width);
-    qint64 ScreenFromXY(qint64 x, qint64 y);
+    // Places the window's corner at (left, top) when that lies on a screen, else clamps it into
+    // the nearest screen's available area (one debug line per screen). The window keeps its size.
+    static void Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64 height, qint64 width);
+    static qint64 ScreenFromXY(qint64 x, qint64 y);
     static qint64 ScreenFromXY(const QList<ScreenArea>& screens, qint64 x, qint64 y);
-    qint64 Get_Screen_ID(QWidget* window);
+    static qint64 Get_Screen_ID(QWidget* window);
     // The corner a window of the given outer size is moved to: unchanged when it lies on a screen,
     // else clamped into the available area of the screen nearest to it.
     static QPoint PlaceCorner(const QList<ScreenArea>& screens, QPoint corner, QSize size);
@@ -133,7 +135,6 @@ protected:
 private:
     void BindMenuHandlers();
     bool openResourceDocument(const QString& fileName, const QByteArray& bytes, const QString& tag);
-    void logEntry(qint64 type, const QString& source, const QString& text);
     QWidget* createDefaultWindow();
 
     QPointer<MenuBar_Racesheet> menuBar_;

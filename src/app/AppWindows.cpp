@@ -34,6 +34,12 @@ QWidget* openTopLevel(const char* name)
     return nullptr;
 }
 
+void logEntry(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* log = appState().Log)
+        log->LogDispatcher(type, source, text);
+}
+
 void setCaptionColour(QAbstractButton* button, bool dark)
 {
     QPalette pal = button->palette();
@@ -196,7 +202,7 @@ void App::Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64, 
         // The saved size is not applied: the window keeps its own.
         window->move(PlaceCorner(screens, corner, window->frameGeometry().size()));
     } catch (const std::exception& e) {
-        Errorhandler(e, QStringLiteral("App.Set_Window_Position"));
+        ErrorHook::report(e, QStringLiteral("App.Set_Window_Position"));
     }
 }
 

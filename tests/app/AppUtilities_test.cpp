@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/AppResources.h"
@@ -316,4 +318,37 @@ TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
     EXPECT_TRUE(App::IsDarkMode());
     QApplication::setPalette(light);
     EXPECT_FALSE(App::IsDarkMode());
+}
+
+TEST(WindowPlacement, SavedCornerOnTheScreenIsKeptOffScreenIsPulledInWithOneDebugLinePerScreen)
+{
+    QTemporaryDir dir;
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    appState().Log = &log;
+
+    const QList<App::ScreenArea> screens = App::Screens();
+    ASSERT_FALSE(screens.isEmpty());
+    const QRect area = screens[0].available;
+    QWidget w;
+    w.resize(300, 200);
+    w.show();
+
+    App::Set_Window_Position(&w, area.top() + 10, area.left() + 20, 0, 0);
+    EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft() + QPoint(20, 10));
+    App::Set_Window_Position(&w, -5000, 90000, 0, 0);
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(area.left() + area.width() - w.frameGeometry().width(), area.top()));
+    EXPECT_EQ(w.size(), QSize(300, 200));
+    App::Set_Window_Position(nullptr, 0, 0, 0, 0); // reported, not thrown
+
+    appState().Log = nullptr;
+    ClassLog::setLogDebug(0);
+    QFile f(dir.filePath("racesheet.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(text.count("[DEBUG] | App.Set_Window_Position || Screen "), screens.size());
+    EXPECT_TRUE(text.contains(QStringLiteral("|| Screen 0 width %1 height %2 left %3 top %4\n")
+                                  .arg(area.width()).arg(area.height()).arg(area.left()).arg(area.top())));
+    ClassLog::resetShared();
 }
