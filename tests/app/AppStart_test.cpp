@@ -5,12 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(AppStart, StartAndClosingEntriesFrameARun)
+namespace {
+// Starts the program in home until its window is shown, then lets it quit.
+void runOnce(const QString& home)
 {
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RACESHEET_QUIT_AFTER_SHOW", "1");
     QProcess p;
@@ -18,14 +19,27 @@ TEST(AppStart, StartAndClosingEntriesFrameARun)
     p.start(QCoreApplication::applicationDirPath() + "/racesheet", {});
     ASSERT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
 
-    QFile f(home.path() + "/data/Racesheet/racesheet.log");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    QStringList texts; // type, source and text of each entry
-    for (const QString& l : lines)
+// Type, source and text of each log entry.
+QStringList logEntries(const QString& home)
+{
+    QFile f(home + "/data/Racesheet/racesheet.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
         if (l.contains(" | ["))
             texts << l.section(" | [", 1);
+    return texts;
+}
+}
+
+TEST(AppStart, StartAndClosingEntriesFrameARun)
+{
+    QTemporaryDir home;
+    runOnce(home.path());
+    const QStringList texts = logEntries(home.path());
     ASSERT_GE(texts.size(), 3);
     EXPECT_EQ(texts[0], "INFO] | ClassLog.Constructor || initialize log file");
     const QString start = "INFO] | App.Opening || " + QString(40, '-') + "Start Racesheet 6.4.3 (";
@@ -36,4 +50,24 @@ TEST(AppStart, StartAndClosingEntriesFrameARun)
     const QString closing = "INFO] | App.CancelClosing || " + QString(40, '-') + "Shot down" + QString(46, '-');
     EXPECT_TRUE(texts.contains(closing)) << texts.join('\n').toStdString();
     EXPECT_FALSE(texts.join('\n').contains("RUNTIME ERROR"));
+}
+
+TEST(AppStart, WithFileLoggingOffOnlyTheLogsOwnFirstEntryIsWritten)
+{
+    QTemporaryDir home;
+    runOnce(home.path()); // writes the default settings
+    const QString settings = home.path() + "/data/Racesheet/racesheet.xml";
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    ASSERT_TRUE(xml.contains("<writelogfile>1</writelogfile>"));
+    xml.replace("<writelogfile>1</writelogfile>", "<writelogfile>0</writelogfile>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+    f.close();
+    QFile::remove(home.path() + "/data/Racesheet/racesheet.log");
+
+    runOnce(home.path());
+    EXPECT_EQ(logEntries(home.path()), QStringList({"INFO] | ClassLog.Constructor || initialize log file"}));
 }
