@@ -306,6 +306,9 @@ TEST_F(MainWindowTest, CancelAndCloseAskFirst)
 
     // Closing the window: "No" keeps it, "Yes" stores the place and lets it close.
     host->answers = {MainWindowHost::Answer::Alternate};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    host->answers = {MainWindowHost::Answer::Alternate};
     EXPECT_TRUE(w->CancelClosing(false));
     EXPECT_TRUE(w->timer_KeyDetection()->isActive());
     EXPECT_EQ(host->questions.last().action, QStringLiteral("Yes"));
