@@ -202,7 +202,11 @@ double ClassFormats::Get_SecondsFromTime(const QString& time)
         // Millionths: fill up to six digits on the right; more than six are cut.
         if (!fraction.isEmpty())
             fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
-        const qint64 whole = leadingInteger(hours) * 3600 + leadingInteger(minutes) * 60 + leadingInteger(seconds);
+        qint64 h = 0, m = 0, whole = 0;
+        if (__builtin_mul_overflow(leadingInteger(hours), qint64(3600), &h)
+            || __builtin_mul_overflow(leadingInteger(minutes), qint64(60), &m) || __builtin_add_overflow(h, m, &whole)
+            || __builtin_add_overflow(whole, leadingInteger(seconds), &whole))
+            throw RuntimeException(QStringLiteral("time out of range: ") + time, 0, "OutOfBoundsException");
         const double result = double(whole) + double(leadingInteger(fraction)) / 1000000.0;
         log_->LogDispatcher(ClassLog::DEBUG, QStringLiteral("ClassFormats.Get_SecondsFromTime"),
                             time + QStringLiteral(" - ") + hours + QLatin1Char(' ') + minutes + QLatin1Char(' ')

@@ -1,5 +1,6 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
+#include "services/ErrorHook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,6 +113,15 @@ TEST(Formats, SecondsFromTime)
     };
     for (const auto& [text, seconds] : table)
         EXPECT_DOUBLE_EQ(f.Get_SecondsFromTime(text), seconds) << text;
+
+    // Fields too large for a count of seconds are reported and read as 0, never wrapped.
+    QStringList reported;
+    ErrorHook::install([&](const std::exception&, const QString& where) { reported << where; });
+    for (const char* text : {"9999999999999999:00:00", "0:999999999999999999:00", "99999999999999999999:00:00"})
+        EXPECT_EQ(f.Get_SecondsFromTime(text), 0) << text;
+    EXPECT_EQ(f.Get_TODDiffAsSeconds("9999999999999999:00:00", "0:00:01", false), -1);
+    ErrorHook::install(nullptr);
+    EXPECT_EQ(reported, QStringList(4, QStringLiteral("ClassFormats.Get_SecondsFromTime")));
 }
 
 TEST(Formats, DifferencesAreRoundedToMillionths)
