@@ -136,7 +136,7 @@ void applyCaption(QWidget* w, const ControlSpec& s)
             t->setAlignment(s.align | Qt::AlignVCenter);
         if (s.maxLength > 0)
             t->setMaxLength(s.maxLength);
-        t->setSpecMask(s.mask);
+        t->setFieldMask(s.mask);
         t->setPlaceholderText(s.hint);
         t->setReadOnly(s.readOnly);
     } else if (auto* a = dynamic_cast<TextArea*>(w)) {

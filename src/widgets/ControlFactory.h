@@ -40,7 +40,7 @@ struct ControlSpec {
     QColor backColor;
     Qt::Alignment align;
     int maxLength = 0; // 0: no limit
-    QString mask;      // form notation, see SpecMask.h
+    QString mask;      // form notation, see FieldMask.h
     QString hint;      // placeholder text
     bool readOnly = false;
     bool multiline = false;

@@ -1,6 +1,6 @@
 #include "widgets/Controls.h"
 
-#include "widgets/SpecMask.h"
+#include "widgets/FieldMask.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -126,15 +126,15 @@ TextField::TextField(QWidget* parent)
 {
 }
 
-void TextField::setSpecMask(const QString& mask)
+void TextField::setFieldMask(const QString& mask)
 {
     delete validator();
-    setValidator(mask.isEmpty() ? nullptr : new SpecMaskValidator(mask, this));
+    setValidator(mask.isEmpty() ? nullptr : new FieldMaskValidator(mask, this));
 }
 
-QString TextField::specMask() const
+QString TextField::fieldMask() const
 {
-    const auto* v = dynamic_cast<const SpecMaskValidator*>(validator());
+    const auto* v = dynamic_cast<const FieldMaskValidator*>(validator());
     return v ? v->mask() : QString();
 }
 

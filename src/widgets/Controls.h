@@ -17,7 +17,7 @@
 #include <functional>
 
 class QKeyEvent;
-class SpecMaskValidator;
+class FieldMaskValidator;
 
 // Text of a key as the handlers see it: Return "\r" (13), Enter on the keypad "\x03",
 // otherwise the typed text.
@@ -65,8 +65,8 @@ class TextField : public QLineEdit {
 public:
     explicit TextField(QWidget* parent = nullptr);
     // Mask in the form's notation ("####", "???", "999#"); empty removes it.
-    void setSpecMask(const QString& mask);
-    QString specMask() const;
+    void setFieldMask(const QString& mask);
+    QString fieldMask() const;
 };
 
 class TextArea : public QPlainTextEdit {

@@ -1,13 +1,13 @@
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
-#include "widgets/SpecMask.h"
+#include "widgets/FieldMask.h"
 #include "widgets/WidgetForm.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(SpecMask, AcceptsWhatTheMaskAllows)
+TEST(FieldMask, AcceptsWhatTheMaskAllows)
 {
     struct Case {
         const char* mask;
@@ -33,33 +33,33 @@ TEST(SpecMask, AcceptsWhatTheMaskAllows)
         {"##:##", "12.34", QValidator::Invalid},
     };
     for (const auto& c : cases) {
-        SpecMaskValidator v(QString::fromLatin1(c.mask));
+        FieldMaskValidator v(QString::fromLatin1(c.mask));
         EXPECT_EQ(v.check(QString::fromLatin1(c.text)), c.state) << c.mask << " / " << c.text;
     }
 }
 
-TEST(SpecMask, TypingRefusesWrongCharactersAndFillsSeparators)
+TEST(FieldMask, TypingRefusesWrongCharactersAndFillsSeparators)
 {
     TextField f;
-    f.setSpecMask(QStringLiteral("####"));
+    f.setFieldMask(QStringLiteral("####"));
     f.setMaxLength(4);
     QTest::keyClicks(&f, QStringLiteral("2a0x25 9"));
     EXPECT_EQ(f.text(), QStringLiteral("2025"));
-    EXPECT_EQ(f.specMask(), QStringLiteral("####"));
+    EXPECT_EQ(f.fieldMask(), QStringLiteral("####"));
 
     TextField nation;
-    nation.setSpecMask(QStringLiteral("???"));
+    nation.setFieldMask(QStringLiteral("???"));
     QTest::keyClicks(&nation, QStringLiteral("c1h-ex"));
     EXPECT_EQ(nation.text(), QStringLiteral("che"));
 
     TextField time;
-    time.setSpecMask(QStringLiteral("##:##"));
+    time.setFieldMask(QStringLiteral("##:##"));
     QTest::keyClicks(&time, QStringLiteral("1234"));
     EXPECT_EQ(time.text(), QStringLiteral("12:34"));
 
     // Program code may still set anything, and an empty field stays empty (no "::").
     TextField empty;
-    empty.setSpecMask(QStringLiteral("##:##"));
+    empty.setFieldMask(QStringLiteral("##:##"));
     EXPECT_EQ(empty.text(), QString());
 }
 
@@ -150,7 +150,7 @@ TEST(ControlFactory, PlacesInWindowCoordinatesAndAppliesTheTable)
     EXPECT_EQ(txt->geometry(), QRect(101, 63, 50, 22)); // inside the group at (20, 78)
     EXPECT_EQ(txt->mapTo(&b.root, QPoint(0, 0)), QPoint(121, 141));
     EXPECT_EQ(txt->maxLength(), 4);
-    EXPECT_EQ(txt->specMask(), QStringLiteral("####"));
+    EXPECT_EQ(txt->fieldMask(), QStringLiteral("####"));
     auto* area = b.reg.get<TextArea>("area");
     EXPECT_EQ(area->mapTo(&b.root, QPoint(0, 0)), QPoint(456, 374));
     EXPECT_EQ(area->parentWidget(), b.reg.get<PagePanel>("panel")->pageAt(1));

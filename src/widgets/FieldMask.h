@@ -4,9 +4,9 @@
 // checked position by position; a separator the user skips is put in for them.
 #include <QValidator>
 
-class SpecMaskValidator : public QValidator {
+class FieldMaskValidator : public QValidator {
 public:
-    explicit SpecMaskValidator(const QString& mask, QObject* parent = nullptr);
+    explicit FieldMaskValidator(const QString& mask, QObject* parent = nullptr);
 
     const QString& mask() const { return mask_; }
     State validate(QString& input, int& pos) const override;

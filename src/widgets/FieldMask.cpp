@@ -1,4 +1,4 @@
-#include "widgets/SpecMask.h"
+#include "widgets/FieldMask.h"
 
 namespace {
 
@@ -38,19 +38,19 @@ bool match(const QString& mask, qsizetype mi, const QString& text, qsizetype ti,
 
 }
 
-SpecMaskValidator::SpecMaskValidator(const QString& mask, QObject* parent)
+FieldMaskValidator::FieldMaskValidator(const QString& mask, QObject* parent)
     : QValidator(parent), mask_(mask)
 {
 }
 
-QValidator::State SpecMaskValidator::check(const QString& text) const
+QValidator::State FieldMaskValidator::check(const QString& text) const
 {
     if (match(mask_, 0, text, 0, true))
         return Acceptable;
     return match(mask_, 0, text, 0, false) ? Intermediate : Invalid;
 }
 
-QValidator::State SpecMaskValidator::validate(QString& input, int& pos) const
+QValidator::State FieldMaskValidator::validate(QString& input, int& pos) const
 {
     State s = check(input);
     if (s != Invalid)
