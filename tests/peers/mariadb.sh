@@ -43,7 +43,7 @@ start)
       --innodb-log-file-size=16M --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       "${ssl[@]}" < /dev/null > /dev/null 2>&1 &
     child=$!
-    for i in $(seq 1 300); do
+    for i in $(seq 1 600); do
       if mariadb --no-defaults --socket="$dir/mysqld.sock" -u root -e 'select 1' >/dev/null 2>&1; then
         started=1; break
       fi
