@@ -58,7 +58,6 @@ void win_mainwindow::Layout()
     // Not resizable: the content area keeps 900 x 670 whatever the menu bar takes.
     setMinimumSize(900, 585);
     setMaximumSize(1900, 1200);
-    adjustSize();
 }
 
 void win_mainwindow::CreateControls()

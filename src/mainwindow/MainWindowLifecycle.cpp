@@ -26,6 +26,8 @@ const QString kOpening = QStringLiteral("win_mainwindow.Opening");
 // Top-left corner of the frame at (left, top), kept fully on a screen.
 void placeWindow(QWidget* w, qint64 top, qint64 left)
 {
+    // The whole content below the menu bar; adjustSize() would cap the window at 2/3 of the screen.
+    w->resize(w->sizeHint());
     w->move(App::PlaceCorner(App::Screens(), QPoint(int(left), int(top)), w->frameGeometry().size()));
 }
 }

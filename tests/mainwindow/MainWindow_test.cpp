@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <QMenuBar>
 #include <QTimer>
 
 TEST_F(MainWindowTest, NewWindowHasTheFrameOfTheLayout)
@@ -594,6 +595,21 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     EXPECT_EQ(w->pos(), App::PlaceCorner(App::Screens(), QPoint(3, 4), w->frameGeometry().size()));
     appState().Settings = nullptr;
     ClassSettings::setSettingsfile(QString());
+}
+
+TEST_F(MainWindowTest, OpenedWindowShowsTheWholeContentBelowItsMenuBar)
+{
+    auto* bar = new QMenuBar; // owned by the window
+    bar->addMenu(QStringLiteral("File"));
+    w->setMenuBar(bar);
+    w->show();
+    w->Opening();
+    // The foot buttons sit at the bottom of the content; a window cut to a share of a small screen
+    // would hide them.
+    EXPECT_GE(w->height(), 670 + w->menuBar()->sizeHint().height());
+    const QRect button(w->btn_wizard_continue_ok()->mapTo(w.get(), QPoint(0, 0)),
+                       w->btn_wizard_continue_ok()->size());
+    EXPECT_TRUE(w->rect().contains(button));
 }
 
 TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
