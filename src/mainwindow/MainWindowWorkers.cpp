@@ -86,7 +86,9 @@ void win_mainwindow::bindUpdateCheck()
         if (checkupdatecounter < 50 && checkupdates < 3)
             return;
         timer_checkupdates()->stop();
-        if (checkupdates == 0) {
+        // Missing reports (none, or only some) end the check here, so the initialisation
+        // still starts.
+        if (checkupdates >= 0 && checkupdates < 3) {
             checkupdates = -1;
             checkupdatecounter = 0;
             thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("timeout"), true}});

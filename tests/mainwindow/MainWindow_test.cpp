@@ -570,6 +570,31 @@ TEST_F(MainWindowTest, WithNetworkTheUpdateCheckLeadsToTheInitialisation)
     EXPECT_TRUE(w->can_version()->isHidden());
 }
 
+TEST_F(MainWindowTest, UpdateCheckTimeOutStartsTheInitialisationWhateverWasReported)
+{
+    // Reports of the update check before its watchdog gives up: none, or only some of three.
+    for (int reported : {0, 1, 2}) {
+        SCOPED_TRACE(reported);
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        w = std::make_unique<win_mainwindow>(std::move(h));
+        host->internet = true;
+        w->thread_checkupdate()->runRoutine = [reported](WorkerThread& t) {
+            const char* steps[] = {"softwareupdate", "sportparameter", "timingdevices"};
+            for (int i = 0; i < reported; ++i)
+                t.AddUserInterfaceUpdate({{QString::fromLatin1(steps[i]), qint64(0)}});
+        };
+        w->show();
+        w->Opening();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->checkupdates == reported; }, 5000));
+        w->checkupdatecounter = 49; // the next tick is the 50th
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+        EXPECT_EQ(w->open, 0);
+        EXPECT_FALSE(host->processing);
+        EXPECT_FALSE(w->timer_checkupdates()->isActive());
+    }
+}
+
 TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
 {
     QTemporaryDir dir;
