@@ -283,6 +283,9 @@ bool MenuBar_Racesheet::answersEditCommand(const QString& name, QWidget* target)
     const char* method = editMethod(name);
     if (!target || !method)
         return false;
+    // QLineEdit's own cut, paste, del and undo ignore the read-only flag.
+    if (auto* le = qobject_cast<QLineEdit*>(target); le && le->isReadOnly())
+        return name == QLatin1String("EditCopy") || name == QLatin1String("EditSelectall");
     if (qobject_cast<QLineEdit*>(target) || qobject_cast<QTextEdit*>(target)
         || qobject_cast<QPlainTextEdit*>(target))
         return true;

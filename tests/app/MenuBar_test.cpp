@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -152,6 +153,32 @@ TEST(MenuBar, EditItemsActOnTheFocusedFieldAndAreDisabledWithoutOne)
     EXPECT_EQ(field->text(), "");
     bar->item("EditUndo")->trigger();
     EXPECT_EQ(field->text(), "10:15:30.12");
+}
+
+TEST(MenuBar, EditItemsLeaveAReadOnlyFieldUnchanged)
+{
+    QWidget w;
+    auto* field = new QLineEdit("01:02.34", &w);
+    field->setReadOnly(true);
+    w.show();
+    QApplication::clipboard()->setText("99:99.99");
+
+    struct Case {
+        const char* item;
+        const char* clipboardAfter;
+    };
+    const Case cases[] = {
+        {"EditCut", "99:99.99"},
+        {"EditClear", "99:99.99"},
+        {"EditPaste", "99:99.99"},
+        {"EditCopy", "01:02.34"},
+    };
+    for (const Case& c : cases) {
+        field->selectAll();
+        MenuBar_Racesheet::runEditCommand(c.item, field);
+        EXPECT_EQ(field->text(), "01:02.34") << c.item;
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboardAfter) << c.item;
+    }
 }
 
 TEST(MenuBar, QuitClosesTheWindowsAndEndsTheEventLoopUnlessOneStaysOpen)
