@@ -298,7 +298,8 @@ bool MenuBar_Racesheet::runEditCommand(const QString& name, QWidget* target)
         return false;
     const bool clear = name == QLatin1String("EditClear");
     if (auto* le = qobject_cast<QLineEdit*>(target); le && clear) {
-        le->del();
+        if (le->hasSelectedText())
+            le->del();
         return true;
     }
     if (auto* te = qobject_cast<QTextEdit*>(target); te && clear) {

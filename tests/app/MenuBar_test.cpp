@@ -153,6 +153,10 @@ TEST(MenuBar, EditItemsActOnTheFocusedFieldAndAreDisabledWithoutOne)
     EXPECT_EQ(field->text(), "");
     bar->item("EditUndo")->trigger();
     EXPECT_EQ(field->text(), "10:15:30.12");
+    field->deselect();
+    field->setCursorPosition(0);
+    bar->EditClear()->trigger(); // nothing selected, nothing deleted
+    EXPECT_EQ(field->text(), "10:15:30.12");
 }
 
 TEST(MenuBar, EditItemsLeaveAReadOnlyFieldUnchanged)
