@@ -38,8 +38,8 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
         if (!r.contains(QStringLiteral("UIProgress")))
             continue;
         timer_getcompetitiondata()->stop();
-        if (thread_getcompetitiondata()->isRunning())
-            thread_getcompetitiondata()->abandon();
+        // Also when the worker has ended: the watchdog's end may be queued behind the worker's.
+        thread_getcompetitiondata()->abandon();
         if (getcompetitiondata <= 0) {
             Enable_Controls();
             host_->ask(nullptr, QStringLiteral("The request for competition data needed too long."),

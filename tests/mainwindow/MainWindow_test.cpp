@@ -551,6 +551,17 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     EXPECT_EQ(w->txt_location()->text(), QStringLiteral("Wengen"));
 }
 
+TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce)
+{
+    // The worker ended and the watchdog gave up at about the same time: both queued the end.
+    openWindow();
+    w->getcompetitiondata = 2;
+    w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+    w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+    QTest::qWait(50);
+    EXPECT_EQ(host->questions.size(), 1);
+}
+
 TEST_F(MainWindowTest, WithNetworkTheUpdateCheckLeadsToTheInitialisation)
 {
     host->internet = true;
