@@ -85,7 +85,8 @@ bool Hooks::eventFilter(QObject*, QEvent* event)
             return keyDown(keyText(static_cast<QKeyEvent*>(event)));
         break;
     case QEvent::FocusOut:
-        if (focusLost)
+        // A context menu of the control takes the focus only while it is open.
+        if (focusLost && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             focusLost();
         break;
     default:

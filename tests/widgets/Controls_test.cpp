@@ -240,3 +240,21 @@ TEST(Hooks, KeyDownCanConsumeAndReturnReadsAsCarriageReturn)
     EXPECT_EQ(keys, (QStringList{"7", "\r", QString(QChar(3))}));
     EXPECT_EQ(f.text(), QStringLiteral("7"));
 }
+
+TEST(Hooks, FocusLostIsNotRaisedWhileAPopupOfTheFieldIsOpen)
+{
+    // A context menu takes the focus only for its own time; the field has not been left.
+    const struct {
+        Qt::FocusReason reason;
+        int calls;
+    } cases[] = {{Qt::TabFocusReason, 1}, {Qt::MouseFocusReason, 1}, {Qt::ActiveWindowFocusReason, 1},
+                 {Qt::PopupFocusReason, 0}};
+    for (const auto& c : cases) {
+        TextField f;
+        int calls = 0;
+        Hooks::of(&f).focusLost = [&] { ++calls; };
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QCoreApplication::sendEvent(&f, &out);
+        EXPECT_EQ(calls, c.calls) << int(c.reason);
+    }
+}
