@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppErrors.h"
+#include "app/AppMainWindowServices.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -131,7 +132,7 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    auto* w = new win_mainwindow();
+    auto* w = new win_mainwindow(AppMainWindowServices::make(menuBar_));
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;
@@ -148,7 +149,7 @@ void App::Event_Opening()
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
     settings_ = std::make_unique<ClassSettings>();
     s.Settings = settings_.get();
-    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>();
+    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
     s.RacesheetCheck = racesheetCheck_.get();
     formats_ = std::make_unique<ClassFormats>();
     s.Formats = formats_.get();

@@ -3,6 +3,7 @@
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
 #include "services/OrderedMap.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QList>
@@ -102,10 +103,7 @@ public:
     void Set_button_size(QAbstractButton* button);
 
     // ---- window placement ----
-    struct ScreenArea {
-        QRect full;
-        QRect available;
-    };
+    using ScreenArea = WindowPlacement::ScreenArea;
     static QList<ScreenArea> Screens();
     // Places the window's corner at (left, top) when that lies on a screen, else clamps it into
     // the nearest screen's available area (one debug line per screen). The window keeps its size.

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/win_mainwindow.h"
 #include "widgets/Controls.h"
+#include "widgets/WindowPlacement.h"
 #include "services/ErrorHook.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -137,20 +138,12 @@ void App::Set_button_size(QAbstractButton*)
 
 QList<App::ScreenArea> App::Screens()
 {
-    QList<ScreenArea> list;
-    for (QScreen* s : QGuiApplication::screens())
-        list.append({s->geometry(), s->availableGeometry()});
-    return list;
+    return WindowPlacement::screens();
 }
 
 qint64 App::ScreenFromXY(const QList<ScreenArea>& screens, qint64 x, qint64 y)
 {
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const QRect& r = screens[i].full;
-        if (x >= r.left() && x <= qint64(r.left()) + r.width() && y >= r.top() && y <= qint64(r.top()) + r.height())
-            return i;
-    }
-    return -1;
+    return WindowPlacement::screenFromXY(screens, x, y);
 }
 
 qint64 App::ScreenFromXY(qint64 x, qint64 y)
@@ -160,27 +153,7 @@ qint64 App::ScreenFromXY(qint64 x, qint64 y)
 
 QPoint App::PlaceCorner(const QList<ScreenArea>& screens, QPoint corner, QSize size)
 {
-    if (ScreenFromXY(screens, corner.x(), corner.y()) >= 0 || screens.isEmpty())
-        return corner;
-    // The screen whose available area lies nearest to the corner (the first on a tie).
-    qsizetype best = 0;
-    qint64 bestDistance = LLONG_MAX;
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const QRect& a = screens[i].available;
-        const qint64 dx = std::max<qint64>({qint64(a.left()) - corner.x(), 0, corner.x() - qint64(a.right())});
-        const qint64 dy = std::max<qint64>({qint64(a.top()) - corner.y(), 0, corner.y() - qint64(a.bottom())});
-        const qint64 d = dx * dx + dy * dy;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    const QRect& a = screens[best].available;
-    // Keep the whole window inside the area where it fits; a larger window keeps its top-left corner
-    // at the area's top-left corner.
-    const int x = std::max(a.left(), std::min(corner.x(), a.left() + a.width() - size.width()));
-    const int y = std::max(a.top(), std::min(corner.y(), a.top() + a.height() - size.height()));
-    return QPoint(x, y);
+    return WindowPlacement::placeCorner(screens, corner, size);
 }
 
 void App::Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64, qint64)

@@ -7,6 +7,7 @@
 //   DatabaseServer.cpp  — federation server
 // Local database work is serialised by class-wide mutexes, always taken in the order
 // SQLiteaddvalues, SQLitedelete, SQLiteconnect; SQLiteracelevel belongs to an instance.
+#include "report/ReferenceLookups.h"
 #include "services/OrderedMap.h"
 
 #include <QMutex>
@@ -21,10 +22,10 @@ namespace sqlite {
 class Connection;
 }
 
-class ClassDatabaseOperation {
+class ClassDatabaseOperation : public ReferenceLookups {
 public:
     ClassDatabaseOperation();
-    ~ClassDatabaseOperation();
+    ~ClassDatabaseOperation() override;
     ClassDatabaseOperation(const ClassDatabaseOperation&) = delete;
     ClassDatabaseOperation& operator=(const ClassDatabaseOperation&) = delete;
 
@@ -105,8 +106,8 @@ public:
     bool SQLite_Set_Discipline(const QString& sector);
     // Whether a category code of a sector / a nation code is known; True while the database
     // cannot be reached, False for a blank code.
-    bool SQL_Check_Category(const QString& sector, const QString& category);
-    bool SQL_Check_Nation(const QString& nation);
+    bool SQL_Check_Category(const QString& sector, const QString& category) override;
+    bool SQL_Check_Nation(const QString& nation) override;
 
     // Timing-device lists. The brand list is a cache: it is read only while empty.
     bool SQLite_Set_DeviceCategory();
@@ -122,18 +123,18 @@ public:
     bool SQLite_Check_ResultCompanyName_Exists(const QString& name);
     bool SQLite_Add_ResultCompany(const QString& name);
 
-    // Look-ups of the report checker: -1 / "" / empty list when nothing is found.
-    qint64 SQL_Get_RaceLevel();
-    QString SQL_Get_Timer_Precision(const QString& codex);
-    QStringList SQL_Get_Transponder_Photo_Model();
+    // Look-ups of the report checker (ReferenceLookups): -1 / "" / empty list when nothing is found.
+    qint64 SQL_Get_RaceLevel() override;
+    QString SQL_Get_Timer_Precision(const QString& codex) override;
+    QStringList SQL_Get_Transponder_Photo_Model() override;
     QString SQL_CheckHomologatedTimingDevice(const QString&, const QString&, const QString&,
-                                             const QString&, const QString&, const QString&);
+                                             const QString&, const QString&, const QString&) override;
     void SQL_CheckNoneHomologatedTimingDevice(const QString&, const QString&, const QString&,
-                                              const QString&, const QString&);
+                                              const QString&, const QString&) override;
     qint64 SQL_Check_Homologated_Timing_Device(const QString&, const QString&, const QString&,
-                                               const QString&, const QString&);
+                                               const QString&, const QString&) override;
     qint64 SQL_Check_None_Homologated_Timing_Device(const QString&, const QString&, const QString&,
-                                                    const QString&, const QString&);
+                                                    const QString&, const QString&) override;
 
     // Own timing companies (names in upper case) and device models; duplicate checks; deletes.
     // After SQLite_Add_TimingCompany_Local, localDb().lastInsertRowId() is the id it was given.

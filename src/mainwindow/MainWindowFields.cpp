@@ -1,13 +1,11 @@
 // Field behaviour shared by the pages: Return as Tab, warning colours, the fetch button of the
 // event-data page, the move-times menu and the painted badge and calendar button.
-#include "app/MenuBar_Racesheet.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QAction>
 #include <QPainter>
 
 void win_mainwindow::EnterToTab(const QString& key, QWidget* control)
@@ -81,8 +79,7 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
 
 void win_mainwindow::ShowHide_OptionMoveMenu(bool show, qint64 runs)
 {
-    auto* bar = MenuBar_Racesheet::instance();
-    auto set = [bar](const char* name, bool visible) { bar->item(QString::fromLatin1(name))->setVisible(visible); };
+    auto set = [this](const char* name, bool visible) { menu().setItemVisible(QString::fromLatin1(name), visible); };
     set("mnu_move", show);
     set("optionsep_4", show);
     const char* const firstTwo[] = {"mnu_move_times_1_to_2", "mnu_move_times_2_to_1"};

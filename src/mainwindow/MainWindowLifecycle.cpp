@@ -3,7 +3,6 @@
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
-#include "app/App.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -11,6 +10,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/WorkerThread.h"
 
 #include <QElapsedTimer>
@@ -28,7 +28,8 @@ void placeWindow(QWidget* w, qint64 top, qint64 left)
 {
     // The whole content below the menu bar; adjustSize() would cap the window at 2/3 of the screen.
     w->resize(w->sizeHint());
-    w->move(App::PlaceCorner(App::Screens(), QPoint(int(left), int(top)), w->frameGeometry().size()));
+    w->move(WindowPlacement::placeCorner(WindowPlacement::screens(), QPoint(int(left), int(top)),
+                                         w->frameGeometry().size()));
 }
 }
 

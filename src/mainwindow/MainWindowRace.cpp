@@ -1,7 +1,6 @@
 // Race selection on the event-data page: sector, category, event and gender; codex, season and
 // date; the discipline set-up, the category and event lists, the competition-data request, the
 // race line, the start-device categories and the calendar, update and "Other" prompts.
-#include "app/MenuBar_Racesheet.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
@@ -15,7 +14,6 @@
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
-#include <QAction>
 #include <QTimer>
 #include <QtDebug>
 
@@ -194,10 +192,10 @@ void win_mainwindow::Set_DisciplineParameter()
             if (!check)
                 throw std::runtime_error("no report checker");
             lbl_report()->setText(QStringLiteral("Racesheet ") + check->sectors_racesheett.at(s));
-            MenuBar_Racesheet::instance()->setAutoEnable(QStringLiteral("mnu_saveXML"), true);
+            menu().setAutoEnable(QStringLiteral("mnu_saveXML"), true);
         } else {
             lbl_report()->setText(QStringLiteral("Racesheet"));
-            MenuBar_Racesheet::instance()->setAutoEnable(QStringLiteral("mnu_saveXML"), false);
+            menu().setAutoEnable(QStringLiteral("mnu_saveXML"), false);
         }
         if (appState().selected_sector != s) {
             qDebug().noquote() << appState().selected_sector + QStringLiteral("<>") + s;

@@ -1,8 +1,8 @@
 #include "mainwindow/MainWindowSupport.h"
 
-#include "app/App.h"
 #include "services/AppResources.h"
 #include "services/ClassSettings.h"
+#include "services/Season.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
@@ -42,7 +42,7 @@ void styleOutputsButton(BevelButton* button)
 
 QString currentSeason()
 {
-    return App::SeasonFor(QDate::currentDate(), ClassSettings::ItemText(QStringLiteral("sector")));
+    return Season::forDate(QDate::currentDate(), ClassSettings::ItemText(QStringLiteral("sector")));
 }
 
 QString zeroPadded4(qint64 n)

@@ -22,14 +22,19 @@ namespace {
 QPointer<win_mainwindow> current;
 }
 
-win_mainwindow::win_mainwindow()
-    : win_mainwindow(nullptr)
+void MainWindowServices::completeWithDefaults()
 {
+    if (!dialogs)
+        dialogs = std::make_unique<DefaultMainWindowHost>();
+    if (!menu)
+        menu = std::make_unique<NoMainWindowMenu>();
 }
 
-win_mainwindow::win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* parent)
-    : QMainWindow(parent), host_(host ? std::move(host) : std::make_unique<DefaultMainWindowHost>())
+win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services))
 {
+    services_.completeWithDefaults();
+    host_ = services_.dialogs.get();
     setObjectName(QStringLiteral("win_mainwindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     Layout();

@@ -2,6 +2,7 @@
 // The main window: the five-page report form with its header and navigation buttons.
 // Controls are created from tables (one creation step per file section), registered by their
 // names and reached through accessors of the same names.
+#include "mainwindow/MainWindowServices.h"
 #include "services/OrderedMap.h"
 #include "widgets/ControlFactory.h"
 
@@ -19,7 +20,6 @@ class FormView;
 class GroupBox;
 class Label;
 class ListBox;
-class MainWindowHost;
 class PagePanel;
 class PopupMenu;
 class PushButton;
@@ -33,15 +33,15 @@ class WorkerThread;
 class win_mainwindow : public QMainWindow {
 public:
     // Builds the window (Layout, CreateControls) and runs the controls' opening handlers.
-    // host: dialogs and outside services; nullptr uses the default ones.
-    win_mainwindow();
-    explicit win_mainwindow(std::unique_ptr<MainWindowHost> host, QWidget* parent = nullptr);
+    // services: what the window reaches outside its controls; empty slots get the defaults.
+    explicit win_mainwindow(MainWindowServices services = {}, QWidget* parent = nullptr);
     ~win_mainwindow() override;
 
     // The one main window of the program (the latest constructed and not yet destroyed).
     static win_mainwindow* instance();
 
-    MainWindowHost& host() const { return *host_; }
+    MainWindowHost& host() const { return *services_.dialogs; }
+    MainWindowMenu& menu() const { return *services_.menu; }
     const ControlRegistry& registry() const { return registry_; }
     FormView& form() const { return *form_; }
     QWidget* content() const { return content_; }
@@ -303,7 +303,8 @@ private:
 
     struct RefillGuard;
     int refilling_ = 0;
-    std::unique_ptr<MainWindowHost> host_;
+    MainWindowServices services_;
+    MainWindowHost* host_ = nullptr; // services_.dialogs
     ControlRegistry registry_;
     std::unique_ptr<FormView> form_;
     QWidget* content_ = nullptr;

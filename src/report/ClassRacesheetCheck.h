@@ -1,6 +1,7 @@
 #pragma once
 // The report checker: the fixed rule set per sector, discipline and category, the in-memory report
-// and its issues twin. One instance, created by the application at start-up (appState().RacesheetCheck).
+// and its issues twin. One instance, created by the application at start-up (appState().RacesheetCheck),
+// which hands it the reference look-ups it asks the database for.
 //
 // Tables: written only by the constructor, then read-only. The user-interface thread and the
 // reference-list download workers read them without locks; they are complete before any worker starts.
@@ -11,6 +12,7 @@
 //
 // The rule predicates and field validators are further methods of this class, each group in a
 // .cpp file of its own.
+#include "report/ReferenceLookups.h"
 #include "report/RuleTable.h"
 #include "services/OrderedMap.h"
 
@@ -19,12 +21,12 @@
 
 class ClassFormats;
 class ClassLog;
-class ClassDatabaseOperation;
 
 class ClassRacesheetCheck {
 public:
-    // Builds every table, makes the service objects and the default report. Catches nothing.
-    ClassRacesheetCheck();
+    // Builds every table, makes the service objects and the default report; keeps the look-ups
+    // (none: the predicates that need the database report a failure). Catches nothing.
+    explicit ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups = nullptr);
     ~ClassRacesheetCheck();
     ClassRacesheetCheck(const ClassRacesheetCheck&) = delete;
     ClassRacesheetCheck& operator=(const ClassRacesheetCheck&) = delete;
@@ -109,7 +111,7 @@ public:
     std::unique_ptr<ClassLog> Log;
     static qint64 synctimecheck;        // set by the synchronisation-time check; UI thread
     static qint64 syncconfirmtimecheck; // set by the synchronisation-confirmation check; UI thread
-    std::unique_ptr<ClassDatabaseOperation> Databaseoperation;
+    std::unique_ptr<ReferenceLookups> Databaseoperation; // the database service's look-ups
     const QStringList Genders;
     const NameTable sectors_racesheett;
     static OrderedMap Racesheet; // report key -> value; UI thread only

@@ -1,7 +1,6 @@
 // The checker object: construction of its tables, service objects and report.
 #include "report/ClassRacesheetCheck.h"
 
-#include "data/ClassDatabaseOperation.h"
 #include "report/RuleData.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -10,7 +9,7 @@ qint64 ClassRacesheetCheck::synctimecheck = 0;
 qint64 ClassRacesheetCheck::syncconfirmtimecheck = 0;
 
 // Every table is built from its literal data; nothing is caught, a failure goes to the caller.
-ClassRacesheetCheck::ClassRacesheetCheck()
+ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups)
     : disciplines_no_besttime_run2(RuleData::disciplines_no_besttime_run2())
     , disciplines_AL(RuleData::disciplines_AL())
     , disciplines_besttime_optional(RuleData::disciplines_besttime_optional())
@@ -96,7 +95,7 @@ ClassRacesheetCheck::ClassRacesheetCheck()
 {
     Formats = std::make_unique<ClassFormats>();
     Log = std::make_unique<ClassLog>(); // no name, no file: writes into the program's one log
-    Databaseoperation = std::make_unique<ClassDatabaseOperation>();
+    Databaseoperation = std::move(lookups);
     Define_Racesheet();
 }
 

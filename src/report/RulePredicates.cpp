@@ -2,7 +2,6 @@
 // per-run timing, timer precision and the start-side requirements.
 #include "report/ClassRacesheetCheck.h"
 
-#include "data/ClassDatabaseOperation.h"
 #include "report/RaceLevelRules.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"

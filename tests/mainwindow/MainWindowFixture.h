@@ -109,7 +109,7 @@ protected:
     static void SetUpTestSuite()
     {
         if (!appState().RacesheetCheck)
-            appState().RacesheetCheck = new ClassRacesheetCheck();
+            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>());
     }
 
     void SetUp() override
@@ -122,15 +122,23 @@ protected:
         appState().disciplines.clear();
         appState().newVersion = false;
         appState().win_settings_open = 0;
-        auto h = std::make_unique<ScriptedHost>();
-        host = h.get();
-        w = std::make_unique<win_mainwindow>(std::move(h));
+        makeWindow();
     }
 
     void TearDown() override
     {
         w->exitprog = 1;
         w.reset();
+    }
+
+    // A new window answered by a new scripted host.
+    void makeWindow()
+    {
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        MainWindowServices services;
+        services.dialogs = std::move(h);
+        w = std::make_unique<win_mainwindow>(std::move(services));
     }
 
     // Opens the window without network and waits for the start-up initialisation.

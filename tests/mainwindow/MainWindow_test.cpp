@@ -586,9 +586,7 @@ TEST_F(MainWindowTest, UpdateCheckTimeOutStartsTheInitialisationWhateverWasRepor
     // Reports of the update check before its watchdog gives up: none, or only some of three.
     for (int reported : {0, 1, 2}) {
         SCOPED_TRACE(reported);
-        auto h = std::make_unique<ScriptedHost>();
-        host = h.get();
-        w = std::make_unique<win_mainwindow>(std::move(h));
+        makeWindow();
         host->internet = true;
         w->thread_checkupdate()->runRoutine = [reported](WorkerThread& t) {
             const char* steps[] = {"softwareupdate", "sportparameter", "timingdevices"};
@@ -623,9 +621,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     appState().Settings = store.get();
     EXPECT_EQ(ClassSettings::ItemText("winleft"), QStringLiteral("3"));
     EXPECT_EQ(ClassSettings::ItemText("wintop"), QStringLiteral("4"));
-    auto h = std::make_unique<ScriptedHost>();
-    host = h.get();
-    w = std::make_unique<win_mainwindow>(std::move(h));
+    makeWindow();
     w->show();
     w->Opening();
     EXPECT_EQ(w->pos(), App::PlaceCorner(App::Screens(), QPoint(3, 4), w->frameGeometry().size()));

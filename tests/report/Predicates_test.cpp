@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>();
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
         race("AL", 0);
     }
@@ -495,7 +495,7 @@ TEST_F(PredicateTest, FailuresGoToTheErrorHandlerWithTheNeutralAnswer)
     // A missing report key.
     reports.clear();
     race("AL", 0);
-    check = std::make_unique<ClassRacesheetCheck>();
+    check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
     C::Racesheet.remove("A_photo_brand");
     EXPECT_FALSE(check->Need_hand_timing("AL", "PGS", 1));
     EXPECT_EQ(reports, QStringList{"ClassRacesheetCheck.Need_hand_timing"});

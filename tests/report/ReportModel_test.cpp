@@ -8,7 +8,8 @@ using C = ClassRacesheetCheck;
 TEST(ReportModel, DefaultsAfterConstruction)
 {
     const C check;
-    EXPECT_TRUE(check.Formats && check.Log && check.Databaseoperation);
+    EXPECT_TRUE(check.Formats && check.Log);
+    EXPECT_FALSE(check.Databaseoperation); // the look-ups are handed in, never made here
     const OrderedMap& m = C::Racesheet;
     ASSERT_EQ(m.size(), 239);
     EXPECT_EQ(m.keys().first(), "A_brand");
