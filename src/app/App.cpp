@@ -132,7 +132,7 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    auto* w = new win_mainwindow(AppMainWindowServices::make(menuBar_));
+    auto* w = new win_mainwindow(AppMainWindowServices::make(menuBar_, databaseoperation_.get()));
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;

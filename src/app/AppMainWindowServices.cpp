@@ -1,9 +1,15 @@
 #include "app/AppMainWindowServices.h"
 
 #include "app/MenuBar_Racesheet.h"
+#include "data/ClassDatabaseOperation.h"
+#include "data/MariaDbConnection.h"
+#include "services/Config.h"
 
 #include <QAction>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QPointer>
+#include <stdexcept>
 
 namespace {
 
@@ -23,15 +29,70 @@ private:
     QPointer<MenuBar_Racesheet> bar_;
 };
 
+class DatabaseService : public MainWindowDatabase {
+public:
+    explicit DatabaseService(ClassDatabaseOperation& db) : db_(db) {}
+    bool checkLocalDatabase() override { return db_.SQLite_CheckDB(); }
+    std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
+                                                 const QString& codex) override
+    {
+        if (!db_.MySQL_Get_CompetitionData(sector, season, codex))
+            return std::nullopt;
+        return ClassDatabaseOperation::competitionData();
+    }
+    bool serverReachable() override
+    {
+        MariaDbConnection connection;
+        return db_.MySQL_DB_Connect(connection);
+    }
+    bool SQLite_Set_Category(const QString& sector) override { return db_.SQLite_Set_Category(sector); }
+    bool SQLite_Set_Discipline(const QString& sector) override { return db_.SQLite_Set_Discipline(sector); }
+
+private:
+    ClassDatabaseOperation& db_;
+};
+
+class PlatformNetwork : public NetworkProbe {
+public:
+    bool internetReachable() override
+    {
+        bool connected = false;
+        for (const auto& i : QNetworkInterface::allInterfaces()) {
+            const auto f = i.flags();
+            if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
+                && !f.testFlag(QNetworkInterface::IsLoopBack))
+                connected = true;
+        }
+        if (!connected)
+            return false;
+        const QString host = Config::value(QStringLiteral("probe_host"));
+        return !host.isEmpty() && !QHostInfo::fromName(host).addresses().isEmpty();
+    }
+};
+
 }
 
 namespace AppMainWindowServices {
 
-MainWindowServices make(MenuBar_Racesheet* bar)
+std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)
+{
+    return std::make_unique<DatabaseService>(db);
+}
+
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
     s.dialogs = std::make_unique<DefaultMainWindowHost>();
+    s.database = db ? database(*db) : std::make_unique<NoMainWindowDatabase>();
+    s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
+    s.xml = std::make_unique<UnavailableReportXmlWriter>();
+    s.pdf = std::make_unique<UnavailableReportPdfWriter>();
+    s.email = std::make_unique<UnavailableEmailWindows>();
+    s.update = std::make_unique<UnavailableUpdateWindow>();
+    s.add = std::make_unique<UnavailableAddWindows>();
+    s.settings = std::make_unique<NoSettingsWindow>();
+    s.application = std::make_unique<QuitEventLoop>();
     return s;
 }
 

@@ -2,9 +2,14 @@
 // The main window's outside services as the application provides them.
 #include "mainwindow/MainWindowServices.h"
 
+class ClassDatabaseOperation;
 class MenuBar_Racesheet;
 
 namespace AppMainWindowServices {
-// Every slot filled: the application's menu bar, ...
-MainWindowServices make(MenuBar_Racesheet* bar);
+// Every slot filled: Qt dialogs, the database service, the platform's network, the menu bar, and
+// "not available yet" for the windows and writers that are not part of the program yet. Without a
+// database service object (its creation failed) the window gets none.
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db);
+// The database service as the main window uses it.
+std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db);
 }

@@ -1,7 +1,6 @@
 // The wizard shell: Next and Back, the page change, the outputs menu, reset and cancel, and the
 // navigation-button state and busy phase.
 #include "mainwindow/MainWindowHost.h"
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -64,7 +63,7 @@ void win_mainwindow::btn_wizard_continue_ok_Pressed()
 {
     try {
         Close_InfoWindow();
-        MainWindowOutputs::setView(false);
+        services_.xml->setView(false);
         switch (page_Racesheet()->selectedPanelIndex()) {
         case 0:
             page_Racesheet()->setSelectedPanelIndex(1);
@@ -106,8 +105,8 @@ void win_mainwindow::lastPageOutput()
         return;
     log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.btn_wizard_continue_ok.Pressed"),
         QStringLiteral("All data checked. Start writing XML."));
-    MainWindowOutputs::writeXml(0);
-    if (MainWindowOutputs::xmlSaved() != 1)
+    services_.xml->Write_XML(form(), 0);
+    if (services_.xml->xmlsaved() != 1)
         return;
     const QString codex = txt_racecodex()->text().trimmed();
     const qint64 emailsend = ClassSettings::ItemInt(QStringLiteral("emailsend"), 0);
@@ -116,11 +115,11 @@ void win_mainwindow::lastPageOutput()
     if (codex.isEmpty())
         return;
     if (emailsend == 1 && emailsettings == 1)
-        MainWindowOutputs::openEmailWindow(MainWindowOutputs::EmailWindow::Email);
+        services_.email->open(EmailWindows::Window::Email);
     else if (emailsend == 0 && emailsettings == 1)
-        MainWindowOutputs::openEmailWindow(MainWindowOutputs::EmailWindow::Question);
+        services_.email->open(EmailWindows::Window::Question);
     else if (guideline == 0)
-        MainWindowOutputs::openEmailWindow(MainWindowOutputs::EmailWindow::Guideline);
+        services_.email->open(EmailWindows::Window::Guideline);
 }
 
 void win_mainwindow::btn_back_Pressed()
@@ -204,12 +203,12 @@ void win_mainwindow::btn_outputs_MenuSelected(const QString& item)
             SavePDF();
             return;
         }
-        MainWindowOutputs::setView(kind == QStringLiteral("PREVIEW"));
-        MainWindowOutputs::writeXml(0);
-        if (kind != QStringLiteral("XML") || MainWindowOutputs::xmlSaved() != 1)
+        services_.xml->setView(kind == QStringLiteral("PREVIEW"));
+        services_.xml->Write_XML(form(), 0);
+        if (kind != QStringLiteral("XML") || services_.xml->xmlsaved() != 1)
             return;
         if (!txt_racecodex()->text().trimmed().isEmpty())
-            MainWindowOutputs::openEmailWindow(MainWindowOutputs::EmailWindow::Email);
+            services_.email->open(EmailWindows::Window::Email);
         else
             host_->message(this, QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex."));
     } catch (const std::exception& e) {
@@ -232,8 +231,22 @@ void win_mainwindow::btn_discard_Pressed()
     if (answer != MainWindowHost::Answer::Action)
         return;
     exitprog = 1;
-    host_->quit();
+    services_.application->quit();
 }
+
+// The whole-report check is not part of the program yet: no report passes it.
+bool win_mainwindow::Check_Data(const QString&)
+{
+    return false;
+}
+
+void win_mainwindow::SavePDF()
+{
+    services_.pdf->SavePDF(form());
+}
+
+// Pages are not reset yet.
+void win_mainwindow::ClearFormDataOnPage(qint64) {}
 
 // ---- navigation state and busy phase ----
 

@@ -1,17 +1,9 @@
 #include "mainwindow/MainWindowHost.h"
 
-#include "data/ClassDatabaseOperation.h"
-#include "data/MariaDbConnection.h"
-#include "services/AppState.h"
-#include "services/Config.h"
-
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QHostInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,30 +60,6 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
     box.exec();
 }
 
-bool DefaultMainWindowHost::internetReachable()
-{
-    bool connected = false;
-    for (const auto& i : QNetworkInterface::allInterfaces()) {
-        const auto f = i.flags();
-        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
-            && !f.testFlag(QNetworkInterface::IsLoopBack))
-            connected = true;
-    }
-    if (!connected)
-        return false;
-    const QString host = Config::value(QStringLiteral("probe_host"));
-    return !host.isEmpty() && !QHostInfo::fromName(host).addresses().isEmpty();
-}
-
-bool DefaultMainWindowHost::serverReachable()
-{
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    if (!db)
-        return false;
-    MariaDbConnection connection;
-    return db->MySQL_DB_Connect(connection);
-}
-
 void DefaultMainWindowHost::showProcessing(const QString& text)
 {
     if (!processing_)
@@ -129,26 +97,4 @@ QDateTime DefaultMainWindowHost::calendar(QWidget* parent, const QPoint& topLeft
     dialog.move(topLeft);
     dialog.exec();
     return QDateTime(cal->selectedDate(), QTime(0, 0));
-}
-
-void DefaultMainWindowHost::showUpdateWindow(QWidget*) {}
-void DefaultMainWindowHost::showAddTimingDevice(PopupMenu*, PopupMenu*, const QString&) {}
-void DefaultMainWindowHost::showAddTimingCompany(PopupMenu*) {}
-void DefaultMainWindowHost::showAddResultCompany(PopupMenu*) {}
-
-bool DefaultMainWindowHost::SQLite_Set_Category(const QString& sector)
-{
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    return db && db->SQLite_Set_Category(sector);
-}
-
-bool DefaultMainWindowHost::SQLite_Set_Discipline(const QString& sector)
-{
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    return db && db->SQLite_Set_Discipline(sector);
-}
-
-void DefaultMainWindowHost::quit()
-{
-    QCoreApplication::quit();
 }

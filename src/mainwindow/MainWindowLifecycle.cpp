@@ -1,6 +1,5 @@
 // Opening and closing of the main window, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -39,7 +38,7 @@ void win_mainwindow::Opening()
         open = 1;
         exitprog = 0;
         if (!ClassSettings::ItemsExist())
-            MainWindowSettingsStore::defineAndLoad();
+            loadSettings();
         timer_KeyDetection()->start();
         // The database locks are class-wide mutexes that live for the run.
         ClassDatabaseOperation::setRebuildtable(0);
@@ -55,7 +54,7 @@ void win_mainwindow::Opening()
         windowControlsSet = true;
         Disable_Controls();
         ShowHide_OptionMoveMenu(false, 0);
-        if (host_->internetReachable()) {
+        if (services_.network->internetReachable()) {
             log(ClassLog::INFO, kOpening, QStringLiteral("internet connection available"));
             log(ClassLog::DEBUG, kOpening, QStringLiteral("start checking for updates"));
             thread_checkupdate()->start();
@@ -69,6 +68,35 @@ void win_mainwindow::Opening()
     } catch (const std::exception& e) {
         ErrorHook::report(e, kOpening);
     }
+}
+
+void win_mainwindow::loadSettings()
+{
+    if (ClassSettings* settings = appState().Settings) {
+        settings->Define_Settings();
+        settings->LoadPrefs();
+        return;
+    }
+    if (ClassSettings::ItemsExist())
+        return;
+    ClassSettings::SetItems(OrderedMap{
+        {QStringLiteral("sector"), QStringLiteral("AL")},
+        {QStringLiteral("wintop"), qint64(100)},
+        {QStringLiteral("winleft"), qint64(100)},
+        {QStringLiteral("winheight"), qint64(0)},
+        {QStringLiteral("winwidth"), qint64(0)},
+        {QStringLiteral("emailsend"), qint64(0)},
+        {QStringLiteral("emailsettings"), qint64(0)},
+        {QStringLiteral("showemailguideline"), qint64(0)},
+        {QStringLiteral("lastsportparameterupdate"), QString()},
+        {QStringLiteral("lastdeviceupdate"), QString()},
+    });
+}
+
+void win_mainwindow::savePrefs(qint64 mode)
+{
+    if (ClassSettings* settings = appState().Settings)
+        settings->SavePrefs(mode);
 }
 
 bool win_mainwindow::CancelClosing(bool)
@@ -89,7 +117,7 @@ bool win_mainwindow::CancelClosing(bool)
             ClassSettings::SetItem(QStringLiteral("winleft"), QString::number(frameGeometry().left()));
             ClassSettings::SetItem(QStringLiteral("wintop"), QString::number(frameGeometry().top()));
         }
-        MainWindowSettingsStore::savePrefs(0);
+        savePrefs(0);
         return false;
     }
     if (answer == MainWindowHost::Answer::Alternate) {
@@ -107,7 +135,7 @@ void win_mainwindow::Closing()
     timer_checkupdates()->stop();
     timer_getcompetitiondata()->stop();
     host_->closeProcessing();
-    host_->quit();
+    services_.application->quit();
 }
 
 bool win_mainwindow::Check_UpdateInterval(const QString& lastUpdate)
@@ -172,7 +200,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
                 for (const auto& sector : check->sectors_racesheett)
                     cbo_discipline()->addRow(sector.second, sector.first);
             Set_DisciplineParameter();
-            MainWindowOutputs::setLoadxml(0);
+            services_.xml->setLoadxml(0);
             appState().newVersion = false;
             Enable_Controls();
             open = 0;

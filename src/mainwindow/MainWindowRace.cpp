@@ -2,10 +2,10 @@
 // date; the discipline set-up, the category and event lists, the competition-data request, the
 // race line, the start-device categories and the calendar, update and "Other" prompts.
 #include "mainwindow/MainWindowHost.h"
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -55,7 +55,7 @@ void win_mainwindow::cbo_discipline_SelectionChanged()
     const int row = m->selectedRowIndex();
     if (open == 0 && row >= 0 && sportparameterupdate == 0 && timingdeviceupdate == 0) {
         ClassSettings::SetItem(QStringLiteral("sector"), m->selectedRowTag().toString());
-        MainWindowSettingsStore::savePrefs(3);
+        savePrefs(3);
     }
     if (row < 0)
         return;
@@ -163,7 +163,7 @@ void win_mainwindow::txt_season_TextChanged()
     TextField* f = txt_season();
     Reset_Textfield_Colors(f);
     const QString current = MainWindowSupport::currentSeason();
-    if (MainWindowOutputs::loadxml() == 1 && f->text().size() == 4 && f->text() != current) {
+    if (services_.xml->loadxml() == 1 && f->text().size() == 4 && f->text() != current) {
         const auto answer = host_->ask(
             this,
             QStringLiteral("You have entered an other season (") + f->text() + QStringLiteral(") than the current season."),
@@ -214,7 +214,7 @@ void win_mainwindow::Set_DisciplineParameter()
             setsector = false;
             setEvent = false;
         }
-        if (appState().win_settings_open == 1 && MainWindowSeams::settingsSportParameterUpdate() == 1) {
+        if (appState().win_settings_open == 1 && services_.settings->sportparameterupdate() == 1) {
             Load_Category();
             Load_Event();
         }
@@ -238,7 +238,7 @@ bool win_mainwindow::Load_Category()
         const QString s = sectorSetting();
         if (noSector(s))
             return true;
-        const bool ok = host_->SQLite_Set_Category(s);
+        const bool ok = services_.database->SQLite_Set_Category(s);
         int select = 0;
         if (ok) {
             int i = 0;
@@ -267,7 +267,7 @@ bool win_mainwindow::Load_Event()
         const QString s = sectorSetting();
         if (noSector(s))
             return true;
-        if (!host_->SQLite_Set_Discipline(s))
+        if (!services_.database->SQLite_Set_Discipline(s))
             return true;
         int select = 0;
         int i = 0;
@@ -329,7 +329,7 @@ void win_mainwindow::Reset_Event()
 
 void win_mainwindow::Get_RaceData()
 {
-    if (!host_->internetReachable()) {
+    if (!services_.network->internetReachable()) {
         log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.Get_RaceData"), QStringLiteral("no internet connection available"));
         host_->message(this, QStringLiteral("No internet connection available.\nPlease check you internet connection and "
                                             "try to downlaod the data again or enter them manually."));
@@ -402,7 +402,7 @@ void win_mainwindow::Set_StartDeviceModels()
                 continue; // the devices page is not built
             auto* model = registry_.get<PopupMenu>(QStringLiteral("cbo_startdevice_model") + row);
             const QString modelText = model->selectedRowText();
-            MainWindowSeams::changeTimingDeviceModel(
+            changeTimingDeviceModel(
                 Get_StartDeviceCategory(all), registry_.get<PopupMenu>(brandName), model, modelText,
                 registry_.get<QWidget>(QStringLiteral("txt_startdevice_serial") + row),
                 registry_.get<QWidget>(QStringLiteral("txt_startdevice_homologation") + row),
@@ -434,9 +434,9 @@ void win_mainwindow::Show_Calendar()
 void win_mainwindow::Show_Update()
 {
     try {
-        if (host_->serverReachable()) {
-            MainWindowSeams::setAutoupdate(1);
-            host_->showUpdateWindow(this);
+        if (services_.database->serverReachable()) {
+            ClassDatabaseOperation::setAutoupdate(1);
+            services_.update->show(this);
         } else {
             host_->message(this, QStringLiteral("No internet connection or not connection to ZEV database."));
         }
@@ -451,7 +451,7 @@ void win_mainwindow::Show_Warning_Other_Device(PopupMenu* device, PopupMenu* bra
     try {
         if (brand && brand->selectedRowText().toUpper() == QStringLiteral("OTHER"))
             return;
-        host_->showAddTimingDevice(device, brand, companyid);
+        services_.add->showAddTimingDevice(device, brand, companyid);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_Device"));
     }
@@ -460,7 +460,7 @@ void win_mainwindow::Show_Warning_Other_Device(PopupMenu* device, PopupMenu* bra
 void win_mainwindow::Show_Warning_Other_TimingCompany(PopupMenu* brand)
 {
     try {
-        host_->showAddTimingCompany(brand);
+        services_.add->showAddTimingCompany(brand);
         if (brand)
             brand->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
@@ -471,10 +471,15 @@ void win_mainwindow::Show_Warning_Other_TimingCompany(PopupMenu* brand)
 void win_mainwindow::Show_Warning_Other_ResultCompany(PopupMenu* software)
 {
     try {
-        host_->showAddResultCompany(software);
+        services_.add->showAddResultCompany(software);
         if (software)
             software->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_ResultCompany"));
     }
+}
+
+void win_mainwindow::changeTimingDeviceModel(const QList<qint64>&, PopupMenu*, PopupMenu*, const QString&, QWidget*,
+                                             QWidget*, QWidget*, QWidget*)
+{
 }

@@ -1,15 +1,33 @@
 #pragma once
 // Everything the main window reaches outside its own controls, each behind an interface the
-// main window declares (MainWindowHost.h, seams/). The application fills every slot with the
-// real object; a slot left empty gets the default named beside it.
+// main window declares (MainWindowHost.h, seams/). The application fills every slot; a slot left
+// empty gets the default named beside it.
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/seams/AddWindows.h"
+#include "mainwindow/seams/ApplicationControl.h"
+#include "mainwindow/seams/EmailWindows.h"
+#include "mainwindow/seams/MainWindowDatabase.h"
 #include "mainwindow/seams/MainWindowMenu.h"
+#include "mainwindow/seams/NetworkProbe.h"
+#include "mainwindow/seams/ReportPdfWriter.h"
+#include "mainwindow/seams/ReportXmlWriter.h"
+#include "mainwindow/seams/SettingsWindowState.h"
+#include "mainwindow/seams/UpdateWindow.h"
 
 #include <memory>
 
 struct MainWindowServices {
-    std::unique_ptr<MainWindowHost> dialogs; // DefaultMainWindowHost
-    std::unique_ptr<MainWindowMenu> menu;    // NoMainWindowMenu
+    std::unique_ptr<MainWindowHost> dialogs;          // DefaultMainWindowHost
+    std::unique_ptr<MainWindowDatabase> database;     // NoMainWindowDatabase
+    std::unique_ptr<NetworkProbe> network;            // NoNetwork
+    std::unique_ptr<MainWindowMenu> menu;             // NoMainWindowMenu
+    std::unique_ptr<ReportXmlWriter> xml;             // UnavailableReportXmlWriter
+    std::unique_ptr<ReportPdfWriter> pdf;             // UnavailableReportPdfWriter
+    std::unique_ptr<EmailWindows> email;              // UnavailableEmailWindows
+    std::unique_ptr<UpdateWindow> update;             // UnavailableUpdateWindow
+    std::unique_ptr<AddWindows> add;                  // UnavailableAddWindows
+    std::unique_ptr<SettingsWindowState> settings;    // NoSettingsWindow
+    std::unique_ptr<ApplicationControl> application;  // QuitEventLoop
 
     // Fills the empty slots with their defaults.
     void completeWithDefaults();

@@ -2,7 +2,6 @@
 // the competition-data request (the worker asks the federation's server, the watchdog gives up
 // after 51 ticks, and the screen update reports the outcome).
 #include "mainwindow/MainWindowHost.h"
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -16,8 +15,9 @@ void win_mainwindow::bindCompetitionData()
 {
     thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
         const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
-        const bool ok = MainWindowSeams::getCompetitionData(sector, getcompetitiondata_season,
-                                                            getcompetitiondata_racecodex);
+        const bool ok = services_.database
+                            ->getCompetitionData(sector, getcompetitiondata_season, getcompetitiondata_racecodex)
+                            .has_value();
         getcompetitiondata = ok ? 1 : 2;
         t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
     };
@@ -64,7 +64,7 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
                            QStringLiteral("Ok"), QString());
             }
         } else {
-            MainWindowSeams::fillEventData(*this);
+            fillEventData();
             Enable_Controls();
         }
     }
@@ -129,3 +129,5 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
         }
     }
 }
+
+void win_mainwindow::fillEventData() {}

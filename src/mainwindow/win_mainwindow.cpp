@@ -1,7 +1,6 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "mainwindow/MainWindowHost.h"
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -20,14 +19,6 @@
 
 namespace {
 QPointer<win_mainwindow> current;
-}
-
-void MainWindowServices::completeWithDefaults()
-{
-    if (!dialogs)
-        dialogs = std::make_unique<DefaultMainWindowHost>();
-    if (!menu)
-        menu = std::make_unique<NoMainWindowMenu>();
 }
 
 win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
@@ -181,7 +172,7 @@ void win_mainwindow::bindFrame()
         g.drawText(can_version()->width() - 10 - w, can_version()->height() - 8, text);
     };
     thread_init()->runRoutine = [this](WorkerThread& t) {
-        init = MainWindowSeams::checkLocalDatabase() ? 0 : 2;
+        init = services_.database->checkLocalDatabase() ? 0 : 2;
         t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
     };
     thread_init()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) { thread_init_UserInterfaceUpdate(r); };

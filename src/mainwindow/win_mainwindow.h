@@ -296,6 +296,17 @@ private:
     void wheelBlockedFamily(const QStringList& names);
 
     void lastPageOutput();
+    // The settings store: defaults and the settings file read when the window opens; saved as
+    // ClassSettings::SavePrefs(mode) does. Without a settings object (tests, tools) the window's
+    // own keys at their defaults, and nothing is saved.
+    void loadSettings();
+    // Refills a device row's model pop-up for the given device categories (not built yet).
+    void changeTimingDeviceModel(const QList<qint64>& categories, PopupMenu* brand, PopupMenu* model,
+                                 const QString& modelText, QWidget* serial, QWidget* homologation,
+                                 QWidget* status, QWidget* warning);
+    // Fills the event-data page from the competition data received (not built yet).
+    void fillEventData();
+    void savePrefs(qint64 mode);
     void focusSupportSystemsPage();
     bool hasPage4() const;
     void setDateField(const QDateTime& when);

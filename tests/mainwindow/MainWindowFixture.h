@@ -1,6 +1,7 @@
 #pragma once
 // A main window driven as a user would drive it, with dialogs answered by the test and the
-// reference lists taken from small tables instead of the local database.
+// reference lists taken from small tables instead of the local database. ScriptedHost holds the
+// script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/win_mainwindow.h"
@@ -42,8 +43,6 @@ struct ScriptedHost : MainWindowHost {
         return r;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
-    bool internetReachable() override { return internet; }
-    bool serverReachable() override { return server; }
     void showProcessing(const QString& text) override
     {
         processing = true;
@@ -61,12 +60,8 @@ struct ScriptedHost : MainWindowHost {
         }
         return date;
     }
-    void showUpdateWindow(QWidget*) override { ++updateWindows; }
-    void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString& id) override { addWindows << "device " + id; }
-    void showAddTimingCompany(PopupMenu*) override { addWindows << "company"; }
-    void showAddResultCompany(PopupMenu*) override { addWindows << "result"; }
     ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
-    bool SQLite_Set_Category(const QString& sector) override
+    bool SQLite_Set_Category(const QString& sector)
     {
         if (realLists)
             return realLists->SQLite_Set_Category(sector);
@@ -81,7 +76,7 @@ struct ScriptedHost : MainWindowHost {
         appState().categories = m;
         return true;
     }
-    bool SQLite_Set_Discipline(const QString& sector) override
+    bool SQLite_Set_Discipline(const QString& sector)
     {
         if (realLists)
             return realLists->SQLite_Set_Discipline(sector);
@@ -101,7 +96,48 @@ struct ScriptedHost : MainWindowHost {
         appState().disciplines = m;
         return true;
     }
-    void quit() override { ++quits; }
+};
+
+struct ScriptedDatabase : MainWindowDatabase {
+    explicit ScriptedDatabase(ScriptedHost& h) : host(h) {}
+    bool checkLocalDatabase() override { return !host.realLists || host.realLists->SQLite_CheckDB(); }
+    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt; // no server here
+    }
+    bool serverReachable() override { return host.server; }
+    bool SQLite_Set_Category(const QString& sector) override { return host.SQLite_Set_Category(sector); }
+    bool SQLite_Set_Discipline(const QString& sector) override { return host.SQLite_Set_Discipline(sector); }
+    ScriptedHost& host;
+};
+
+struct ScriptedNetwork : NetworkProbe {
+    explicit ScriptedNetwork(ScriptedHost& h) : host(h) {}
+    bool internetReachable() override { return host.internet; }
+    ScriptedHost& host;
+};
+
+struct ScriptedUpdateWindow : UpdateWindow {
+    explicit ScriptedUpdateWindow(ScriptedHost& h) : host(h) {}
+    void show(QWidget*) override { ++host.updateWindows; }
+    ScriptedHost& host;
+};
+
+struct ScriptedAddWindows : AddWindows {
+    explicit ScriptedAddWindows(ScriptedHost& h) : host(h) {}
+    void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString& id) override
+    {
+        host.addWindows << "device " + id;
+    }
+    void showAddTimingCompany(PopupMenu*) override { host.addWindows << "company"; }
+    void showAddResultCompany(PopupMenu*) override { host.addWindows << "result"; }
+    ScriptedHost& host;
+};
+
+struct ScriptedQuit : ApplicationControl {
+    explicit ScriptedQuit(ScriptedHost& h) : host(h) {}
+    void quit() override { ++host.quits; }
+    ScriptedHost& host;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -137,6 +173,14 @@ protected:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         MainWindowServices services;
+        services.database = std::make_unique<ScriptedDatabase>(*host);
+        services.network = std::make_unique<ScriptedNetwork>(*host);
+        services.update = std::make_unique<ScriptedUpdateWindow>(*host);
+        services.add = std::make_unique<ScriptedAddWindows>(*host);
+        services.application = std::make_unique<ScriptedQuit>(*host);
+        auto x = std::make_unique<UnavailableReportXmlWriter>();
+        xml = x.get();
+        services.xml = std::move(x);
         services.dialogs = std::move(h);
         w = std::make_unique<win_mainwindow>(std::move(services));
     }
@@ -165,5 +209,6 @@ protected:
     }
 
     ScriptedHost* host = nullptr;
+    ReportXmlWriter* xml = nullptr;
     std::unique_ptr<win_mainwindow> w;
 };

@@ -1,6 +1,5 @@
 #include "MainWindowFixture.h"
 
-#include "mainwindow/MainWindowSeams.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "app/App.h"
 #include "report/FormView.h"
@@ -462,7 +461,7 @@ TEST_F(MainWindowTest, SeasonQuestionOnlyWhileAReportFileLoads)
     w->txt_season()->setText("2001");
     EXPECT_TRUE(host->questions.isEmpty());
 
-    MainWindowOutputs::setLoadxml(1);
+    xml->setLoadxml(1);
     host->answers = {MainWindowHost::Answer::Alternate};
     w->txt_season()->setText("2002");
     ASSERT_EQ(host->questions.size(), 1);
@@ -474,7 +473,7 @@ TEST_F(MainWindowTest, SeasonQuestionOnlyWhileAReportFileLoads)
     EXPECT_EQ(w->txt_season()->text(), QStringLiteral("2003"));
     w->txt_season()->setText("203");
     EXPECT_EQ(host->questions.size(), 2);
-    MainWindowOutputs::setLoadxml(0);
+    xml->setLoadxml(0);
 }
 
 TEST_F(MainWindowTest, CalendarOpensUnderTheDateFieldAndWritesThePickedDay)

@@ -1,0 +1,23 @@
+#pragma once
+// The windows that add an own entry to the local reference lists when the user picks "Other":
+// a device model of a company (win_add_timingdevice), a timing company (win_add_timingcompany)
+// and a result-software company. Each refills the pop-ups it was opened for.
+#include <QString>
+
+class PopupMenu;
+
+class AddWindows {
+public:
+    virtual ~AddWindows() = default;
+    virtual void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) = 0;
+    virtual void showAddTimingCompany(PopupMenu* brand) = 0;
+    virtual void showAddResultCompany(PopupMenu* software) = 0;
+};
+
+// Until the add windows are part of the program: none opens.
+class UnavailableAddWindows : public AddWindows {
+public:
+    void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString&) override {}
+    void showAddTimingCompany(PopupMenu*) override {}
+    void showAddResultCompany(PopupMenu*) override {}
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The database service as the main window uses it: the start-up check of the local database,
+// the race-selection lists, the competition data of a race and the server probe. The first two
+// are also called from the window's workers.
+#include "services/OrderedMap.h"
+
+#include <QString>
+#include <optional>
+
+class MainWindowDatabase {
+public:
+    virtual ~MainWindowDatabase() = default;
+    // Checks or creates the local reference database; true when usable. Worker thread.
+    virtual bool checkLocalDatabase() = 0;
+    // The competition data of a race from the federation's server (empty when the server knows no
+    // such race); nothing when the request failed. Worker thread.
+    virtual std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
+                                                         const QString& codex) = 0;
+    // A connection to the federation's database server can be made.
+    virtual bool serverReachable() = 0;
+    // The categories and events of a sector into the application's categories and disciplines
+    // dictionaries.
+    virtual bool SQLite_Set_Category(const QString& sector) = 0;
+    virtual bool SQLite_Set_Discipline(const QString& sector) = 0;
+};
+
+// A window without a database (tools): nothing to check, no lists, no server.
+class NoMainWindowDatabase : public MainWindowDatabase {
+public:
+    bool checkLocalDatabase() override { return true; }
+    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    bool serverReachable() override { return false; }
+    bool SQLite_Set_Category(const QString&) override { return false; }
+    bool SQLite_Set_Discipline(const QString&) override { return false; }
+};

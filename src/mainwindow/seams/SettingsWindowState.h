@@ -1,0 +1,16 @@
+#pragma once
+// What the main window reads of the settings window: its discipline-parameter download flag
+// (sportparameterupdate, 1 while the download's result is applied).
+#include <QtGlobal>
+
+class SettingsWindowState {
+public:
+    virtual ~SettingsWindowState() = default;
+    virtual qint64 sportparameterupdate() const = 0;
+};
+
+// Until the settings window is part of the program: no download runs.
+class NoSettingsWindow : public SettingsWindowState {
+public:
+    qint64 sportparameterupdate() const override { return 0; }
+};
