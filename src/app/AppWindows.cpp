@@ -3,6 +3,7 @@
 
 #include "app/MenuBar_Racesheet.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "widgets/Controls.h"
 #include "widgets/WindowPlacement.h"
@@ -85,7 +86,7 @@ void App::RefreshAppearance(MenuBar_Racesheet* bar)
     win_mainwindow* main = win_mainwindow::instance();
     if (!main)
         throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
-    main->btn_calendar()->setIcon(main->Set_Button_Background(main->btn_calendar(), 0));
+    main->eventData().btn_calendar()->setIcon(main->Set_Button_Background(main->eventData().btn_calendar(), 0));
     MainWindowSupport::styleOutputsButton(main->btn_outputs());
     refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
     refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");

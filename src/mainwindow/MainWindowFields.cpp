@@ -1,6 +1,7 @@
 // Field behaviour shared by the pages: Return as Tab, warning colours, the fetch button of the
 // event-data page, the move-times menu and the painted badge and calendar button.
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "services/ErrorHook.h"
@@ -68,9 +69,10 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
 {
     try {
         if (page == 1) {
-            const bool ready = !txt_racecodex()->text().trimmed().isEmpty()
-                && cbo_discipline()->selectedRowIndex() > 0 && !txt_season()->text().trimmed().isEmpty();
-            btn_getcompetitiondata()->setEnabled(ready);
+            const EventDataPage& ev = eventData();
+            const bool ready = !ev.txt_racecodex()->text().trimmed().isEmpty()
+                && ev.cbo_discipline()->selectedRowIndex() > 0 && !ev.txt_season()->text().trimmed().isEmpty();
+            ev.btn_getcompetitiondata()->setEnabled(ready);
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

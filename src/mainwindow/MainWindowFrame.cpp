@@ -1,6 +1,8 @@
 // The wizard shell: Next and Back, the page change, the outputs menu, reset and cancel, and the
 // navigation-button state and busy phase.
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/pages/ClosingPage.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -80,13 +82,13 @@ void win_mainwindow::btn_wizard_continue_ok_Pressed()
                 focusIfBuilt(registry_, QStringLiteral("txt_synctime1"));
             } else {
                 page_Racesheet()->setSelectedPanelIndex(4);
-                rd_resultA_yes()->setFocus(Qt::OtherFocusReason);
+                closing().rd_resultA_yes()->setFocus(Qt::OtherFocusReason);
             }
             break;
         case 3:
             page_Racesheet()->setSelectedPanelIndex(4);
-            rd_resultA_yes()->setFocus(Qt::OtherFocusReason);
-            btn_run3comment()->setVisible(builtAndVisible(registry_, QStringLiteral("grp_run3")));
+            closing().rd_resultA_yes()->setFocus(Qt::OtherFocusReason);
+            closing().btn_run3comment()->setVisible(builtAndVisible(registry_, QStringLiteral("grp_run3")));
             break;
         case 4:
             lastPageOutput();
@@ -108,7 +110,7 @@ void win_mainwindow::lastPageOutput()
     services_.xml->Write_XML(form(), 0);
     if (services_.xml->xmlsaved() != 1)
         return;
-    const QString codex = txt_racecodex()->text().trimmed();
+    const QString codex = eventData().txt_racecodex()->text().trimmed();
     const qint64 emailsend = ClassSettings::ItemInt(QStringLiteral("emailsend"), 0);
     const qint64 emailsettings = ClassSettings::ItemInt(QStringLiteral("emailsettings"), 0);
     const qint64 guideline = ClassSettings::ItemInt(QStringLiteral("showemailguideline"), 0);
@@ -129,7 +131,7 @@ void win_mainwindow::btn_back_Pressed()
         switch (page_Racesheet()->selectedPanelIndex()) {
         case 1:
             page_Racesheet()->setSelectedPanelIndex(0);
-            cbo_discipline()->setFocus(Qt::OtherFocusReason);
+            eventData().cbo_discipline()->setFocus(Qt::OtherFocusReason);
             break;
         case 2:
             page_Racesheet()->setSelectedPanelIndex(1);
@@ -207,7 +209,7 @@ void win_mainwindow::btn_outputs_MenuSelected(const QString& item)
         services_.xml->Write_XML(form(), 0);
         if (kind != QStringLiteral("XML") || services_.xml->xmlsaved() != 1)
             return;
-        if (!txt_racecodex()->text().trimmed().isEmpty())
+        if (!eventData().txt_racecodex()->text().trimmed().isEmpty())
             services_.email->open(EmailWindows::Window::Email);
         else
             host_->message(this, QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex."));

@@ -1,5 +1,6 @@
 // Opening and closing of the main window, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -194,11 +195,11 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
                                                     "application."));
                 continue;
             }
-            cbo_discipline()->removeAllRows();
-            cbo_discipline()->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
+            eventData().cbo_discipline()->removeAllRows();
+            eventData().cbo_discipline()->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
             if (const ClassRacesheetCheck* check = appState().RacesheetCheck)
                 for (const auto& sector : check->sectors_racesheett)
-                    cbo_discipline()->addRow(sector.second, sector.first);
+                    eventData().cbo_discipline()->addRow(sector.second, sector.first);
             Set_DisciplineParameter();
             services_.xml->setLoadxml(0);
             appState().newVersion = false;

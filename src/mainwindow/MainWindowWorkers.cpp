@@ -2,6 +2,7 @@
 // the competition-data request (the worker asks the federation's server, the watchdog gives up
 // after 51 ticks, and the screen update reports the outcome).
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -48,11 +49,11 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
         } else if (ClassDatabaseOperation::competitionData().isEmpty()) {
             Enable_Controls();
             if (getcompetitiondata == 1) {
-                const QString sector = cbo_discipline()->selectedRowText();
+                const QString sector = eventData().cbo_discipline()->selectedRowText();
                 host_->ask(nullptr, QStringLiteral("No data found for competition:"),
-                           sector + QStringLiteral("\nSeason: ") + txt_season()->text()
+                           sector + QStringLiteral("\nSeason: ") + eventData().txt_season()->text()
                                + QStringLiteral("\nZEV discipline: ") + sector
-                               + QStringLiteral("\nCompetition codex: ") + txt_racecodex()->text()
+                               + QStringLiteral("\nCompetition codex: ") + eventData().txt_racecodex()->text()
                                + QStringLiteral("\nPlease double check the entered competition codex and try again."),
                            QStringLiteral("Ok"), QString());
             } else {
@@ -130,4 +131,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
     }
 }
 
-void win_mainwindow::fillEventData() {}
+void win_mainwindow::fillEventData()
+{
+    eventData().fillFromCompetitionData(ClassDatabaseOperation::competitionData());
+}

@@ -1,7 +1,14 @@
 #include "mainwindow/win_mainwindow.h"
 
+#include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/pages/ClosingPage.h"
+#include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/SupportSystemsPage.h"
+#include "mainwindow/pages/TableRows.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
+#include "mainwindow/pages/TimingPage.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -28,16 +35,25 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
     host_ = services_.dialogs.get();
     setObjectName(QStringLiteral("win_mainwindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    eventData_ = std::make_unique<EventDataPage>(*this);
+    timingDevices_ = std::make_unique<TimingDevicesPage>(*this);
+    supportSystems_ = std::make_unique<SupportSystemsPage>(*this);
+    timing_ = std::make_unique<TimingPage>(*this);
+    closing_ = std::make_unique<ClosingPage>(*this);
     Layout();
     CreateControls();
     form_ = std::make_unique<WidgetForm>(registry_);
     bindFrame();
-    bindEventPage();
-    bindBatch3();
+    for (FormPage* page : pages())
+        page->bind();
     bindCompetitionData();
     bindUpdateCheck();
     registry_.applyTabOrder();
-    runOpeningHandlers();
+    openFrame();
+    for (FormPage* page : pages())
+        page->open();
+    can_version()->setVisible(true);
+    can_version()->update();
     current = this;
     ClassSettings::setMainWindowPlace([this] {
         ClassSettings::MainWindowPlace place;
@@ -83,68 +99,92 @@ void win_mainwindow::log(qint64 type, const QString& source, const QString& text
         l->LogDispatcher(type, source, text);
 }
 
-// ---- handler families ----
-
-void win_mainwindow::clickFamily(const QStringList& names)
+QList<FormPage*> win_mainwindow::pages() const
 {
-    for (const auto& n : names)
-        Hooks::of(registry_.get<QWidget>(n)).mouseDown = [this](int, int) {
-            Close_InfoWindow();
-            return false;
-        };
+    return {eventData_.get(), timingDevices_.get(), supportSystems_.get(), timing_.get(), closing_.get()};
 }
 
-void win_mainwindow::enterKeyFamily(const QStringList& names)
+// ---- construction ----
+
+void win_mainwindow::Layout()
 {
-    for (const auto& n : names) {
-        QWidget* w = registry_.get<QWidget>(n);
-        Hooks::of(w).keyDown = [this, w](const QString& key) {
-            EnterToTab(key, w);
-            return false;
-        };
-    }
+    // The window keeps the platform's background (its own colour EEEEEE is set but not painted).
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::CustomizeWindowHint);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("content"));
+    content_->setFixedSize(900, 670);
+    setCentralWidget(content_);
+    // Not resizable: the content area keeps 900 x 670 whatever the menu bar takes.
+    setMinimumSize(900, 585);
+    setMaximumSize(1900, 1200);
 }
 
-void win_mainwindow::colourResetFamily(const QStringList& names)
+void win_mainwindow::CreateControls()
 {
-    for (const auto& n : names) {
-        auto* f = registry_.get<TextField>(n);
-        connect(f, &QLineEdit::textChanged, this, [this, f] { Reset_Textfield_Colors(f); });
-    }
+    ControlFactory::createAll(registry_, content_, frameControls());
+    registry_.get<Canvas>(QStringLiteral("can_ZEV"))->setBackdrop(MainWindowSupport::picture(QStringLiteral("ZEV_42")));
+    for (FormPage* page : pages())
+        ControlFactory::createAll(registry_, content_, page->controls());
+    createMembers();
 }
 
-void win_mainwindow::nationCaseFamily(const QStringList& names)
+QList<ControlSpec> win_mainwindow::frameControls() const
 {
-    for (const auto& n : names) {
-        auto* f = registry_.get<TextField>(n);
-        connect(f, &QLineEdit::textChanged, this, [this, f] {
-            const QString upper = f->text().toUpper();
-            if (upper != f->text())
-                f->setText(upper);
-            Reset_Textfield_Colors(f);
-        });
-    }
+    using namespace TableRows;
+    using K = ControlKind;
+    const QString disp = QStringLiteral("can_display");
+    const QString bg = QStringLiteral("can_background");
+    return {
+        control("can_display", K::Canvas, "", 0, 0, 900, 60),
+        label("lbl_report", disp, 117, 7, 665, 32, "Racesheet").font("Myriad Pro", 24).colour(kGrey5E)
+            .aligned(Qt::AlignHCenter).tab(1),
+        control("can_ZEV", K::Canvas, disp, 9, 9, 42, 42),
+        label("lbl_forcodex", disp, 120, 36, 660, 20, "").font("Myriad Pro", 14).colour(kGrey5E)
+            .aligned(Qt::AlignHCenter).tab(2),
+        control("can_updateavailable", K::Canvas, disp, 780, 0, 120, 60).tab(3).hidden(),
+        label("lbl_updateavailable", "can_updateavailable", 785, 12, 111, 36, "NEW VERSION\navailable")
+            .font("Arial", 12, true).colour(kWhite).aligned(Qt::AlignHCenter).lines().hidden(),
+        control("can_background", K::Canvas, "", 0, 58, 900, 612).tab(1),
+        control("btn_reset", K::PushButton, bg, 20, 634, 130, 20).tab(904).text("Reset page")
+            .tip("Reset all fields of the current page"),
+        control("btn_outputs", K::BevelButton, bg, 162, 634, 130, 21).tab(903, false).text("Outputs")
+            .tip("Output options").background(kWhite).colour(kBlack).hidden(),
+        control("btn_discard", K::PushButton, bg, 467, 634, 130, 20).tab(902).text("Cancel and Close"),
+        control("btn_back", K::PushButton, bg, 609, 634, 130, 20).tab(901).text("&Back").disabled(),
+        control("btn_wizard_continue_ok", K::PushButton, bg, 750, 634, 130, 20).tab(900).text("&Next"),
+        label("lbl_reportlanguageinfo", bg, 20, 60, 860, 20,
+              "Accepted languages for report content: English, French, German")
+            .font("Arial", 14).colour(QColor(0xFF, 0x54, 0x4D)).aligned(Qt::AlignHCenter),
+        control("page_Racesheet", K::PagePanel, bg, 20, 78, 860, 546).tab(1, false).pageCount(5),
+    };
 }
 
-void win_mainwindow::focusLogFamily(const QStringList& names)
+// The workers, their timers and the version mark.
+void win_mainwindow::createMembers()
 {
-    for (const auto& n : names) {
-        QWidget* w = registry_.get<QWidget>(n);
-        const QString source = QStringLiteral("win_mainwindow.") + n + QStringLiteral(".FocusLost");
-        Hooks::of(w).focusLost = [this, w, source] {
-            const QString text = dynamic_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w)->text()
-                                                              : static_cast<QPlainTextEdit*>(w)->toPlainText();
-            log(ClassLog::DEBUG, source, QStringLiteral("text entered: ") + text);
-        };
-    }
+    registry_.addMember(QStringLiteral("thread_checkupdate"), new WorkerThread(this));
+    auto* watchdog = new QTimer(this);
+    watchdog->setInterval(1000);
+    registry_.addMember(QStringLiteral("timer_checkupdates"), watchdog);
+    registry_.addMember(QStringLiteral("thread_getcompetitiondata"), new WorkerThread(this));
+    registry_.addMember(QStringLiteral("thread_init"), new WorkerThread(this));
+    auto* data = new QTimer(this);
+    data->setInterval(100);
+    registry_.addMember(QStringLiteral("timer_getcompetitiondata"), data);
+    auto* keys = new QTimer(this);
+    keys->setInterval(10);
+    registry_.addMember(QStringLiteral("timer_KeyDetection"), keys);
+    ControlFactory::create(registry_, content_, control("can_version", ControlKind::Canvas, "", 780, 0, 120, 25).hidden());
 }
 
 // ---- bindings ----
 
 void win_mainwindow::bindFrame()
 {
-    clickFamily({"can_display", "lbl_report", "can_ZEV", "lbl_updateavailable", "can_background",
-                 "lbl_reportlanguageinfo"});
+    ControlFamilies::closeInfoOnClick(*this, {"can_display", "lbl_report", "can_ZEV", "lbl_updateavailable",
+                                              "can_background", "lbl_reportlanguageinfo"});
     can_ZEV()->paint = [](QPainter& g) {
         const QPixmap logo = MainWindowSupport::picture(QStringLiteral("ZEV_42"));
         if (!logo.isNull())
@@ -185,97 +225,8 @@ void win_mainwindow::bindFrame()
     connect(page_Racesheet(), &QStackedWidget::currentChanged, this, [this] { page_Racesheet_PanelChanged(); });
 }
 
-void win_mainwindow::bindEventPage()
-{
-    clickFamily({"grp_event", "grp_technicaldelegate", "grp_chiefoftiming", "grp_timekeeper", "lbl_codex",
-                 "lbl_location", "lbl_eventname", "lbl_event", "lbl_race_date", "lbl_gender", "lbl_nation",
-                 "lbl_season", "lbl_category", "lbl_NATcodex", "lbl_optional", "lbl_sector", "lbl_tdnation",
-                 "lbl_tdfirstname", "lbl_tdlastname", "lbl_tdnumber", "lbl_cotemail", "lbl_cotphonenbr",
-                 "lbl_cotnation", "lbl_cotfirstname", "lbl_cotlastname", "lbl_timekeeperemail",
-                 "lbl_timekeeperphonenbr", "lbl_timekeepernation", "lbl_timekeeperfirstname",
-                 "lbl_timekeeperlastname", "lbl_timekeepercompany", "cbo_event", "cbo_category", "cbo_gender",
-                 "cbo_discipline"});
-    enterKeyFamily({"cbo_event", "cbo_category", "cbo_gender", "cbo_discipline", "txt_location", "txt_eventname",
-                    "txt_nation", "txt_season", "txt_NATracecodex", "txt_tdnation", "txt_tdnumber",
-                    "txt_tdlastname", "txt_tdfirstname", "txt_cotnation", "txt_cotemail", "txt_cotphonenbr",
-                    "txt_cotfirstname", "txt_cotlastname", "txt_timekeepercompany", "txt_timekeeperlastname",
-                    "txt_timekeeperfirstname", "txt_timekeepernation", "txt_timekeeperphonenbr",
-                    "txt_timekeeperemail"});
-    colourResetFamily({"txt_date", "txt_location", "txt_eventname", "txt_NATracecodex", "txt_tdnumber",
-                       "txt_tdlastname", "txt_tdfirstname", "txt_cotemail", "txt_cotphonenbr", "txt_cotfirstname",
-                       "txt_cotlastname", "txt_timekeepercompany", "txt_timekeeperlastname",
-                       "txt_timekeeperfirstname", "txt_timekeeperphonenbr", "txt_timekeeperemail"});
-    nationCaseFamily({"txt_nation", "txt_tdnation", "txt_cotnation", "txt_timekeepernation"});
-    focusLogFamily({"txt_date", "txt_location", "txt_eventname", "txt_nation", "txt_season", "txt_NATracecodex",
-                    "txt_tdnation", "txt_tdnumber", "txt_tdlastname", "txt_tdfirstname", "txt_cotnation",
-                    "txt_cotemail", "txt_cotphonenbr", "txt_cotfirstname", "txt_cotlastname",
-                    "txt_timekeepercompany", "txt_timekeeperlastname", "txt_timekeeperfirstname",
-                    "txt_timekeepernation", "txt_timekeeperphonenbr", "txt_timekeeperemail"});
-
-    connect(cbo_discipline(), &PopupMenu::selectionChanged, this, [this] { cbo_discipline_SelectionChanged(); });
-    connect(cbo_category(), &PopupMenu::selectionChanged, this, [this] { cbo_category_SelectionChanged(); });
-    connect(cbo_event(), &PopupMenu::selectionChanged, this, [this] { cbo_event_SelectionChanged(); });
-    connect(cbo_gender(), &PopupMenu::selectionChanged, this, [this] { cbo_gender_SelectionChanged(); });
-
-    Hooks::of(txt_racecodex()).keyDown = [this](const QString& key) { return txt_racecodex_KeyDown(key); };
-    Hooks::of(txt_racecodex()).focusLost = [this] { txt_racecodex_FocusLost(); };
-    connect(txt_racecodex(), &QLineEdit::textChanged, this, [this] {
-        Reset_Textfield_Colors(txt_racecodex());
-        if (open == 0)
-            EnableDisable_PageControls(1);
-    });
-    connect(txt_season(), &QLineEdit::textChanged, this, [this] { txt_season_TextChanged(); });
-    connect(btn_getcompetitiondata(), &QPushButton::clicked, this, [this] {
-        Close_InfoWindow();
-        Get_RaceData();
-    });
-
-    Hooks::of(txt_date()).mouseDown = [this](int, int) {
-        Show_Calendar();
-        return false;
-    };
-    Hooks::of(btn_calendar()).mouseDown = [this](int, int) {
-        btn_calendar()->setIcon(Set_Button_Background(btn_calendar(), 1));
-        Show_Calendar();
-        return true;
-    };
-    Hooks::of(btn_calendar()).mouseUp = [this](int, int) {
-        btn_calendar()->setIcon(Set_Button_Background(btn_calendar(), 0));
-        return true;
-    };
-    Hooks::of(btn_calendar()).keyDown = [this](const QString& key) {
-        if (!MainWindowSupport::isConfirmingKey(key))
-            return false;
-        btn_calendar()->setIcon(Set_Button_Background(btn_calendar(), 1));
-        Show_Calendar();
-        return true;
-    };
-}
-
-void win_mainwindow::bindBatch3()
-{
-    // Run pop-up of the missed times, certification strip and the head of the device grid.
-    clickFamily({"cbo_missedRun", "grp_timing3", "lbl_verifyZEVrules", "rd_verifyZEVrules_yes", "rd_verifyZEVrules_no",
-                 "grp_HardwareSoftware", "lbl_timerA", "lbl_finishcellsA1", "lbl_brand", "lbl_model",
-                 "lbl_serialnumber", "lbl_homologation"});
-    connect(cbo_missedRun(), &PopupMenu::selectionChanged, this, [this] {
-        try {
-            log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"),
-                QStringLiteral("selected: ") + cbo_missedRun()->selectedRowText());
-            TabToNextControl(cbo_missedRun());
-        } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"));
-        }
-    });
-    enterKeyFamily({"cbo_missedRun", "txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1", "txt_finishcellsA_serial1",
-                    "txt_finishcellsB_serial1"});
-    colourResetFamily({"txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1",
-                       "txt_finishcellsA_serial1", "txt_finishcellsB_serial1"});
-    focusLogFamily({"txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1", "txt_finishcellsA_serial1",
-                    "txt_finishcellsB_serial1"});
-}
-
-void win_mainwindow::runOpeningHandlers()
+// The frame's opening handlers.
+void win_mainwindow::openFrame()
 {
     // can_display, can_ZEV: drop the backdrop; the logo moves right and is painted.
     can_display()->setBackdrop(QPixmap());
@@ -287,33 +238,6 @@ void win_mainwindow::runOpeningHandlers()
     MainWindowSupport::styleOutputsButton(btn_outputs());
     btn_outputs()->setMenuItems({QStringLiteral("Save PDF"), QStringLiteral("View XML"),
                                  QStringLiteral("Save XML and Email")});
-
-    // Event-data page.
-    setDateField(QDateTime::currentDateTime());
-    txt_season()->setText(MainWindowSupport::currentSeason());
-    try {
-        const QList<std::pair<QString, QString>> genders = {
-            {QString(), QStringLiteral("Select ...")}, {QStringLiteral("W"), QStringLiteral("Women")},
-            {QStringLiteral("M"), QStringLiteral("Men")}, {QStringLiteral("A"), QStringLiteral("Mixed")}};
-        for (const auto& g : genders)
-            cbo_gender()->addRow(g.second, g.first);
-        cbo_gender()->setSelectedRowIndex(0);
-    } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_gender.Opening"));
-    }
-    btn_calendar()->setIconSize(btn_calendar()->size());
-    btn_calendar()->setIcon(Set_Button_Background(btn_calendar(), 0));
-
-    // Version mark.
-    can_version()->setVisible(true);
-    can_version()->update();
-}
-
-void win_mainwindow::setDateField(const QDateTime& when)
-{
-    appState().now = when;
-    const QDate day = when.date();
-    txt_date()->setText(QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()));
 }
 
 // ---- window events ----
@@ -339,3 +263,30 @@ bool win_mainwindow::MouseDown(int, int)
     Close_InfoWindow();
     return false;
 }
+
+// ---- frame controls ----
+
+#define FRAME_ACCESSOR(Type, name) \
+    Type* win_mainwindow::name() const { return registry_.get<Type>(QStringLiteral(#name)); }
+
+FRAME_ACCESSOR(Canvas, can_display)
+FRAME_ACCESSOR(Label, lbl_report)
+FRAME_ACCESSOR(Canvas, can_ZEV)
+FRAME_ACCESSOR(Label, lbl_forcodex)
+FRAME_ACCESSOR(Canvas, can_updateavailable)
+FRAME_ACCESSOR(Label, lbl_updateavailable)
+FRAME_ACCESSOR(WorkerThread, thread_checkupdate)
+FRAME_ACCESSOR(QTimer, timer_checkupdates)
+FRAME_ACCESSOR(Canvas, can_background)
+FRAME_ACCESSOR(PushButton, btn_reset)
+FRAME_ACCESSOR(BevelButton, btn_outputs)
+FRAME_ACCESSOR(PushButton, btn_discard)
+FRAME_ACCESSOR(PushButton, btn_back)
+FRAME_ACCESSOR(PushButton, btn_wizard_continue_ok)
+FRAME_ACCESSOR(Label, lbl_reportlanguageinfo)
+FRAME_ACCESSOR(PagePanel, page_Racesheet)
+FRAME_ACCESSOR(WorkerThread, thread_getcompetitiondata)
+FRAME_ACCESSOR(WorkerThread, thread_init)
+FRAME_ACCESSOR(QTimer, timer_getcompetitiondata)
+FRAME_ACCESSOR(QTimer, timer_KeyDetection)
+FRAME_ACCESSOR(Canvas, can_version)

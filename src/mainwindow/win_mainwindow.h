@@ -1,7 +1,8 @@
 #pragma once
-// The main window: the five-page report form with its header and navigation buttons.
-// Controls are created from tables (one creation step per file section), registered by their
-// names and reached through accessors of the same names.
+// The main window: the frame (header, page panel, navigation buttons), the wizard shell, opening
+// and closing, and the workers. The five form pages are classes of their own (pages/), each with
+// its control table, accessors, bindings and handlers; the window creates them and reaches them
+// through eventData() ... closing(). Every control is registered by its name in one registry.
 #include "mainwindow/MainWindowServices.h"
 #include "services/OrderedMap.h"
 #include "widgets/ControlFactory.h"
@@ -16,7 +17,13 @@
 class BevelButton;
 class Canvas;
 class CheckBox;
+class ClosingPage;
+class EventDataPage;
 class FormView;
+class FormPage;
+class SupportSystemsPage;
+class TimingDevicesPage;
+class TimingPage;
 class GroupBox;
 class Label;
 class ListBox;
@@ -42,9 +49,17 @@ public:
 
     MainWindowHost& host() const { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
+    const MainWindowServices& services() const { return services_; }
     const ControlRegistry& registry() const { return registry_; }
     FormView& form() const { return *form_; }
     QWidget* content() const { return content_; }
+
+    // ---- the form pages ----
+    EventDataPage& eventData() const { return *eventData_; }
+    TimingDevicesPage& timingDevices() const { return *timingDevices_; }
+    SupportSystemsPage& supportSystems() const { return *supportSystems_; }
+    TimingPage& timing() const { return *timing_; }
+    ClosingPage& closing() const { return *closing_; }
 
     // ---- window life cycle ----
     void Opening();
@@ -61,17 +76,11 @@ public:
     void Disable_Controls();
     void Enable_Controls();
 
-    // ---- race selection ----
+    // ---- discipline set-up, competition data, other windows ----
+    // The title, the Save XML item and the category and event lists follow the settings' sector.
     void Set_DisciplineParameter();
-    bool Load_Category();
-    bool Load_Event();
-    void Set_Event();
-    void Reset_Event();
+    // Starts the competition-data request for the season and codex of the event-data page.
     void Get_RaceData();
-    void Show_Raceinfo();
-    QList<qint64> Get_StartDeviceCategory(bool all);
-    void Set_StartDeviceModels();
-    void Show_Calendar();
     void Show_Update();
     void Show_Warning_Other_Device(PopupMenu* device, PopupMenu* brand, const QString& companyid);
     void Show_Warning_Other_TimingCompany(PopupMenu* brand);
@@ -83,6 +92,8 @@ public:
     void Reset_Textfield_Colors(QWidget* field);
     void Reset_Textarea_Colors(QWidget* area);
     void Set_Textfield_Warning(QWidget* field);
+    // The settings store's SavePrefs(mode); nothing without a settings object (tests, tools).
+    void savePrefs(qint64 mode);
 
     // ---- provided by the page configuration, checks, outputs and form operations ----
     void EnableDisable_PageControls(qint64 page);
@@ -123,7 +134,7 @@ public:
     QString checktimer;
     QString checkfinishdevice;
 
-    // ---- control accessors (checked: a missing control or another kind throws) ----
+    // ---- frame controls and members (checked: a missing control or another kind throws) ----
     Canvas* can_display() const;
     Label* lbl_report() const;
     Canvas* can_ZEV() const;
@@ -140,130 +151,19 @@ public:
     PushButton* btn_wizard_continue_ok() const;
     Label* lbl_reportlanguageinfo() const;
     PagePanel* page_Racesheet() const;
-    GroupBox* grp_event() const;
-    Label* lbl_codex() const;
-    Label* lbl_location() const;
-    Label* lbl_eventname() const;
-    Label* lbl_event() const;
-    PopupMenu* cbo_event() const;
-    Label* lbl_race_date() const;
-    TextField* txt_date() const;
-    TextField* txt_racecodex() const;
-    TextField* txt_location() const;
-    TextField* txt_eventname() const;
-    Label* lbl_gender() const;
-    Label* lbl_nation() const;
-    TextField* txt_nation() const;
-    BevelButton* btn_calendar() const;
-    Label* lbl_season() const;
-    TextField* txt_season() const;
-    Label* lbl_category() const;
-    PopupMenu* cbo_category() const;
-    PopupMenu* cbo_gender() const;
-    Label* lbl_NATcodex() const;
-    Label* lbl_optional() const;
-    TextField* txt_NATracecodex() const;
-    PopupMenu* cbo_discipline() const;
-    Label* lbl_sector() const;
-    PushButton* btn_getcompetitiondata() const;
-    GroupBox* grp_technicaldelegate() const;
-    TextField* txt_tdnation() const;
-    Label* lbl_tdnation() const;
-    Label* lbl_tdfirstname() const;
-    Label* lbl_tdlastname() const;
-    TextField* txt_tdnumber() const;
-    Label* lbl_tdnumber() const;
-    TextField* txt_tdlastname() const;
-    TextField* txt_tdfirstname() const;
-    GroupBox* grp_chiefoftiming() const;
-    Label* lbl_cotemail() const;
-    Label* lbl_cotphonenbr() const;
-    TextField* txt_cotnation() const;
-    Label* lbl_cotnation() const;
-    Label* lbl_cotfirstname() const;
-    Label* lbl_cotlastname() const;
-    TextField* txt_cotemail() const;
-    TextField* txt_cotphonenbr() const;
-    TextField* txt_cotfirstname() const;
-    TextField* txt_cotlastname() const;
-    GroupBox* grp_timing2() const;
-    Label* lbl_whynotusedsystemA() const;
-    PopupMenu* cbo_whynotusedsystemA() const;
-    PopupMenu* cbo_datasource() const;
-    PushButton* btn_add() const;
-    ListBox* lst_missed() const;
-    Label* lbl_missedBIB() const;
-    Label* lbl_missedRun() const;
-    Label* lbl_otherreasons() const;
-    TextField* txt_otherreasons() const;
-    PushButton* btn_deleterow() const;
-    Label* lbl_datasourcereplacement() const;
-    Label* lbl_allresultsfromsystemA() const;
-    Label* lbl_BIBnotusedsystemA() const;
-    TextField* txt_missedBIB() const;
-    RadioButton* rd_resultA_no() const;
-    RadioButton* rd_resultA_yes() const;
-    PagePanel* page_Timingpart2() const;
-    Label* lbl_comments1() const;
-    TextArea* txt_comment1() const;
-    Label* lbl_comments2() const;
-    TextArea* txt_comment2() const;
-    TextArea* txt_comment3() const;
-    Label* lbl_comments3() const;
-    PushButton* btn_run3comment() const;
-    PushButton* btn_run2comment() const;
-    Label* lbl_comments4() const;
-    TextArea* txt_comment4() const;
-    PopupMenu* cbo_missedRun() const;
-    GroupBox* grp_timekeeper() const;
-    TextField* txt_timekeepernation() const;
-    Label* lbl_timekeeperemail() const;
-    Label* lbl_timekeeperphonenbr() const;
-    Label* lbl_timekeepernation() const;
-    Label* lbl_timekeeperfirstname() const;
-    Label* lbl_timekeeperlastname() const;
-    Label* lbl_timekeepercompany() const;
-    TextField* txt_timekeepercompany() const;
-    TextField* txt_timekeeperlastname() const;
-    TextField* txt_timekeeperfirstname() const;
-    TextField* txt_timekeeperphonenbr() const;
-    TextField* txt_timekeeperemail() const;
-    GroupBox* grp_timing3() const;
-    Label* lbl_verifyZEVrules() const;
-    RadioButton* rd_verifyZEVrules_yes() const;
-    RadioButton* rd_verifyZEVrules_no() const;
-    GroupBox* grp_HardwareSoftware() const;
-    Label* lbl_timerA() const;
-    Label* lbl_finishcellsA1() const;
-    Label* lbl_brand() const;
-    Label* lbl_model() const;
-    Label* lbl_serialnumber() const;
-    Label* lbl_homologation() const;
-    TextField* txt_finishcellsB_serial1() const;
-    TextField* txt_finishcellsA_serial1() const;
-    TextField* txt_startdevice_serial1() const;
-    TextField* txt_timerB_serial() const;
-    TextField* txt_timerA_serial() const;
     WorkerThread* thread_getcompetitiondata() const;
     WorkerThread* thread_init() const;
     QTimer* timer_getcompetitiondata() const;
     QTimer* timer_KeyDetection() const;
     Canvas* can_version() const;
 
-    // Handlers of the frame and the event-data page that other code and tests call directly.
+    // Handlers of the frame that other code and tests call directly.
     void btn_wizard_continue_ok_Pressed();
     void btn_back_Pressed();
     void page_Racesheet_PanelChanged();
     void btn_outputs_MenuSelected(const QString& item);
     void btn_reset_Pressed();
     void btn_discard_Pressed();
-    void cbo_discipline_SelectionChanged();
-    void cbo_category_SelectionChanged();
-    void cbo_event_SelectionChanged();
-    void cbo_gender_SelectionChanged();
-    bool txt_racecodex_KeyDown(const QString& key);
-    void txt_racecodex_FocusLost();
-    void txt_season_TextChanged();
     void thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_getcompetitiondata_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results);
@@ -274,50 +174,35 @@ protected:
 
 private:
     void Layout();
+    // The frame's controls and members, then every page's table.
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
-    void _CreateControls2();
-    void _CreateControls3();
-    void _CreateMembers();
+    QList<ControlSpec> frameControls() const;
+    void createMembers();
     void bindFrame();
-    void bindEventPage();
-    void bindBatch3();
     void bindCompetitionData();
     void bindUpdateCheck();
-    void runOpeningHandlers();
-
-    // Handler families.
-    void clickFamily(const QStringList& names);
-    void enterKeyFamily(const QStringList& names);
-    void colourResetFamily(const QStringList& names);
-    void nationCaseFamily(const QStringList& names);
-    void focusLogFamily(const QStringList& names);
-    void wheelBlockedFamily(const QStringList& names);
+    void openFrame();
+    QList<FormPage*> pages() const;
 
     void lastPageOutput();
-    // The settings store: defaults and the settings file read when the window opens; saved as
-    // ClassSettings::SavePrefs(mode) does. Without a settings object (tests, tools) the window's
-    // own keys at their defaults, and nothing is saved.
-    void loadSettings();
-    // Refills a device row's model pop-up for the given device categories (not built yet).
-    void changeTimingDeviceModel(const QList<qint64>& categories, PopupMenu* brand, PopupMenu* model,
-                                 const QString& modelText, QWidget* serial, QWidget* homologation,
-                                 QWidget* status, QWidget* warning);
-    // Fills the event-data page from the competition data received (not built yet).
-    void fillEventData();
-    void savePrefs(qint64 mode);
     void focusSupportSystemsPage();
     bool hasPage4() const;
-    void setDateField(const QDateTime& when);
+    // Defaults and the settings file, read when the window opens; without a settings object
+    // (tests, tools) the window's own keys at their defaults.
+    void loadSettings();
+    // Fills the event-data page from the competition data received.
+    void fillEventData();
     void log(qint64 type, const QString& source, const QString& text) const;
 
-    struct RefillGuard;
-    int refilling_ = 0;
     MainWindowServices services_;
     MainWindowHost* host_ = nullptr; // services_.dialogs
     ControlRegistry registry_;
     std::unique_ptr<FormView> form_;
     QWidget* content_ = nullptr;
+    std::unique_ptr<EventDataPage> eventData_;
+    std::unique_ptr<TimingDevicesPage> timingDevices_;
+    std::unique_ptr<SupportSystemsPage> supportSystems_;
+    std::unique_ptr<TimingPage> timing_;
+    std::unique_ptr<ClosingPage> closing_;
     bool quitting_ = false;
 };

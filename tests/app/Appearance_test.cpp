@@ -38,7 +38,7 @@ TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpen
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16w()));
     EXPECT_TRUE(shows(bar->item("FileQuit")->icon(), AppResources::On_Off_16()));
-    EXPECT_FALSE(w->btn_calendar()->icon().isNull());
+    EXPECT_FALSE(w->eventData().btn_calendar()->icon().isNull());
 
     setDark(false);
     App::RefreshAppearance(bar);

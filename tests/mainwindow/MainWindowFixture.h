@@ -4,6 +4,9 @@
 // script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/pages/ClosingPage.h"
+#include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -190,7 +193,7 @@ protected:
     {
         w->show();
         w->Opening();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
     }
 
     int rowWithTag(PopupMenu* m, const QString& tag)

@@ -45,37 +45,37 @@ TEST_F(MainWindowTest, NewWindowHasTheFrameOfTheLayout)
 
 TEST_F(MainWindowTest, AccessorsReturnTheRegisteredControlOrThrow)
 {
-    EXPECT_EQ(w->txt_racecodex(), w->txt_racecodex());
-    EXPECT_EQ(w->txt_racecodex()->objectName(), QStringLiteral("txt_racecodex"));
+    EXPECT_EQ(w->eventData().txt_racecodex(), w->eventData().txt_racecodex());
+    EXPECT_EQ(w->eventData().txt_racecodex()->objectName(), QStringLiteral("txt_racecodex"));
     EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("txt_racecodex")), std::bad_cast);
     EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("cbo_nothing")), std::out_of_range);
     EXPECT_EQ(win_mainwindow::instance(), w.get());
     // Hidden, disabled or on a page that is not shown: still reachable.
-    EXPECT_TRUE(w->txt_comment4()->isHidden());
-    EXPECT_FALSE(w->lst_missed()->isEnabled());
-    EXPECT_EQ(w->txt_comment3()->parentWidget(), w->page_Timingpart2()->pageAt(1));
+    EXPECT_TRUE(w->closing().txt_comment4()->isHidden());
+    EXPECT_FALSE(w->closing().lst_missed()->isEnabled());
+    EXPECT_EQ(w->closing().txt_comment3()->parentWidget(), w->closing().page_Timingpart2()->pageAt(1));
 }
 
 TEST_F(MainWindowTest, EventDataPageStartsAsLaidOut)
 {
-    EXPECT_TRUE(w->txt_tdnumber()->isHidden());
-    EXPECT_TRUE(w->lbl_tdnumber()->isHidden());
-    EXPECT_TRUE(w->txt_date()->isReadOnly());
+    EXPECT_TRUE(w->eventData().txt_tdnumber()->isHidden());
+    EXPECT_TRUE(w->eventData().lbl_tdnumber()->isHidden());
+    EXPECT_TRUE(w->eventData().txt_date()->isReadOnly());
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(w->txt_date()->text(),
+    EXPECT_EQ(w->eventData().txt_date()->text(),
               QStringLiteral("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year()));
-    EXPECT_EQ(w->txt_season()->text(), MainWindowSupport::currentSeason());
-    ASSERT_EQ(w->cbo_gender()->rowCount(), 4);
-    EXPECT_EQ(w->cbo_gender()->selectedRowText(), QStringLiteral("Select ..."));
-    EXPECT_EQ(w->cbo_gender()->selectedRowTag().toString(), QString());
-    EXPECT_EQ(w->cbo_gender()->rowTag(3).toString(), QStringLiteral("A"));
-    EXPECT_EQ(w->cbo_category()->rowCount(), 0);
-    EXPECT_EQ(w->lbl_optional()->font().pixelSize(), 10);
-    EXPECT_EQ(w->lbl_optional()->palette().color(QPalette::WindowText), QColor(0x55, 0x55, 0x55));
-    EXPECT_EQ(w->txt_cotphonenbr()->placeholderText().left(1), QStringLiteral("+"));
-    EXPECT_TRUE(w->txt_cotemail()->placeholderText().contains(u'@'));
-    EXPECT_EQ(w->grp_timekeeper()->mapTo(w->content(), QPoint(0, 0)), QPoint(596, 284));
-    EXPECT_EQ(w->txt_timekeepercompany()->mapTo(w->content(), QPoint(0, 0)), QPoint(698, 322));
+    EXPECT_EQ(w->eventData().txt_season()->text(), MainWindowSupport::currentSeason());
+    ASSERT_EQ(w->eventData().cbo_gender()->rowCount(), 4);
+    EXPECT_EQ(w->eventData().cbo_gender()->selectedRowText(), QStringLiteral("Select ..."));
+    EXPECT_EQ(w->eventData().cbo_gender()->selectedRowTag().toString(), QString());
+    EXPECT_EQ(w->eventData().cbo_gender()->rowTag(3).toString(), QStringLiteral("A"));
+    EXPECT_EQ(w->eventData().cbo_category()->rowCount(), 0);
+    EXPECT_EQ(w->eventData().lbl_optional()->font().pixelSize(), 10);
+    EXPECT_EQ(w->eventData().lbl_optional()->palette().color(QPalette::WindowText), QColor(0x55, 0x55, 0x55));
+    EXPECT_EQ(w->eventData().txt_cotphonenbr()->placeholderText().left(1), QStringLiteral("+"));
+    EXPECT_TRUE(w->eventData().txt_cotemail()->placeholderText().contains(u'@'));
+    EXPECT_EQ(w->eventData().grp_timekeeper()->mapTo(w->content(), QPoint(0, 0)), QPoint(596, 284));
+    EXPECT_EQ(w->eventData().txt_timekeepercompany()->mapTo(w->content(), QPoint(0, 0)), QPoint(698, 322));
 
     // Tab in the event group: discipline, calendar, season, codex, get-data, national code,
     // location, category, nation, event, event name, gender (the date field is skipped).
@@ -91,35 +91,35 @@ TEST_F(MainWindowTest, EventDataPageStartsAsLaidOut)
 
 TEST_F(MainWindowTest, ClosingPageStartsAsLaidOut)
 {
-    EXPECT_EQ(w->txt_comment1()->text(), QStringLiteral(" "));
-    EXPECT_EQ(w->txt_comment2()->text(), QStringLiteral("   "));
-    EXPECT_EQ(w->txt_comment3()->text(), QStringLiteral(" "));
-    EXPECT_TRUE(w->btn_run3comment()->isHidden());
-    EXPECT_TRUE(w->lbl_comments4()->isHidden());
-    EXPECT_FALSE(w->btn_run2comment()->isHidden());
-    EXPECT_EQ(w->page_Timingpart2()->selectedPanelIndex(), 0);
-    ASSERT_EQ(w->lst_missed()->columnCount(), 5);
+    EXPECT_EQ(w->closing().txt_comment1()->text(), QStringLiteral(" "));
+    EXPECT_EQ(w->closing().txt_comment2()->text(), QStringLiteral("   "));
+    EXPECT_EQ(w->closing().txt_comment3()->text(), QStringLiteral(" "));
+    EXPECT_TRUE(w->closing().btn_run3comment()->isHidden());
+    EXPECT_TRUE(w->closing().lbl_comments4()->isHidden());
+    EXPECT_FALSE(w->closing().btn_run2comment()->isHidden());
+    EXPECT_EQ(w->closing().page_Timingpart2()->selectedPanelIndex(), 0);
+    ASSERT_EQ(w->closing().lst_missed()->columnCount(), 5);
     QStringList heads;
     for (int c = 0; c < 5; ++c)
-        heads << w->lst_missed()->headerItem()->text(c);
+        heads << w->closing().lst_missed()->headerItem()->text(c);
     EXPECT_EQ(heads, (QStringList{"BIB", "Run", "Reason", "Other", "Data Source"}));
-    EXPECT_EQ(w->lst_missed()->columnWidth(3), 200);
-    EXPECT_EQ(w->lst_missed()->rowCount(), 0);
-    for (auto* c : std::initializer_list<QWidget*>{w->txt_missedBIB(), w->cbo_missedRun(), w->cbo_whynotusedsystemA(),
-                                                   w->txt_otherreasons(), w->cbo_datasource(), w->btn_add(),
-                                                   w->lst_missed(), w->btn_deleterow()})
+    EXPECT_EQ(w->closing().lst_missed()->columnWidth(3), 200);
+    EXPECT_EQ(w->closing().lst_missed()->rowCount(), 0);
+    for (auto* c : std::initializer_list<QWidget*>{w->closing().txt_missedBIB(), w->closing().cbo_missedRun(), w->closing().cbo_whynotusedsystemA(),
+                                                   w->closing().txt_otherreasons(), w->closing().cbo_datasource(), w->closing().btn_add(),
+                                                   w->closing().lst_missed(), w->closing().btn_deleterow()})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_FALSE(w->rd_resultA_yes()->isChecked());
-    EXPECT_FALSE(w->rd_resultA_no()->isChecked());
-    EXPECT_EQ(w->txt_missedBIB()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_FALSE(w->closing().rd_resultA_yes()->isChecked());
+    EXPECT_FALSE(w->closing().rd_resultA_no()->isChecked());
+    EXPECT_EQ(w->closing().txt_missedBIB()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     // The certification pair excludes each other and starts unanswered.
-    EXPECT_FALSE(w->rd_verifyZEVrules_yes()->isChecked());
-    w->rd_verifyZEVrules_yes()->setChecked(true);
-    w->rd_verifyZEVrules_no()->setChecked(true);
-    EXPECT_FALSE(w->rd_verifyZEVrules_yes()->isChecked());
+    EXPECT_FALSE(w->closing().rd_verifyZEVrules_yes()->isChecked());
+    w->closing().rd_verifyZEVrules_yes()->setChecked(true);
+    w->closing().rd_verifyZEVrules_no()->setChecked(true);
+    EXPECT_FALSE(w->closing().rd_verifyZEVrules_yes()->isChecked());
     // The serial fields of the device grid wait for another page to enable them.
-    EXPECT_FALSE(w->txt_timerA_serial()->isEnabled());
-    EXPECT_EQ(w->txt_timerA_serial()->maxLength(), 20);
+    EXPECT_FALSE(w->timingDevices().txt_timerA_serial()->isEnabled());
+    EXPECT_EQ(w->timingDevices().txt_timerA_serial()->maxLength(), 20);
 }
 
 TEST_F(MainWindowTest, FieldsRefuseWhatTheirMaskAndLimitRefuse)
@@ -145,9 +145,9 @@ TEST_F(MainWindowTest, FieldsRefuseWhatTheirMaskAndLimitRefuse)
         EXPECT_EQ(f->text(), QString::fromLatin1(c.kept)) << c.field;
     }
     // Typing into the date field changes nothing.
-    const QString date = w->txt_date()->text();
-    QTest::keyClicks(w->txt_date(), QStringLiteral("1.1.2000"));
-    EXPECT_EQ(w->txt_date()->text(), date);
+    const QString date = w->eventData().txt_date()->text();
+    QTest::keyClicks(w->eventData().txt_date(), QStringLiteral("1.1.2000"));
+    EXPECT_EQ(w->eventData().txt_date()->text(), date);
 }
 
 TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
@@ -157,32 +157,32 @@ TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
     EXPECT_FALSE(host->processing);
     EXPECT_EQ(host->processingTexts.value(0), QStringLiteral("Initialize application. Please wait..."));
     // The sector of the default settings (AL) is applied at start-up.
-    EXPECT_EQ(w->cbo_discipline()->rowText(0), QStringLiteral("select a ZEV discipline"));
-    EXPECT_EQ(w->cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
+    EXPECT_EQ(w->eventData().cbo_discipline()->rowText(0), QStringLiteral("select a ZEV discipline"));
+    EXPECT_EQ(w->eventData().cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet Alpine"));
 
-    choose(w->cbo_discipline(), "CC");
+    choose(w->eventData().cbo_discipline(), "CC");
     EXPECT_EQ(ClassSettings::ItemText("sector"), QStringLiteral("CC"));
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet Cross-Country"));
     EXPECT_EQ(appState().selected_sector, QStringLiteral("CC"));
-    ASSERT_EQ(w->cbo_category()->rowCount(), 3);
-    EXPECT_EQ(w->cbo_category()->selectedRowText(), QStringLiteral("Select ..."));
+    ASSERT_EQ(w->eventData().cbo_category()->rowCount(), 3);
+    EXPECT_EQ(w->eventData().cbo_category()->selectedRowText(), QStringLiteral("Select ..."));
 
-    choose(w->cbo_category(), "OWG");
+    choose(w->eventData().cbo_category(), "OWG");
     EXPECT_EQ(appState().category, QStringLiteral("OWG"));
-    choose(w->cbo_event(), "MS");
+    choose(w->eventData().cbo_event(), "MS");
     EXPECT_EQ(appState().competition, QStringLiteral("MS"));
-    EXPECT_EQ(w->cbo_event()->selectedRowText(), QStringLiteral("Mass Start"));
-    EXPECT_EQ(w->cbo_category()->selectedRowTag().toString(), QStringLiteral("OWG")); // lists refilled, choice kept
-    choose(w->cbo_gender(), "M");
+    EXPECT_EQ(w->eventData().cbo_event()->selectedRowText(), QStringLiteral("Mass Start"));
+    EXPECT_EQ(w->eventData().cbo_category()->selectedRowTag().toString(), QStringLiteral("OWG")); // lists refilled, choice kept
+    choose(w->eventData().cbo_gender(), "M");
     EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men"));
 
-    EXPECT_FALSE(w->btn_getcompetitiondata()->isEnabled());
-    w->txt_racecodex()->setFocus();
-    QTest::keyClicks(w->txt_racecodex(), QStringLiteral("7"));
-    EXPECT_TRUE(w->btn_getcompetitiondata()->isEnabled());
-    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return);
-    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0007"));
+    EXPECT_FALSE(w->eventData().btn_getcompetitiondata()->isEnabled());
+    w->eventData().txt_racecodex()->setFocus();
+    QTest::keyClicks(w->eventData().txt_racecodex(), QStringLiteral("7"));
+    EXPECT_TRUE(w->eventData().btn_getcompetitiondata()->isEnabled());
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QStringLiteral("0007"));
     // No network: the user is told, the typed data stay and nothing is requested.
     ASSERT_EQ(host->messages.size(), 1);
     EXPECT_EQ(host->messages[0],
@@ -190,28 +190,28 @@ TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
                              "downlaod the data again or enter them manually."));
     EXPECT_FALSE(w->thread_getcompetitiondata()->isRunning());
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
-    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("MS"));
+    EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("MS"));
     QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), w->btn_getcompetitiondata());
+    EXPECT_EQ(QApplication::focusWidget(), w->eventData().btn_getcompetitiondata());
     EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men for codex 0007"));
 
     // Choosing another sector resets the event data.
-    w->txt_location()->setText("Davos");
-    choose(w->cbo_discipline(), "AL");
-    EXPECT_EQ(w->txt_location()->text(), QString());
-    EXPECT_EQ(w->txt_racecodex()->text(), QString());
-    EXPECT_EQ(w->cbo_category()->selectedRowIndex(), 0);
-    EXPECT_EQ(w->cbo_gender()->selectedRowIndex(), 0);
+    w->eventData().txt_location()->setText("Davos");
+    choose(w->eventData().cbo_discipline(), "AL");
+    EXPECT_EQ(w->eventData().txt_location()->text(), QString());
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QString());
+    EXPECT_EQ(w->eventData().cbo_category()->selectedRowIndex(), 0);
+    EXPECT_EQ(w->eventData().cbo_gender()->selectedRowIndex(), 0);
 }
 
 TEST_F(MainWindowTest, CodexWithNetworkStartsTheRequestAndShowsTheBusyWindow)
 {
     openWindow();
     host->internet = true;
-    w->txt_season()->setText("2025");
-    w->txt_racecodex()->setText("123");
-    w->btn_getcompetitiondata()->click();
-    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("123")); // the button leaves the field as typed
+    w->eventData().txt_season()->setText("2025");
+    w->eventData().txt_racecodex()->setText("123");
+    w->eventData().btn_getcompetitiondata()->click();
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QStringLiteral("123")); // the button leaves the field as typed
     EXPECT_EQ(w->getcompetitiondata_season, QStringLiteral("2025"));
     EXPECT_EQ(w->getcompetitiondata_racecodex, QStringLiteral("0123"));
     EXPECT_EQ(w->loading, 2);
@@ -224,24 +224,24 @@ TEST_F(MainWindowTest, CodexWithNetworkStartsTheRequestAndShowsTheBusyWindow)
 TEST_F(MainWindowTest, CodexKeysOtherThanConfirmingOnesReachTheField)
 {
     openWindow();
-    w->txt_racecodex()->setFocus();
-    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return); // empty: nothing requested, focus moves on
+    w->eventData().txt_racecodex()->setFocus();
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return); // empty: nothing requested, focus moves on
     EXPECT_TRUE(host->messages.isEmpty());
-    EXPECT_EQ(w->txt_racecodex()->text(), QString());
-    w->txt_racecodex()->setText("  ");
-    EXPECT_TRUE(w->txt_racecodex_KeyDown(QStringLiteral("\r")));
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QString());
+    w->eventData().txt_racecodex()->setText("  ");
+    EXPECT_TRUE(w->eventData().txt_racecodex_KeyDown(QStringLiteral("\r")));
     EXPECT_TRUE(host->messages.isEmpty());
-    EXPECT_FALSE(w->txt_racecodex_KeyDown(QStringLiteral("5")));
-    w->txt_racecodex()->setText("42");
-    EXPECT_TRUE(w->txt_racecodex_KeyDown(QStringLiteral("\n"))); // line feed formats and requests too
-    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0042"));
+    EXPECT_FALSE(w->eventData().txt_racecodex_KeyDown(QStringLiteral("5")));
+    w->eventData().txt_racecodex()->setText("42");
+    EXPECT_TRUE(w->eventData().txt_racecodex_KeyDown(QStringLiteral("\n"))); // line feed formats and requests too
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QStringLiteral("0042"));
     EXPECT_EQ(host->messages.size(), 1);
 }
 
 TEST_F(MainWindowTest, NextAndBackWalkThePages)
 {
     openWindow();
-    choose(w->cbo_discipline(), "AL");
+    choose(w->eventData().cbo_discipline(), "AL");
     struct Step {
         int page;
         const char* next;
@@ -256,8 +256,8 @@ TEST_F(MainWindowTest, NextAndBackWalkThePages)
         EXPECT_EQ(w->btn_back()->isEnabled(), s.back);
         EXPECT_EQ(!w->btn_outputs()->isHidden(), s.outputs);
     }
-    EXPECT_EQ(QApplication::focusWidget(), w->rd_resultA_yes());
-    EXPECT_TRUE(w->btn_run3comment()->isHidden()); // no run 3 group
+    EXPECT_EQ(QApplication::focusWidget(), w->closing().rd_resultA_yes());
+    EXPECT_TRUE(w->closing().btn_run3comment()->isHidden()); // no run 3 group
     w->btn_wizard_continue_ok()->click(); // last page: the checked output is not available, nothing moves
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
 
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, NextAndBackWalkThePages)
     }
     EXPECT_EQ(w->btn_wizard_continue_ok()->text(), QStringLiteral("&Next"));
     EXPECT_FALSE(w->btn_back()->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->cbo_discipline());
+    EXPECT_EQ(QApplication::focusWidget(), w->eventData().cbo_discipline());
     w->btn_back()->click();
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
 }
@@ -280,14 +280,14 @@ TEST_F(MainWindowTest, NextAndBackWalkThePages)
 TEST_F(MainWindowTest, RacesWithoutTimingPart1SkipItBothWays)
 {
     openWindow();
-    choose(w->cbo_discipline(), "FS");
-    choose(w->cbo_event(), "DM");
+    choose(w->eventData().cbo_discipline(), "FS");
+    choose(w->eventData().cbo_event(), "DM");
     w->page_Racesheet()->setSelectedPanelIndex(2);
     w->btn_wizard_continue_ok()->click();
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
     w->btn_back()->click();
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 2);
-    choose(w->cbo_event(), "MO");
+    choose(w->eventData().cbo_event(), "MO");
     w->btn_wizard_continue_ok()->click();
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 3);
 }
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, CancelAndCloseAskFirst)
 TEST_F(MainWindowTest, RaceLineNamesWhatIsChosen)
 {
     openWindow();
-    choose(w->cbo_discipline(), "AL");
+    choose(w->eventData().cbo_discipline(), "AL");
     struct Case {
         const char* category;
         const char* event;
@@ -349,11 +349,11 @@ TEST_F(MainWindowTest, RaceLineNamesWhatIsChosen)
         {"0", "DH", "", "", " Downhill"},
     };
     for (const auto& c : cases) {
-        w->cbo_category()->setSelectedRowIndex(rowWithTag(w->cbo_category(), c.category));
-        w->cbo_event()->setSelectedRowIndex(rowWithTag(w->cbo_event(), c.event));
-        w->cbo_gender()->setSelectedRowIndex(rowWithTag(w->cbo_gender(), c.gender));
-        w->txt_racecodex()->setText(c.codex);
-        w->Show_Raceinfo();
+        w->eventData().cbo_category()->setSelectedRowIndex(rowWithTag(w->eventData().cbo_category(), c.category));
+        w->eventData().cbo_event()->setSelectedRowIndex(rowWithTag(w->eventData().cbo_event(), c.event));
+        w->eventData().cbo_gender()->setSelectedRowIndex(rowWithTag(w->eventData().cbo_gender(), c.gender));
+        w->eventData().txt_racecodex()->setText(c.codex);
+        w->eventData().Show_Raceinfo();
         EXPECT_EQ(w->lbl_forcodex()->text(), QString::fromLatin1(c.line)) << c.line;
     }
 }
@@ -365,9 +365,9 @@ TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
     w->Set_DisciplineParameter();
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
     EXPECT_EQ(appState().selected_sector, QStringLiteral("0"));
-    EXPECT_EQ(w->cbo_discipline()->selectedRowIndex(), 0);
-    EXPECT_EQ(w->cbo_category()->rowCount(), 0);
-    EXPECT_EQ(w->cbo_event()->rowCount(), 0);
+    EXPECT_EQ(w->eventData().cbo_discipline()->selectedRowIndex(), 0);
+    EXPECT_EQ(w->eventData().cbo_category()->rowCount(), 0);
+    EXPECT_EQ(w->eventData().cbo_event()->rowCount(), 0);
 
     // An unknown sector code: the error goes to the error handler, nothing breaks.
     ClassSettings::SetItem("sector", "XX");
@@ -378,18 +378,18 @@ TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
     // SS with one event selects it whatever competition holds.
     ClassSettings::SetItem("sector", "SS");
     appState().competition = "XYZ";
-    w->Load_Event();
-    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("S1"));
+    w->eventData().Load_Event();
+    EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("S1"));
 
     // CC sprint-qualification categories preselect the SQ event.
-    choose(w->cbo_discipline(), "CC");
-    choose(w->cbo_category(), "ROLSPWQ");
-    EXPECT_EQ(w->cbo_event()->selectedRowTag().toString(), QStringLiteral("SQ"));
+    choose(w->eventData().cbo_discipline(), "CC");
+    choose(w->eventData().cbo_category(), "ROLSPWQ");
+    EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("SQ"));
 }
 
 TEST_F(MainWindowTest, StartDeviceCategoriesFollowSectorAndDiscipline)
 {
-    EXPECT_EQ(w->Get_StartDeviceCategory(true), (QList<qint64>{10, 15, 16, 17, 20}));
+    EXPECT_EQ(w->timingDevices().Get_StartDeviceCategory(true), (QList<qint64>{10, 15, 16, 17, 20}));
     struct Case {
         const char* sector;
         const char* discipline;
@@ -406,7 +406,7 @@ TEST_F(MainWindowTest, StartDeviceCategoriesFollowSectorAndDiscipline)
     for (const auto& c : cases) {
         ClassSettings::SetItem("sector", c.sector);
         appState().competition = c.discipline;
-        EXPECT_EQ(w->Get_StartDeviceCategory(false), c.ids) << c.sector << " " << c.discipline;
+        EXPECT_EQ(w->timingDevices().Get_StartDeviceCategory(false), c.ids) << c.sector << " " << c.discipline;
     }
 }
 
@@ -436,42 +436,42 @@ TEST_F(MainWindowTest, UpdateIntervalIsDueInAnotherWeek)
 TEST_F(MainWindowTest, FieldFamiliesUpperCaseNationsAndClearWarnings)
 {
     openWindow();
-    QTest::keyClicks(w->txt_nation(), QStringLiteral("che"));
-    EXPECT_EQ(w->txt_nation()->text(), QStringLiteral("CHE"));
+    QTest::keyClicks(w->eventData().txt_nation(), QStringLiteral("che"));
+    EXPECT_EQ(w->eventData().txt_nation()->text(), QStringLiteral("CHE"));
     // Form access by name runs the same handlers a user's change runs.
     w->form().setText(QStringLiteral("txt_timekeepernation"), QStringLiteral("aut"));
     EXPECT_EQ(w->form().text(QStringLiteral("txt_timekeepernation")), QStringLiteral("AUT"));
 
-    w->Set_Textfield_Warning(w->txt_location());
-    EXPECT_EQ(w->txt_location()->palette().color(QPalette::Base), QColor(0xFF, 0xE9, 0x71));
-    QTest::keyClicks(w->txt_location(), QStringLiteral("x"));
-    EXPECT_EQ(w->txt_location()->palette().color(QPalette::Base), QColor(Qt::white));
+    w->Set_Textfield_Warning(w->eventData().txt_location());
+    EXPECT_EQ(w->eventData().txt_location()->palette().color(QPalette::Base), QColor(0xFF, 0xE9, 0x71));
+    QTest::keyClicks(w->eventData().txt_location(), QStringLiteral("x"));
+    EXPECT_EQ(w->eventData().txt_location()->palette().color(QPalette::Base), QColor(Qt::white));
 
     // Return moves on like Tab and leaves the text as it is.
-    w->txt_location()->setFocus();
-    QTest::keyClick(w->txt_location(), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->cbo_category());
-    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("x"));
+    w->eventData().txt_location()->setFocus();
+    QTest::keyClick(w->eventData().txt_location(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->eventData().cbo_category());
+    EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("x"));
 }
 
 TEST_F(MainWindowTest, SeasonQuestionOnlyWhileAReportFileLoads)
 {
     openWindow();
     const QString current = MainWindowSupport::currentSeason();
-    w->txt_season()->setText("2001");
+    w->eventData().txt_season()->setText("2001");
     EXPECT_TRUE(host->questions.isEmpty());
 
     xml->setLoadxml(1);
     host->answers = {MainWindowHost::Answer::Alternate};
-    w->txt_season()->setText("2002");
+    w->eventData().txt_season()->setText("2002");
     ASSERT_EQ(host->questions.size(), 1);
     EXPECT_EQ(host->questions[0].message,
               QStringLiteral("You have entered an other season (2002) than the current season."));
-    EXPECT_EQ(w->txt_season()->text(), current);
+    EXPECT_EQ(w->eventData().txt_season()->text(), current);
     host->answers = {MainWindowHost::Answer::Action};
-    w->txt_season()->setText("2003");
-    EXPECT_EQ(w->txt_season()->text(), QStringLiteral("2003"));
-    w->txt_season()->setText("203");
+    w->eventData().txt_season()->setText("2003");
+    EXPECT_EQ(w->eventData().txt_season()->text(), QStringLiteral("2003"));
+    w->eventData().txt_season()->setText("203");
     EXPECT_EQ(host->questions.size(), 2);
     xml->setLoadxml(0);
 }
@@ -480,11 +480,11 @@ TEST_F(MainWindowTest, CalendarOpensUnderTheDateFieldAndWritesThePickedDay)
 {
     openWindow();
     host->calendarPick = QDate(2025, 3, 5);
-    QTest::mouseClick(w->btn_calendar(), Qt::LeftButton);
+    QTest::mouseClick(w->eventData().btn_calendar(), Qt::LeftButton);
     ASSERT_EQ(host->calendarPlaces.size(), 1);
     EXPECT_EQ(host->calendarPlaces[0], w->content()->mapToGlobal(QPoint(440, 130)));
-    EXPECT_EQ(w->txt_date()->text(), QStringLiteral("5.3.2025"));
-    EXPECT_EQ(QApplication::focusWidget(), w->txt_racecodex());
+    EXPECT_EQ(w->eventData().txt_date()->text(), QStringLiteral("5.3.2025"));
+    EXPECT_EQ(QApplication::focusWidget(), w->eventData().txt_racecodex());
 }
 
 TEST_F(MainWindowTest, UpdateBadgeAndOtherPrompts)
@@ -512,13 +512,13 @@ TEST_F(MainWindowTest, UpdateBadgeAndOtherPrompts)
 TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
 {
     openWindow();
-    choose(w->cbo_discipline(), "AL");
+    choose(w->eventData().cbo_discipline(), "AL");
     host->internet = true;
-    w->txt_season()->setText("2025");
-    w->txt_location()->setText("Wengen");
-    w->txt_racecodex()->setFocus();
-    QTest::keyClicks(w->txt_racecodex(), QStringLiteral("7"));
-    QTest::keyClick(w->txt_racecodex(), Qt::Key_Return);
+    w->eventData().txt_season()->setText("2025");
+    w->eventData().txt_location()->setText("Wengen");
+    w->eventData().txt_racecodex()->setFocus();
+    QTest::keyClicks(w->eventData().txt_racecodex(), QStringLiteral("7"));
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
     // No database service here: the request fails and the user is told.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host->questions.isEmpty(); }, 5000));
     EXPECT_EQ(host->questions[0].message,
@@ -529,8 +529,8 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     EXPECT_FALSE(host->processing);
     EXPECT_EQ(w->loading, 0);
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
-    EXPECT_EQ(w->txt_racecodex()->text(), QStringLiteral("0007"));
-    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("Wengen"));
+    EXPECT_EQ(w->eventData().txt_racecodex()->text(), QStringLiteral("0007"));
+    EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
 
     // The server knows no race of that season and codex.
     ClassDatabaseOperation::setCompetitionData(OrderedMap{});
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     w->thread_getcompetitiondata_UserInterfaceUpdate({OrderedMap{{"other", 1}}, OrderedMap{{"UIProgress", true}}});
     ASSERT_EQ(host->questions.size(), 3);
     EXPECT_EQ(host->questions[2].message, QStringLiteral("The request for competition data needed too long."));
-    EXPECT_EQ(w->txt_location()->text(), QStringLiteral("Wengen"));
+    EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
 }
 
 TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce)
@@ -568,7 +568,7 @@ TEST_F(MainWindowTest, WithNetworkTheUpdateCheckLeadsToTheInitialisation)
     w->Opening();
     EXPECT_EQ(w->open, 1);
     EXPECT_TRUE(w->timer_checkupdates()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
     EXPECT_EQ(w->open, 0);
     EXPECT_FALSE(host->processing);
     EXPECT_FALSE(w->timer_checkupdates()->isActive());
@@ -596,7 +596,7 @@ TEST_F(MainWindowTest, UpdateCheckTimeOutStartsTheInitialisationWhateverWasRepor
         w->Opening();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->checkupdates == reported; }, 5000));
         w->checkupdatecounter = 49; // the next tick is the 50th
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
         EXPECT_EQ(w->open, 0);
         EXPECT_FALSE(host->processing);
         EXPECT_FALSE(w->timer_checkupdates()->isActive());
@@ -650,12 +650,12 @@ TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
     host->realLists = &db;
     openWindow();
     EXPECT_EQ(w->init, 0);
-    choose(w->cbo_discipline(), "CC");
-    EXPECT_GT(w->cbo_category()->rowCount(), 2);
-    EXPECT_EQ(w->cbo_category()->rowText(0), QStringLiteral("Select ..."));
-    EXPECT_TRUE(w->cbo_category()->rowText(1).contains(QStringLiteral(" - ")));
-    EXPECT_GT(w->cbo_event()->rowCount(), 2);
-    choose(w->cbo_event(), w->cbo_event()->rowTag(1).toString());
-    EXPECT_EQ(appState().competition, w->cbo_event()->rowTag(1).toString());
+    choose(w->eventData().cbo_discipline(), "CC");
+    EXPECT_GT(w->eventData().cbo_category()->rowCount(), 2);
+    EXPECT_EQ(w->eventData().cbo_category()->rowText(0), QStringLiteral("Select ..."));
+    EXPECT_TRUE(w->eventData().cbo_category()->rowText(1).contains(QStringLiteral(" - ")));
+    EXPECT_GT(w->eventData().cbo_event()->rowCount(), 2);
+    choose(w->eventData().cbo_event(), w->eventData().cbo_event()->rowTag(1).toString());
+    EXPECT_EQ(appState().competition, w->eventData().cbo_event()->rowTag(1).toString());
     appState().Databaseoperation = nullptr;
 }

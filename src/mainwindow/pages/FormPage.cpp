@@ -1,0 +1,8 @@
+#include "mainwindow/pages/FormPage.h"
+
+#include "mainwindow/win_mainwindow.h"
+
+const ControlRegistry& FormPage::registry() const
+{
+    return w_.registry();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One page of the report form: its control table, the accessors of its controls, their event
+// bindings and handlers. The window creates every page's controls into its one registry (names
+// are unique across the window), then binds them, then runs their opening handlers. A page
+// reaches the frame and the other pages only through the window.
+#include "widgets/ControlFactory.h"
+
+#include <QList>
+
+class win_mainwindow;
+
+class FormPage {
+public:
+    explicit FormPage(win_mainwindow& window) : w_(window) {}
+    virtual ~FormPage() = default;
+    FormPage(const FormPage&) = delete;
+    FormPage& operator=(const FormPage&) = delete;
+
+    // The page's controls in creation order (parents before their children).
+    virtual QList<ControlSpec> controls() const = 0;
+    // Connects the controls' event handlers; runs once every page is created.
+    virtual void bind() {}
+    // The controls' opening handlers; runs once every page is bound.
+    virtual void open() {}
+
+protected:
+    const ControlRegistry& registry() const;
+    // Checked look-up: a missing control throws std::out_of_range, another kind std::bad_cast.
+    template <class T>
+    T* get(const QString& name) const
+    {
+        return registry().template get<T>(name);
+    }
+
+    win_mainwindow& w_;
+};
+
+// Defines the accessor of a control: Type* Page::name() const, looked up by its name.
+#define FORM_PAGE_ACCESSOR(Page, Type, name) \
+    Type* Page::name() const { return get<Type>(QStringLiteral(#name)); }
