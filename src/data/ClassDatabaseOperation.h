@@ -20,6 +20,7 @@ class ClassLog;
 class MariaDbConnection;
 namespace sqlite {
 class Connection;
+class Statement;
 }
 
 class ClassDatabaseOperation : public ReferenceLookups {
@@ -188,6 +189,24 @@ private:
 
     QString defaultDbFile_;
     std::unique_ptr<sqlite::Connection> defaultDb_;
+
+    // ===================================================================================
+    // Statements of the checker's look-ups, prepared once (DatabaseCheckerQueries.cpp)
+    // ===================================================================================
+    // A statement on this thread's local connection, prepared on first use and kept while that
+    // connection lasts. The guard resets it (releasing its read lock) when it goes out of scope.
+    class PreparedStatement {
+    public:
+        explicit PreparedStatement(sqlite::Statement& statement) : statement_(statement) {}
+        ~PreparedStatement();
+        PreparedStatement(const PreparedStatement&) = delete;
+        PreparedStatement& operator=(const PreparedStatement&) = delete;
+        sqlite::Statement* operator->() const { return &statement_; }
+
+    private:
+        sqlite::Statement& statement_;
+    };
+    static PreparedStatement preparedOnce(const QString& sql);
 
     // Reference-list queries (DatabaseQueries.cpp)
     bool DeleteCompany(const char* method, const QString& table, const QString& recid);

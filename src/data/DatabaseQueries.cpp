@@ -431,11 +431,11 @@ QString ClassDatabaseOperation::SQL_Get_Timer_Precision(const QString& codex)
 {
     QString precision;
     runLocal(*this, SQLiteaddvalues, "SQL_Get_Timer_Precision", false, false, plainError(), [&] {
-        sqlite::Statement st(localDb(),
-                             QStringLiteral("SELECT Precision FROM timingdevices WHERE Codex = ?"));
-        st.bindAll({codex});
-        while (st.next())
-            precision = st.text(0);
+        const PreparedStatement st =
+            preparedOnce(QStringLiteral("SELECT Precision FROM timingdevices WHERE Codex = ?"));
+        st->bindAll({codex});
+        while (st->next())
+            precision = st->text(0);
         return true;
     });
     return precision;
@@ -446,12 +446,12 @@ QStringList ClassDatabaseOperation::SQL_Get_Transponder_Photo_Model()
     QStringList models;
     runLocal(*this, SQLiteracelevel, "SQL_Get_Transponder_Photo_Model", false, false, plainError(),
              [&] {
-        sqlite::Statement st(localDb(),
-                             QStringLiteral("SELECT Devicemodel FROM timingdevices WHERE "
-                                            "Devicecategory IN (30,130,100,101,102,103) GROUP BY "
-                                            "Devicemodel"));
-        while (st.next())
-            models.append(st.text(0));
+        const PreparedStatement st =
+            preparedOnce(QStringLiteral("SELECT Devicemodel FROM timingdevices WHERE "
+                                        "Devicecategory IN (30,130,100,101,102,103) GROUP BY "
+                                        "Devicemodel"));
+        while (st->next())
+            models.append(st->text(0));
         return true;
     });
     return models;

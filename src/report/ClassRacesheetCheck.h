@@ -16,11 +16,14 @@
 #include "report/RuleTable.h"
 #include "services/OrderedMap.h"
 
+#include <QDateTime>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class ClassFormats;
 class ClassLog;
+class FormView;
 
 class ClassRacesheetCheck {
 public:
@@ -224,7 +227,141 @@ public:
                                               const QString& B_photo_brand, const QString& Videofinish_brand,
                                               const QString& A_connect, const QString& B_connect) const;
 
+    // ---- Field validators, look-ups and descriptions ----
+    // RacesheetCheck_Header.cpp  race header, officials, race date and season
+    // RacesheetCheck_Devices.cpp device entries, connections, software versions
+    // RacesheetCheck_Times.cpp   times of day, bibs, net times, speeds, time differences, clean-up
+    // RacesheetCheck_Optional.cpp optional devices and timing fields, expected runs
+    // RacesheetCheck_Codes.cpp   discipline and category codes, event/gender/category descriptions
+    // Values are trimmed before they are judged and a value holding "Select" means nothing chosen;
+    // text tests ignore letter case. Boolean validators answer True for an acceptable value, text
+    // validators "" or the message to show. A caught failure goes to Errorhandler with
+    // "ClassRacesheetCheck.<name>" and the method gives its neutral answer; the methods marked
+    // "lets failures through" catch nothing.
+
+    // Local time read by the date and season checks: the system clock unless replaced.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // Race header and officials: True when acceptable; False after a failure.
+    bool DataCheck_Raceheader_Sector(const QString& sector) const;
+    bool DataCheck_Raceheader_Season(const QString& sector, const QString& season) const;
+    bool DataCheck_Raceheader_Location(const QString& location) const;
+    bool DataCheck_Nation(const QString& nation) const;
+    bool DataCheck_Raceheader_RaceCodex(const QString& codex) const;
+    bool DataCheck_Raceheader_Category(const QString& sector, const QString& category) const;
+    bool DataCheck_Raceheader_Event(const QString& event) const;
+    bool DataCheck_Raceheader_Gender(const QString& gender) const;
+    bool DataCheck_Raceheader_TDNumber(const QString& sector, const QString& number) const;
+    bool DataCheck_Raceheader_FirstLastName(const QString& name) const;
+    bool DataCheck_Raceheader_TimekeeperEmail(const QString& email) const;
+    bool DataCheck_Raceheader_ChiefOfTimingEmail(const QString& email) const;
+    bool DataCheck_Raceheader_EventName(const QString& name) const;
+    bool DataCheck_Raceheader_NATRaceCodex(const QString& codex) const;
+    bool DataCheck_Raceheader_TimekeeperTelephone(const QString& phone) const;
+    bool DataCheck_Raceheader_Type(const QString& type) const;
+    bool DataCheck_Raceheader_TimekeeperCompany(const QString& company) const;
+
+    // Race date (day first with points, year first with hyphens); an impossible date is logged.
+    bool DataCheck_Raceheader_RaceDate(const QString& date) const;
+    // Today's season for the sector (turns on 1 July, on 1 May in "GS"); 0 after a failure.
+    qint64 Get_Currentseason(const QString& sector) const;
+    // 0 within the window (or "Skipdatetest" is "1"), 1 too far back, 2 in the future; 0 after a failure.
+    qint64 Check_RaceDate(const OrderedMap& options, const QString& racedate) const;
+
+    // Device entries. Device_Brand_used: True when the row is in use (form null: no control);
+    // Wireless_Connection_used: True for a wireless kind; Device_Other and Double_Serial: True
+    // when there is something to report.
+    bool DataCheck_TimingDevices_Device_Model(const QString& model) const;
+    bool DataCheck_TimingDevices_Device_Serial(const QString& serial) const;
+    bool DataCheck_TimingDevices_Device_Homologation(const QString& sector, const QString& homologation) const;
+    bool DataCheck_TimingDevices_StartDevice_Homologation(const QString& sector, const QString& discipline,
+                                                          const QString& homologation) const;
+    bool DataCheck_TimingDevices_Device_NotUsed_Reason(const QString& reason) const;
+    bool DataCheck_TimingDevices_Device_Brand_used(const FormView* form, const QString& popup,
+                                                   const QString& brand) const;
+    bool DataCheck_TimingDevices_Wireless_Connection_used(const QString& connection) const;
+    bool DataCheck_TimingDevices_Connection(const QString& connection) const;
+    bool DataCheck_TimingDevices_Device_Frequency(const QString& frequency) const;
+    bool DataCheck_TimingDevices_Device_Resolution(const QString& resolution) const;
+    bool DataCheck_TimingDevices_Device_Other(const QString& value) const;
+    // Lets failures through.
+    bool DataCheck_TimingDevice_Double_Serial(const QString& brand1, const QString& model1, const QString& serial1,
+                                              const QString& brand2, const QString& model2,
+                                              const QString& serial2) const;
+    bool DataCheck_TimingDevices_Device_Brand(const QString& brand) const;
+    // False when the model names a transponder, decoder or photo-finish system.
+    bool DataCheck_TimingDevices_Device_Model_Decoder_Photo(const QString& model) const;
+    // Lets failures through (these three).
+    bool DataCheck_TimingDevices_Device_Category(const QString& group, const QString& category) const;
+    QString DataCheck_TimingDevices_StartDevice_Category(const QString& sector, const QString& discipline,
+                                                         const QString& first, const QString& second,
+                                                         const QString& category) const;
+    QString Check_Homologation_TimingDevice(const QString& brand, const QString& model, const QString& third,
+                                            const QString& fourth, const QString& fifth,
+                                            const QString& sixth) const;
+    // Judged by the first character; True after a failure.
+    bool DataCheck_MinimumSoftwareVersion(const QString& version) const;
+    bool DataCheck_WarningSoftwareVersion(const QString& version) const;
+
+    // Times of day. Check_Run_used: False after a failure; the text validators answer
+    // "error in TOD check" after one. The two hand validators let failures through.
+    bool Check_Run_used(const QString& sector, const QString& discipline, qint64 run) const;
+    QString DataCheck_Timing_TOD_HHMMSSZZZ(const QString& sector, const QString& discipline, qint64 run,
+                                           const QString& time, const QString& homologation, const QString& system,
+                                           const QString& position, const QString& athlete,
+                                           const QString& label) const;
+    bool DataCheck_Timing_TOD_Hand_HHMMSSZZ(const QString& sector, const QString& discipline, qint64 run,
+                                           const QString& time) const;
+    QString DataCheck_Timing_TOD_HHMMSS(const QString& sector, const QString& discipline, qint64 run,
+                                        const QString& time, const QString& label) const;
+    QString DataCheck_Timing_TOD_Hand_HHMMSS(const QString& sector, const QString& discipline, qint64 run,
+                                             const QString& time, const QString& label) const;
+
+    // Differences between System A and B: "" or the warning; "" after a failure.
+    QString Check_TOD_Diffs_Start(const QString& timeA, const QString& timeB, const QString& where,
+                                  const QString& athlete, const QString& label) const;
+    QString Check_TOD_Diffs_Finish(const QString& todA, const QString& todB, const QString& place,
+                                   const QString& runLabel, const QString& athlete) const;
+    QString Check_TOD_Drift(const QString& firstTOD_A, const QString& firstTOD_B, const QString& lastTOD_A,
+                            const QString& lastTOD_B, const QString& runLabel) const;
+
+    // Bibs, net and best times, speeds: "" or the message. Both let failures through.
+    QString DataCheck_Timing_BIB(const QString& sector, const QString& discipline, qint64 run, const QString& bib,
+                                 const QString& time, const QString& label, bool best) const;
+    QString DataCheck_Timing_NetTime(const QString& sector, const QString& discipline, qint64 run,
+                                     const QString& value, bool best, const QString& label) const;
+
+    // Leaves the report model as it is: True when it exists, False after a failure.
+    bool Cleanup_RacesheetValues() const;
+
+    // Optional devices and timing fields. Has_timerB_optional, Has_photofinishB_optional and
+    // Has_photofinishB_or_videofinish are with the rule predicates above.
+    bool Has_hand_timing_optional(const QString& sector, const QString& discipline, qint64 run) const;
+    // Lets failures through.
+    bool Has_Timing_optional(const QString& value, const QString& sector, const QString& discipline) const;
+    bool Has_same_startdevice(const QString& sector, const QString& discipline) const;
+    bool Has_same_start_time_first_last(const QString& sector, const QString& discipline) const;
+    bool Has_single_startdevice(const QString& sector, const QString& discipline) const;
+    bool DataCheck_Timing_Same_Start_Time_First_Last(const QString& sector, const QString& discipline, qint64 run,
+                                                     const QString& first, const QString& last) const;
+    // Run numbers a report of the race holds, in the rule's order; the list so far after a failure.
+    QList<qint64> Get_ExpectedRuns(const QString& sector, const QString& category, const QString& discipline) const;
+
+    // Codes of the federation's calendar and their descriptions; "" after a failure.
+    QString Get_Disciplinecode(const QString& sector, const OrderedMap& competitionData,
+                               const QString& selectedDisciplinecode) const;
+    QString Get_Categorycode(const QString& sector, const OrderedMap& competitionData) const;
+    QString CategoryConversion(const OrderedMap& competitionData) const;
+    QString Get_Eventdescription(const QString& sector, const OrderedMap& competitionData,
+                                 const QString& discipline) const;
+    QString Get_GenderDescription(const QString& gender) const; // no failure path
+    QString Get_CategoreDescription(const OrderedMap& competitionData) const;
+
 private:
     // The race level of the chosen category (-1 when unknown); throws without a database object.
     qint64 raceLevel() const;
+    // The service objects; each throws when the object is missing.
+    ClassFormats& formats() const;
+    ClassLog& log() const;
+    void requireDatabase() const;
 };

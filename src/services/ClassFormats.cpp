@@ -3,6 +3,7 @@
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -32,6 +33,16 @@ const char* const zeroForms[] = {
 QString tag(const char* method)
 {
     return QStringLiteral("ClassFormats.") + QLatin1String(method);
+}
+
+// Each pattern is compiled once per thread: the checks run for every field of every check.
+const QRegularExpression& compiled(const QString& pattern)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end())
+        it = cache.insert(pattern, QRegularExpression(pattern));
+    return *it;
 }
 
 // Leading digits of a field (with an optional sign); 0 when there are none.
@@ -84,7 +95,7 @@ bool ClassFormats::check(const QString& value, const char* method, const QString
         const QString text = trim ? value.trimmed() : value;
         if (text.isEmpty())
             return emptyPasses;
-        const QRegularExpression re(pattern);
+        const QRegularExpression& re = compiled(pattern);
         if (!re.isValid())
             throw RuntimeException(QStringLiteral("invalid pattern: ") + re.errorString(), 0, "RegExException");
         return re.match(text).hasMatch();
