@@ -20,6 +20,9 @@ std::once_flag curlInit;
 // Longest wait of close() for the transfer's thread; a thread stuck in a name look-up is left
 // to end on its own (it holds everything it uses).
 constexpr auto closeWait = std::chrono::seconds(2);
+// Longest wait for the answer to QUIT: the outcome is known by then, and a server that has
+// stopped answering would otherwise hold it for another reply time-out.
+constexpr auto quitWait = std::chrono::seconds(1);
 
 bool isTlsFailure(int c)
 {
@@ -91,6 +94,17 @@ struct SmtpClient::Transfer {
     int replyCode = 0;
     QString reply;
     bool expectGreeting = true;
+    bool quitting = false;
+    std::chrono::steady_clock::time_point quitSent;
+
+    // Only whether the command is QUIT is looked at; the rest (the login among it) is not kept.
+    void clientData(const char* data, size_t size)
+    {
+        if (size >= 4 && qstrnicmp(data, "QUIT", 4) == 0 && !quitting) {
+            quitting = true;
+            quitSent = std::chrono::steady_clock::now();
+        }
+    }
 
     void post(const Event& e)
     {
@@ -115,6 +129,10 @@ struct SmtpClient::Transfer {
             replyLines.append(QString::fromUtf8(line));
             if (line.size() >= 4 && line[3] == '-')
                 continue;
+            if (quitting) {
+                replyLines.clear();
+                continue;
+            }
             replyCode = line.left(3).toInt();
             reply = replyLines.join(QStringLiteral("\r\n"));
             if (expectGreeting && replyCode == 220) {
@@ -136,9 +154,10 @@ namespace {
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* p)
 {
-    // Only the server's replies are read; what goes out (the login among it) is never kept.
     if (type == CURLINFO_HEADER_IN)
         static_cast<SmtpClient::Transfer*>(p)->serverData(data, size);
+    else if (type == CURLINFO_HEADER_OUT)
+        static_cast<SmtpClient::Transfer*>(p)->clientData(data, size);
     return 0;
 }
 
@@ -157,6 +176,9 @@ int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t u
 {
     auto* t = static_cast<SmtpClient::Transfer*>(p);
     if (t->abort)
+        return 1;
+    // Ending the wait for QUIT leaves the transfer's result as it was.
+    if (t->quitting && std::chrono::steady_clock::now() - t->quitSent > quitWait)
         return 1;
     if (upNow > 0 && upNow != t->lastSent) {
         t->lastSent = upNow;
@@ -289,6 +311,7 @@ SmtpClient::Event SmtpClient::Transfer::sendOne(CURL* easy, CURLM* m, const Mail
     replyCode = 0;
     reply.clear();
     expectGreeting = true;
+    quitting = false;
 
     rc = CURLE_OK;
     if (curl_multi_add_handle(m, easy) != CURLM_OK) {

@@ -4,6 +4,7 @@
 #include "mail/ReportMail.h"
 #include "mail/SmtpClient.h"
 #include "services/ClassFormats.h"
+#include "services/Config.h"
 
 #include <QDir>
 #include <QFile>
@@ -321,4 +322,22 @@ TEST(SmtpClient, LibraryResultsMapOntoTheFiveEventsAndErrorCodes)
     EXPECT_EQ(SmtpClient::ErrorText(107), "Invalid Port Error");
     for (qint64 other : {101, 104, 112, -1})
         EXPECT_EQ(SmtpClient::ErrorText(other), "Unknown Error") << other;
+}
+
+TEST(SmtpClient, CaFileAndTimeoutsComeFromTheConfiguration)
+{
+    qputenv("RACESHEET_SMTP_CA_FILE", "/etc/racesheet/mail-ca.pem");
+    qputenv("RACESHEET_SMTP_CONNECT_TIMEOUT", "7");
+    qputenv("RACESHEET_SMTP_TIMEOUT", "0");
+    Config::reload();
+    {
+        SmtpClient client;
+        EXPECT_EQ(client.caFile, "/etc/racesheet/mail-ca.pem");
+        EXPECT_EQ(client.connectTimeout, 7);
+        EXPECT_EQ(client.timeout, 60) << "a time-out of 0 would mean none: the default stays";
+    }
+    qunsetenv("RACESHEET_SMTP_CA_FILE");
+    qunsetenv("RACESHEET_SMTP_CONNECT_TIMEOUT");
+    qunsetenv("RACESHEET_SMTP_TIMEOUT");
+    Config::reload();
 }
