@@ -56,6 +56,12 @@ BuildResult buildMessage(const MessageFields& f, ClassFormats& formats, MailMess
     return BuildResult::Built;
 }
 
+void queueReport(SmtpClient& client, const MailMessage& message)
+{
+    client.clearMessages();
+    client.appendMessage(message);
+}
+
 QString sendLine(const SmtpClient& client, const MailMessage& message)
 {
     const QString name = message.attachments().isEmpty() ? QString() : message.attachments().first().name;

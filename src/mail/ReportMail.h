@@ -41,6 +41,10 @@ enum class BuildResult { Built, BadCopyAddress, NoAttachment };
 // there ends with NoAttachment). out is only written on Built.
 BuildResult buildMessage(const MessageFields& fields, ClassFormats& formats, MailMessage& out);
 
+// Queues the message of a press as the only one: a press that ended before sending leaves
+// nothing behind that a later press would send again.
+void queueReport(SmtpClient& client, const MailMessage& message);
+
 // The debug line of a send; names neither the account's user nor its password.
 QString sendLine(const SmtpClient& client, const MailMessage& message);
 

@@ -338,6 +338,10 @@ SmtpClient::Event SmtpClient::Transfer::sendOne(CURL* easy, CURLM* m, const Mail
         }
         curl_multi_remove_handle(m, easy);
     }
+    const QString libraryText =
+        QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(static_cast<CURLcode>(rc)));
+    // The handle lets go of the buffer, the URL and the lists before they go.
+    curl_easy_reset(easy);
     curl_slist_free_all(rcptList);
     curl_url_cleanup(url);
     body.clear();
@@ -346,7 +350,7 @@ SmtpClient::Event SmtpClient::Transfer::sendOne(CURL* easy, CURLM* m, const Mail
     if (o.kind == Outcome::ServerError)
         out.rejections.append({0, o.code, reply});
     else if (o.kind == Outcome::Error)
-        return fail(o.code, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(static_cast<CURLcode>(rc))));
+        return fail(o.code, libraryText);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // plain, STARTTLS and TLS connections, logins, refused certificates and recipients, servers
 // that never answer or stall, closing mid-transfer, and the log.
 #include "mail/MailMessage.h"
+#include "mail/ReportMail.h"
 #include "mail/SmtpClient.h"
 #include "services/ClassLog.h"
 #include "support/Peers.h"
@@ -216,18 +217,16 @@ TEST_F(SmtpPeer, GreetingIsTheFirstLineWithoutItsCode)
     Recorder r(client);
     ASSERT_TRUE(client.send());
     r.wait();
-    EXPECT_FALSE(r.greeting.isEmpty());
-    EXPECT_FALSE(r.greeting.startsWith("220")) << r.greeting.toStdString();
-    EXPECT_FALSE(r.greeting.contains('\n') || r.greeting.contains('\r'));
+    EXPECT_EQ(r.greeting, "peer.test Racesheet test peer");
 }
 
 TEST_F(SmtpPeer, QueueHoldsOnlyWhatIsSentNext)
 {
     client.port = peer.plainPort;
     const QString first = newToken(), second = newToken();
-    client.appendMessage(reportMessage(first));
-    client.clearMessages(); // a press that did not get as far as sending
-    client.appendMessage(reportMessage(second));
+    ReportMail::queueReport(client, reportMessage(first)); // a press that did not get as far as sending
+    ReportMail::queueReport(client, reportMessage(second));
+    ASSERT_EQ(client.messages().size(), 1);
     Recorder r(client);
     ASSERT_TRUE(client.send());
     EXPECT_FALSE(client.send()) << "no second transfer beside the first";
@@ -422,7 +421,7 @@ TEST_F(SmtpPeer, NoLogLineHoldsTheAccountsPassword)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("SmtpClient.send || SMTP 127.0.0.1:")) << "the TLS failure is logged";
-    EXPECT_TRUE(text.contains("TLS Error (110)"));
+    EXPECT_TRUE(text.contains("TLS Error (110): " + client.lastErrorMessage().toUtf8())) << "with the library's text";
     for (const QByteArray& secret : {password.toUtf8(), plainBlob.toBase64(), password.toUtf8().toBase64()})
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
 }

@@ -57,7 +57,8 @@ ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 ctx.load_cert_chain(cert, key)
 wrong_ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 wrong_ctx.load_cert_chain(wrong_cert, wrong_key)
-common = dict(hostname="127.0.0.1", authenticator=authenticator, decode_data=False)
+common = dict(hostname="127.0.0.1", authenticator=authenticator, decode_data=False,
+              server_hostname="peer.test", ident="Racesheet test peer")
 controllers = [
     Controller(Handler("plain"), port=ports[0], auth_require_tls=False, **common),
     Controller(Handler("starttls"), port=ports[1], tls_context=ctx, require_starttls=True, **common),
