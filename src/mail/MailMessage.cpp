@@ -204,7 +204,8 @@ QByteArray MailMessage::toMime(const QDateTime& date, const QByteArray& boundary
     QByteArray m;
     m += "Date: " + Mail::rfc2822Date(date.isValid() ? date : QDateTime::currentDateTime()) + "\r\n";
     m += "From: " + sender_.toUtf8() + "\r\n";
-    m += addressLine("To", to_);
+    if (!to_.isEmpty())
+        m += addressLine("To", to_);
     if (!cc_.isEmpty())
         m += addressLine("Cc", cc_);
     m += "Subject: " + Mail::encodeHeaderValue(subject_, 7) + "\r\n";

@@ -272,6 +272,13 @@ TEST_F(SmtpPeer, RejectedRecipientIsAServerErrorAndNothingIsDelivered)
     EXPECT_EQ(r.events, (QStringList{"connected", "server error 550", "sent"}));
     EXPECT_EQ(r.reply, "550 5.1.1 <reject-me@club.example>: Recipient address rejected");
     EXPECT_TRUE(stored(token).mime.isEmpty());
+
+    client.appendMessage(reportMessage(newToken(), {"rejectlines@club.example"}));
+    Recorder lines(client);
+    ASSERT_TRUE(client.send());
+    lines.wait();
+    EXPECT_EQ(lines.reply, "550-5.1.1 <rejectlines@club.example>: Recipient address rejected\r\n"
+                           "550 5.1.1 Try another one");
 }
 
 TEST_F(SmtpPeer, CertificatesAreVerifiedAndTlsIsNeverDropped)

@@ -1,7 +1,8 @@
 """SMTP peer for tests: plain, STARTTLS and implicit-TLS listeners with AUTH LOGIN/PLAIN.
 
 Every message is stored as DIR/messages/<n>.eml and DIR/messages/<n>.json (envelope).
-Recipients whose local part starts with "reject" are refused with 550; a message to a local
+Recipients whose local part starts with "reject" are refused with 550 ("rejectlines": a reply
+of two lines); a message to a local
 part starting with "stall" is taken but never answered after its data.
 Two more listeners: "silent" accepts connections and never says a word; "wrongname" speaks
 implicit TLS with a certificate of the trusted CA for another host name.
@@ -26,6 +27,8 @@ class Handler:
         self.listener = listener
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("rejectlines"):
+            return "550-5.1.1 <%s>: Recipient address rejected\r\n550 5.1.1 Try another one" % address
         if address.lower().startswith("reject"):
             return "550 5.1.1 <%s>: Recipient address rejected" % address
         envelope.rcpt_tos.append(address)
