@@ -520,9 +520,11 @@ void SmtpClient::finish(quint64 id, const Event& e)
             return;
     }
     if (e.errorCode) {
-        log(ClassLog::ERROR, QStringLiteral("SMTP %1:%2 %3 (%4): %5")
-                                 .arg(t->host).arg(t->port).arg(ErrorText(e.errorCode))
-                                 .arg(e.errorCode).arg(e.errorText));
+        QString text = QStringLiteral("SMTP %1:%2 %3 (%4): %5")
+                           .arg(t->host).arg(t->port).arg(ErrorText(e.errorCode)).arg(e.errorCode).arg(e.errorText);
+        if (e.curlCode)
+            text += QStringLiteral(" [libcurl %1]").arg(e.curlCode);
+        log(ClassLog::ERROR, text);
         emit error(e.errorCode, e.errorText);
     } else {
         emit mailSent();
