@@ -398,7 +398,7 @@ TEST_F(SmtpPeer, CloseEndsATransferAtOnceAndNothingFollows)
     EXPECT_EQ(next.events.last(), "sent");
 }
 
-TEST_F(SmtpPeer, NoLogLineHoldsTheAccountsPassword)
+TEST_F(SmtpPeer, NoLogLineHoldsTheAccountsPasswordOrUser)
 {
     ClassLog log;
     ClassLog::setWriteToLogFile(1);
@@ -429,6 +429,7 @@ TEST_F(SmtpPeer, NoLogLineHoldsTheAccountsPassword)
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("SmtpClient.send || SMTP 127.0.0.1:")) << "the TLS failure is logged";
     EXPECT_TRUE(text.contains("TLS Error (110): " + client.lastErrorMessage().toUtf8())) << "with the library's text";
-    for (const QByteArray& secret : {password.toUtf8(), plainBlob.toBase64(), password.toUtf8().toBase64()})
+    for (const QByteArray& secret : {password.toUtf8(), plainBlob.toBase64(), password.toUtf8().toBase64(),
+                                     peer.user.toUtf8(), peer.user.toUtf8().toBase64()})
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
 }
