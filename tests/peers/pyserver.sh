@@ -15,7 +15,8 @@ start)
     "$PY" -c 'import aiosmtpd' 2>/dev/null || { echo "python3-aiosmtpd missing (scripts/install-deps)" >&2; exit 1; }
     echo "rs_mailer" > "$dir/user"; echo "rs_mail_pw" > "$dir/password"
     setsid "$PY" "$here/smtp_server.py" "$dir" rs_mailer rs_mail_pw "$certs/server.pem" "$certs/server-key.pem" \
-      "$(free_port)" "$(free_port)" "$(free_port)" < /dev/null > "$dir/server.log" 2>&1 &
+      "$(free_port)" "$(free_port)" "$(free_port)" "$(free_port)" "$(free_port)" \
+      "$certs/wrongname.pem" "$certs/wrongname-key.pem" < /dev/null > "$dir/server.log" 2>&1 &
     echo $! > "$dir/pid"
     wait_for_file "$dir/ports" 30 || { echo "SMTP peer did not start:" >&2; cat "$dir/server.log" >&2; exit 1; }
     echo "SMTP on $(cat "$dir/ports")";;

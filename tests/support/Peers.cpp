@@ -75,11 +75,13 @@ Smtp smtp()
     Smtp s;
     const QString d = dir(QStringLiteral("smtp"));
     const QStringList p = readFirstLine(d + "/ports", "smtp").split(' ');
-    if (p.size() != 3)
+    if (p.size() != 5)
         throw std::runtime_error("smtp peer: bad ports file");
     s.plainPort = p[0].toInt();
     s.starttlsPort = p[1].toInt();
     s.tlsPort = p[2].toInt();
+    s.silentPort = p[3].toInt();
+    s.wrongNamePort = p[4].toInt();
     s.user = readFirstLine(d + "/user", "smtp");
     s.password = readFirstLine(d + "/password", "smtp");
     s.messagesDir = d + "/messages";

@@ -23,9 +23,11 @@ MariaDb mariadb(const QString& peer = QStringLiteral("mariadb"));
 // Runs SQL text (several statements) as the admin over TLS; throws with the server's message.
 void mariadbExec(const MariaDb& db, const std::string& sql, const QString& database = QString());
 
+// Recipients "reject..." are refused (550); mail to "stall..." is never answered after its data.
+// silentPort accepts and never answers; wrongNamePort has a trusted certificate for another name.
 struct Smtp {
     QString host = QStringLiteral("127.0.0.1");
-    int plainPort = 0, starttlsPort = 0, tlsPort = 0;
+    int plainPort = 0, starttlsPort = 0, tlsPort = 0, silentPort = 0, wrongNamePort = 0;
     QString user, password;
     QString messagesDir;
 };
