@@ -214,22 +214,21 @@ void win_processing_macOS::Show()
 
 void win_processing_macOS::Close()
 {
-    if (win_processing_macOS* w = find()) {
-        w->setProperty("closing", true);
+    if (win_processing_macOS* w = find())
         w->close();
-        g_instance = nullptr; // deleted later; the next show builds a new window
-    }
     DialogHosting::host().setLoading(0);
 }
 
 void win_processing_macOS::closeEvent(QCloseEvent* e)
 {
-    // Only the step that showed the window closes it.
-    if (!property("closing").toBool()) {
+    // The user cannot close it (the window system's close request is refused); the program can.
+    if (e->spontaneous()) {
         e->ignore();
         return;
     }
     QWidget::closeEvent(e);
+    if (g_instance == this)
+        g_instance = nullptr; // deleted later; the next show builds a new window
 }
 
 ProcessingScope::ProcessingScope(qint64 step)

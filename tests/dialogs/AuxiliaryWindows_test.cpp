@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -520,7 +522,9 @@ TEST(Processing, WindowLayoutAndPlace)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->prg_process()->step() != step; }, 5000));
 
     // The user cannot close it; a second show keeps the window and its message.
-    w->close();
+    QCloseEvent byUser;
+    QSpontaneKeyEvent::setSpontaneous(&byUser); // as the window system sends it
+    static_cast<QObject*>(w)->event(&byUser); // sendEvent would clear the flag
     EXPECT_TRUE(w->isVisible());
     host.loadingValue = 4;
     win_processing_macOS::Show();
