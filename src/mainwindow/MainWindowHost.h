@@ -50,7 +50,7 @@ public:
     virtual void quit() = 0;
 };
 
-// Qt message boxes, a small busy window, a calendar dialog, the platform's network
+// Qt message boxes, the busy window, the calendar window, the platform's network
 // information and the application's database service.
 class DefaultMainWindowHost : public MainWindowHost {
 public:
@@ -73,8 +73,4 @@ public:
     bool SQLite_Set_Category(const QString& sector) override;
     bool SQLite_Set_Discipline(const QString& sector) override;
     void quit() override;
-
-private:
-    struct Processing;
-    Processing* processing_;
 };
