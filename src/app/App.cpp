@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AppDialogHost.h"
 #include "app/AppErrors.h"
 #include "app/AppMainWindowServices.h"
 #include "app/MenuBar_Racesheet.h"
@@ -86,6 +87,8 @@ App::App(int& argc, char** argv)
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
+    dialogHost_ = std::make_unique<AppDialogHost>(*this);
+    DialogHosting::install(dialogHost_.get());
     errors_ = std::make_unique<AppErrors>(s.versionName);
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
@@ -100,6 +103,7 @@ App::~App()
 {
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
+    DialogHosting::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();

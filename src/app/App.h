@@ -22,6 +22,7 @@ class QAbstractButton;
 class QDate;
 class QTemporaryDir;
 class QWidget;
+class AppDialogHost;
 class AppErrors;
 class MenuBar_Racesheet;
 class ClassLog;
@@ -64,6 +65,8 @@ public:
     bool _mnu_ImportSettings_Action();
     bool _mnu_manual_Action();
     bool _mnu_web_Action();
+    // Shows the About window modally.
+    bool _HelpAbout_Action();
 
     // The program-wide error handler: logs the error as RUNTIME ERROR under location.
     void Errorhandler(const std::exception& exception, const QString& location);
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<ClassFormats> formats_;
     std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
     std::unique_ptr<DesktopServices> desktop_;
+    std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
     std::unique_ptr<QWidget> window_;

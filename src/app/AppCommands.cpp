@@ -4,6 +4,7 @@
 #include "app/AppErrors.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
+#include "dialogs/win_About.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -26,6 +27,13 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
+    menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+}
+
+bool App::_HelpAbout_Action()
+{
+    win_About::showModal();
+    return true;
 }
 
 bool App::_mnu_bugreport_Action()

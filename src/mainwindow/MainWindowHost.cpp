@@ -1,37 +1,16 @@
 #include "mainwindow/MainWindowHost.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QLabel>
+#include "dialogs/DialogHost.h"
+#include "dialogs/win_Calendar.h"
+#include "dialogs/win_processing_macOS.h"
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <cmath>
 
-struct DefaultMainWindowHost::Processing {
-    QWidget window;
-    QLabel* text = nullptr;
-    Processing()
-    {
-        window.setObjectName(QStringLiteral("win_processing_macOS"));
-        window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        window.setFixedSize(320, 70);
-        auto* layout = new QVBoxLayout(&window);
-        text = new QLabel(&window);
-        text->setTextFormat(Qt::PlainText);
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-    }
-};
+DefaultMainWindowHost::DefaultMainWindowHost() = default;
 
-DefaultMainWindowHost::DefaultMainWindowHost()
-    : processing_(nullptr)
-{
-}
-
-DefaultMainWindowHost::~DefaultMainWindowHost()
-{
-    delete processing_;
-}
+DefaultMainWindowHost::~DefaultMainWindowHost() = default;
 
 MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString& message, const QString& explanation,
                                                   const QString& action, const QString& alternate)
@@ -60,41 +39,31 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
     box.exec();
 }
 
-void DefaultMainWindowHost::showProcessing(const QString& text)
+// The busy window picks its message from the main window's loading.
+void DefaultMainWindowHost::showProcessing(const QString&)
 {
-    if (!processing_)
-        processing_ = new Processing;
-    processing_->text->setText(text);
-    processing_->window.show();
+    win_processing_macOS::Show();
 }
 
+// Closes the window only: the main window resets its loading itself.
 void DefaultMainWindowHost::closeProcessing()
 {
-    if (processing_)
-        processing_->window.hide();
+    if (win_processing_macOS* w = win_processing_macOS::find())
+        w->close();
 }
 
 bool DefaultMainWindowHost::processingShown() const
 {
-    return processing_ && processing_->window.isVisible();
+    const win_processing_macOS* w = win_processing_macOS::find();
+    return w && w->isVisible();
 }
 
-QDateTime DefaultMainWindowHost::calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
-                                          const std::function<void(const QDate&)>& pick)
+// The calendar places itself under the date field and writes the picked day into it.
+QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTime& date,
+                                          const std::function<void(const QDate&)>&)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("win_Calendar"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* cal = new QCalendarWidget(&dialog);
-    const QDate start = date.isValid() ? date.date() : QDate::currentDate();
-    cal->setCurrentPage(start.year(), start.month());
-    cal->setSelectedDate(QDate(start.year(), start.month(), 1));
-    layout->addWidget(cal);
-    QObject::connect(cal, &QCalendarWidget::clicked, &dialog, [&](const QDate& day) {
-        pick(day);
-        dialog.accept();
-    });
-    dialog.move(topLeft);
-    dialog.exec();
-    return QDateTime(cal->selectedDate(), QTime(0, 0));
+    win_Calendar* c = win_Calendar::instance();
+    DialogSupport::placeAt(c, c->PlaceUnderDateField());
+    const double seconds = c->GetDate(date);
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)));
 }

@@ -29,7 +29,7 @@ public:
                                const std::function<void(const QDate&)>& pick) = 0;
 };
 
-// Qt message boxes, a small busy window and a calendar dialog.
+// Qt message boxes, the busy window and the calendar window.
 class DefaultMainWindowHost : public MainWindowHost {
 public:
     DefaultMainWindowHost();
@@ -42,8 +42,4 @@ public:
     bool processingShown() const override;
     QDateTime calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
                        const std::function<void(const QDate&)>& pick) override;
-
-private:
-    struct Processing;
-    Processing* processing_;
 };

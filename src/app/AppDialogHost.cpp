@@ -1,0 +1,59 @@
+#include "app/AppDialogHost.h"
+
+#include "app/App.h"
+#include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/win_mainwindow.h"
+#include "services/ErrorHook.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/Controls.h"
+
+namespace {
+win_mainwindow& main()
+{
+    win_mainwindow* w = win_mainwindow::instance();
+    if (!w)
+        throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
+    return *w;
+}
+}
+
+QRect AppDialogHost::mainWindowFrame() const
+{
+    QWidget* content = main().content();
+    return QRect(content->mapToGlobal(QPoint(0, 0)), content->size());
+}
+
+QRect AppDialogHost::mainWindowControl(const QString& name) const
+{
+    return main().registry().entry(name).windowRect;
+}
+
+void AppDialogHost::setDateText(const QString& text)
+{
+    main().eventData().txt_date()->setText(text);
+}
+
+void AppDialogHost::focusRaceCodex()
+{
+    main().eventData().txt_racecodex()->setFocus(Qt::OtherFocusReason);
+}
+
+void AppDialogHost::showMainWindow()
+{
+    main().show();
+}
+
+qint64 AppDialogHost::loading() const
+{
+    return main().loading;
+}
+
+void AppDialogHost::setLoading(qint64 value)
+{
+    main().loading = value;
+}
+
+bool AppDialogHost::openUrl(const QUrl& url)
+{
+    return app_.desktop().openUrl(url);
+}

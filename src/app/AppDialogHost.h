@@ -1,0 +1,21 @@
+#pragma once
+// The auxiliary windows' view of the main window and the desktop.
+#include "dialogs/DialogHost.h"
+
+class App;
+
+class AppDialogHost : public DialogHost {
+public:
+    explicit AppDialogHost(class App& app) : app_(app) {}
+    QRect mainWindowFrame() const override;
+    QRect mainWindowControl(const QString& name) const override;
+    void setDateText(const QString& text) override;
+    void focusRaceCodex() override;
+    void showMainWindow() override;
+    qint64 loading() const override;
+    void setLoading(qint64 value) override;
+    bool openUrl(const QUrl& url) override;
+
+private:
+    class App& app_; // its desktop services may be replaced
+};

@@ -1,0 +1,56 @@
+#include "dialogs/DialogHost.h"
+
+#include "services/ErrorHook.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+DialogHost* g_host = nullptr;
+}
+
+void DialogHosting::install(DialogHost* host)
+{
+    g_host = host;
+}
+
+DialogHost& DialogHosting::host()
+{
+    if (!g_host)
+        throw RuntimeException(QStringLiteral("No main window for the auxiliary windows"), 0, "NilObjectException");
+    return *g_host;
+}
+
+bool DialogSupport::isDarkAppearance()
+{
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QFont DialogSupport::arial(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QPoint DialogSupport::centredOver(const QRect& frame, const QSize& own)
+{
+    const double left = frame.left() + (frame.width() - own.width()) / 2.0;
+    const double top = frame.top() + frame.height() / 2.0 - own.height() / 2.0;
+    return QPoint(int(std::trunc(left)), int(std::trunc(top)));
+}
+
+void DialogSupport::placeAt(QWidget* window, const QPoint& topLeft)
+{
+    window->setGeometry(QRect(topLeft, window->size()));
+}
+
+QString DialogSupport::plainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The About window: logo, program name, version and build, credits, the feedback link and the
+// change log. One instance at a time; shown modally by the About command, closed by its close
+// button or a press on the window itself.
+#include <QDialog>
+
+class Canvas;
+class Label;
+class QTextBrowser;
+
+class win_About : public QDialog {
+public:
+    // The open About window, else a new one (built and opened, not yet shown).
+    static win_About* instance();
+    // Shows the instance modally, without a parent window.
+    static void showModal();
+
+    Canvas* can_about() const;
+    Label* lbl_feedback() const;
+    Label* lbl_email() const;
+    Label* lbl_aboutcopyright() const;
+    Label* lbl_about2() const;
+    Label* lbl_about1() const;
+    Label* lbl_version() const;
+    Label* lbl_sendemail() const;
+    QTextBrowser* html_changelog() const;
+
+    // "Version: 6.4.3 (Build 491)", with " Beta" for stage code 2.
+    static QString VersionLine(const QString& versionNumber, qint64 build, qint64 stageCode);
+    // mailto link to the address with the subject "Feedback Racesheet (Version v Build b)",
+    // address and subject percent-encoded as URL components.
+    static QString FeedbackLink(const QString& address, const QString& versionNumber, qint64 build);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    win_About();
+    void Layout();
+    void _CreateControls0();
+    void can_about_Opening();
+    bool lbl_email_MouseDown();
+    void lbl_email_Opening();
+    void lbl_about1_Opening();
+    void html_changelog_Opening();
+    void Event_Opening();
+    template <class T>
+    T* control(const char* name) const;
+};

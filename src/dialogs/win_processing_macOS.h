@@ -1,0 +1,64 @@
+#pragma once
+// The busy window: logo, spinning wheel and one line saying which longer step runs (the main
+// window's loading: 1 start-up, 2 competition data, 3 reference-list update, 4 report check).
+// Modeless and never waited on; the user cannot close it: the step that showed it closes it.
+#include <QWidget>
+
+class Canvas;
+class Label;
+class QTimer;
+
+// A small spinning wheel; turns while it is shown.
+class ProgressWheel : public QWidget {
+public:
+    explicit ProgressWheel(QWidget* parent = nullptr);
+    int step() const { return step_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    QTimer* spin_;
+    int step_ = 0;
+};
+
+class win_processing_macOS : public QWidget {
+public:
+    // The open busy window, else a new one: built and opened (message chosen from loading; a
+    // loading of 0 becomes 2), centred over the main window, not yet shown.
+    static win_processing_macOS* instance();
+    // The open busy window, or nullptr.
+    static win_processing_macOS* find();
+    // Plain show of the instance; returns once the window has been painted on the screen
+    // (events go on meanwhile, at most a quarter of a second).
+    static void Show();
+    // Closes the open busy window, if any, then sets loading to 0.
+    static void Close();
+    // The message of a busy step; any other number keeps the design text.
+    static QString Message(qint64 loading);
+
+    Canvas* can_logo() const;
+    Label* lbl_processing() const;
+    ProgressWheel* prg_process() const;
+    QTimer* timer_refresh() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    win_processing_macOS();
+    void Layout();
+    void _CreateControls0();
+    void Event_Opening();
+};
+
+// Shows the busy window for a step and closes it on every way out of the scope.
+class ProcessingScope {
+public:
+    explicit ProcessingScope(qint64 step);
+    ~ProcessingScope();
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+};

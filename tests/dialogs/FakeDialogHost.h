@@ -1,0 +1,58 @@
+#pragma once
+// A main window and desktop for the auxiliary windows, as plain data; installs itself.
+#include "dialogs/DialogHost.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <stdexcept>
+
+struct FakeDialogHost : DialogHost {
+    QRect frame{100, 50, 900, 700};
+    QHash<QString, QRect> controls{
+        {QStringLiteral("txt_date"), {440, 108, 80, 22}},
+        {QStringLiteral("btn_synchelp"), {192, 158, 22, 22}},
+        {QStringLiteral("btn_timerstarthelp"), {158, 172, 22, 22}},
+        {QStringLiteral("btn_photofinishhelp"), {158, 396, 22, 22}},
+    };
+    QString dateText = QStringLiteral("1.1.2020");
+    int codexFocus = 0;
+    int mainShown = 0;
+    qint64 loadingValue = 0;
+    QList<QUrl> opened;
+    QStringList calls; // the order of the calls that change the main window
+
+    FakeDialogHost() { DialogHosting::install(this); }
+    ~FakeDialogHost() override { DialogHosting::install(nullptr); }
+
+    QRect mainWindowFrame() const override { return frame; }
+    QRect mainWindowControl(const QString& name) const override
+    {
+        if (!controls.contains(name))
+            throw std::out_of_range("no control " + name.toStdString());
+        return controls.value(name);
+    }
+    void setDateText(const QString& text) override
+    {
+        dateText = text;
+        calls << QStringLiteral("date");
+    }
+    void focusRaceCodex() override
+    {
+        ++codexFocus;
+        calls << QStringLiteral("focus");
+    }
+    void showMainWindow() override
+    {
+        ++mainShown;
+        calls << QStringLiteral("show");
+    }
+    qint64 loading() const override { return loadingValue; }
+    void setLoading(qint64 value) override { loadingValue = value; }
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+};
