@@ -550,9 +550,15 @@ TEST_F(FrameTest, NamesInLatinGreekAndCyrillicCanBeCopiedOut)
         self.drawText(pdf, names);
     };
     ScriptedDialogs dialogs;
+    ClassLog::setLogDebug(1);
+    const LogMark mark;
     ASSERT_TRUE(w.Process_PDF(file));
+    ClassLog::setLogDebug(0);
     EXPECT_TRUE(dialogs.questions.empty());
     EXPECT_EQ(layoutText(file).value(3), names);
+    EXPECT_TRUE(mark.since().contains(QRegularExpression(
+        R"(\| \[DEBUG\] \| ClassRacesheetPDF\.Process_PDF \|\| PDF created in: \d*\.\d{4}\n)")))
+        << mark.since().toStdString();
 }
 
 TEST_F(FrameTest, StylingHelperFailureIsReportedAndTheSectionGoesOn)
