@@ -76,6 +76,11 @@ void ClassRacesheetPDF::setClock(std::function<QDateTime()> clock)
     clockFn() = std::move(clock);
 }
 
+QDateTime ClassRacesheetPDF::now()
+{
+    return clockFn() ? clockFn()() : QDateTime::currentDateTime();
+}
+
 ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
                                      OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
                                      const OrderedMap* emailData_)
@@ -204,8 +209,7 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         // Footer on every page, one time for all; black whatever fill colour a section left.
         pdf.EndPage();
         const int pages = pdf.GetPageCount();
-        const QDateTime now = clockFn() ? clockFn()() : QDateTime::currentDateTime();
-        const QString created = QStringLiteral("Created at ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        const QString created = QStringLiteral("Created at ") + now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
             + QStringLiteral(" (") + appState().versionNumber + QLatin1Char(')');
         const QString used = QStringLiteral("Racesheet version used ") + RacesheetData->at(QStringLiteral("Prog_version")).toString();
         for (int i = 1; i <= pages; ++i) {
@@ -277,7 +281,6 @@ void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Signature(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Issues(PDFDoc&) {}
 
 // ---- styling ----
 

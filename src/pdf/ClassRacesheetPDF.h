@@ -37,8 +37,9 @@ public:
     std::unique_ptr<ClassLog> Log;
     OrderedMap issues;
 
-    // Clock of the footer's creation time (tests replace it; empty = the local time).
+    // Clock of the footer's creation time and of "today" (tests replace it; empty = the local time).
     static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
 
     // Page geometry.
     static constexpr qint64 bodyTop = 105;
