@@ -245,9 +245,9 @@ TEST_F(TableTest, TextWrapsInsideItsCellAndKeepsItsLineBreaksAndAlignment)
         return l;
     };
     EXPECT_EQ(in(51, 109), (QStringList{"alpha", "beta", "gamma", "delta", "epsilon"}));
-    const QStringList pieces = in(111, 149);
-    EXPECT_GE(pieces.size(), 2);
-    EXPECT_EQ(pieces.join(""), "Supercalifragilistic");
+    const QStringList fragments = in(111, 149);
+    EXPECT_GE(fragments.size(), 2);
+    EXPECT_EQ(fragments.join(""), "Supercalifragilistic");
     QStringList right;
     for (const Word& w : all)
         if (w.text == "right" || w.text == "side") {

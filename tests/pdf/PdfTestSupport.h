@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the PDF tests: a scripted dialog host, the outside PDF tools, the log.
+// Shared helpers of the PDF tests: a scripted dialog host, the outside PDF tools, the log.
 #include "pdf/PdfDialogs.h"
 #include "services/ClassLog.h"
 
