@@ -481,3 +481,22 @@ TEST_F(FrameTest, StylingHelperFailureIsReportedAndTheSectionGoesOn)
     EXPECT_TRUE(continued);
     EXPECT_EQ(reports, (QStringList{"ClassRacesheetPDF.SetFontBold", "ClassRacesheetPDF.SetFontBold"}));
 }
+
+TEST_F(FrameTest, OneCreationTimeForAllPagesAndAnEmptyProgramVersion)
+{
+    int calls = 0;
+    ClassRacesheetPDF::setClock([&] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9 + calls++)); });
+    report().insert("Prog_version", "");
+    const QString file = path("two.pdf");
+    Writer w("AL", report());
+    w.signature = [](Writer& self, PDFDoc& pdf) {
+        self.tabletop = 681;
+        self.NewPageWhenFull(pdf);
+    };
+    ASSERT_TRUE(w.Process_PDF(file));
+    const QStringList text = layoutText(file);
+    EXPECT_TRUE(text.contains("Created at 2026-03-07 14:05:09 (6.4.3) page 1 of 2 Racesheet version used"));
+    EXPECT_TRUE(text.contains("Created at 2026-03-07 14:05:09 (6.4.3) page 2 of 2 Racesheet version used"));
+    const Tool info = run("pdfinfo", {file});
+    EXPECT_TRUE(info.out.contains(QRegularExpression("(^|\n)Producer: +Racesheet \n"))) << info.out.toStdString();
+}
