@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cxxabi.h>
 #include <stdexcept>
 
 namespace {
@@ -249,6 +250,11 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         return false; // the user cancelled in the library's error dialog: nothing is written
     } catch (const std::exception& e) {
         PdfErrorhandler(e);
+        return false;
+    } catch (abi::__forced_unwind&) {
+        throw; // a thread being cancelled passes on
+    } catch (...) {
+        PdfErrorhandler(RuntimeException(QStringLiteral("unknown PDF library error")));
         return false;
     }
 }
