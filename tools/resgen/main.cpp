@@ -1,6 +1,7 @@
 // Build-time generator of the application's pictures and documents.
 //   racesheet_resgen pictures <out dir> <name>...   draws <out dir>/<name>.png for each name
 //   racesheet_resgen pdf <in.html> <out.pdf> <title> renders an HTML text to a PDF document
+//   racesheet_resgen template <out.pdf>               draws the report's page template
 #include <QFile>
 #include <QHash>
 #include <QFont>
@@ -384,6 +385,29 @@ int pdf(const QString& in, const QString& out, const QString& title)
     return 0;
 }
 
+// The federation's page template of the report PDF: an A4 page, empty but for the federation's
+// band along the bottom edge (below the footer line at y 820) with a red rule above it.
+int pageTemplate(const QString& out)
+{
+    QPdfWriter writer(out);
+    writer.setTitle(QStringLiteral("ZEV Racesheet template"));
+    writer.setCreator(QStringLiteral("Racesheet"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    writer.setResolution(72);
+    QPainter p(&writer);
+    if (!p.isActive()) {
+        std::fprintf(stderr, "resgen: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    const double w = writer.width();
+    const double h = writer.height();
+    p.fillRect(QRectF(0, h - 10, w, 10), QColor(0x00, 0x3C, 0x8F));
+    p.fillRect(QRectF(0, h - 12, w, 1.5), QColor(0xE3, 0x06, 0x13));
+    p.end();
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -395,6 +419,8 @@ int main(int argc, char** argv)
         return pictures(args[2], args.mid(3));
     if (args.size() == 5 && args[1] == QLatin1String("pdf"))
         return pdf(args[2], args[3], args[4]);
-    std::fprintf(stderr, "usage: racesheet_resgen pictures <dir> <name>... | pdf <in.html> <out.pdf> <title>\n");
+    if (args.size() == 3 && args[1] == QLatin1String("template"))
+        return pageTemplate(args[2]);
+    std::fprintf(stderr, "usage: racesheet_resgen pictures <dir> <name>... | pdf <in.html> <out.pdf> <title> | template <out.pdf>\n");
     return 2;
 }

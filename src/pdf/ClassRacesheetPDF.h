@@ -1,0 +1,96 @@
+#pragma once
+// The report PDF writer: one object per "Save PDF". Process_PDF builds the document on the
+// template page (header, notes, the nine sections, a footer on every page) and writes it.
+//
+// Drawing state shared by the sections: tables start at (tableleft, tabletop) and move tabletop
+// on. Every page break, the sections' own and a table that reaches the footer, goes through
+// NewTemplatePage. Sections catch their own errors (Errorhandler) and the run goes on; an error
+// of the run itself goes to PdfErrorhandler and Process_PDF answers false. Runs on the
+// user-interface thread.
+#include "services/OrderedMap.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class ClassFormats;
+class ClassLog;
+class PDFDoc;
+class PDFTable;
+
+class ClassRacesheetPDF {
+public:
+    // report is the shared report model itself (kept by reference); the other three are copied
+    // (a null pointer gives an empty copy).
+    ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
+                      OrderedMap& report, const OrderedMap* raceData, const OrderedMap* issues,
+                      const OrderedMap* emailData);
+    virtual ~ClassRacesheetPDF();
+
+    // Writes the whole document to file; true when it was written.
+    bool Process_PDF(const QString& file);
+
+    std::unique_ptr<ClassFormats> Formats;
+    std::unique_ptr<ClassLog> Log;
+    OrderedMap issues;
+
+    // Clock of the footer's creation time and of "today" (tests replace it; empty = the local time).
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
+
+    // Page geometry.
+    static constexpr qint64 bodyTop = 105;
+    static constexpr qint64 newPageThreshold = 680;
+
+protected:
+    // Sections, in the order Process_PDF calls them.
+    virtual void PDF_EventData(PDFDoc& pdf);
+    virtual void PDF_Timing_Devices(PDFDoc& pdf);
+    virtual void PDF_Timing_Support_Devices(PDFDoc& pdf);
+    virtual void PDF_Synchronisation(PDFDoc& pdf);
+    virtual void PDF_Timing1_Run1_2(PDFDoc& pdf);
+    virtual void PDF_Timing1_Run3_4(PDFDoc& pdf);
+    virtual void PDF_Timing2(PDFDoc& pdf);
+    virtual void PDF_Signature(PDFDoc& pdf);
+    virtual void PDF_Issues(PDFDoc& pdf);
+
+    // Cell styling of one row of a table.
+    void SetFontBold(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);
+    void SetFontRegular(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);
+    void SetLines(PDFTable* table, qint64 row, const QList<qint64>& columns, double width, qint64 mode);
+
+    void Errorhandler(const std::exception& exception, const QString& location);
+    void PdfErrorhandler(const std::exception& exception);
+
+    // Ends the open page and opens the next one on the template: pagenumber + 1, rowNum 0,
+    // tabletop at the top of the body.
+    void NewTemplatePage(PDFDoc& pdf);
+    // The new-page rule of the sections: a new page when tabletop is past the threshold.
+    void NewPageWhenFull(PDFDoc& pdf);
+
+    qint64 pagenumber = 0;
+    qint64 pagewidth = 0;
+    qint64 rowNum = 0;
+    QString standardfont = QStringLiteral("Helvetica");
+    std::unique_ptr<PDFTable> table;
+    qint64 tableheight = 0;
+    qint64 tableleft = 50;
+    qint64 tabletop = 0;
+    qint64 tablewidth = 0;
+    QString checkfinishdevice;
+    QString checktimer;
+    QList<qint64> runs_used;
+    QString PdfSectorcode;
+    QString PdfCategorycode;
+    QString PdfDisciplinecode;
+    OrderedMap* RacesheetData = nullptr;
+    OrderedMap raceData;
+    OrderedMap emailData;
+
+private:
+    void setStyle(PDFTable* table, qint64 row, const QList<qint64>& columns, double size, quint32 style);
+    QString sectorName() const;
+};

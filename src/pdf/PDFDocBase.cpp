@@ -1,0 +1,546 @@
+#include "pdf/PDFDocBase.h"
+
+#include "pdf/PDFTable.h"
+#include "services/ErrorHook.h"
+#include "services/Paths.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+#include <podofo/podofo.h>
+#include <stdexcept>
+
+using namespace PoDoFo;
+
+namespace {
+
+PdfString pdfText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData()));
+}
+
+QString describe(const PdfError& e)
+{
+    const char* name = PdfError::ErrorMessage(e.GetError());
+    QString text = name ? QString::fromLatin1(name) : QStringLiteral("PDF error");
+    const auto& info = e.GetCallstack();
+    if (!info.empty() && !info.front().GetInformation().empty())
+        text += QStringLiteral(" (") + QString::fromStdString(info.front().GetInformation()) + QLatin1Char(')');
+    return text;
+}
+
+// A library failure inside a drawing step becomes a run-time error of ours.
+template <typename F> void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const PdfError& e) {
+        throw RuntimeException(describe(e), int(e.GetError()), "PdfError");
+    }
+}
+
+void quietLibrary()
+{
+    static const bool once = [] {
+        PdfError::EnableLogging(false);
+        PdfError::EnableDebug(false);
+        return true;
+    }();
+    (void)once;
+}
+
+}
+
+PDFDocBase::PDFDocBase()
+{
+    quietLibrary();
+}
+
+// Members that refer into the document go first.
+PDFDocBase::~PDFDocBase()
+{
+    painter_.reset();
+    templatePage_.reset();
+    doc_.reset();
+}
+
+qint64 PDFDocBase::Event_Error(qint64, const QString&, qint64)
+{
+    return 0;
+}
+
+void PDFDocBase::report(qint64 code, const QString& message, qint64 type)
+{
+    if (Event_Error(code, message, type) == -1)
+        throw PdfRunCancelled{};
+}
+
+bool PDFDocBase::CreateNewPDF()
+{
+    painter_.reset();
+    templatePage_.reset();
+    doc_ = std::make_unique<PdfMemDocument>();
+    regular_ = Font{};
+    bold_ = Font{};
+    openPage_ = 0;
+    glyphWarned_ = false;
+    return true;
+}
+
+bool PDFDocBase::HaveOpenDoc() const
+{
+    return doc_ != nullptr;
+}
+
+void PDFDocBase::SetPageCoords(int coords)
+{
+    coords_ = coords;
+}
+
+void PDFDocBase::SetResolution(int) {}
+
+void PDFDocBase::SetDocInfo(int entry, const QString& text)
+{
+    if (!doc_)
+        throw std::logic_error("no open document");
+    PdfInfo* info = doc_->GetInfo();
+    switch (entry) {
+    case 0: info->SetAuthor(pdfText(text)); break;
+    case 1: info->SetCreator(pdfText(text)); break;
+    case 2: info->SetKeywords(pdfText(text)); break;
+    case 3: info->GetObject()->GetDictionary().AddKey(PdfName("Producer"), pdfText(text)); break;
+    case 4: info->SetSubject(pdfText(text)); break;
+    case 5: info->SetTitle(pdfText(text)); break;
+    default: throw std::out_of_range("no such document information entry");
+    }
+}
+
+void PDFDocBase::SetViewerPreferences(qint64, qint64) {}
+
+void PDFDocBase::SetImportFlags(quint32) {}
+
+int PDFDocBase::OpenImportFile(const QByteArray& pdf, int, const QString&)
+{
+    import_.reset();
+    if (pdf.isEmpty()) {
+        report(ErrImportFile, QStringLiteral("The import file is empty."));
+        return -1;
+    }
+    try {
+        auto source = std::make_unique<PdfMemDocument>();
+        source->LoadFromBuffer(pdf.constData(), long(pdf.size()));
+        if (source->GetPageCount() < 1) {
+            report(ErrImportFile, QStringLiteral("The import file has no page."));
+            return -1;
+        }
+        import_ = std::move(source);
+    } catch (const PdfError& e) {
+        report(ErrImportFile, QStringLiteral("The import file can't be read: ") + describe(e));
+        return -1;
+    }
+    return 0;
+}
+
+int PDFDocBase::ImportPDFFile(int destPage, double scaleX, double scaleY)
+{
+    if (!doc_ || !import_) {
+        report(ErrImport, QStringLiteral("No import file is open."));
+        return -1;
+    }
+    if (destPage != doc_->GetPageCount() + 1) {
+        report(ErrImport, QStringLiteral("Page %1 can't be added after page %2.").arg(destPage).arg(doc_->GetPageCount()));
+        return -1;
+    }
+    EndPage();
+    try {
+        PdfRect box = import_->GetPage(0)->GetMediaBox();
+        if (!templatePage_)
+            templatePage_ = std::make_unique<PdfXObject>(*import_, 0, doc_.get());
+        PdfPage* page = doc_->CreatePage(PdfRect(0, 0, box.GetWidth() * scaleX, box.GetHeight() * scaleY));
+        PdfPainter p;
+        p.SetPage(page);
+        p.DrawXObject(0, 0, templatePage_.get(), scaleX, scaleY);
+        p.FinishPage();
+    } catch (const PdfError& e) {
+        report(ErrImport, QStringLiteral("The template page can't be imported: ") + describe(e));
+        return -1;
+    }
+    return destPage;
+}
+
+void PDFDocBase::CloseImportFile()
+{
+    import_.reset();
+}
+
+bool PDFDocBase::EditPage(int pageNumber)
+{
+    if (!doc_ || pageNumber < 1 || pageNumber > doc_->GetPageCount())
+        throw std::out_of_range("no such page");
+    EndPage();
+    painter_ = std::make_unique<PdfPainter>();
+    guarded([&] { painter_->SetPage(doc_->GetPage(pageNumber - 1)); });
+    openPage_ = pageNumber;
+    return true;
+}
+
+bool PDFDocBase::EndPage()
+{
+    if (!painter_)
+        return false;
+    auto p = std::move(painter_);
+    openPage_ = 0;
+    guarded([&] { p->FinishPage(); });
+    return true;
+}
+
+int PDFDocBase::GetPageCount() const
+{
+    return doc_ ? doc_->GetPageCount() : 0;
+}
+
+double PDFDocBase::GetPageWidth() const
+{
+    if (doc_ && openPage_ > 0)
+        return doc_->GetPage(openPage_ - 1)->GetMediaBox().GetWidth();
+    return DefaultPageWidth;
+}
+
+double PDFDocBase::GetPageHeight() const
+{
+    if (doc_ && openPage_ > 0)
+        return doc_->GetPage(openPage_ - 1)->GetMediaBox().GetHeight();
+    return DefaultPageHeight;
+}
+
+PdfPainter& PDFDocBase::painter()
+{
+    if (!painter_)
+        throw std::logic_error("no page is open for editing");
+    return *painter_;
+}
+
+PdfFont* PDFDocBase::font(bool bold)
+{
+    if (!doc_)
+        throw std::logic_error("no open document");
+    Font& f = bold ? bold_ : regular_;
+    if (f.font)
+        return f.font;
+    const QString file = Paths::resource(bold ? QStringLiteral("LiberationSans-Bold.ttf")
+                                              : QStringLiteral("LiberationSans-Regular.ttf"));
+    PdfFont* created = nullptr;
+    try {
+        if (QFile::exists(file)) {
+            // The document owns the encoding (auto-delete) and the font.
+            created = doc_->CreateFontSubset("LiberationSans", bold, false, false,
+                                             new PdfIdentityEncoding(0, 0xffff, true),
+                                             QFile::encodeName(file).constData());
+        }
+    } catch (const PdfError&) {
+        created = nullptr;
+    }
+    if (!created) {
+        report(ErrFont, QStringLiteral("The font file %1 can't be loaded.").arg(file));
+        throw std::runtime_error("font not available: " + file.toStdString());
+    }
+    f.font = created;
+    return created;
+}
+
+bool PDFDocBase::SetFont(const QString&, quint32 style, double size, bool, int)
+{
+    currentBold_ = (style >> 20) >= 600;
+    currentSize_ = size;
+    font(currentBold_);
+    return true;
+}
+
+quint32 PDFDocBase::RGB(int red, int green, int blue)
+{
+    return (quint32(red & 0xFF) << 16) | (quint32(green & 0xFF) << 8) | quint32(blue & 0xFF);
+}
+
+void PDFDocBase::SetFillColor(quint32 colour)
+{
+    fill_ = colour;
+}
+
+void PDFDocBase::SetStrokeColor(quint32 colour)
+{
+    stroke_ = colour;
+}
+
+namespace {
+void setFill(PdfPainter& p, quint32 c)
+{
+    p.SetColor(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+}
+void setStroke(PdfPainter& p, quint32 c)
+{
+    p.SetStrokingColor(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+}
+}
+
+double PDFDocBase::topOf(double y, double height) const
+{
+    return coords_ == 1 ? y : GetPageHeight() - y - height;
+}
+
+double PDFDocBase::pdfY(double top) const
+{
+    return GetPageHeight() - top;
+}
+
+void PDFDocBase::Rectangle(double x, double y, double width, double height, int fillMode)
+{
+    PdfPainter& p = painter();
+    const double top = topOf(y, height);
+    guarded([&] {
+        setFill(p, fill_);
+        setStroke(p, stroke_);
+        p.SetStrokeWidth(1.0);
+        p.Rectangle(x, pdfY(top + height), width, height);
+        if (fillMode == 3)
+            p.FillAndStroke();
+        else if (fillMode == 2)
+            p.Fill();
+        else
+            p.Stroke();
+    });
+}
+
+QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
+{
+    const PdfFontMetrics* metrics = font(bold)->GetFontMetrics();
+    QString out;
+    out.reserve(text.size());
+    uint missing = 0;
+    const QList<uint> codes = text.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const uint c = codes[i];
+        if (c == '\r') {
+            if (i + 1 < codes.size() && codes[i + 1] == '\n')
+                continue;
+            out += QLatin1Char('\n');
+        } else if (c == '\n') {
+            out += QLatin1Char('\n');
+        } else if (c == '\t') {
+            out += QLatin1Char(' ');
+        } else if (c < 0x10000 && metrics->GetGlyphId(long(c)) > 0) {
+            out += QChar(char16_t(c));
+        } else {
+            if (!missing)
+                missing = c;
+            out += QLatin1Char('?');
+        }
+    }
+    if (missing && warn && !glyphWarned_) {
+        glyphWarned_ = true;
+        report(WarnMissingGlyph,
+               QStringLiteral("The font has no character U+%1; it is printed as \"?\".")
+                   .arg(QString::number(missing, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+               WarningBit);
+    }
+    return out;
+}
+
+double PDFDocBase::textWidth(const QString& text, bool bold, double size)
+{
+    if (text.isEmpty())
+        return 0;
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    double w = 0;
+    guarded([&] { w = f->GetFontMetrics()->StringWidth(pdfText(text)); });
+    return w;
+}
+
+double PDFDocBase::lineHeight(bool bold, double size)
+{
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    return f->GetFontMetrics()->GetLineSpacing();
+}
+
+double PDFDocBase::ascent(bool bold, double size)
+{
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    return f->GetFontMetrics()->GetAscent();
+}
+
+QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double width)
+{
+    QStringList lines;
+    if (width <= 0)
+        return lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& para : paragraphs) {
+        QString line;
+        const QStringList words = para.split(QLatin1Char(' '));
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            QString word = words[w];
+            const QString candidate = w == 0 ? word : line + QLatin1Char(' ') + word;
+            if (textWidth(candidate, bold, size) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (w > 0 && !line.isEmpty())
+                lines.append(line);
+            // A word wider than the box is broken between characters.
+            line.clear();
+            while (textWidth(word, bold, size) > width && word.size() > 1) {
+                qsizetype n = 1;
+                while (n < word.size() && textWidth(word.left(n + 1), bold, size) <= width)
+                    ++n;
+                lines.append(word.left(n));
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+void PDFDocBase::applyFill(quint32 colour)
+{
+    PdfPainter& p = painter();
+    guarded([&] { setFill(p, colour); });
+}
+
+void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, double size)
+{
+    if (line.isEmpty())
+        return;
+    PdfPainter& p = painter();
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    const double base = top + f->GetFontMetrics()->GetAscent();
+    guarded([&] {
+        p.SetFont(f);
+        p.DrawText(x, pdfY(base), pdfText(line));
+    });
+}
+
+bool PDFDocBase::WriteFTextEx(double x, double y, double width, double height, int align, const QString& text)
+{
+    PdfPainter& p = painter();
+    const double top = topOf(y, height);
+    const QStringList lines = wrap(printable(text, currentBold_, true), currentBold_, currentSize_, width);
+    const double lh = lineHeight(currentBold_, currentSize_);
+    setFill(p, fill_);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double w = textWidth(lines[i], currentBold_, currentSize_);
+        double left = x;
+        if (align == 1)
+            left = x + (width - w) / 2;
+        else if (align == 2)
+            left = x + width - w;
+        drawText(left, top + i * lh, lines[i], currentBold_, currentSize_);
+    }
+    return true;
+}
+
+void PDFDocBase::fillRect(double x, double top, double w, double h, quint32 colour)
+{
+    PdfPainter& p = painter();
+    guarded([&] {
+        setFill(p, colour);
+        p.Rectangle(x, pdfY(top + h), w, h);
+        p.Fill();
+    });
+}
+
+void PDFDocBase::strokeLine(double x1, double y1, double x2, double y2, double width, quint32 colour)
+{
+    PdfPainter& p = painter();
+    guarded([&] {
+        setStroke(p, colour);
+        p.SetStrokeWidth(width);
+        p.DrawLine(x1, pdfY(y1), x2, pdfY(y2));
+    });
+}
+
+void PDFDocBase::drawImage(double x, double top, double w, double h, const QByteArray& jpeg)
+{
+    PdfPainter& p = painter();
+    try {
+        PdfImage img(doc_.get());
+        img.LoadFromJpegData(reinterpret_cast<const unsigned char*>(jpeg.constData()), pdf_long(jpeg.size()));
+        if (img.GetWidth() <= 0 || img.GetHeight() <= 0)
+            return;
+        p.DrawImage(x, pdfY(top + h), &img, w / img.GetWidth(), h / img.GetHeight());
+    } catch (const PdfError& e) {
+        report(ErrImage, QStringLiteral("The picture can't be embedded: ") + describe(e));
+    }
+}
+
+std::unique_ptr<PDFTable> PDFDocBase::CreateTable(int allocRows, int columns, double width, double defRowHeight)
+{
+    if (columns < 1)
+        throw std::out_of_range("a table needs at least one column");
+    return std::unique_ptr<PDFTable>(new PDFTable(*this, allocRows, columns, width, defRowHeight));
+}
+
+double PDFDocBase::breakPage()
+{
+    return pageBreak_();
+}
+
+bool PDFDocBase::OpenOutputFile(const QString& path)
+{
+    output_ = std::make_unique<QSaveFile>(path);
+    if (!output_->open(QIODevice::WriteOnly)) {
+        const QString reason = output_->errorString();
+        output_.reset();
+        report(ErrOutputFile, QStringLiteral("The file %1 can't be opened for writing: %2").arg(path, reason));
+        return false;
+    }
+    return true;
+}
+
+bool PDFDocBase::CloseFile()
+{
+    bool ok = true;
+    std::unique_ptr<QSaveFile> out = std::move(output_);
+    if (doc_) {
+        EndPage();
+        if (out) {
+            QByteArray bytes;
+            try {
+                PdfRefCountedBuffer buffer;
+                PdfOutputDevice device(&buffer);
+                doc_->Write(&device);
+                bytes = QByteArray(buffer.GetBuffer(), qsizetype(device.GetLength()));
+            } catch (const PdfError& e) {
+                ok = false;
+                out->cancelWriting();
+                painter_.reset();
+                templatePage_.reset();
+                doc_.reset();
+                report(ErrWrite, QStringLiteral("The document can't be written: ") + describe(e));
+                return false;
+            }
+            if (out->write(bytes) != bytes.size() || !out->commit()) {
+                ok = false;
+                const QString reason = out->errorString();
+                out->cancelWriting();
+                painter_.reset();
+                templatePage_.reset();
+                doc_.reset();
+                report(ErrOutputFile, QStringLiteral("The file %1 can't be written: %2").arg(out->fileName(), reason));
+                return false;
+            }
+        }
+    } else if (out) {
+        out->cancelWriting();
+    }
+    painter_.reset();
+    templatePage_.reset();
+    doc_.reset();
+    return ok;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The report writer as the PDF tests drive it: hooks into two sections, its state readable, and
+// a fixture with the checker, a fixed clock and the error hook recorded.
+#include "PdfTestSupport.h"
+
+#include "pdf/ClassRacesheetPDF.h"
+#include "pdf/PDFDoc.h"
+#include "pdf/PDFTable.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppResources.h"
+#include "services/AppState.h"
+#include "services/ErrorHook.h"
+#include "services/Paths.h"
+
+#include <QDir>
+
+namespace pdftest {
+
+
+// The writer with hooks for the tests: a section can be given content, the state read back.
+class Writer : public ClassRacesheetPDF {
+public:
+    Writer(const QString& sector, OrderedMap& report, const OrderedMap* issues = nullptr,
+           const OrderedMap* emailData = nullptr)
+        : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData)
+    {
+    }
+    std::function<void(Writer&, PDFDoc&)> signature;
+    void PDF_Signature(PDFDoc& pdf) override
+    {
+        if (signature)
+            signature(*this, pdf);
+    }
+    // Runs after the processing-issues page.
+    std::function<void(Writer&)> afterIssues;
+    void PDF_Issues(PDFDoc& pdf) override
+    {
+        ClassRacesheetPDF::PDF_Issues(pdf);
+        if (afterIssues)
+            afterIssues(*this);
+    }
+    using ClassRacesheetPDF::NewPageWhenFull;
+    using ClassRacesheetPDF::PdfErrorhandler;
+    using ClassRacesheetPDF::SetFontBold;
+    using ClassRacesheetPDF::pagenumber;
+    using ClassRacesheetPDF::standardfont;
+    using ClassRacesheetPDF::table;
+    using ClassRacesheetPDF::tableleft;
+    using ClassRacesheetPDF::tabletop;
+    using ClassRacesheetPDF::pagewidth;
+
+    // One full-width table with one text cell at tabletop; tabletop moves below it.
+    void drawText(PDFDoc& pdf, const QString& text)
+    {
+        table = pdf.CreateTable(1, 1, double(pagewidth), 8);
+        table->SetFont(-1, -1, standardfont, 0x19000000, true, 2);
+        table->SetFontSize(-1, -1, 8);
+        table->SetCellPadding(-1, -1, 1, 1, 1, 1);
+        table->SetBorderWidth(-1, -1, 0.5, 0.5, 0.5, 0.5);
+        table->SetCellText(table->AddRow(0), 0, 0, 0, text);
+        table->DrawTable(double(tableleft), double(tabletop), 0);
+        tabletop = qint64(double(tabletop) + table->GetTableHeight());
+        table.reset();
+    }
+};
+
+class WriterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static ClassLog log;
+        static ClassRacesheetCheck check;
+        appState().RacesheetCheck = &check;
+        appState().versionNumber = QStringLiteral("6.4.3");
+        appState().versionName = QStringLiteral("Racesheet");
+    }
+    void SetUp() override
+    {
+        ClassRacesheetCheck::Define_Racesheet();
+        report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
+        ClassRacesheetPDF::setClock([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); });
+        ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
+        AppResources::resetCaches();
+    }
+    void TearDown() override
+    {
+        // RACESHEET_PDF_KEEP=<folder>: keep the written documents for a look.
+        const QString keep = qEnvironmentVariable("RACESHEET_PDF_KEEP");
+        if (!keep.isEmpty())
+            for (const QString& f : QDir(dir.path()).entryList({"*.pdf"}, QDir::Files))
+                QFile::copy(dir.path() + '/' + f, keep + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name() + '-' + f);
+        ErrorHook::install({});
+        ClassRacesheetPDF::setClock({});
+        qunsetenv("RACESHEET_RESOURCES");
+        AppResources::resetCaches();
+    }
+    static OrderedMap& report() { return ClassRacesheetCheck::Racesheet; }
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    // A Resources folder of our own: the real files, then the changes (empty bytes: removed).
+    void resourcesWith(const QString& name, const QByteArray& bytes)
+    {
+        const QString own = path(QStringLiteral("Resources"));
+        QDir().mkpath(own);
+        const QDir real(Paths::resourcesDir());
+        for (const QString& f : real.entryList(QDir::Files))
+            QFile::copy(real.filePath(f), own + QLatin1Char('/') + f);
+        QFile::remove(own + QLatin1Char('/') + name);
+        if (!bytes.isEmpty()) {
+            QFile f(own + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        qputenv("RACESHEET_RESOURCES", QFile::encodeName(own));
+        AppResources::resetCaches();
+    }
+
+    QTemporaryDir dir;
+    QStringList reports;
+};
+
+}
