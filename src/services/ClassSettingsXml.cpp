@@ -5,25 +5,18 @@
 #include "services/ClassLog.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "services/XmlSupport.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
 
 #include <memory>
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct SheetFree {
-    void operator()(xsltStylesheet* s) const { xsltFreeStylesheet(s); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+using XmlSupport::DocPtr;
+using XmlSupport::xmlText;
 
 const char identitySheet[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
@@ -31,20 +24,6 @@ const char identitySheet[] =
     "<xsl:output method=\"xml\" indent=\"yes\"/>\r"
     "<xsl:template match=\"/\"><xsl:copy-of select=\"/\"/></xsl:template>\r"
     "</xsl:transform>\r";
-
-// Characters that XML 1.0 does not allow are dropped: they would make the file unreadable.
-QByteArray xmlText(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const char32_t c : s.toUcs4()) {
-        const bool ok = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        if (ok)
-            out += QString::fromUcs4(&c, 1);
-    }
-    return out.toUtf8();
-}
 
 QString nodeName(const xmlNode* n)
 {
@@ -102,22 +81,7 @@ void ClassSettings::Write_XML_Settings()
             xmlAddChild(el, xmlNewTextLen(BAD_CAST t.constData(), int(t.size())));
         }
 
-        DocPtr sheetDoc(xmlReadMemory(identitySheet, int(sizeof identitySheet - 1), nullptr, nullptr, XML_PARSE_NONET));
-        if (!sheetDoc)
-            throw RuntimeException(QStringLiteral("cannot read the identity stylesheet"), 0, "XmlException");
-        std::unique_ptr<xsltStylesheet, SheetFree> sheet(xsltParseStylesheetDoc(sheetDoc.get()));
-        if (!sheet)
-            throw RuntimeException(QStringLiteral("cannot compile the identity stylesheet"), 0, "XmlException");
-        sheetDoc.release(); // owned by the stylesheet now
-        DocPtr result(xsltApplyStylesheet(sheet.get(), doc.get(), nullptr));
-        if (!result)
-            throw RuntimeException(QStringLiteral("the identity transform failed"), 0, "XmlException");
-        xmlChar* out = nullptr;
-        int len = 0;
-        if (xsltSaveResultToString(&out, &len, result.get(), sheet.get()) != 0 || !out)
-            throw RuntimeException(QStringLiteral("cannot serialise the settings"), 0, "XmlException");
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(out), len);
-        xmlFree(out);
+        QString text = XmlSupport::identityTransform(doc.get(), QByteArray(identitySheet, sizeof identitySheet - 1));
 
         const QString xmlNs = QStringLiteral(" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"");
         if (const qsizetype at = text.indexOf(xmlNs); at >= 0)
