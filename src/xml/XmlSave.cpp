@@ -47,11 +47,12 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// Replaces the file in one step: a failed write leaves the old file as it was.
+// Replaces the file in one step: a failed write leaves the old file as it was. Unbuffered, so
+// that a short write (disk full) is seen here: a buffered flush at commit does not report it.
 void writeFile(const QString& path, const QString& text)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw RuntimeException(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + f.errorString(), 0,
                                "IOException");
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
