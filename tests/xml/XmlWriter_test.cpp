@@ -273,3 +273,14 @@ TEST_F(XmlWriter, ControlCharactersAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlTransform, DocumentWithoutNodesGivesEmptyText)
+{
+    XmlSupport::DocPtr doc(xmlNewDoc(BAD_CAST "1.0"));
+    EXPECT_EQ(XMLOperation::XML_Transform(doc.get()), QString());
+    EXPECT_EQ(XMLOperation::XML_Transform(nullptr), QString());
+}
+
+} // namespace
