@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class FormView;
+class XmlLoadHost;
 class XmlPreview;
 struct _xmlDoc;
 
@@ -46,6 +48,34 @@ QString ReplaceLinebreaks(const QString& text);
 // The document as indented UTF-8 text without the xml prefix's namespace declaration;
 // "" for a document without children. Throws when the transform fails.
 QString XML_Transform(_xmlDoc* doc);
+
+// ---- loading a report ----
+
+// File › "Load RS XML": asks, lets the user choose the file, remembers its folder, reads it and loads it.
+void Open_XML();
+// Loads the report text in xml_content (loadxml 1 or 2 set by the caller) and refreshes the form.
+void Load_XML();
+// Whether the text is a report that may be loaded; may ask about and switch the sector and empty
+// the form's pages first. Tells the user why a file is refused.
+bool Check_XML(const QString& text);
+// Validates xml_content, parses it into xdoc and reads the race header and officials, then the
+// two part readers.
+void Load_XML_raceheader();
+// Part readers of the report's section: timekeeper, devices and connections (installed by its
+// own reader; nothing happens without one), and the timing section.
+void setRacesheet1Reader(std::function<void()> reader);
+void Load_XML_racesheet1();
+void Load_XML_racesheet2();
+
+// Parser messages and the clean-up of values read from a file.
+QString XML_Error(qint64 number, const QString& message);
+QString XML_DomError(qint64 number, const QString& message);
+QString XML_Errorcode(qint64 code);
+QString Cleanup_XMLValue(const QString& value);
+
+// The main window for the loader (installed by the window layer; not owned; nullptr removes it).
+void setLoadHost(XmlLoadHost* host);
+XmlLoadHost* loadHost();
 
 // The XML display window (installed by the window layer; not owned; nullptr removes it).
 void setPreview(XmlPreview* preview);

@@ -87,6 +87,38 @@ public:
         addList("lst_missed", 5);
         addRadio("rd_verifyZEVrules_yes", "verify");
         addRadio("rd_verifyZEVrules_no", "verify");
+
+        // What the loader and the page clearing touch besides.
+        addPanel("page_Racesheet", 5);
+        Rows sectors;
+        for (const char* code : {"AL", "CC", "NK", "FS", "SB", "TM", "MA", "GS", "SS"})
+            sectors.append({QString::fromLatin1(code), QString::fromLatin1(code)});
+        addPopup("cbo_discipline", sectors, 0);
+        addPopup("cbo_event", {{"Select ...", ""}}, 0);
+        for (const char* d : {"timerA", "timerAstart", "timerB", "timerBstart", "startdevice_warning1",
+                              "startdevice_warning2", "finishcellsA_warning1", "finishcellsB_warning1",
+                              "finishcellsA_warning2", "finishcellsB_warning2"}) {
+            const QString n = QString::fromLatin1(d);
+            addCaption(n.contains(QLatin1String("_warning")) ? "lbl_" + n : "lbl_" + n + "_warning");
+        }
+        addCaption("btn_add");
+        addCaption("btn_deleterow");
+        addText("txt_missedBIB");
+        addPopup("cbo_missedRun", {{"", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}, 0);
+        addText("txt_otherreasons");
+        addPopup("cbo_whynotusedsystemA", {{"Select a reason...", ""}, {"Batteries", ""}, {"Snow obscuration", ""},
+                                           {"Wire break", ""}, {"Photocell alignment", ""}, {"Other", ""}}, 0);
+        addPopup("cbo_datasource", {{"Select a sytem...", ""}, {"System B", ""}, {"System C", ""}, {"Manual", ""}}, 0);
+    }
+
+    // Category and discipline rows as the reference lists would give them.
+    ReportForm& withRaceLists(const QStringList& categories, const QStringList& disciplines)
+    {
+        for (const QString& c : categories)
+            addRow("cbo_category", c + " - " + c, c);
+        for (const QString& d : disciplines)
+            addRow("cbo_event", d + " - " + d, d);
+        return *this;
     }
 
     // Selects the row showing `text`; a row not there yet is added before a closing "Other" row.
