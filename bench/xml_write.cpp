@@ -8,12 +8,19 @@
 #include "services/ClassSettings.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+struct ShowNothing : XmlPreview {
+    void showModal(const QString&) override {}
+    QString text() const override { return QString(); }
+    void close() override {}
+};
 
 struct AnswerWith : UserDialogs::Handler {
     QString path;
@@ -89,6 +96,26 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     ClassLog::resetShared();
 }
 BENCHMARK(BM_WriteAndSaveFourRunReport)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same report built and pretty-printed only (the preview path): the share of the save.
+static void BM_WriteAndPreviewFourRunReport(benchmark::State& state)
+{
+    ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
+    ClassRacesheetCheck check;
+    AppState& app = appState();
+    app.RacesheetCheck = &check;
+    app.competition = QStringLiteral("SL");
+    ShowNothing window;
+    XMLOperation::setPreview(&window);
+    ReportForm form = fourRuns();
+    for (auto _ : state) {
+        XMLOperation::state().view = true;
+        XMLOperation::Write_XML(form, 0);
+    }
+    XMLOperation::setPreview(nullptr);
+    app.RacesheetCheck = nullptr;
+}
+BENCHMARK(BM_WriteAndPreviewFourRunReport)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
