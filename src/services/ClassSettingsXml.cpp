@@ -5,25 +5,18 @@
 #include "services/ClassLog.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "services/XmlSupport.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
 
 #include <memory>
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct SheetFree {
-    void operator()(xsltStylesheet* s) const { xsltFreeStylesheet(s); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+using XmlSupport::DocPtr;
+using XmlSupport::xmlText;
 
 const char identitySheet[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
@@ -31,20 +24,6 @@ const char identitySheet[] =
     "<xsl:output method=\"xml\" indent=\"yes\"/>\r"
     "<xsl:template match=\"/\"><xsl:copy-of select=\"/\"/></xsl:template>\r"
     "</xsl:transform>\r";
-
-// Characters that XML 1.0 does not allow are dropped: they would make the file unreadable.
-QByteArray xmlText(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const char32_t c : s.toUcs4()) {
-        const bool ok = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        if (ok)
-            out += QString::fromUcs4(&c, 1);
-    }
-    return out.toUtf8();
-}
 
 QString nodeName(const xmlNode* n)
 {
@@ -102,22 +81,7 @@ void ClassSettings::Write_XML_Settings()
             xmlAddChild(el, xmlNewTextLen(BAD_CAST t.constData(), int(t.size())));
         }
 
-        DocPtr sheetDoc(xmlReadMemory(identitySheet, int(sizeof identitySheet - 1), nullptr, nullptr, XML_PARSE_NONET));
-        if (!sheetDoc)
-            throw RuntimeException(QStringLiteral("cannot read the identity stylesheet"), 0, "XmlException");
-        std::unique_ptr<xsltStylesheet, SheetFree> sheet(xsltParseStylesheetDoc(sheetDoc.get()));
-        if (!sheet)
-            throw RuntimeException(QStringLiteral("cannot compile the identity stylesheet"), 0, "XmlException");
-        sheetDoc.release(); // owned by the stylesheet now
-        DocPtr result(xsltApplyStylesheet(sheet.get(), doc.get(), nullptr));
-        if (!result)
-            throw RuntimeException(QStringLiteral("the identity transform failed"), 0, "XmlException");
-        xmlChar* out = nullptr;
-        int len = 0;
-        if (xsltSaveResultToString(&out, &len, result.get(), sheet.get()) != 0 || !out)
-            throw RuntimeException(QStringLiteral("cannot serialise the settings"), 0, "XmlException");
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(out), len);
-        xmlFree(out);
+        QString text = XmlSupport::identityTransform(doc.get(), QByteArray(identitySheet, sizeof identitySheet - 1));
 
         const QString xmlNs = QStringLiteral(" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"");
         if (const qsizetype at = text.indexOf(xmlNs); at >= 0)
@@ -158,7 +122,7 @@ bool ClassSettings::Check_XML_Settings()
             log(ClassLog::ERROR, source,
                 QStringLiteral("XML syntax error, following error happened while parsing the XML:\nError ")
                     + XML_Error_Settings(errors.lastCode, errors.lastMessage) + QLatin1Char(' ')
-                    + XML_ErrorCode_Settings(errors.lastCode));
+                    + XML_ErrorCode_Settings(XmlSupport::messageRow(errors.lastCode)));
             return false;
         }
         xdoc_settings.reset(doc);
@@ -234,88 +198,5 @@ QString ClassSettings::XML_DomError_Settings(qint64 code, const QString& message
 
 QString ClassSettings::XML_ErrorCode_Settings(qint64 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("The parser found an invalid character while scanning white space outside element content.");
-    case 2:
-        return QStringLiteral("The parser found an invalid start of a processing instruction, element, comment, or document type declaration outside element content.");
-    case 3:
-        return QStringLiteral("The parser found a duplicate attribute name.");
-    case 4:
-        return QStringLiteral("The parser found the markup character '<' in an attribute value.");
-    case 5:
-        return QStringLiteral(" The start and end tag names of an element did not match.");
-    case 6:
-        return QStringLiteral("The parser found an invalid character in element content.");
-    case 7:
-        return QStringLiteral("The parser found an invalid start of an element, comment, processing instruction, or CDATA section in element content.");
-    case 8:
-        return QStringLiteral("The parser found in element content the CDATA closing character sequence ']]>' without the matching opening character sequence '<![CDATA['.");
-    case 9:
-        return QStringLiteral("The parser found an invalid character in a comment.");
-    case 10:
-        return QStringLiteral(" The parser found in a comment the character sequence '--' (two hyphens) not followed by '>'.");
-    case 11:
-        return QStringLiteral(" The parser found an invalid character in a processing instruction data segment.");
-    case 12:
-        return QStringLiteral(" A processing instruction target name was 'xml' in lowercase, uppercase or mixed case.");
-    case 13:
-        return QStringLiteral("The parser found an invalid digit in a hexadecimal character reference (of the form &#xdddd;, for example &#x0eb1).");
-    case 14:
-        return QStringLiteral("The parser found an invalid digit in a decimal character reference (of the form &#dddd;).");
-    case 15:
-        return QStringLiteral(" A character reference did not refer to a legal XML character.");
-    case 16:
-        return QStringLiteral("The parser found an invalid character in an entity reference name.");
-    case 17:
-        return QStringLiteral("The parser found an invalid character in an attribute value.");
-    case 18:
-        return QStringLiteral("The parser found a possible invalid start of a document type declaration.");
-    case 19:
-        return QStringLiteral("The parser found a second document type declaration.");
-    case 20:
-        return QStringLiteral(" An element name was not specified correctly. The first character was not a letter, '_', or ':', or the parser found an invalid character either in or following the element name.");
-    case 21:
-        return QStringLiteral(" An attribute was not specified correctly. The first character of the attribute name was not a letter, '_', or ':', or a character other than '=' was found following the attribute name, or one of the delimiters of the value was not correct, or an invalid character was found in or following the name.");
-    case 22:
-        return QStringLiteral(" An empty element tag was not terminated by a '>' following the '/'.");
-    case 23:
-        return QStringLiteral("The element end tag was not specified correctly. The first character was not a letter, '_', or ':', or the tag was not terminated by '>'.");
-    case 24:
-        return QStringLiteral(" The parser found an invalid start of a comment or CDATA section in element content.");
-    case 25:
-        return QStringLiteral("A processing instruction target name was not specified correctly. The first character of the processing instruction target name was not a letter, '_', or ':', or the parser found an invalid character in or following the processing instruction target name.");
-    case 26:
-        return QStringLiteral(" A processing instruction was not terminated by the closing character sequence '?>'.");
-    case 27:
-        return QStringLiteral("The parser found an invalid character following '&' in a character reference or entity reference.");
-    case 28:
-        return QStringLiteral("The version information was not present in the XML declaration.");
-    case 29:
-        return QStringLiteral(" The 'version' in the XML declaration was not specified correctly. 'version' was not followed by '=', or the value was missing or improperly delimited, or the value specified a bad character, or the start and end delimiters did not match, or the parser found an invalid character following the version information value closing delimiter in the XML declaration.");
-    case 30:
-        return QStringLiteral("The parser found an invalid attribute instead of the optional encoding declaration in the XML declaration.");
-    case 31:
-        return QStringLiteral(" The encoding declaration value in the XML declaration was missing or incorrect. The value did not begin with lowercase or uppercase A through Z, or 'encoding' was not followed by '=', or the value was missing or improperly delimited or it specified a bad character, or the start and end delimiters did not match, or the parser found an invalid character following the closing delimiter.");
-    case 32:
-        return QStringLiteral(" The parser found an invalid attribute instead of the optional standalone declaration in the XML declaration.");
-    case 33:
-        return QStringLiteral(" The 'standalone' attribute in the XML declaration was not specified correctly. 'standalone' was not followed by a '=', or the value was either missing or improperly delimited, or the value was neither 'yes' nor 'no', or the value specified a bad character, or the start and end delimiters did not match, or the parser found an invalid character following the closing delimiter.");
-    case 34:
-        return QStringLiteral(" The XML declaration was not terminated by the proper character sequence '?>', or contained an invalid attribute.");
-    case 35:
-        return QStringLiteral(" The parser found the start of a document type declaration after the end of the root element.");
-    case 36:
-        return QStringLiteral(" The parser found the start of an element after the end of the root element.");
-    case 300:
-        return QStringLiteral(" The parser reached the end of the document before the document was complete.");
-    case 301:
-        return QStringLiteral(" The %HANDLER procedure for XML-INTO or XML-SAX returned a non-zero value, causing the XML parsing to end.");
-    case 302:
-        return QStringLiteral(" The parser does not support the requested CCSID value or the first character of the XML document was not '<'.");
-    case 303:
-        return QStringLiteral(" The document was too large for the parser to handle. The parser attempted to parse the incomplete document, but the data at the end of the document was necessary for the parsing to complete.");
-    default:
-        return QStringLiteral("Error in the parser. Please report the error to your service representative.");
-    }
+    return XmlSupport::parserMessage(code);
 }

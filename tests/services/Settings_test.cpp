@@ -193,6 +193,9 @@ TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
     const QString text = logText();
     EXPECT_TRUE(text.contains("[ERROR] | ClassSettings.Check_XML_Settings || XML syntax error, following error happened "
                               "while parsing the XML:\nError 4\n"));
+    // libxml2's error 4 (no start tag) gets the sentence of that meaning, not the table's row 4.
+    EXPECT_TRUE(text.contains("the first character of the XML document was not '<'."));
+    EXPECT_FALSE(text.contains("markup character '<' in an attribute value"));
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: Racesheet"));
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: DOCTYPE Settings\n"));
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: #comment\n"));

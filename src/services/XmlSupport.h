@@ -1,0 +1,46 @@
+#pragma once
+// Small pieces shared by the settings file and the report XML: owning pointers for libxml2
+// documents, text made safe for XML 1.0, and the identity transform that indents a document.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+struct _xmlDoc;
+
+namespace XmlSupport {
+
+struct DocFree {
+    void operator()(_xmlDoc* d) const;
+};
+using DocPtr = std::unique_ptr<_xmlDoc, DocFree>;
+
+// The text as UTF-8 with every character that XML 1.0 does not allow dropped.
+QByteArray xmlText(const QString& s);
+
+// A document read from bytes, or why it could not be read.
+struct Parsed {
+    DocPtr doc;
+    int code = 0;         // libxml2's number of the error that stopped the reading
+    QString message;      // its message
+    bool doctype = false; // a document type declaration was met: nothing of it was read
+    bool tooLarge = false;
+};
+constexpr qint64 maxDocumentSize = 10 * 1024 * 1024;
+
+// Reads UTF-8 bytes without network access, DTD loading or entity substitution and without
+// white-space-only text nodes. A document type declaration stops the reading at once (its
+// entities are never looked at); more than maxDocumentSize bytes are not read at all. Parser
+// messages are collected here, nothing is printed.
+Parsed parseDocument(const QByteArray& bytes);
+
+// The sentences of the parser-message table by row (1 to 36, 300 to 303; any other row gives
+// the closing row "Error in the parser. ...").
+QString parserMessage(qint64 row);
+// The row whose sentence describes libxml2's error `code`; 0 (the closing row) when none does.
+qint64 messageRow(int code);
+
+// Applies the identity stylesheet `sheet` (its source text) to `doc` and returns the output as
+// text. Throws RuntimeException when the sheet cannot be compiled or the transform fails.
+QString identityTransform(_xmlDoc* doc, const QByteArray& sheet);
+
+}

@@ -1,0 +1,122 @@
+// Saving the report text: save dialog, file with byte-order mark, and what the e-mail needs.
+#include "xml/XMLOperation.h"
+
+#include "report/FormView.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+#include "services/FileTypes.h"
+#include "services/UserDialogs.h"
+#include "xml/XmlPreview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace XMLOperation {
+
+namespace {
+
+void debug(const QString& source, const QString& text)
+{
+    if (ClassLog* log = appState().Log)
+        log->LogDispatcher(ClassLog::DEBUG, source, text);
+}
+
+// A part of the suggested file name: only letters, digits, "_" and "-" stay.
+QString namePart(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '-';
+        if (!keep)
+            c = QLatin1Char('_');
+    }
+    return out;
+}
+
+QString startFolder()
+{
+    const QString remembered = ClassSettings::ItemText(QStringLiteral("xmlsavepath"));
+    if (!remembered.isEmpty() && QFileInfo(QDir::fromNativeSeparators(remembered)).isDir())
+        return remembered;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Replaces the file in one step: a failed write leaves the old file as it was. Unbuffered, so
+// that a short write (disk full) is seen here: a buffered flush at commit does not report it.
+void writeFile(const QString& path, const QString& text)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw RuntimeException(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + f.errorString(), 0,
+                               "IOException");
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw RuntimeException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + f.errorString(), 0,
+                               "IOException");
+}
+
+} // namespace
+
+void Save_XML(const FormView& form, qint64 mode)
+{
+    const QString source = QStringLiteral("XMLOperation.Save_XML");
+    ModuleState& s = state();
+    s.xmlsaved = 0;
+    QString path;
+    try {
+        const FileType* type = FileTypes::Xml();
+        const QString filter = type ? type->filter() : QStringLiteral("XML File (*.xml)");
+
+        QString codex = form.text(QStringLiteral("txt_racecodex")).trimmed();
+        const QString national = form.text(QStringLiteral("txt_NATracecodex")).trimmed();
+        if (codex.isEmpty() && !national.isEmpty())
+            codex = national;
+        s.savefilename = codex;
+
+        if (!ClassSettings::HasItem(QStringLiteral("sector")))
+            throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
+        const bool draft = mode == 1;
+        const QString name = namePart(form.text(QStringLiteral("txt_season")))
+            + namePart(ClassSettings::ItemText(QStringLiteral("sector"))) + namePart(codex)
+            + (draft ? QStringLiteral("RS_draft.xml") : QStringLiteral("RS.xml"));
+        const QString title =
+            draft ? QStringLiteral("Save Racesheet  XML file (draft)") : QStringLiteral("Save Racesheet XML file");
+
+        const QString chosen = UserDialogs::saveFile(title, startFolder(), name, filter);
+        if (chosen.isEmpty()) {
+            debug(source, QStringLiteral("Save XML file canceled"));
+            s.xmlsaved = 0;
+            return;
+        }
+        const QFileInfo file(QDir::fromNativeSeparators(chosen));
+        path = QDir::toNativeSeparators(file.absoluteFilePath());
+
+        XmlPreview* window = s.view ? preview() : nullptr;
+        if (s.view && !window)
+            throw RuntimeException(QStringLiteral("no XML display window"), 0, "NilObjectException");
+        writeFile(file.absoluteFilePath(), window ? window->text() : s.xml_content);
+        if (window) {
+            window->close();
+            s.view = false;
+        }
+
+        debug(source, (draft ? QStringLiteral("XML (draft) saved to: ") : QStringLiteral("XML saved to: ")) + path);
+        ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QDir::toNativeSeparators(file.absolutePath()));
+        if (ClassSettings* settings = appState().Settings)
+            settings->SavePrefs(3);
+        appState().emailattachement = path;
+        s.xmlsaved = 1;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, source);
+        UserDialogs::message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
+                                            : QStringLiteral("Could not save the XML file ") + path);
+    }
+}
+
+}

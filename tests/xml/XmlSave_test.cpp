@@ -1,0 +1,173 @@
+// Saving the report: suggested name, dialog, file, what is left for the e-mail, preview, failures.
+#include "XmlFixture.h"
+
+#include "services/ClassLog.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class XmlSave : public XmlFixture {
+protected:
+    void SetUp() override
+    {
+        XmlFixture::SetUp();
+        ClassLog::resetShared();
+        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
+        ClassLog::setLogDebug(1);
+        appState().Log = log.get();
+        race("AL", "GS");
+        form.set("txt_season", "2025").set("txt_racecodex", "1234");
+    }
+    void TearDown() override
+    {
+        appState().Log = nullptr;
+        log.reset();
+        ClassLog::resetShared();
+        XmlFixture::TearDown();
+    }
+    QByteArray logText() const { return read(path(QStringLiteral("racesheet.log"))); }
+
+    std::unique_ptr<ClassLog> log;
+    ReportForm form;
+};
+
+TEST_F(XmlSave, SuggestedNameTitleAndCodex)
+{
+    const struct Case {
+        const char *season, *codex, *national;
+        qint64 mode;
+        const char *name, *savefilename;
+    } cases[] = {
+        {"2025", "1234", "", 0, "2025AL1234RS.xml", "1234"},
+        {"2025", "1234", "", 1, "2025AL1234RS_draft.xml", "1234"},
+        {"2025", " 1234 ", "N-9", 2, "2025AL1234RS.xml", "1234"},
+        {"2025", "  ", " N-9 ", 0, "2025ALN-9RS.xml", "N-9"},
+        {"", "", "", 0, "ALRS.xml", ""},
+        {" 2025", "1234", "", 0, "_2025AL1234RS.xml", "1234"},       // the season is not trimmed
+        {"../25", "a/b\\c:d", "", 0, "___25ALa_b_c_dRS.xml", "a/b\\c:d"}, // nothing that reads as a path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.asked.clear();
+        form.set("txt_season", c.season).set("txt_racecodex", c.codex).set("txt_NATracecodex", c.national);
+        XMLOperation::Save_XML(form, c.mode);
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked[0].name, QLatin1String(c.name));
+        EXPECT_EQ(dialogs.asked[0].title, c.mode == 1 ? QStringLiteral("Save Racesheet  XML file (draft)")
+                                                      : QStringLiteral("Save Racesheet XML file"));
+        EXPECT_TRUE(dialogs.asked[0].filter.contains(QLatin1String("*.xml")));
+        EXPECT_EQ(XMLOperation::state().savefilename, QLatin1String(c.savefilename));
+    }
+}
+
+TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
+{
+    const QString folder = path(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs.answer = folder + QStringLiteral("/2025AL1234RS.xml");
+    XMLOperation::Write_XML(form, 0);
+
+    const XMLOperation::ModuleState& s = XMLOperation::state();
+    EXPECT_EQ(s.xmlsaved, 1);
+    EXPECT_EQ(s.savefilename, QStringLiteral("1234"));
+    EXPECT_EQ(read(dialogs.answer), QByteArray("\xEF\xBB\xBF") + s.xml_content.toUtf8());
+    EXPECT_TRUE(s.xml_content.endsWith(QLatin1String("</Zevresults>\n")));
+    EXPECT_EQ(appState().emailattachement, QDir::toNativeSeparators(dialogs.answer));
+    EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(folder));
+    EXPECT_EQ(dialogs.asked[0].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Write_XML || XML content written. Start saving XML.\n"));
+    EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Save_XML || XML saved to: " + dialogs.answer.toUtf8() + "\n"));
+
+    // The next dialog opens where the last file went, and in Documents once that folder is gone.
+    XMLOperation::Write_XML(form, 1);
+    EXPECT_EQ(dialogs.asked[1].folder, QDir::toNativeSeparators(folder));
+    EXPECT_TRUE(logText().contains("XMLOperation.Save_XML || XML (draft) saved to: "));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    XMLOperation::Write_XML(form, 0);
+    EXPECT_EQ(dialogs.asked[2].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(reports.count() == 1 && reports[0] == QLatin1String("XMLOperation.Save_XML")); // folder is gone
+}
+
+TEST_F(XmlSave, CancelledDialogChangesOnlyTheCodexAndTheFlag)
+{
+    ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QDir::toNativeSeparators(dir.path()));
+    appState().emailattachement = QStringLiteral("/earlier/report.xml");
+    XMLOperation::state().xmlsaved = 1;
+    dialogs.answer.clear();
+    XMLOperation::Write_XML(form, 0);
+
+    EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
+    EXPECT_EQ(XMLOperation::state().savefilename, QStringLiteral("1234"));
+    EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(dir.path()));
+    EXPECT_EQ(appState().emailattachement, QStringLiteral("/earlier/report.xml"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.xml"}), QStringList());
+    EXPECT_EQ(logText().count("XMLOperation.Save_XML || Save XML file canceled\n"), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(XmlSave, PreviewShowsTheTextAndSavesTheSameBytes)
+{
+    dialogs.answer = path(QStringLiteral("direct.xml"));
+    XMLOperation::Write_XML(form, 0);
+    const QByteArray direct = read(dialogs.answer);
+
+    // Looked at and closed: nothing saved.
+    XMLOperation::state().view = true;
+    XMLOperation::Write_XML(form, 0);
+    ASSERT_EQ(preview.shown.size(), 1);
+    EXPECT_EQ(preview.shown[0], XMLOperation::state().xml_content);
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_FALSE(XMLOperation::state().view);
+    EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Write_XML || Show XML.\n"));
+
+    // Saved from the preview: the window closes and the same bytes are written.
+    dialogs.answer = path(QStringLiteral("from_preview.xml"));
+    preview.whileOpen = [this] {
+        XMLOperation::Save_XML(form, 0);
+        EXPECT_EQ(preview.closed, 1);
+        EXPECT_FALSE(XMLOperation::state().view);
+    };
+    XMLOperation::state().view = true;
+    XMLOperation::Write_XML(form, 0);
+    EXPECT_EQ(read(dialogs.answer), direct);
+    EXPECT_EQ(XMLOperation::state().xmlsaved, 1);
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+// A write that fails half-way leaves the earlier file as it was and says so.
+TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
+{
+    dialogs.answer = path(QStringLiteral("2025AL1234RS.xml"));
+    {
+        QFile old(dialogs.answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report");
+    }
+    XMLOperation::state().xmlsaved = 1;
+    XMLOperation::state().xml_content = QString(8192, QLatin1Char('x'));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    XMLOperation::Save_XML(form, 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(read(dialogs.answer), QByteArray("earlier report"));
+    EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
+    EXPECT_EQ(reports, QStringList{"XMLOperation.Save_XML"});
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)});
+    EXPECT_TRUE(appState().emailattachement.isEmpty());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("racesheet.log"));
+    EXPECT_EQ(left, QStringList{"2025AL1234RS.xml"}); // no temporary file left behind
+}
+
+} // namespace
