@@ -2,6 +2,7 @@
 // report; and the refusal of a text over the 10 MiB limit.
 #include "../tests/xml/LoadWindow.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassSettings.h"
 #include "xml/XMLOperation.h"
@@ -23,7 +24,7 @@ QString fourRunReport()
 }
 
 struct Setup {
-    ClassRacesheetCheck check;
+    ClassRacesheetCheck check{std::make_unique<ClassDatabaseOperation>()};
     LoadWindow window;
     Setup()
     {

@@ -2,6 +2,7 @@
 // pretty print and the save (file with byte-order mark, remembered folder in the settings file).
 #include "../tests/xml/ReportForm.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -70,7 +71,7 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
     ClassSettings settings;
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
-    ClassRacesheetCheck check;
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     AppState& app = appState();
     app.Log = &log;
     app.Settings = &settings;
@@ -101,7 +102,7 @@ BENCHMARK(BM_WriteAndSaveFourRunReport)->Unit(benchmark::kMillisecond)->Repetiti
 static void BM_WriteAndPreviewFourRunReport(benchmark::State& state)
 {
     ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
-    ClassRacesheetCheck check;
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     AppState& app = appState();
     app.RacesheetCheck = &check;
     app.competition = QStringLiteral("SL");

@@ -3,6 +3,7 @@
 // rule checker, and scripted save dialog, messages and XML display window.
 #include "ReportForm.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
@@ -65,7 +66,7 @@ protected:
         app.xmlversion = QStringLiteral("1.16");
         app.competition.clear();
         app.emailattachement.clear();
-        check = std::make_unique<ClassRacesheetCheck>();
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
         app.RacesheetCheck = check.get();
         ErrorHook::install([this](const std::exception& e, const QString& location) {
             reports << location;
