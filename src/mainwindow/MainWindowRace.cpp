@@ -22,7 +22,7 @@ void win_mainwindow::Set_DisciplineParameter()
     try {
         if (setsector)
             return;
-        const QString s = ClassSettings::ItemText(QStringLiteral("sector"));
+        const QString s = ClassSettings::ItemText(SettingsKey::sector);
         if (!s.isEmpty() && s != QStringLiteral("0")) {
             const ClassRacesheetCheck* check = appState().RacesheetCheck;
             if (!check)

@@ -15,7 +15,7 @@
 void win_mainwindow::bindCompetitionData()
 {
     thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
-        const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
+        const QString sector = ClassSettings::ItemText(SettingsKey::sector);
         const bool ok = services_.database
                             ->getCompetitionData(sector, getcompetitiondata_season, getcompetitiondata_racecodex)
                             .has_value();
