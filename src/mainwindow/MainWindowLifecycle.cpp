@@ -189,6 +189,8 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
         for (const auto& r : results) {
             if (!r.value(QStringLiteral("UIProgress")).toBool())
                 continue;
+            if (r.contains(QStringLiteral("init")))
+                init = r.value(QStringLiteral("init")).toLongLong();
             if (init == 2) {
                 Enable_Controls();
                 host_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "

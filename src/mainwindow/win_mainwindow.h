@@ -190,8 +190,6 @@ private:
     // Defaults and the settings file, read when the window opens; without a settings object
     // (tests, tools) the window's own keys at their defaults.
     void loadSettings();
-    // Fills the event-data page from the competition data received.
-    void fillEventData();
     void log(qint64 type, const QString& source, const QString& text) const;
 
     MainWindowServices services_;
