@@ -16,7 +16,6 @@
 
 class BevelButton;
 class Canvas;
-class CheckBox;
 class ClosingPage;
 class EventDataPage;
 class FormView;
@@ -24,17 +23,12 @@ class FormPage;
 class SupportSystemsPage;
 class TimingDevicesPage;
 class TimingPage;
-class GroupBox;
 class Label;
-class ListBox;
 class PagePanel;
 class PopupMenu;
 class PushButton;
 class QPainter;
 class QTimer;
-class RadioButton;
-class TextArea;
-class TextField;
 class WorkerThread;
 
 class win_mainwindow : public QMainWindow {

@@ -1,4 +1,5 @@
-// Opening and closing of the main window, the update-interval test and the tick pause.
+// Opening and closing of the main window: the settings read and saved, the end of the start-up
+// initialisation, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"

@@ -4,14 +4,38 @@
 // outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
 // "competitiondata": the data}; the watchdog's carries neither.
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
 #include <QTimer>
+
+void win_mainwindow::Get_RaceData()
+{
+    if (!services_.network->internetReachable()) {
+        log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.Get_RaceData"),
+            QStringLiteral("no internet connection available"));
+        host_->message(this, QStringLiteral("No internet connection available.\nPlease check you internet connection and "
+                                            "try to downlaod the data again or enter them manually."));
+        return;
+    }
+    getcompetitiondata_season = QString::number(MainWindowSupport::leadingInt(eventData().txt_season()->text()));
+    // The codex as the server holds it: four digits with leading zeros, as the field shows it.
+    getcompetitiondata_racecodex =
+        MainWindowSupport::zeroPadded4(MainWindowSupport::leadingInt(eventData().txt_racecodex()->text()));
+    loading = 2;
+    Disable_Controls();
+    getcompetitiondata_counter = 0;
+    getcompetitiondata = 0;
+    getcompetitiondata_message.clear();
+    timer_getcompetitiondata()->start();
+    thread_getcompetitiondata()->start();
+}
 
 void win_mainwindow::bindCompetitionData()
 {
