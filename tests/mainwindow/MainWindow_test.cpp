@@ -5,6 +5,9 @@
 #include "report/FormView.h"
 #include "data/ClassDatabaseOperation.h"
 
+#include "services/ClassLog.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QMenuBar>
@@ -687,4 +690,26 @@ TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
     choose(w->eventData().cbo_event(), w->eventData().cbo_event()->rowTag(1).toString());
     EXPECT_EQ(appState().competition, w->eventData().cbo_event()->rowTag(1).toString());
     appState().Databaseoperation = nullptr;
+}
+
+TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
+{
+    QTemporaryDir dir;
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    appState().Log = &log;
+    openWindow();
+    choose(w->eventData().cbo_discipline(), "AL");
+    w->eventData().txt_location()->setFocus();
+    QTest::keyClicks(w->eventData().txt_location(), QStringLiteral("Wengen"));
+    w->eventData().txt_eventname()->setFocus();
+    appState().Log = nullptr;
+    QFile f(dir.filePath("racesheet.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    ClassLog::resetShared();
+    for (const char* line : {"| win_mainwindow.cbo_discipline.SelectionChanged || selected: Alpine",
+                             "| win_mainwindow.txt_location.FocusLost || text entered: Wengen"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
 }
