@@ -419,7 +419,7 @@ qint64 ClassDatabaseOperation::SQL_Get_RaceLevel()
     runLocal(*this, SQLiteracelevel, "SQL_Get_RaceLevel", false, false, plainError(), [&] {
         sqlite::Statement st(localDb(), QStringLiteral("SELECT Racelevel FROM category WHERE "
                                                        "Sectorcode = ? AND Catcode = ?"));
-        st.bindAll({ClassSettings::ItemText(QStringLiteral("sector")), appState().category});
+        st.bindAll({ClassSettings::ItemText(SettingsKey::sector), appState().category});
         while (st.next())
             level = st.int64(0);
         return true;

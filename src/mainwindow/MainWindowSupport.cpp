@@ -42,7 +42,7 @@ void styleOutputsButton(BevelButton* button)
 
 QString currentSeason()
 {
-    return Season::forDate(QDate::currentDate(), ClassSettings::ItemText(QStringLiteral("sector")));
+    return Season::forDate(QDate::currentDate(), ClassSettings::ItemText(SettingsKey::sector));
 }
 
 QString zeroPadded4(qint64 n)

@@ -212,8 +212,9 @@ void win_mainwindow::bindFrame()
         g.drawText(can_version()->width() - 10 - w, can_version()->height() - 8, text);
     };
     thread_init()->runRoutine = [this](WorkerThread& t) {
-        init = services_.database->checkLocalDatabase() ? 0 : 2;
-        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+        // The outcome travels in the result: "init" 0 usable, 2 not.
+        const qint64 outcome = services_.database->checkLocalDatabase() ? 0 : 2;
+        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}, {QStringLiteral("init"), outcome}});
     };
     thread_init()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) { thread_init_UserInterfaceUpdate(r); };
 

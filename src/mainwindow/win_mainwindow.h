@@ -16,7 +16,6 @@
 
 class BevelButton;
 class Canvas;
-class CheckBox;
 class ClosingPage;
 class EventDataPage;
 class FormView;
@@ -24,17 +23,12 @@ class FormPage;
 class SupportSystemsPage;
 class TimingDevicesPage;
 class TimingPage;
-class GroupBox;
 class Label;
-class ListBox;
 class PagePanel;
 class PopupMenu;
 class PushButton;
 class QPainter;
 class QTimer;
-class RadioButton;
-class TextArea;
-class TextField;
 class WorkerThread;
 
 class win_mainwindow : public QMainWindow {
@@ -190,8 +184,6 @@ private:
     // Defaults and the settings file, read when the window opens; without a settings object
     // (tests, tools) the window's own keys at their defaults.
     void loadSettings();
-    // Fills the event-data page from the competition data received.
-    void fillEventData();
     void log(qint64 type, const QString& source, const QString& text) const;
 
     MainWindowServices services_;

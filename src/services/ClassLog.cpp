@@ -291,13 +291,13 @@ void ClassLog::LoadSettings()
 {
     Shared& s = shared();
     if (ClassSettings::ItemsExist()) {
-        s.writeToLogFile.store(ClassSettings::ItemInt(QStringLiteral("writelogfile"), 1));
-        s.logDebug.store(ClassSettings::ItemInt(QStringLiteral("logdebug"), 0));
-        s.logScreenDebug.store(ClassSettings::ItemInt(QStringLiteral("logscreendebug"), 0));
-        s.logScreenError.store(ClassSettings::ItemInt(QStringLiteral("logscreenerror"), 1));
-        s.logScreenInfo.store(ClassSettings::ItemInt(QStringLiteral("logscreeninfo"), 0));
-        s.logScreenConnection.store(ClassSettings::ItemInt(QStringLiteral("logscreenconnection"), 0));
-        s.logFileInterval.store(ClassSettings::ItemInt(QStringLiteral("logfileinterval"), -1));
+        s.writeToLogFile.store(ClassSettings::Get(SettingsKey::writelogfile));
+        s.logDebug.store(ClassSettings::Get(SettingsKey::logdebug));
+        s.logScreenDebug.store(ClassSettings::Get(SettingsKey::logscreendebug));
+        s.logScreenError.store(ClassSettings::Get(SettingsKey::logscreenerror));
+        s.logScreenInfo.store(ClassSettings::Get(SettingsKey::logscreeninfo));
+        s.logScreenConnection.store(ClassSettings::Get(SettingsKey::logscreenconnection));
+        s.logFileInterval.store(ClassSettings::Get(SettingsKey::logfileinterval));
     } else {
         s.writeToLogFile.store(1);
         s.logDebug.store(0);

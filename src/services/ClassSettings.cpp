@@ -128,129 +128,15 @@ QDate ClassSettings::today()
 void ClassSettings::Define_Settings()
 {
     try {
-        OrderedMap d{
-        {"autoupdate", qint64(1)},
-        {"chkvoicecom", qint64(0)},
-        {"connectionA", qint64(0)},
-        {"connectionB", qint64(0)},
-        {"connectionvoicecom", qint64(0)},
-        {"defaultxmlpath", QString()},
-        {"emailadress", QString()},
-        {"emailautentification", qint64(0)},
-        {"emailcc", QString()},
-        {"emailconnectionsecurity", qint64(0)},
-        {"emailconnectiontype", qint64(0)},
-        {"emailpassword", QString()},
-        {"emailsend", qint64(0)},
-        {"emailsettings", qint64(0)},
-        {"emailsmtpport", QString()},
-        {"emailsmtpserver", QString()},
-        {"emailuser", QString()},
-        {"finishcellsA_brand", QString()},
-        {"finishcellsA_homologation", QString()},
-        {"finishcellsA_model", QString()},
-        {"finishcellsA_serial", QString()},
-        {"finishcellsB_brand", QString()},
-        {"finishcellsB_homologation", QString()},
-        {"finishcellsB_model", QString()},
-        {"finishcellsB_serial", QString()},
-        {"finishcellsA_brand2", QString()},
-        {"finishcellsA_homologation2", QString()},
-        {"finishcellsA_model2", QString()},
-        {"finishcellsA_serial2", QString()},
-        {"finishcellsB_brand2", QString()},
-        {"finishcellsB_homologation2", QString()},
-        {"finishcellsB_model2", QString()},
-        {"finishcellsB_serial2", QString()},
-        {"heatstartgates_brand", QString()},
-        {"heatstartgates_model", QString()},
-        {"heatstartgates_serial", QString()},
-        {"lastdeviceupdate", QString()},
-        {"lastsportparameterupdate", QString()},
-        {"logdebug", qint64(0)},
-        {"photofinishA_brand", QString()},
-        {"photofinishA_homologation", QString()},
-        {"photofinishA_model", QString()},
-        {"photofinishA_serial", QString()},
-        {"photofinishB_brand", QString()},
-        {"photofinishB_homologation", QString()},
-        {"photofinishB_model", QString()},
-        {"photofinishB_serial", QString()},
-        {"savepdfpath", QString()},
-        {"screen", qint64(0)},
-        {"sector", QStringLiteral("AL")},
-        {"settingsexportpath", QString()},
-        {"settingsimportpath", QString()},
-        {"showemailguideline", qint64(0)},
-        {"shownotification", qint64(0)},
-        {"showpdf", qint64(0)},
-        {"software_brand", QString()},
-        {"software_version", QString()},
-        {"splitterattleft", qint64(365)},
-        {"startclock_brand", QString()},
-        {"startclock_homologation", QString()},
-        {"startclock_model", QString()},
-        {"startclock_serial", QString()},
-        {"startdevice_brand", QString()},
-        {"startdevice_homologation", QString()},
-        {"startdevice_model", QString()},
-        {"startdevice_serial", QString()},
-        {"startdevice_brand2", QString()},
-        {"startdevice_homologation2", QString()},
-        {"startdevice_model2", QString()},
-        {"startdevice_serial2", QString()},
-        {"timekeepercompany", QString()},
-        {"timekeeperemail", QString()},
-        {"timekeeperfirstname", QString()},
-        {"timekeeperlastname", QString()},
-        {"timekeepernation", QString()},
-        {"timekeeperphonenbr", QString()},
-        {"timerA_brand", QString()},
-        {"timerA_homologation", QString()},
-        {"timerA_model", QString()},
-        {"timerA_serial", QString()},
-        {"timerAstart_brand", QString()},
-        {"timerAstart_homologation", QString()},
-        {"timerAstart_model", QString()},
-        {"timerAstart_serial", QString()},
-        {"timerB_brand", QString()},
-        {"timerB_homologation", QString()},
-        {"timerB_model", QString()},
-        {"timerB_serial", QString()},
-        {"timerBstart_brand", QString()},
-        {"timerBstart_homologation", QString()},
-        {"timerBstart_model", QString()},
-        {"timerBstart_serial", QString()},
-        {"transponder_decoder_brand", QString()},
-        {"transponder_decoder_model", QString()},
-        {"transponder_decoder_serial", QString()},
-        {"transponder_brand", QString()},
-        {"transponder_model", QString()},
-        {"transponder_serial", QString()},
-        {"version", appState().versionNumber},
-        {"videofinish_brand", QString()},
-        {"videofinish_model", QString()},
-        {"videofinish_resolution", QString()},
-        {"videofinish_frequency", QString()},
-        {"videofinish_serial", QString()},
-        {"videostart_brand", QString()},
-        {"videostart_model", QString()},
-        {"videostart_resolution", QString()},
-        {"videostart_frequency", QString()},
-        {"videostart_serial", QString()},
-        {"WinAttTop", screenHalf(screen0().height(), 200)},
-        {"WinAttLeft", screenHalf(screen0().width(), 300)},
-        {"WinAttWidth", qint64(1024)},
-        {"WinAttHeight", qint64(700)},
-        {"winleft", qint64(100)},
-        {"wintop", qint64(100)},
-        {"winheight", qint64(0)},
-        {"winwidth", qint64(0)},
-        {"writelogfile", qint64(1)},
-        {"xmlsavepath", QString()},
-        };
+        OrderedMap d;
+#define RACESHEET_LAY(key, value) d.insert(SettingsKey::key, SettingsKey::defaultValue(SettingsKey::key));
+        RACESHEET_SETTINGS(RACESHEET_LAY, RACESHEET_LAY)
+#undef RACESHEET_LAY
+        d.insert(SettingsKey::version, appState().versionNumber);
+        d.insert(SettingsKey::WinAttTop, screenHalf(screen0().height(), 200));
+        d.insert(SettingsKey::WinAttLeft, screenHalf(screen0().width(), 300));
         SetItems(d);
-        toencrypt = QStringList{QStringLiteral("emailpassword")};
+        toencrypt = QStringList{SettingsKey::emailpassword};
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("ClassSettings.Define_Settings"));
     }
@@ -300,7 +186,7 @@ void ClassSettings::loadPrefs(bool repeated)
                 return; // the rewritten file fails too: the defaults stay in use
             }
         }
-        if (ItemInt(QStringLiteral("writelogfile"), 0) == 1) {
+        if (ItemInt(SettingsKey::writelogfile, 0) == 1) {
             QString listing;
             for (const auto& [key, value] : Items()) {
                 if (toencrypt.contains(key))
@@ -327,10 +213,10 @@ bool ClassSettings::SavePrefs(qint64 mode)
                 throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
             const MainWindowPlace p = place();
             LoadPrefs();
-            SetItem(QStringLiteral("winleft"), QString::number(p.left));
-            SetItem(QStringLiteral("wintop"), QString::number(p.top));
-            SetItem(QStringLiteral("screen"), p.screen);
-            SetItem(QStringLiteral("version"), appState().versionNumber);
+            SetItem(SettingsKey::winleft, QString::number(p.left));
+            SetItem(SettingsKey::wintop, QString::number(p.top));
+            SetItem(SettingsKey::screen, p.screen);
+            SetItem(SettingsKey::version, appState().versionNumber);
         } else if (mode == 1) {
             std::function<void()> collect;
             {
@@ -344,10 +230,10 @@ bool ClassSettings::SavePrefs(qint64 mode)
             Define_Settings();
         }
 
-        if (ItemText(QStringLiteral("defaultxmlpath")).isEmpty()) {
+        if (ItemText(SettingsKey::defaultxmlpath).isEmpty()) {
             const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             if (!docs.isEmpty())
-                SetItem(QStringLiteral("defaultxmlpath"),
+                SetItem(SettingsKey::defaultxmlpath,
                         QDir::toNativeSeparators(docs + QStringLiteral("/ZEV_Temp/zev-rs-default.xml")));
         }
 
@@ -457,4 +343,24 @@ void ClassSettings::SetItem(const QString& key, const QVariant& value)
     if (!items)
         throw RuntimeException(QStringLiteral("settings dictionary does not exist"), 0, "NilObjectException");
     items->insert(key, value);
+}
+
+QString ClassSettings::Get(const TextSetting& key)
+{
+    return ItemText(key, key.defaultText());
+}
+
+qint64 ClassSettings::Get(const IntSetting& key)
+{
+    return ItemInt(key, key.fallback);
+}
+
+void ClassSettings::Set(const TextSetting& key, const QString& value)
+{
+    SetItem(key, value);
+}
+
+void ClassSettings::Set(const IntSetting& key, qint64 value)
+{
+    SetItem(key, value);
 }

@@ -3,6 +3,7 @@
 // the settings file racesheet.xml in the application data folder.
 // Items is guarded: worker threads may read it while the user-interface thread changes it.
 #include "services/OrderedMap.h"
+#include "services/SettingsKeys.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +82,15 @@ public:
     static qint64 ItemInt(const QString& key, qint64 fallback);
     // Sets one entry; throws when Items is absent.
     static void SetItem(const QString& key, const QVariant& value);
+
+    // ---- typed keys (SettingsKeys.h) ----
+    // The value of a key as its type; the key's default when it is missing (or, for an integer,
+    // when its value spells none).
+    static QString Get(const TextSetting& key);
+    static qint64 Get(const IntSetting& key);
+    // Sets one entry; throws when Items is absent.
+    static void Set(const TextSetting& key, const QString& value);
+    static void Set(const IntSetting& key, qint64 value);
 
     // Largest settings file that is read.
     static constexpr qint64 maxFileSize = 10 * 1024 * 1024;

@@ -45,7 +45,7 @@ void ClassSettings::Export_Settings()
     try {
         const QDate date = today();
         const QString chosen = UserDialogs::saveFile(
-            QString(), startFolder(QStringLiteral("settingsexportpath")),
+            QString(), startFolder(SettingsKey::settingsexportpath),
             programName().toLower() + QStringLiteral("_settings_") + date.toString(QStringLiteral("yyyy-MM-dd"))
                 + QStringLiteral(".xml"),
             xmlFilter());
@@ -54,7 +54,7 @@ void ClassSettings::Export_Settings()
             return;
         }
         const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
-        SetItem(QStringLiteral("settingsexportpath"), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        SetItem(SettingsKey::settingsexportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         SavePrefs(3);
         if (!QFileInfo::exists(path)) {
             QFile f(path);
@@ -85,7 +85,7 @@ void ClassSettings::Import_Settings()
     try {
         const QDate date = today();
         const QString chosen = UserDialogs::openFile(QStringLiteral("Select import file"),
-                                                     startFolder(QStringLiteral("settingsimportpath")), xmlFilter());
+                                                     startFolder(SettingsKey::settingsimportpath), xmlFilter());
         if (chosen.isEmpty()) {
             log(ClassLog::DEBUG, source, QStringLiteral("Open Import file canceled"));
             return;
@@ -125,7 +125,7 @@ void ClassSettings::Import_Settings()
             UserDialogs::message(notASettingsFile);
             return;
         }
-        SetItem(QStringLiteral("settingsimportpath"), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        SetItem(SettingsKey::settingsimportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         SavePrefs(3);
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);

@@ -160,7 +160,7 @@ bool ClassSettings::Load_XML_Settings()
                 if ((first->type == XML_TEXT_NODE || first->type == XML_CDATA_SECTION_NODE) && first->content)
                     text = QString::fromUtf8(reinterpret_cast<const char*>(first->content));
                 if (name == QLatin1String("sport") && !updated.contains(QStringLiteral("sport"))) {
-                    updated.insert(QStringLiteral("sector"), text);
+                    updated.insert(SettingsKey::sector, text);
                 } else if (updated.contains(name)) {
                     if (toencrypt.contains(name)) {
                         try {

@@ -16,8 +16,8 @@ QString forDate(const QDate& today, const QString& sector)
 QString GetCurrentseason()
 {
     try {
-        const QString sector = ClassSettings::HasItem(QStringLiteral("sector"))
-            ? ClassSettings::ItemText(QStringLiteral("sector"))
+        const QString sector = ClassSettings::HasItem(SettingsKey::sector)
+            ? ClassSettings::ItemText(SettingsKey::sector)
             : QString();
         return forDate(QDate::currentDate(), sector);
     } catch (const std::exception& e) {

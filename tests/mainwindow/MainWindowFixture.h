@@ -63,6 +63,8 @@ struct ScriptedHost : MainWindowHost {
         }
         return date;
     }
+    bool localDatabaseUsable = true;
+    std::optional<OrderedMap> competitionData; // the server's answer; none: the request fails
     ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
     bool SQLite_Set_Category(const QString& sector)
     {
@@ -103,10 +105,13 @@ struct ScriptedHost : MainWindowHost {
 
 struct ScriptedDatabase : MainWindowDatabase {
     explicit ScriptedDatabase(ScriptedHost& h) : host(h) {}
-    bool checkLocalDatabase() override { return !host.realLists || host.realLists->SQLite_CheckDB(); }
+    bool checkLocalDatabase() override
+    {
+        return host.realLists ? host.realLists->SQLite_CheckDB() : host.localDatabaseUsable;
+    }
     std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
     {
-        return std::nullopt; // no server here
+        return host.competitionData;
     }
     bool serverReachable() override { return host.server; }
     bool SQLite_Set_Category(const QString& sector) override { return host.SQLite_Set_Category(sector); }

@@ -5,6 +5,9 @@
 #include "report/FormView.h"
 #include "data/ClassDatabaseOperation.h"
 
+#include "services/ClassLog.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QMenuBar>
@@ -533,10 +536,10 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
 
     // The server knows no race of that season and codex.
-    ClassDatabaseOperation::setCompetitionData(OrderedMap{});
-    w->getcompetitiondata = 1;
-    w->thread_getcompetitiondata_UserInterfaceUpdate({OrderedMap{{"UIProgress", false}}});
-    ASSERT_EQ(host->questions.size(), 2);
+    host->competitionData = OrderedMap{};
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->questions.size() == 2; }, 5000));
+    EXPECT_EQ(w->getcompetitiondata, 1);
     EXPECT_EQ(host->questions[1].message, QStringLiteral("No data found for competition:"));
     EXPECT_EQ(host->questions[1].explanation,
               QStringLiteral("Alpine\nSeason: 2025\nZEV discipline: Alpine\nCompetition codex: 0007\n"
@@ -548,6 +551,35 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     ASSERT_EQ(host->questions.size(), 3);
     EXPECT_EQ(host->questions[2].message, QStringLiteral("The request for competition data needed too long."));
     EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
+}
+
+TEST_F(MainWindowTest, UnusableLocalDatabaseStopsTheStartWithAMessage)
+{
+    host->localDatabaseUsable = false;
+    w->show();
+    w->Opening();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->messages.isEmpty(); }, 5000));
+    EXPECT_EQ(w->init, 2);
+    EXPECT_TRUE(host->messages[0].startsWith(QStringLiteral("Can not start the application.")));
+    EXPECT_FALSE(host->processing);
+    EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, CompetitionDataTravelInTheWorkersResult)
+{
+    openWindow();
+    choose(w->eventData().cbo_discipline(), "AL");
+    host->internet = true;
+    ClassDatabaseOperation::setCompetitionData(OrderedMap{});
+    host->competitionData = OrderedMap{{"Racecodex", "0007"}, {"Place", "Wengen"}};
+    w->eventData().txt_season()->setText("2025");
+    w->eventData().txt_racecodex()->setText("7");
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata == 1 && w->loading == 0; }, 5000));
+    // Received, although the database service's shared copy stayed empty: no question, form released.
+    EXPECT_TRUE(host->questions.isEmpty());
+    EXPECT_FALSE(host->processing);
+    EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
 }
 
 TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce)
@@ -658,4 +690,26 @@ TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
     choose(w->eventData().cbo_event(), w->eventData().cbo_event()->rowTag(1).toString());
     EXPECT_EQ(appState().competition, w->eventData().cbo_event()->rowTag(1).toString());
     appState().Databaseoperation = nullptr;
+}
+
+TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
+{
+    QTemporaryDir dir;
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    appState().Log = &log;
+    openWindow();
+    choose(w->eventData().cbo_discipline(), "AL");
+    w->eventData().txt_location()->setFocus();
+    QTest::keyClicks(w->eventData().txt_location(), QStringLiteral("Wengen"));
+    w->eventData().txt_eventname()->setFocus();
+    appState().Log = nullptr;
+    QFile f(dir.filePath("racesheet.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    ClassLog::resetShared();
+    for (const char* line : {"| win_mainwindow.cbo_discipline.SelectionChanged || selected: Alpine",
+                             "| win_mainwindow.txt_location.FocusLost || text entered: Wengen"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
 }

@@ -130,6 +130,26 @@ TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
     EXPECT_EQ(QFileInfo(file()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
 }
 
+TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
+{
+    // Read back from the file every value is text; an integer key still reads as a number.
+    ClassSettings store;
+    ClassSettings::SetItem(SettingsKey::autoupdate, QStringLiteral("0"));
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::autoupdate), 0);
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::sector), QStringLiteral("AL"));
+    ClassSettings::Set(SettingsKey::sector, QStringLiteral("CC"));
+    ClassSettings::Set(SettingsKey::emailsend, 2);
+    EXPECT_EQ(ClassSettings::ItemText("sector"), QStringLiteral("CC"));
+    EXPECT_EQ(ClassSettings::Item("emailsend"), QVariant(qint64(2)));
+    // Missing keys and integer keys whose text spells no number give the table's default.
+    ClassSettings::SetItems(OrderedMap{{"splitterattleft", "wide"}});
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::splitterattleft), 365);
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::writelogfile), 1);
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::logscreenerror), 1);
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::sector), QStringLiteral("AL"));
+    EXPECT_TRUE(ClassSettings::Get(SettingsKey::savepdfpath).isNull());
+}
+
 TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
 {
     ClassSettings store;

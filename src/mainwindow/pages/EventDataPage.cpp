@@ -24,7 +24,7 @@ const QString kSelected = QStringLiteral("selected: ");
 
 QString sectorSetting()
 {
-    return ClassSettings::ItemText(QStringLiteral("sector"));
+    return ClassSettings::ItemText(SettingsKey::sector);
 }
 
 bool noSector(const QString& s)
@@ -235,7 +235,7 @@ void EventDataPage::cbo_discipline_SelectionChanged()
     log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_discipline.SelectionChanged"), kSelected + m->selectedRowText());
     const int row = m->selectedRowIndex();
     if (w_.open == 0 && row >= 0 && w_.sportparameterupdate == 0 && w_.timingdeviceupdate == 0) {
-        ClassSettings::SetItem(QStringLiteral("sector"), m->selectedRowTag().toString());
+        ClassSettings::SetItem(SettingsKey::sector, m->selectedRowTag().toString());
         w_.savePrefs(3);
     }
     if (row < 0)
@@ -423,7 +423,7 @@ bool EventDataPage::Load_Event()
 
 void EventDataPage::Set_Event()
 {
-    if (w_.open != 0 || !ClassSettings::HasItem(QStringLiteral("sector")))
+    if (w_.open != 0 || !ClassSettings::HasItem(SettingsKey::sector))
         return;
     static const QStringList sprintQualification = {"SPQW", "SPUQ", "SPJQ", "SPYQ", "ROLJSPWQ", "ROLSPWQ"};
     if (sectorSetting() != QStringLiteral("CC") || !sprintQualification.contains(appState().category))

@@ -52,7 +52,7 @@ QList<qint64> TimingDevicesPage::Get_StartDeviceCategory(bool all)
     const ClassRacesheetCheck* check = appState().RacesheetCheck;
     if (!check)
         throw std::runtime_error("no report checker");
-    const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
+    const QString sector = ClassSettings::ItemText(SettingsKey::sector);
     const QString& competition = appState().competition;
     QList<qint64> ids;
     if (check->Has_startdevice(sector, competition))

@@ -1,5 +1,5 @@
-// Field behaviour shared by the pages: Return as Tab, warning colours, the fetch button of the
-// event-data page, the move-times menu and the painted badge and calendar button.
+// Field behaviour shared by the pages: Return as Tab, warning colours, and the painted badge and
+// calendar button.
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -63,40 +63,6 @@ void win_mainwindow::Set_Textfield_Warning(QWidget* field)
     field->update();
     if (field->objectName() == QStringLiteral("txt_syncconfirm1_A"))
         timerAwarning = true;
-}
-
-void win_mainwindow::EnableDisable_PageControls(qint64 page)
-{
-    try {
-        if (page == 1) {
-            const EventDataPage& ev = eventData();
-            const bool ready = !ev.txt_racecodex()->text().trimmed().isEmpty()
-                && ev.cbo_discipline()->selectedRowIndex() > 0 && !ev.txt_season()->text().trimmed().isEmpty();
-            ev.btn_getcompetitiondata()->setEnabled(ready);
-        }
-    } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));
-    }
-}
-
-void win_mainwindow::ShowHide_OptionMoveMenu(bool show, qint64 runs)
-{
-    auto set = [this](const char* name, bool visible) { menu().setItemVisible(QString::fromLatin1(name), visible); };
-    set("mnu_move", show);
-    set("optionsep_4", show);
-    const char* const firstTwo[] = {"mnu_move_times_1_to_2", "mnu_move_times_2_to_1"};
-    const char* const third[] = {"mnu_move_times_1_to_3", "mnu_move_times_2_to_3", "mnu_move_times_3_to_1",
-                                 "mnu_move_times_3_to_2"};
-    for (const char* n : firstTwo)
-        set(n, false);
-    for (const char* n : third)
-        set(n, false);
-    if (runs > 0)
-        for (const char* n : firstTwo)
-            set(n, show);
-    if (runs > 2)
-        for (const char* n : third)
-            set(n, show);
 }
 
 void win_mainwindow::Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text)

@@ -1,4 +1,5 @@
-// Opening and closing of the main window, the update-interval test and the tick pause.
+// Opening and closing of the main window: the settings read and saved, the end of the start-up
+// initialisation, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -44,8 +45,8 @@ void win_mainwindow::Opening()
         // The database locks are class-wide mutexes that live for the run.
         ClassDatabaseOperation::setRebuildtable(0);
         log(ClassLog::DEBUG, kOpening, QStringLiteral("----------------- open main window --------------------"));
-        placeWindow(this, ClassSettings::ItemInt(QStringLiteral("wintop"), 100),
-                    ClassSettings::ItemInt(QStringLiteral("winleft"), 100));
+        placeWindow(this, ClassSettings::Get(SettingsKey::wintop),
+                    ClassSettings::Get(SettingsKey::winleft));
         setWindowTitle(QString());
         log(ClassLog::INFO, kOpening, QStringLiteral("start application initialization"));
         init = 1;
@@ -80,18 +81,19 @@ void win_mainwindow::loadSettings()
     }
     if (ClassSettings::ItemsExist())
         return;
-    ClassSettings::SetItems(OrderedMap{
-        {QStringLiteral("sector"), QStringLiteral("AL")},
-        {QStringLiteral("wintop"), qint64(100)},
-        {QStringLiteral("winleft"), qint64(100)},
-        {QStringLiteral("winheight"), qint64(0)},
-        {QStringLiteral("winwidth"), qint64(0)},
-        {QStringLiteral("emailsend"), qint64(0)},
-        {QStringLiteral("emailsettings"), qint64(0)},
-        {QStringLiteral("showemailguideline"), qint64(0)},
-        {QStringLiteral("lastsportparameterupdate"), QString()},
-        {QStringLiteral("lastdeviceupdate"), QString()},
-    });
+    OrderedMap items;
+    auto lay = [&items](const auto& key) { items.insert(key, SettingsKey::defaultValue(key)); };
+    lay(SettingsKey::sector);
+    lay(SettingsKey::wintop);
+    lay(SettingsKey::winleft);
+    lay(SettingsKey::winheight);
+    lay(SettingsKey::winwidth);
+    lay(SettingsKey::emailsend);
+    lay(SettingsKey::emailsettings);
+    lay(SettingsKey::showemailguideline);
+    lay(SettingsKey::lastsportparameterupdate);
+    lay(SettingsKey::lastdeviceupdate);
+    ClassSettings::SetItems(items);
 }
 
 void win_mainwindow::savePrefs(qint64 mode)
@@ -115,8 +117,8 @@ bool win_mainwindow::CancelClosing(bool)
         timer_KeyDetection()->stop();
         exitprog = 1;
         if (ClassSettings::ItemsExist()) {
-            ClassSettings::SetItem(QStringLiteral("winleft"), QString::number(frameGeometry().left()));
-            ClassSettings::SetItem(QStringLiteral("wintop"), QString::number(frameGeometry().top()));
+            ClassSettings::SetItem(SettingsKey::winleft, QString::number(frameGeometry().left()));
+            ClassSettings::SetItem(SettingsKey::wintop, QString::number(frameGeometry().top()));
         }
         savePrefs(0);
         return false;
@@ -188,6 +190,8 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
         for (const auto& r : results) {
             if (!r.value(QStringLiteral("UIProgress")).toBool())
                 continue;
+            if (r.contains(QStringLiteral("init")))
+                init = r.value(QStringLiteral("init")).toLongLong();
             if (init == 2) {
                 Enable_Controls();
                 host_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "

@@ -49,7 +49,7 @@ bool win_mainwindow::hasPage4() const
     const ClassRacesheetCheck* check = appState().RacesheetCheck;
     if (!check)
         return true;
-    return check->Has_page4(ClassSettings::ItemText(QStringLiteral("sector")), appState().competition);
+    return check->Has_page4(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
 }
 
 void win_mainwindow::focusSupportSystemsPage()
@@ -111,9 +111,9 @@ void win_mainwindow::lastPageOutput()
     if (services_.xml->xmlsaved() != 1)
         return;
     const QString codex = eventData().txt_racecodex()->text().trimmed();
-    const qint64 emailsend = ClassSettings::ItemInt(QStringLiteral("emailsend"), 0);
-    const qint64 emailsettings = ClassSettings::ItemInt(QStringLiteral("emailsettings"), 0);
-    const qint64 guideline = ClassSettings::ItemInt(QStringLiteral("showemailguideline"), 0);
+    const qint64 emailsend = ClassSettings::Get(SettingsKey::emailsend);
+    const qint64 emailsettings = ClassSettings::Get(SettingsKey::emailsettings);
+    const qint64 guideline = ClassSettings::Get(SettingsKey::showemailguideline);
     if (codex.isEmpty())
         return;
     if (emailsend == 1 && emailsettings == 1)
@@ -264,8 +264,8 @@ void win_mainwindow::Set_NavigationButton(qint64 page)
             btn_wizard_continue_ok()->setText(kNext);
             btn_outputs()->setVisible(false);
         } else if (page == 4) {
-            const bool mail = ClassSettings::ItemInt(QStringLiteral("emailsend"), 0) == 1
-                && ClassSettings::ItemInt(QStringLiteral("emailsettings"), 0) == 1;
+            const bool mail = ClassSettings::Get(SettingsKey::emailsend) == 1
+                && ClassSettings::Get(SettingsKey::emailsettings) == 1;
             btn_wizard_continue_ok()->setText(mail ? QStringLiteral("Save XML and Email") : QStringLiteral("Save XML"));
             btn_back()->setEnabled(true);
             btn_outputs()->setVisible(true);

@@ -1,26 +1,53 @@
 // The main window's background work: the update check that leads to the initialisation, and
 // the competition-data request (the worker asks the federation's server, the watchdog gives up
-// after 51 ticks, and the screen update reports the outcome).
+// after 51 ticks, and the screen update reports the outcome). The worker's result carries the
+// outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
+// "competitiondata": the data}; the watchdog's carries neither.
 #include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
-#include "data/ClassDatabaseOperation.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
 #include <QTimer>
 
+void win_mainwindow::Get_RaceData()
+{
+    if (!services_.network->internetReachable()) {
+        log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.Get_RaceData"),
+            QStringLiteral("no internet connection available"));
+        host_->message(this, QStringLiteral("No internet connection available.\nPlease check you internet connection and "
+                                            "try to downlaod the data again or enter them manually."));
+        return;
+    }
+    getcompetitiondata_season = QString::number(MainWindowSupport::leadingInt(eventData().txt_season()->text()));
+    // The codex as the server holds it: four digits with leading zeros, as the field shows it.
+    getcompetitiondata_racecodex =
+        MainWindowSupport::zeroPadded4(MainWindowSupport::leadingInt(eventData().txt_racecodex()->text()));
+    loading = 2;
+    Disable_Controls();
+    getcompetitiondata_counter = 0;
+    getcompetitiondata = 0;
+    getcompetitiondata_message.clear();
+    timer_getcompetitiondata()->start();
+    thread_getcompetitiondata()->start();
+}
+
 void win_mainwindow::bindCompetitionData()
 {
     thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
-        const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
-        const bool ok = services_.database
-                            ->getCompetitionData(sector, getcompetitiondata_season, getcompetitiondata_racecodex)
-                            .has_value();
-        getcompetitiondata = ok ? 1 : 2;
-        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+        const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+        const std::optional<OrderedMap> data =
+            services_.database->getCompetitionData(sector, getcompetitiondata_season, getcompetitiondata_racecodex);
+        OrderedMap result{{QStringLiteral("UIProgress"), true},
+                          {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)}};
+        if (data)
+            result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
+        t.AddUserInterfaceUpdate(result);
     };
     thread_getcompetitiondata()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
         thread_getcompetitiondata_UserInterfaceUpdate(r);
@@ -41,12 +68,15 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
         timer_getcompetitiondata()->stop();
         // Also when the worker has ended: the watchdog's end may be queued behind the worker's.
         thread_getcompetitiondata()->abandon();
+        if (r.contains(QStringLiteral("getcompetitiondata")))
+            getcompetitiondata = r.value(QStringLiteral("getcompetitiondata")).toLongLong();
+        const OrderedMap data = r.value(QStringLiteral("competitiondata")).value<OrderedMap>();
         if (getcompetitiondata <= 0) {
             Enable_Controls();
             host_->ask(nullptr, QStringLiteral("The request for competition data needed too long."),
                        QStringLiteral("Please check your internet connection and try again."), QStringLiteral("Ok"),
                        QString());
-        } else if (ClassDatabaseOperation::competitionData().isEmpty()) {
+        } else if (data.isEmpty()) {
             Enable_Controls();
             if (getcompetitiondata == 1) {
                 const QString sector = eventData().cbo_discipline()->selectedRowText();
@@ -65,7 +95,7 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
                            QStringLiteral("Ok"), QString());
             }
         } else {
-            fillEventData();
+            eventData().fillFromCompetitionData(data);
             Enable_Controls();
         }
     }
@@ -129,9 +159,4 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
             thread_init()->start();
         }
     }
-}
-
-void win_mainwindow::fillEventData()
-{
-    eventData().fillFromCompetitionData(ClassDatabaseOperation::competitionData());
 }
