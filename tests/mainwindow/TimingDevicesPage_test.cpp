@@ -298,6 +298,194 @@ TEST_F(TimingDevicesPageTest, StartUpSelectsTheSavedConnections)
     EXPECT_EQ(page().cbo_connectionVoice()->selectedRowText(), QStringLiteral("Not used"));
 }
 
+// ---- configuration for the sector and competition ----
+
+TEST_F(TimingDevicesPageTest, RowsAndCaptionsFollowSectorAndCompetition)
+{
+    struct Case {
+        const char* sector;
+        const char* competition;
+        const char* startdevice1; // caption
+        const char* startdevice2;
+        const char* finishcellsA1;
+        const char* finishcellsB1;
+        bool row1, row2, startclock, secondCourse, photofinish, startdeviceHomologation, homologation;
+    } cases[] = {
+        // one course, start device, start clock, photo finish
+        {"AL", "DH", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         true, false, true, false, true, true, true},
+        // two courses with a second start device: blue and red course
+        {"AL", "PAR", "Start device blue course", "Start device red course", "Finish Cells A blue course",
+         "Finish Cells B blue course", true, true, false, true, true, true, true},
+        {"SB", "PGS", "Start device blue course", "Start device red course", "Finish Cells A blue course",
+         "Finish Cells B blue course", true, true, false, true, true, true, true},
+        // qualification and finals start devices
+        {"FS", "SXQF", "Start Device Qualification", "Start Device Finals", "Finish Cells A", "Finish Cells B",
+         true, true, true, false, true, true, true},
+        // a second start device on one course
+        {"SS", "A", "Start Device A", "Start Device B", "Finish Cells A", "Finish Cells B",
+         true, true, false, false, false, true, true},
+        // two courses with one start device and no start device homologation
+        {"FS", "DM", "Start device", "Start Device red course", "Finish Cells A blue course",
+         "Finish Cells B blue course", true, false, false, true, false, false, true},
+        // two courses, neither a second start device nor a start gun
+        {"TM", "TSP", "Start device", "Start Device red course", "Finish Cells A blue course",
+         "Finish Cells B blue course", true, false, false, true, false, true, true},
+        // start gun only, start device needs no homologation
+        {"CC", "MS", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         true, false, false, false, true, false, true},
+        {"CC", "SQ", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         true, false, true, false, true, true, true},
+        // a sector without homologation
+        {"NK", "MS", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         true, false, false, false, true, false, false},
+        {"NK", "GU", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         false, false, false, false, true, false, false},
+        // no competition chosen
+        {"AL", "", "Start device", "Start Device red course", "Finish Cells A", "Finish Cells B",
+         false, false, false, false, false, false, true},
+    };
+    const QStringList row1 = {"lbl_startdevice1", "cbo_startdevice_brand1", "cbo_startdevice_model1",
+                              "txt_startdevice_serial1"};
+    const QStringList row2 = {"lbl_startdevice2", "cbo_startdevice_brand2", "cbo_startdevice_model2",
+                              "txt_startdevice_serial2"};
+    const QStringList clock = {"lbl_startclock", "cbo_startclock_brand", "cbo_startclock_model", "txt_startclock_serial"};
+    const QStringList secondCourse = {"lbl_finishcellsA2", "cbo_finishcellsA_brand2", "cbo_finishcellsA_model2",
+                                      "txt_finishcellsA_serial2", "lbl_finishcellsB2", "cbo_finishcellsB_brand2",
+                                      "cbo_finishcellsB_model2", "txt_finishcellsB_serial2"};
+    const QStringList photo = {"lbl_photopfinishA", "lbl_photopfinishB", "cbo_photofinishA_brand",
+                               "cbo_photofinishB_brand", "cbo_photofinishA_model", "cbo_photofinishB_model",
+                               "txt_photofinishA_serial", "txt_photofinishB_serial", "btn_photofinishhelp_mac"};
+    const QStringList startdeviceHomologation = {"txt_startdevice_homologation1", "can_startdevice1",
+                                                 "lbl_startdevice_warning1"};
+    const QStringList homologationColumn = {
+        "lbl_homologation", "txt_timerA_homologation", "txt_timerB_homologation", "txt_timerAstart_homologation",
+        "txt_timerBstart_homologation", "txt_finishcellsA_homologation1", "txt_finishcellsB_homologation1",
+        "can_finishcellsA1", "can_finishcellsB1", "can_timerA", "can_timerB", "can_timerAstart", "can_timerBstart",
+        "lbl_finishcellsA_warning1", "lbl_finishcellsB_warning1", "lbl_timerA_warning", "lbl_timerB_warning",
+        "lbl_timerAstart_warning", "lbl_timerBstart_warning"};
+    const QStringList alwaysShown = {"cbo_timerA_brand", "txt_timerB_serial", "cbo_timerBstart_model",
+                                     "cbo_finishcellsA_brand1", "txt_finishcellsB_serial1"};
+    const QStringList neverShown = {"btn_photofinishhelp", "lbl_photofinishA_warning", "lbl_photofinishB_warning",
+                                    "txt_photofinishA_homologation", "txt_startclock_homologation", "can_startclock",
+                                    "lbl_startclock_warning"};
+    auto expectShown = [this](const QStringList& names, bool expected) {
+        for (const QString& n : names)
+            EXPECT_EQ(shown(n), expected) << n.toStdString();
+    };
+    // One window for all cases: each configuration starts from the same base state.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sector) + " " + c.competition);
+        configure(c.sector, c.competition);
+        EXPECT_EQ(page().lbl_startdevice1()->text(), QString::fromLatin1(c.startdevice1));
+        EXPECT_EQ(page().lbl_startdevice2()->text(), QString::fromLatin1(c.startdevice2));
+        EXPECT_EQ(page().lbl_finishcellsA1()->text(), QString::fromLatin1(c.finishcellsA1));
+        EXPECT_EQ(page().lbl_finishcellsB1()->text(), QString::fromLatin1(c.finishcellsB1));
+        EXPECT_EQ(page().lbl_finishcellsA2()->text(), QStringLiteral("Finish Cells A red course"));
+        expectShown(row1, c.row1);
+        expectShown(row2, c.row2);
+        expectShown(clock, c.startclock);
+        expectShown(secondCourse, c.secondCourse);
+        expectShown(photo, c.photofinish);
+        expectShown(startdeviceHomologation, c.row1 && c.startdeviceHomologation && c.homologation);
+        expectShown({"txt_startdevice_homologation2", "can_startdevice2", "lbl_startdevice_warning2"},
+                    c.row2 && c.startdeviceHomologation && c.homologation);
+        expectShown({"txt_finishcellsA_homologation2", "can_finishcellsB2", "lbl_finishcellsA_warning2"},
+                    c.secondCourse && c.homologation);
+        expectShown(homologationColumn, c.homologation);
+        expectShown(alwaysShown, true);
+        expectShown(neverShown, false);
+    }
+}
+
+TEST_F(TimingDevicesPageTest, RuleQuestionsAreAskedInOrderAndNoFurtherThanNeeded)
+{
+    struct Case {
+        const char* what;
+        QStringList yes; // rules answering True
+        QStringList asked;
+        const char* startdevice1;
+        const char* startdevice2;
+        bool row2;
+    } cases[] = {
+        {"second start device, not a single one: no start-gun question",
+         {"Has_startdevice", "Has_startdeviceB", "Has_2Courses", "Need_homologation_startdevice", "Need_homologation"},
+         {"Has_startdevice", "Has_startclock", "Has_startdeviceB", "Has_different_startdevices_A_B", "Has_2Courses",
+          "Has_startdeviceB", "Has_single_startdevice", "Has_photofinish", "Need_homologation_startdevice",
+          "Need_homologation"},
+         "Start device blue course", "Start device red course", true},
+        {"second start device but a single one, no start gun: the captions stay",
+         {"Has_startdevice", "Has_startdeviceB", "Has_single_startdevice", "Has_2Courses", "Has_different_startdevices_A_B"},
+         {"Has_startdevice", "Has_startclock", "Has_startdeviceB", "Has_different_startdevices_A_B", "Has_2Courses",
+          "Has_startdeviceB", "Has_single_startdevice", "Has_startgun", "Has_photofinish",
+          "Need_homologation_startdevice", "Need_homologation"},
+         "Start Device Qualification", "Start Device Finals", true},
+        {"start gun on two courses: the single-start-device question is not asked",
+         {"Has_startgun", "Has_2Courses"},
+         {"Has_startdevice", "Has_startgun", "Has_startclock", "Has_startdeviceB", "Has_2Courses", "Has_startdeviceB",
+          "Has_startgun", "Has_photofinish", "Need_homologation_startdevice", "Need_homologation"},
+         "Start device blue course", "Start device red course", true},
+        {"one course: no course questions",
+         {"Has_startdevice"},
+         {"Has_startdevice", "Has_startclock", "Has_startdeviceB", "Has_2Courses", "Has_photofinish",
+          "Need_homologation_startdevice", "Need_homologation"},
+         "Start device", "Start Device red course", false},
+    };
+    setting("sector", "AL");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList asked;
+        page().setRuleAnswers([&](const QString& rule) {
+            asked << rule;
+            return c.yes.contains(rule);
+        });
+        w->EnableDisable_PageControls(2);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(page().lbl_startdevice1()->text(), QString::fromLatin1(c.startdevice1));
+        EXPECT_EQ(page().lbl_startdevice2()->text(), QString::fromLatin1(c.startdevice2));
+        EXPECT_EQ(shown("cbo_startdevice_brand2"), c.row2);
+    }
+    page().setRuleAnswers({});
+}
+
+TEST_F(TimingDevicesPageTest, FilledRedCourseHomologationFieldsAreEnabledAndStaySo)
+{
+    TextField* a2 = page().txt_finishcellsA_homologation2();
+    TextField* b2 = page().txt_finishcellsB_homologation2();
+    TextField* start2 = page().txt_startdevice_homologation2();
+    a2->setText("2103-A");
+    b2->setText(" ");
+    // One course: the fields are not looked at.
+    configure("AL", "DH");
+    EXPECT_FALSE(a2->isEnabled());
+    // Two courses: a number or a blank counts as filled, also in a hidden row; empty stays as it is.
+    start2->setText("x");
+    configure("FS", "DM");
+    EXPECT_TRUE(a2->isEnabled());
+    EXPECT_TRUE(b2->isEnabled());
+    EXPECT_TRUE(start2->isEnabled());
+    EXPECT_TRUE(start2->isHidden());
+    // Never disabled again by the configuration.
+    a2->clear();
+    configure("AL", "DH");
+    configure("AL", "PAR");
+    EXPECT_TRUE(a2->isEnabled());
+}
+
+TEST_F(TimingDevicesPageTest, ConfigurationErrorIsReportedAndKeepsWhatWasSet)
+{
+    QStringList reports;
+    ErrorHook::install([&](const std::exception&, const QString& location) { reports << location; });
+    configure("AL", "PAR");
+    ClassSettings::SetItems(OrderedMap{});
+    w->EnableDisable_PageControls(2);
+    ErrorHook::install({});
+    EXPECT_EQ(reports, QStringList{"win_mainwindow.EnableDisable_PageControls"});
+    // The base state was set before the first rule question.
+    EXPECT_TRUE(page().lbl_finishcellsA2()->isHidden());
+    EXPECT_EQ(page().lbl_startdevice1()->text(), QStringLiteral("Start device"));
+}
+
 // ---- handlers ----
 
 TEST_F(TimingDevicesPageTest, WheelNeverChangesAPopup)
@@ -326,10 +514,9 @@ TEST_F(TimingDevicesPageTest, ReturnMovesOnLikeTabInEveryFieldAndPopup)
 {
     openWindow();
     w->page_Racesheet()->setSelectedPanelIndex(1);
-    for (QWidget* x : page().grp_HardwareSoftware()->findChildren<QWidget*>()) {
+    configure("AL", "PAR");
+    for (QWidget* x : page().grp_HardwareSoftware()->findChildren<QWidget*>())
         x->setEnabled(true);
-        x->setVisible(true);
-    }
     struct Case {
         const char* from;
         const char* to;

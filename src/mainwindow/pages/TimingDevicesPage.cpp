@@ -282,6 +282,140 @@ void TimingDevicesPage::open()
     connection_Opening(cbo_connectionVoice(), ConnectionLists::CONNECTION_TO_START_VOICE());
 }
 
+// ---- page configuration ----
+
+void TimingDevicesPage::Configure()
+{
+    using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
+    auto askRule = [this](const char* name, Rule rule) {
+        const ClassRacesheetCheck& c = checker();
+        const QString s = sector();
+        return ruleAnswers_ ? ruleAnswers_(QString::fromLatin1(name)) : (c.*rule)(s, appState().competition);
+    };
+#define ASK_RULE(rule) askRule(#rule, &ClassRacesheetCheck::rule)
+    auto show = [this](std::initializer_list<const char*> names, bool visible) {
+        for (const char* n : names)
+            get<QWidget>(QString::fromLatin1(n))->setVisible(visible);
+    };
+    auto caption = [this](const char* name, const char* text) {
+        get<Label>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    };
+
+    // Base state: timers and first-course finish cells with their homologation columns; second
+    // course, second start device, start clock and photo finish hidden; base captions.
+    show({"lbl_homologation"}, true);
+    show({"cbo_timerA_brand", "cbo_timerA_model", "txt_timerA_serial", "txt_timerA_homologation", "cbo_timerB_brand",
+          "txt_timerB_serial", "txt_timerB_homologation", "can_timerA", "can_timerB", "lbl_timerA_warning",
+          "lbl_timerB_warning"},
+         true);
+    show({"cbo_timerAstart_model", "cbo_timerBstart_model", "txt_timerAstart_serial", "txt_timerBstart_serial",
+          "txt_timerAstart_homologation", "txt_timerBstart_homologation", "can_timerAstart", "can_timerBstart",
+          "lbl_timerAstart_warning", "lbl_timerBstart_warning"},
+         true);
+    caption("lbl_finishcellsA1", "Finish Cells A");
+    caption("lbl_finishcellsB1", "Finish Cells B");
+    show({"cbo_finishcellsA_brand1", "cbo_finishcellsA_model1", "cbo_finishcellsB_model1", "txt_finishcellsA_serial1",
+          "txt_finishcellsB_serial1", "txt_finishcellsA_homologation1", "txt_finishcellsB_homologation1",
+          "can_finishcellsA1", "can_finishcellsB1", "lbl_finishcellsA_warning1", "lbl_finishcellsB_warning1"},
+         true);
+    show({"lbl_finishcellsA2", "lbl_finishcellsB2", "cbo_finishcellsA_brand2", "cbo_finishcellsA_model2",
+          "cbo_finishcellsB_brand2", "cbo_finishcellsB_model2", "txt_finishcellsA_serial2", "txt_finishcellsB_serial2",
+          "txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2", "can_finishcellsA2", "can_finishcellsB2",
+          "lbl_finishcellsA_warning2", "lbl_finishcellsB_warning2"},
+         false);
+    show({"lbl_startdevice1"}, true);
+    caption("lbl_startdevice1", "Start device");
+    show({"cbo_startdevice_brand1", "cbo_startdevice_model1", "txt_startdevice_homologation1", "txt_startdevice_serial1",
+          "can_startdevice1", "lbl_startdevice_warning1"},
+         true);
+    caption("lbl_startdevice2", "Start Device red course");
+    show({"lbl_startdevice2"}, false);
+    show({"cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_homologation2", "txt_startdevice_serial2",
+          "can_startdevice2", "lbl_startdevice_warning2"},
+         false);
+    show({"lbl_startclock", "cbo_startclock_brand", "cbo_startclock_model", "txt_startclock_serial"}, false);
+    show({"lbl_photopfinishA", "lbl_photopfinishB", "cbo_photofinishA_brand", "cbo_photofinishB_brand",
+          "cbo_photofinishA_model", "cbo_photofinishB_model", "txt_photofinishA_serial", "txt_photofinishB_serial",
+          "btn_photofinishhelp", "btn_photofinishhelp_mac", "lbl_photofinishA_warning", "lbl_photofinishB_warning"},
+         false);
+
+    // First start device: neither a start device nor a start gun hides it.
+    if (!ASK_RULE(Has_startdevice) && !ASK_RULE(Has_startgun))
+        show({"lbl_startdevice1", "cbo_startdevice_brand1", "cbo_startdevice_model1", "txt_startdevice_homologation1",
+              "txt_startdevice_serial1", "can_startdevice1", "lbl_startdevice_warning1"},
+             false);
+    if (ASK_RULE(Has_startclock))
+        show({"lbl_startclock", "cbo_startclock_brand", "cbo_startclock_model", "txt_startclock_serial"}, true);
+    const std::initializer_list<const char*> secondStartDevice = {
+        "lbl_startdevice2", "cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_homologation2",
+        "txt_startdevice_serial2", "can_startdevice2", "lbl_startdevice_warning2"};
+    if (ASK_RULE(Has_startdeviceB)) {
+        if (ASK_RULE(Has_different_startdevices_A_B)) {
+            caption("lbl_startdevice1", "Start Device Qualification");
+            caption("lbl_startdevice2", "Start Device Finals");
+        } else {
+            caption("lbl_startdevice1", "Start Device A");
+            caption("lbl_startdevice2", "Start Device B");
+        }
+        show(secondStartDevice, true);
+    }
+
+    // Two courses: the red-course finish cells, blue-course captions and perhaps the red-course
+    // start device.
+    if (ASK_RULE(Has_2Courses)) {
+        show({"cbo_finishcellsA_brand2", "cbo_finishcellsA_model2", "cbo_finishcellsB_brand2", "cbo_finishcellsB_model2",
+              "txt_finishcellsA_serial2", "txt_finishcellsB_serial2", "txt_finishcellsA_homologation2",
+              "txt_finishcellsB_homologation2", "can_finishcellsA2", "can_finishcellsB2", "lbl_finishcellsA_warning2",
+              "lbl_finishcellsB_warning2", "lbl_finishcellsA2", "lbl_finishcellsB2"},
+             true);
+        caption("lbl_finishcellsA1", "Finish Cells A blue course");
+        caption("lbl_finishcellsB1", "Finish Cells B blue course");
+        const bool redCourseStart =
+            (ASK_RULE(Has_startdeviceB) && !ASK_RULE(Has_single_startdevice)) || ASK_RULE(Has_startgun);
+        if (redCourseStart) {
+            caption("lbl_startdevice1", "Start device blue course");
+            caption("lbl_startdevice2", "Start device red course");
+            show({"lbl_startdevice2", "cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_serial2",
+                  "txt_startdevice_homologation2", "can_startdevice2", "lbl_startdevice_warning2"},
+                 true);
+        }
+        // A second-course homologation number already entered stays editable.
+        for (const char* n : {"txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2",
+                              "txt_startdevice_homologation2"}) {
+            TextField* f = get<TextField>(QString::fromLatin1(n));
+            if (!f->text().isEmpty())
+                f->setEnabled(true);
+        }
+    }
+
+    if (ASK_RULE(Has_photofinish))
+        show({"lbl_photopfinishA", "lbl_photopfinishB", "cbo_photofinishA_brand", "cbo_photofinishB_brand",
+              "cbo_photofinishA_model", "cbo_photofinishB_model", "txt_photofinishA_serial", "txt_photofinishB_serial",
+              "btn_photofinishhelp_mac"},
+             true);
+
+    if (!ASK_RULE(Need_homologation_startdevice))
+        show({"txt_startdevice_homologation1", "txt_startdevice_homologation2", "can_startdevice1", "can_startdevice2",
+              "lbl_startdevice_warning1", "lbl_startdevice_warning2"},
+             false);
+
+    const ClassRacesheetCheck& c = checker();
+    const QString s = sector();
+    const bool homologation = ruleAnswers_ ? ruleAnswers_(QStringLiteral("Need_homologation")) : c.Need_homologation(s);
+#undef ASK_RULE
+    if (!homologation)
+        show({"lbl_homologation", "txt_timerA_homologation", "txt_timerB_homologation", "txt_timerAstart_homologation",
+              "txt_timerBstart_homologation", "txt_finishcellsA_homologation1", "txt_finishcellsB_homologation1",
+              "txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2", "txt_startdevice_homologation1",
+              "txt_startdevice_homologation2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
+              "can_finishcellsB2", "can_timerA", "can_timerB", "can_timerAstart", "can_timerBstart",
+              "can_startdevice1", "can_startdevice2", "lbl_finishcellsA_warning1", "lbl_finishcellsB_warning1",
+              "lbl_finishcellsA_warning2", "lbl_finishcellsB_warning2", "lbl_timerA_warning", "lbl_timerB_warning",
+              "lbl_timerAstart_warning", "lbl_timerBstart_warning", "lbl_startdevice_warning1",
+              "lbl_startdevice_warning2"},
+             false);
+}
+
 void TimingDevicesPage::selectDefaultConnections()
 {
     const std::pair<PopupMenu*, const char*> defaults[] = {

@@ -35,6 +35,14 @@ public:
     void setInformationPopups(std::unique_ptr<InformationPopups> popups);
     InformationPopups& informationPopups() const { return *popups_; }
 
+    // Shows, hides and captions the rows for the current sector and competition: first the base
+    // state and the start-device rows, then the second course, photo finish and the homologation
+    // columns. Every rule question reads the checker, the sector and the competition afresh.
+    // Throws on a run-time error; what was set before stays.
+    void Configure();
+    // Answers the rule questions of Configure by name in place of the checker (tests); an empty
+    // function gives the checker back.
+    void setRuleAnswers(std::function<bool(const QString& rule)> answers) { ruleAnswers_ = std::move(answers); }
     // Selects the default connections kept in the settings ("connectionA", "connectionB",
     // "connectionvoicecom", row indexes, 0 when missing).
     void selectDefaultConnections();
@@ -170,4 +178,5 @@ private:
     void styleHelpButtons();
 
     std::unique_ptr<InformationPopups> popups_;
+    std::function<bool(const QString&)> ruleAnswers_;
 };
