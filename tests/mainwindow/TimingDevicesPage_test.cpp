@@ -8,6 +8,23 @@
 
 namespace {
 
+using Kind = InformationPopups::Kind;
+
+// Stands in for the information pop-ups: opening one sets its flag as the real one does.
+struct RecordingPopups : InformationPopups {
+    QList<Kind> open;
+    QList<Kind> toggles;
+    bool toggle(Kind kind) override
+    {
+        toggles << kind;
+        if (open.removeOne(kind))
+            return true;
+        open << kind;
+        (kind == Kind::TimerStart ? appState().showinfostart : appState().showinfophoto) = 1;
+        return false;
+    }
+};
+
 class TimingDevicesPageTest : public MainWindowTest {
 protected:
     TimingDevicesPage& page() { return w->timingDevices(); }
@@ -488,6 +505,81 @@ TEST_F(TimingDevicesPageTest, ConfigurationErrorIsReportedAndKeepsWhatWasSet)
 
 // ---- handlers ----
 
+TEST_F(TimingDevicesPageTest, PressOnAnyControlClosesAnOpenInformationPopup)
+{
+    openWindow();
+    w->page_Racesheet()->setSelectedPanelIndex(1);
+    configure("AL", "PAR");
+    QStringList names = {"grp_HardwareSoftware", "lbl_brand", "lbl_model", "lbl_serialnumber", "lbl_homologation",
+                         "lbl_connection", "lbl_con_systemA", "lbl_con_systemB", "lbl_con_voicecom",
+                         "cbo_connectionA", "cbo_connectionVoice", "chk_systemB_notused", "txt_systemA_notused",
+                         "lbl_timerA", "can_timerA", "lbl_timerA_warning", "lbl_photopfinishB", "can_photofinishB",
+                         "lbl_photofinishB_warning", "lbl_finishcellsB2", "can_finishcellsB2",
+                         "lbl_finishcellsB_warning2", "cbo_finishcellsB_brand2", "txt_timerA_serial",
+                         "txt_finishcellsB_homologation2", "cbo_timerAstart_model"};
+    page().txt_systemA_notused()->setEnabled(true);
+    page().txt_timerA_serial()->setEnabled(true);
+    page().txt_finishcellsB_homologation2()->setEnabled(true);
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        auto info = openInfoWindow("win_infophotofinish");
+        appState().showinfophoto = 1;
+        appState().showinfostart = 1;
+        QWidget* target = widget(n);
+        if (auto* area = dynamic_cast<QAbstractScrollArea*>(target))
+            target = area->viewport();
+        press(target);
+        EXPECT_FALSE(info->isVisible());
+        EXPECT_EQ(appState().showinfophoto, 0);
+        EXPECT_EQ(appState().showinfostart, 0);
+    }
+    // The press still reaches the check box.
+    QTest::mouseClick(page().chk_systemA_notused(), Qt::LeftButton);
+    EXPECT_TRUE(page().chk_systemA_notused()->isChecked());
+}
+
+TEST_F(TimingDevicesPageTest, PressOnAPopupRemembersItsRowAndMarksOnlyTheListedOnes)
+{
+    openWindow();
+    w->page_Racesheet()->setSelectedPanelIndex(1);
+    enum Variant { CloseOnly, Remember, Mark };
+    const std::pair<const char*, Variant> popups[] = {
+        {"cbo_timerA_brand", Mark},          {"cbo_timerA_model", Mark},
+        {"cbo_timerB_brand", Remember},      {"cbo_timerB_model", Mark},
+        {"cbo_timerAstart_brand", Remember}, {"cbo_timerAstart_model", Remember},
+        {"cbo_timerBstart_brand", Remember}, {"cbo_timerBstart_model", Mark},
+        {"cbo_startdevice_brand1", Remember}, {"cbo_startdevice_model1", Mark},
+        {"cbo_startdevice_brand2", Remember}, {"cbo_startdevice_model2", Mark},
+        {"cbo_startclock_brand", Remember},  {"cbo_startclock_model", Mark},
+        {"cbo_finishcellsA_brand1", Remember}, {"cbo_finishcellsA_model1", Mark},
+        {"cbo_finishcellsB_brand1", Remember}, {"cbo_finishcellsB_model1", Mark},
+        {"cbo_finishcellsA_brand2", Remember}, {"cbo_finishcellsA_model2", Mark},
+        {"cbo_finishcellsB_brand2", Remember}, {"cbo_finishcellsB_model2", Remember},
+        {"cbo_photofinishA_brand", Remember}, {"cbo_photofinishA_model", Mark},
+        {"cbo_photofinishB_brand", Remember}, {"cbo_photofinishB_model", Mark},
+        {"cbo_connectionA", CloseOnly},      {"cbo_connectionB", CloseOnly},
+        {"cbo_connectionVoice", CloseOnly},
+    };
+    for (const auto& [name, variant] : popups) {
+        SCOPED_TRACE(name);
+        auto* m = w->registry().get<PopupMenu>(name);
+        if (m->rowCount() == 0)
+            for (const char* r : {"Select ...", "one", "two"})
+                m->addRow(r);
+        m->setEnabled(true);
+        m->setSelectedRowIndex(2);
+        appState().cbo_oldindex = -7;
+        appState().manualChange = false;
+        press(m);
+        EXPECT_EQ(appState().cbo_oldindex, variant == CloseOnly ? -7 : 2);
+        EXPECT_EQ(appState().manualChange, variant == Mark);
+    }
+    // A pop-up with nothing selected stores what it reports for no selection.
+    page().cbo_timerB_brand()->removeAllRows();
+    press(page().cbo_timerB_brand());
+    EXPECT_EQ(appState().cbo_oldindex, -1);
+}
+
 TEST_F(TimingDevicesPageTest, WheelNeverChangesAPopup)
 {
     QList<PopupMenu*> popups = page().grp_HardwareSoftware()->findChildren<PopupMenu*>();
@@ -527,6 +619,7 @@ TEST_F(TimingDevicesPageTest, ReturnMovesOnLikeTabInEveryFieldAndPopup)
         {"txt_finishcellsB_homologation2", "btn_photofinishhelp_mac"},
         {"cbo_timerA_brand", "cbo_timerA_model"},
         {"txt_timerAstart_homologation", "cbo_timerBstart_brand"},
+        {"cbo_connectionVoice", "chk_systemA_notused"},
         {"txt_systemA_notused", "chk_systemB_notused"},
     };
     for (const Case& c : cases) {
@@ -544,6 +637,34 @@ TEST_F(TimingDevicesPageTest, ReturnMovesOnLikeTabInEveryFieldAndPopup)
     EXPECT_EQ(QApplication::focusWidget(), page().txt_timerB_serial());
 }
 
+TEST_F(TimingDevicesPageTest, NotUsedBoxEnablesItsReasonAndKeepsTheText)
+{
+    openWindow();
+    w->page_Racesheet()->setSelectedPanelIndex(1);
+    CheckBox* a = page().chk_systemA_notused();
+    TextArea* reason = page().txt_systemA_notused();
+    a->setFocus();
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(reason->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), reason);
+    QTest::keyClicks(reason, QStringLiteral("power failure"));
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_FALSE(reason->isEnabled());
+    EXPECT_EQ(reason->text(), QStringLiteral("power failure"));
+    EXPECT_EQ(QApplication::focusWidget(), page().chk_systemB_notused());
+    EXPECT_FALSE(page().chk_systemB_notused()->isChecked());
+    EXPECT_FALSE(page().txt_systemB_notused()->isEnabled());
+
+    // Set by code (a report read, the page cleared): the same rule, no focus moves while loading.
+    w->loading = 1;
+    page().chk_systemB_notused()->setChecked(true);
+    EXPECT_TRUE(page().txt_systemB_notused()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), page().chk_systemB_notused());
+    page().chk_systemB_notused()->setChecked(false);
+    EXPECT_FALSE(page().txt_systemB_notused()->isEnabled());
+    w->loading = 0;
+}
+
 TEST_F(TimingDevicesPageTest, TypingClearsWarningColours)
 {
     w->Set_Textfield_Warning(page().txt_photofinishA_serial());
@@ -553,6 +674,38 @@ TEST_F(TimingDevicesPageTest, TypingClearsWarningColours)
     ControlFactory::setBackColour(page().txt_systemB_notused(), QColor(0xFF, 0xE9, 0x71));
     page().txt_systemB_notused()->setText("x");
     EXPECT_EQ(page().txt_systemB_notused()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(TimingDevicesPageTest, HelpButtonsToggleTheirPopupAndClearItsFlagOnClose)
+{
+    openWindow();
+    w->page_Racesheet()->setSelectedPanelIndex(1);
+    auto popups = std::make_unique<RecordingPopups>();
+    RecordingPopups* rec = popups.get();
+    page().setInformationPopups(std::move(popups));
+    appState().showinfostart = 0;
+    appState().showinfophoto = 0;
+    auto sync = openInfoWindow("win_infosync");
+
+    QTest::mouseClick(page().btn_timerstarthelp_mac(), Qt::LeftButton);
+    EXPECT_EQ(rec->open, QList<Kind>{Kind::TimerStart});
+    EXPECT_EQ(appState().showinfostart, 1);
+    // The photo-finish pop-up opens beside it; neither press closes another kind.
+    page().btn_photofinishhelp_mac()->setVisible(true);
+    QTest::mouseClick(page().btn_photofinishhelp_mac(), Qt::LeftButton);
+    EXPECT_EQ(rec->open, (QList<Kind>{Kind::TimerStart, Kind::PhotoFinish}));
+    EXPECT_TRUE(sync->isVisible());
+    // The twin closes what the other opened, and the closed pop-up no longer counts as shown.
+    page().btn_timerstarthelp_Pressed();
+    EXPECT_EQ(rec->open, QList<Kind>{Kind::PhotoFinish});
+    EXPECT_EQ(appState().showinfostart, 0);
+    EXPECT_EQ(appState().showinfophoto, 1);
+    page().btn_photofinishhelp_Pressed();
+    EXPECT_TRUE(rec->open.isEmpty());
+    EXPECT_EQ(appState().showinfophoto, 0);
+    page().btn_photofinishhelp_mac_Pressed();
+    EXPECT_EQ(rec->open, QList<Kind>{Kind::PhotoFinish});
+    EXPECT_EQ(rec->toggles.size(), 5);
 }
 
 } // namespace

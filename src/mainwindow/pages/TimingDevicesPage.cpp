@@ -7,6 +7,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "services/AppState.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -128,6 +129,12 @@ QList<ControlSpec> deviceRow(int k)
     return {label, brand, model, serial, homologation, status, warn};
 }
 
+void log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+
 // The circular "?" of the help push buttons, drawn at the button's size.
 QIcon helpIcon(int size)
 {
@@ -247,6 +254,28 @@ void TimingDevicesPage::bind()
         QObject::connect(a, &QPlainTextEdit::textChanged, &w_, [this, a] { w_.Reset_Textarea_Colors(a); });
     }
 
+    // A press on a device pop-up remembers its row; these also mark the change as made by hand.
+    static const QStringList marking = {"cbo_timerA_brand", "cbo_timerA_model", "cbo_timerB_model",
+                                        "cbo_timerBstart_model", "cbo_startdevice_model1", "cbo_startdevice_model2",
+                                        "cbo_startclock_model", "cbo_finishcellsA_model1", "cbo_finishcellsB_model1",
+                                        "cbo_finishcellsA_model2", "cbo_photofinishA_model", "cbo_photofinishB_model"};
+    for (const QString& n : devicePopups) {
+        PopupMenu* p = get<PopupMenu>(n);
+        const bool mark = marking.contains(n);
+        Hooks::of(p).mouseDown = [this, p, mark](int, int) { return devicePopup_MouseDown(p, mark); };
+    }
+
+    for (const QString& n : connections) {
+        PopupMenu* p = get<PopupMenu>(n);
+        QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] { connection_SelectionChanged(p); });
+    }
+    QObject::connect(chk_systemA_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemA_notused_ValueChanged(); });
+    QObject::connect(chk_systemB_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemB_notused_ValueChanged(); });
+
+    QObject::connect(btn_timerstarthelp(), &QToolButton::clicked, &w_, [this] { btn_timerstarthelp_Pressed(); });
+    QObject::connect(btn_timerstarthelp_mac(), &QPushButton::clicked, &w_, [this] { btn_timerstarthelp_mac_Pressed(); });
+    QObject::connect(btn_photofinishhelp(), &QToolButton::clicked, &w_, [this] { btn_photofinishhelp_Pressed(); });
+    QObject::connect(btn_photofinishhelp_mac(), &QPushButton::clicked, &w_, [this] { btn_photofinishhelp_mac_Pressed(); });
     styleHelpButtons();
 }
 
@@ -473,6 +502,17 @@ void TimingDevicesPage::changeTimingDeviceModel(const QList<qint64>&, PopupMenu*
 {
 }
 
+// ---- handlers ----
+
+bool TimingDevicesPage::devicePopup_MouseDown(PopupMenu* popup, bool mark)
+{
+    w_.Close_InfoWindow();
+    if (mark)
+        appState().manualChange = true;
+    appState().cbo_oldindex = popup->selectedRowIndex();
+    return false;
+}
+
 void TimingDevicesPage::connection_Opening(PopupMenu* popup, const QStringList& rows)
 {
     try {
@@ -483,6 +523,66 @@ void TimingDevicesPage::connection_Opening(PopupMenu* popup, const QStringList& 
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".Opening"));
     }
+}
+
+void TimingDevicesPage::connection_SelectionChanged(PopupMenu* popup)
+{
+    log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".SelectionChanged"),
+        QStringLiteral("selected: ") + popup->selectedRowText());
+    w_.TabToNextControl(popup);
+}
+
+void TimingDevicesPage::notUsedChanged(CheckBox* box, TextArea* reason, const QString& tag)
+{
+    try {
+        reason->setEnabled(box->isChecked());
+        w_.TabToNextControl(box);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void TimingDevicesPage::chk_systemA_notused_ValueChanged()
+{
+    notUsedChanged(chk_systemA_notused(), txt_systemA_notused(),
+                   QStringLiteral("win_mainwindow.chk_systemA_notused.ValueChanged"));
+}
+
+void TimingDevicesPage::chk_systemB_notused_ValueChanged()
+{
+    notUsedChanged(chk_systemB_notused(), txt_systemB_notused(),
+                   QStringLiteral("win_mainwindow.chk_systemB_notused.ValueChanged"));
+}
+
+void TimingDevicesPage::helpPressed(InformationPopups::Kind kind, const QString& tag)
+{
+    try {
+        // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
+        if (popups_->toggle(kind))
+            (kind == InformationPopups::Kind::TimerStart ? appState().showinfostart : appState().showinfophoto) = 0;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void TimingDevicesPage::btn_timerstarthelp_Pressed()
+{
+    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"));
+}
+
+void TimingDevicesPage::btn_timerstarthelp_mac_Pressed()
+{
+    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"));
+}
+
+void TimingDevicesPage::btn_photofinishhelp_Pressed()
+{
+    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"));
+}
+
+void TimingDevicesPage::btn_photofinishhelp_mac_Pressed()
+{
+    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"));
 }
 
 // ---- controls ----

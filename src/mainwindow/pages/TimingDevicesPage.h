@@ -58,7 +58,18 @@ public:
                                  QWidget* status, QWidget* warning);
 
     // ---- handlers ----
+    // Press on a brand or model pop-up: closes an information pop-up and remembers the row shown
+    // (cbo_oldindex); `mark` also flags the coming change as made by hand (manualChange).
+    bool devicePopup_MouseDown(PopupMenu* popup, bool mark);
     void connection_Opening(PopupMenu* popup, const QStringList& rows);
+    void connection_SelectionChanged(PopupMenu* popup);
+    void chk_systemA_notused_ValueChanged();
+    void chk_systemB_notused_ValueChanged();
+    void btn_timerstarthelp_Pressed();
+    void btn_timerstarthelp_mac_Pressed();
+    void btn_photofinishhelp_Pressed();
+    void btn_photofinishhelp_mac_Pressed();
+
     // ---- controls ----
     GroupBox* grp_HardwareSoftware() const;
     Label* lbl_brand() const;
@@ -175,6 +186,8 @@ public:
     Label* lbl_con_voicecom() const;
 
 private:
+    void notUsedChanged(CheckBox* box, TextArea* reason, const QString& tag);
+    void helpPressed(InformationPopups::Kind kind, const QString& tag);
     void styleHelpButtons();
 
     std::unique_ptr<InformationPopups> popups_;
