@@ -665,6 +665,24 @@ TEST_F(TimingDevicesPageTest, NotUsedBoxEnablesItsReasonAndKeepsTheText)
     w->loading = 0;
 }
 
+TEST_F(TimingDevicesPageTest, ConnectionChoiceMovesOnExceptWhileLoading)
+{
+    openWindow();
+    w->page_Racesheet()->setSelectedPanelIndex(1);
+    page().cbo_connectionA()->setFocus();
+    page().cbo_connectionA()->setCurrentIndex(2);
+    EXPECT_EQ(page().cbo_connectionA()->selectedRowText(), QStringLiteral("Radio"));
+    EXPECT_EQ(QApplication::focusWidget(), page().cbo_connectionB());
+    // Back to "Select ..." is a choice like any other.
+    page().cbo_connectionB()->setCurrentIndex(0);
+    page().cbo_connectionB()->setCurrentIndex(3);
+    EXPECT_EQ(QApplication::focusWidget(), page().cbo_connectionVoice());
+    w->loading = 1;
+    page().cbo_connectionVoice()->setSelectedRowIndex(1);
+    EXPECT_EQ(QApplication::focusWidget(), page().cbo_connectionVoice());
+    w->loading = 0;
+}
+
 TEST_F(TimingDevicesPageTest, TypingClearsWarningColours)
 {
     w->Set_Textfield_Warning(page().txt_photofinishA_serial());
