@@ -630,6 +630,8 @@ TEST_F(TimingDevicesPageTest, ReturnMovesOnLikeTabInEveryFieldAndPopup)
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), widget(c.to));
     }
+    // The reason area just left gets no line break from it.
+    EXPECT_EQ(page().txt_systemA_notused()->text(), QString());
     // Other keys reach the field.
     page().txt_timerB_serial()->setFocus();
     QTest::keyClicks(page().txt_timerB_serial(), QStringLiteral("12345678901234567890X"));

@@ -246,7 +246,15 @@ void TimingDevicesPage::bind()
 
     closeInfoOnClick(w_, passive + fields + areas + connections + boxes);
     // Every field passes Return on as Tab, txt_finishcellsB_homologation2 like its twin.
-    enterAsTab(w_, fields + areas + devicePopups + connections);
+    enterAsTab(w_, fields + devicePopups + connections);
+    for (const QString& n : areas) {
+        // Return moves on like Tab and puts no line break into the reason just left.
+        QWidget* a = get<QWidget>(n);
+        Hooks::of(a).keyDown = [this, a](const QString& key) {
+            w_.EnterToTab(key, a);
+            return key == QStringLiteral("\r") || key == QString(QChar(3));
+        };
+    }
     resetColoursOnChange(w_, fields);
     logTextOnFocusLost(w_, fields + areas);
     for (const QString& n : areas) {
