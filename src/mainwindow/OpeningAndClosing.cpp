@@ -2,6 +2,7 @@
 // initialisation, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -205,6 +206,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
                 for (const auto& sector : check->sectors_racesheett)
                     eventData().cbo_discipline()->addRow(sector.second, sector.first);
             Set_DisciplineParameter();
+            timingDevices().selectDefaultConnections();
             services_.xml->setLoadxml(0);
             appState().newVersion = false;
             Enable_Controls();

@@ -1,6 +1,7 @@
 // The configuration of the pages by discipline: the title, the lists and the controls that follow
 // the settings' sector and the chosen event, and the move-times menu.
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -67,6 +68,8 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             const bool ready = !ev.txt_racecodex()->text().trimmed().isEmpty()
                 && ev.cbo_discipline()->selectedRowIndex() > 0 && !ev.txt_season()->text().trimmed().isEmpty();
             ev.btn_getcompetitiondata()->setEnabled(ready);
+        } else if (page == 2) {
+            timingDevices().Configure();
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

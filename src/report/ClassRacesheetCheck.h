@@ -178,6 +178,11 @@ public:
     bool Has_photofinishB_optional(const QString& sector, const QString& discipline) const;
     bool Has_photofinishB_or_videofinish(const QString& sector, const QString& discipline) const;
 
+    // Start-device rows (RulePredicates_Devices.cpp).
+    bool Has_different_startdevices_A_B(const QString& sector, const QString& discipline) const;
+    bool Has_startcells(const QString& sector) const;
+    bool Has_startdoor(const QString& sector) const;
+
     // Per run (1 to 4; run 4 reads the tables of run 1).
     bool Has_no_besttime(const QString& sector, const QString& discipline, qint64 run) const;
     bool Has_besttime_optional(const QString& sector, const QString& discipline, qint64 run) const;

@@ -296,6 +296,14 @@ CheckBox::CheckBox(QWidget* parent)
 {
 }
 
+Separator::Separator(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    setFocusPolicy(Qt::NoFocus);
+}
+
 GroupBox::GroupBox(QWidget* parent)
     : QGroupBox(parent)
 {

@@ -5,63 +5,484 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "report/ConnectionLists.h"
 #include "services/AppState.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
+#include <QPainter>
+
 using namespace TableRows;
 using K = ControlKind;
 
+namespace {
+
+const QString kGroup = QStringLiteral("grp_HardwareSoftware");
+const QColor kWarningRed(0xFF, 0x54, 0x4D);
+const QColor kOptionalGrey(0x80, 0x80, 0x80);
+const QColor kHelpBlue(0x2B, 0x76, 0xCD);
+
+// Which controls of a device row are shown when the page is built.
+enum class FirstShown { All, CanvasOnly, Nothing, CanvasAndWarning };
+
+struct DeviceRow {
+    const char* word;   // device word of the names
+    const char* course; // "1", "2" or "" for a row without a course number
+    const char* caption;
+    bool optional; // an "(if used)" row: grey caption
+    FirstShown shown;
+};
+
+// The rows top to bottom; row k lies at top 122 + 25 k with tab numbers from 110 + 10 k.
+const DeviceRow kRows[] = {
+    {"timerA", "", "System A Timer (at finish)", false, FirstShown::All},
+    {"timerB", "", "System B Timer (at finish)", false, FirstShown::All},
+    {"timerAstart", "", "Timer A Start (if used)", true, FirstShown::All},
+    {"timerBstart", "", "Timer B Start (if used)", true, FirstShown::All},
+    {"startdevice", "1", "Start Device", false, FirstShown::All},
+    {"startdevice", "2", "Start Device red course", false, FirstShown::CanvasOnly},
+    {"startclock", "", "Start Clock / Beep", false, FirstShown::Nothing},
+    {"finishcellsA", "1", "Finish Cells A", false, FirstShown::All},
+    {"finishcellsB", "1", "Finish Cells B", false, FirstShown::All},
+    {"finishcellsA", "2", "Finish Cells A red course", false, FirstShown::CanvasOnly},
+    {"finishcellsB", "2", "Finish Cells B red course", false, FirstShown::CanvasOnly},
+    {"photofinishA", "", "Photo Finish A (if used)", true, FirstShown::CanvasAndWarning},
+    {"photofinishB", "", "Photo Finish B (if used)", true, FirstShown::CanvasAndWarning},
+};
+
+struct RowNames {
+    QString label, brand, model, serial, homologation, canvas, warning;
+};
+
+RowNames namesOf(const DeviceRow& r)
+{
+    const QString w = QString::fromLatin1(r.word);
+    const QString c = QString::fromLatin1(r.course);
+    RowNames n;
+    // The photo-finish labels carry an extra "p".
+    n.label = w.startsWith(QLatin1String("photofinish")) ? QStringLiteral("lbl_photopfinish") + w.right(1)
+                                                          : QStringLiteral("lbl_") + w + c;
+    n.brand = QStringLiteral("cbo_") + w + QStringLiteral("_brand") + c;
+    n.model = QStringLiteral("cbo_") + w + QStringLiteral("_model") + c;
+    n.serial = QStringLiteral("txt_") + w + QStringLiteral("_serial") + c;
+    n.homologation = QStringLiteral("txt_") + w + QStringLiteral("_homologation") + c;
+    n.canvas = QStringLiteral("can_") + w + c;
+    n.warning = QStringLiteral("lbl_") + w + QStringLiteral("_warning") + c;
+    return n;
+}
+
+QList<RowNames> allRows()
+{
+    QList<RowNames> out;
+    for (const DeviceRow& r : kRows)
+        out << namesOf(r);
+    return out;
+}
+
+// The seven controls of device row k.
+QList<ControlSpec> deviceRow(int k)
+{
+    const DeviceRow& r = kRows[k];
+    const RowNames n = namesOf(r);
+    const int top = 122 + 25 * k;
+    const int base = 110 + 10 * k;
+    // The help buttons of the Timer A start and photo finish A rows take two numbers after the
+    // label; finish cells B red course leaves 215 free.
+    const int shift = (k == 2 || k == 11) ? 2 : 0;
+    const int tail = k == 10 ? 1 : 0;
+    const bool all = r.shown == FirstShown::All;
+    const bool canvas = r.shown != FirstShown::Nothing;
+    const bool warning = all || r.shown == FirstShown::CanvasAndWarning;
+
+    ControlSpec label = TableRows::label(n.label, kGroup, 34, top, 145, 20, QString::fromUtf8(r.caption)).tab(base, false);
+    if (r.optional)
+        label.colour(kOptionalGrey);
+    ControlSpec brand = popup(n.brand, kGroup, 185, top, 140, 20, base + 1 + shift);
+    ControlSpec model = popup(n.model, kGroup, 335, top, 140, 20, base + 2 + shift).disabled();
+    ControlSpec serial = field(n.serial, kGroup, 485, top, 140, 22, base + 3 + shift).limit(20).disabled();
+    ControlSpec homologation = field(n.homologation, kGroup, 635, top, 140, 22, base + 4 + shift).limit(20).disabled();
+    ControlSpec status = control(n.canvas, K::Canvas, kGroup, 776, top, 21, 21).tab(base + 5 + shift + tail, false);
+    ControlSpec warn = TableRows::label(n.warning, kGroup, 800, top - 3, 80, 29, QString())
+                           .font(QStringLiteral("Arial"), 10).colour(kWarningRed).lines()
+                           .tab(base + 6 + shift + tail, false);
+    if (!all) {
+        for (ControlSpec* s : {&label, &brand, &model, &serial, &homologation})
+            s->hidden();
+    }
+    if (!canvas)
+        status.hidden();
+    if (!warning)
+        warn.hidden();
+
+    // Places that differ from the grid.
+    if (k == 0) {
+        label.rect.moveTop(118);
+        warn.rect.moveTop(118);
+    } else if (k == 4) {
+        status.rect.moveTop(223);
+    } else if (k == 7) {
+        homologation.rect.moveTop(296);
+        status.rect.moveTop(296);
+    }
+    return {label, brand, model, serial, homologation, status, warn};
+}
+
+void log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+
+// The circular "?" of the help push buttons, drawn at the button's size.
+QIcon helpIcon(int size)
+{
+    QPixmap p(size, size);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
+    g.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    g.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(size * 2 / 3);
+    f.setBold(true);
+    g.setFont(f);
+    g.setPen(kHelpBlue);
+    g.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
+    g.end();
+    return QIcon(p);
+}
+
+// Rule questions: the checker, the sector and the competition are read anew at every question.
+const ClassRacesheetCheck& checker()
+{
+    const ClassRacesheetCheck* c = appState().RacesheetCheck;
+    if (!c)
+        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    return *c;
+}
+
+QString sector()
+{
+    if (!ClassSettings::HasItem(SettingsKey::sector))
+        throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
+    return ClassSettings::ItemText(SettingsKey::sector);
+}
+
+} // namespace
+
+TimingDevicesPage::TimingDevicesPage(win_mainwindow& window)
+    : FormPage(window), popups_(std::make_unique<NoInformationPopups>())
+{
+}
+
+TimingDevicesPage::~TimingDevicesPage() = default;
+
+void TimingDevicesPage::setInformationPopups(std::unique_ptr<InformationPopups> popups)
+{
+    popups_ = popups ? std::move(popups) : std::make_unique<NoInformationPopups>();
+}
+
 QList<ControlSpec> TimingDevicesPage::controls() const
 {
-    const QString hw = QStringLiteral("grp_HardwareSoftware");
-    return {
+    const QString hw = kGroup;
+    QList<ControlSpec> list = {
         onPage(control("grp_HardwareSoftware", K::GroupBox, "page_Racesheet", 20, 78, 860, 546).tab(1)
                    .text("Timing Devices").font("Arial", 14, true), 2),
-        label("lbl_timerA", hw, 34, 118, 145, 20, "System A Timer (at finish)"),
-        label("lbl_finishcellsA1", hw, 34, 297, 145, 20, "Finish Cells A"),
-        label("lbl_brand", hw, 185, 102, 140, 20, "Brand / Company").aligned(Qt::AlignHCenter),
-        label("lbl_model", hw, 335, 102, 140, 20, "Model").aligned(Qt::AlignHCenter),
-        label("lbl_serialnumber", hw, 485, 102, 140, 20, "Serial number").aligned(Qt::AlignHCenter),
-        label("lbl_homologation", hw, 635, 102, 140, 20, "Homologation").aligned(Qt::AlignHCenter),
-        field("txt_finishcellsB_serial1", hw, 485, 322, 140, 22, 193).limit(20).disabled(),
-        field("txt_finishcellsA_serial1", hw, 485, 297, 140, 22, 183).limit(20).disabled(),
-        field("txt_startdevice_serial1", hw, 485, 222, 140, 22, 153).limit(20).disabled(),
-        field("txt_timerB_serial", hw, 485, 147, 140, 22, 123).limit(20).disabled(),
-        field("txt_timerA_serial", hw, 485, 122, 140, 22, 113).limit(20).disabled(),
+        label("lbl_brand", hw, 185, 102, 140, 20, "Brand / Company").aligned(Qt::AlignHCenter).tab(100, false),
+        label("lbl_model", hw, 335, 102, 140, 20, "Model").aligned(Qt::AlignHCenter).tab(101, false),
+        label("lbl_serialnumber", hw, 485, 102, 140, 20, "Serial number").aligned(Qt::AlignHCenter).tab(102, false),
+        label("lbl_homologation", hw, 635, 102, 140, 20, "Homologation").aligned(Qt::AlignHCenter).tab(103, false),
     };
+    for (int k = 0; k < int(std::size(kRows)); ++k)
+        list << deviceRow(k);
+    // The help buttons lie over the row labels: made after them.
+    list << control("btn_timerstarthelp", K::BevelButton, hw, 158, 172, 22, 22).tab(132, false).text("?")
+                .systemFont().background(kWhite).colour(kHelpBlue)
+         << control("btn_timerstarthelp_mac", K::PushButton, hw, 159, 180, 24, 24).tab(131).systemFont().hidden()
+         << control("btn_photofinishhelp", K::BevelButton, hw, 158, 396, 22, 22).tab(221, false).text("?")
+                .systemFont().background(kWhite).colour(kHelpBlue).hidden()
+         << control("btn_photofinishhelp_mac", K::PushButton, hw, 159, 405, 24, 24).tab(222).systemFont().hidden();
+    // Connections to the start and the systems not used.
+    list << label("lbl_con_systemA", hw, 185, 452, 140, 20, "System A").aligned(Qt::AlignHCenter).tab(251, false)
+         << label("lbl_connection", hw, 34, 465, 145, 36, "Connection to start device (cable, radio or other)")
+                .lines().tab(250, false)
+         << control("Separator5", K::Separator, hw, 33, 448, 834, 4).tab(240, false)
+         << popup("cbo_connectionA", hw, 185, 472, 140, 20, 252)
+         << popup("cbo_connectionB", hw, 335, 472, 140, 20, 254)
+         << popup("cbo_connectionVoice", hw, 485, 472, 140, 20, 256)
+         << label("lbl_con_systemB", hw, 335, 452, 140, 20, "System B").aligned(Qt::AlignHCenter).tab(253, false)
+         << control("chk_systemB_notused", K::CheckBox, hw, 470, 506, 273, 20).tab(262)
+                .text("System B not used (enter the reason)")
+         << control("chk_systemA_notused", K::CheckBox, hw, 34, 506, 273, 20).tab(260)
+                .text("System A not used (enter the reason)")
+         << control("txt_systemA_notused", K::TextArea, hw, 34, 526, 400, 90).tab(261).systemFont()
+                .background(kWhite).colour(kBlack).disabled()
+         << control("txt_systemB_notused", K::TextArea, hw, 470, 526, 400, 90).tab(263).systemFont()
+                .background(kWhite).colour(kBlack).disabled()
+         << control("Separator6", K::Separator, hw, 33, 503, 834, 4).tab(260, false)
+         << label("lbl_con_voicecom", hw, 485, 452, 140, 20, "Voice communication").aligned(Qt::AlignHCenter)
+                .tab(264, false);
+    return list;
 }
 
 void TimingDevicesPage::bind()
 {
     using namespace ControlFamilies;
-    closeInfoOnClick(w_, {"grp_HardwareSoftware", "lbl_timerA", "lbl_finishcellsA1", "lbl_brand", "lbl_model",
-                          "lbl_serialnumber", "lbl_homologation"});
-    const QStringList serials = {"txt_timerA_serial", "txt_timerB_serial", "txt_startdevice_serial1",
-                                 "txt_finishcellsA_serial1", "txt_finishcellsB_serial1"};
-    enterAsTab(w_, serials);
-    resetColoursOnChange(w_, serials);
-    logTextOnFocusLost(w_, serials);
+    QStringList passive = {"grp_HardwareSoftware", "lbl_brand", "lbl_model", "lbl_serialnumber", "lbl_homologation",
+                           "lbl_con_systemA", "lbl_connection", "lbl_con_systemB", "lbl_con_voicecom"};
+    QStringList fields;
+    QStringList devicePopups;
+    for (const RowNames& n : allRows()) {
+        passive << n.label << n.canvas << n.warning;
+        fields << n.serial << n.homologation;
+        devicePopups << n.brand << n.model;
+    }
+    const QStringList areas = {"txt_systemA_notused", "txt_systemB_notused"};
+    const QStringList connections = {"cbo_connectionA", "cbo_connectionB", "cbo_connectionVoice"};
+    const QStringList boxes = {"chk_systemA_notused", "chk_systemB_notused"};
+
+    closeInfoOnClick(w_, passive + fields + areas + connections + boxes);
+    // Every field passes Return on as Tab, txt_finishcellsB_homologation2 like its twin.
+    enterAsTab(w_, fields + devicePopups + connections);
+    for (const QString& n : areas) {
+        // Return moves on like Tab and puts no line break into the reason just left.
+        QWidget* a = get<QWidget>(n);
+        Hooks::of(a).keyDown = [this, a](const QString& key) {
+            w_.EnterToTab(key, a);
+            return key == QStringLiteral("\r") || key == QString(QChar(3));
+        };
+    }
+    resetColoursOnChange(w_, fields);
+    logTextOnFocusLost(w_, fields + areas);
+    for (const QString& n : areas) {
+        auto* a = get<TextArea>(n);
+        QObject::connect(a, &QPlainTextEdit::textChanged, &w_, [this, a] { w_.Reset_Textarea_Colors(a); });
+    }
+
+    // A press on a device pop-up remembers its row; these also mark the change as made by hand.
+    static const QStringList marking = {"cbo_timerA_brand", "cbo_timerA_model", "cbo_timerB_model",
+                                        "cbo_timerBstart_model", "cbo_startdevice_model1", "cbo_startdevice_model2",
+                                        "cbo_startclock_model", "cbo_finishcellsA_model1", "cbo_finishcellsB_model1",
+                                        "cbo_finishcellsA_model2", "cbo_photofinishA_model", "cbo_photofinishB_model"};
+    for (const QString& n : devicePopups) {
+        PopupMenu* p = get<PopupMenu>(n);
+        const bool mark = marking.contains(n);
+        Hooks::of(p).mouseDown = [this, p, mark](int, int) { return devicePopup_MouseDown(p, mark); };
+    }
+
+    for (const QString& n : connections) {
+        PopupMenu* p = get<PopupMenu>(n);
+        QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] { connection_SelectionChanged(p); });
+    }
+    QObject::connect(chk_systemA_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemA_notused_ValueChanged(); });
+    QObject::connect(chk_systemB_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemB_notused_ValueChanged(); });
+
+    QObject::connect(btn_timerstarthelp(), &QToolButton::clicked, &w_, [this] { btn_timerstarthelp_Pressed(); });
+    QObject::connect(btn_timerstarthelp_mac(), &QPushButton::clicked, &w_, [this] { btn_timerstarthelp_mac_Pressed(); });
+    QObject::connect(btn_photofinishhelp(), &QToolButton::clicked, &w_, [this] { btn_photofinishhelp_Pressed(); });
+    QObject::connect(btn_photofinishhelp_mac(), &QPushButton::clicked, &w_, [this] { btn_photofinishhelp_mac_Pressed(); });
+    styleHelpButtons();
 }
+
+void TimingDevicesPage::styleHelpButtons()
+{
+    for (PushButton* b : {btn_timerstarthelp_mac(), btn_photofinishhelp_mac()}) {
+        b->setFlat(true);
+        b->setIcon(helpIcon(b->width()));
+        b->setIconSize(b->size());
+    }
+    for (BevelButton* b : {btn_timerstarthelp(), btn_photofinishhelp()}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, kWhite);
+        b->setPalette(p);
+        b->setAutoFillBackground(true);
+    }
+    // The reason areas: Arial at the platform's size.
+    for (TextArea* a : {txt_systemA_notused(), txt_systemB_notused()}) {
+        QFont f = a->font();
+        f.setFamily(QStringLiteral("Arial"));
+        a->setFont(f);
+    }
+}
+
+void TimingDevicesPage::open()
+{
+    // The timer-start help shows its push button only; the photo-finish pair waits for the page
+    // configuration.
+    btn_timerstarthelp()->setVisible(false);
+    btn_timerstarthelp_mac()->setVisible(true);
+    connection_Opening(cbo_connectionA(), ConnectionLists::CONNECTION_TO_START());
+    connection_Opening(cbo_connectionB(), ConnectionLists::CONNECTION_TO_START());
+    connection_Opening(cbo_connectionVoice(), ConnectionLists::CONNECTION_TO_START_VOICE());
+}
+
+// ---- page configuration ----
+
+void TimingDevicesPage::Configure()
+{
+    using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
+    auto askRule = [this](const char* name, Rule rule) {
+        const ClassRacesheetCheck& c = checker();
+        const QString s = sector();
+        return ruleAnswers_ ? ruleAnswers_(QString::fromLatin1(name)) : (c.*rule)(s, appState().competition);
+    };
+#define ASK_RULE(rule) askRule(#rule, &ClassRacesheetCheck::rule)
+    auto show = [this](std::initializer_list<const char*> names, bool visible) {
+        for (const char* n : names)
+            get<QWidget>(QString::fromLatin1(n))->setVisible(visible);
+    };
+    auto caption = [this](const char* name, const char* text) {
+        get<Label>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    };
+
+    // Base state: timers and first-course finish cells with their homologation columns; second
+    // course, second start device, start clock and photo finish hidden; base captions.
+    show({"lbl_homologation"}, true);
+    show({"cbo_timerA_brand", "cbo_timerA_model", "txt_timerA_serial", "txt_timerA_homologation", "cbo_timerB_brand",
+          "txt_timerB_serial", "txt_timerB_homologation", "can_timerA", "can_timerB", "lbl_timerA_warning",
+          "lbl_timerB_warning"},
+         true);
+    show({"cbo_timerAstart_model", "cbo_timerBstart_model", "txt_timerAstart_serial", "txt_timerBstart_serial",
+          "txt_timerAstart_homologation", "txt_timerBstart_homologation", "can_timerAstart", "can_timerBstart",
+          "lbl_timerAstart_warning", "lbl_timerBstart_warning"},
+         true);
+    caption("lbl_finishcellsA1", "Finish Cells A");
+    caption("lbl_finishcellsB1", "Finish Cells B");
+    show({"cbo_finishcellsA_brand1", "cbo_finishcellsA_model1", "cbo_finishcellsB_model1", "txt_finishcellsA_serial1",
+          "txt_finishcellsB_serial1", "txt_finishcellsA_homologation1", "txt_finishcellsB_homologation1",
+          "can_finishcellsA1", "can_finishcellsB1", "lbl_finishcellsA_warning1", "lbl_finishcellsB_warning1"},
+         true);
+    show({"lbl_finishcellsA2", "lbl_finishcellsB2", "cbo_finishcellsA_brand2", "cbo_finishcellsA_model2",
+          "cbo_finishcellsB_brand2", "cbo_finishcellsB_model2", "txt_finishcellsA_serial2", "txt_finishcellsB_serial2",
+          "txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2", "can_finishcellsA2", "can_finishcellsB2",
+          "lbl_finishcellsA_warning2", "lbl_finishcellsB_warning2"},
+         false);
+    show({"lbl_startdevice1"}, true);
+    caption("lbl_startdevice1", "Start device");
+    show({"cbo_startdevice_brand1", "cbo_startdevice_model1", "txt_startdevice_homologation1", "txt_startdevice_serial1",
+          "can_startdevice1", "lbl_startdevice_warning1"},
+         true);
+    caption("lbl_startdevice2", "Start Device red course");
+    show({"lbl_startdevice2"}, false);
+    show({"cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_homologation2", "txt_startdevice_serial2",
+          "can_startdevice2", "lbl_startdevice_warning2"},
+         false);
+    show({"lbl_startclock", "cbo_startclock_brand", "cbo_startclock_model", "txt_startclock_serial"}, false);
+    show({"lbl_photopfinishA", "lbl_photopfinishB", "cbo_photofinishA_brand", "cbo_photofinishB_brand",
+          "cbo_photofinishA_model", "cbo_photofinishB_model", "txt_photofinishA_serial", "txt_photofinishB_serial",
+          "btn_photofinishhelp", "btn_photofinishhelp_mac", "lbl_photofinishA_warning", "lbl_photofinishB_warning"},
+         false);
+
+    // First start device: neither a start device nor a start gun hides it.
+    if (!ASK_RULE(Has_startdevice) && !ASK_RULE(Has_startgun))
+        show({"lbl_startdevice1", "cbo_startdevice_brand1", "cbo_startdevice_model1", "txt_startdevice_homologation1",
+              "txt_startdevice_serial1", "can_startdevice1", "lbl_startdevice_warning1"},
+             false);
+    if (ASK_RULE(Has_startclock))
+        show({"lbl_startclock", "cbo_startclock_brand", "cbo_startclock_model", "txt_startclock_serial"}, true);
+    const std::initializer_list<const char*> secondStartDevice = {
+        "lbl_startdevice2", "cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_homologation2",
+        "txt_startdevice_serial2", "can_startdevice2", "lbl_startdevice_warning2"};
+    if (ASK_RULE(Has_startdeviceB)) {
+        if (ASK_RULE(Has_different_startdevices_A_B)) {
+            caption("lbl_startdevice1", "Start Device Qualification");
+            caption("lbl_startdevice2", "Start Device Finals");
+        } else {
+            caption("lbl_startdevice1", "Start Device A");
+            caption("lbl_startdevice2", "Start Device B");
+        }
+        show(secondStartDevice, true);
+    }
+
+    // Two courses: the red-course finish cells, blue-course captions and perhaps the red-course
+    // start device.
+    if (ASK_RULE(Has_2Courses)) {
+        show({"cbo_finishcellsA_brand2", "cbo_finishcellsA_model2", "cbo_finishcellsB_brand2", "cbo_finishcellsB_model2",
+              "txt_finishcellsA_serial2", "txt_finishcellsB_serial2", "txt_finishcellsA_homologation2",
+              "txt_finishcellsB_homologation2", "can_finishcellsA2", "can_finishcellsB2", "lbl_finishcellsA_warning2",
+              "lbl_finishcellsB_warning2", "lbl_finishcellsA2", "lbl_finishcellsB2"},
+             true);
+        caption("lbl_finishcellsA1", "Finish Cells A blue course");
+        caption("lbl_finishcellsB1", "Finish Cells B blue course");
+        const bool redCourseStart =
+            (ASK_RULE(Has_startdeviceB) && !ASK_RULE(Has_single_startdevice)) || ASK_RULE(Has_startgun);
+        if (redCourseStart) {
+            caption("lbl_startdevice1", "Start device blue course");
+            caption("lbl_startdevice2", "Start device red course");
+            show({"lbl_startdevice2", "cbo_startdevice_brand2", "cbo_startdevice_model2", "txt_startdevice_serial2",
+                  "txt_startdevice_homologation2", "can_startdevice2", "lbl_startdevice_warning2"},
+                 true);
+        }
+        // A second-course homologation number already entered stays editable.
+        for (const char* n : {"txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2",
+                              "txt_startdevice_homologation2"}) {
+            TextField* f = get<TextField>(QString::fromLatin1(n));
+            if (!f->text().isEmpty())
+                f->setEnabled(true);
+        }
+    }
+
+    if (ASK_RULE(Has_photofinish))
+        show({"lbl_photopfinishA", "lbl_photopfinishB", "cbo_photofinishA_brand", "cbo_photofinishB_brand",
+              "cbo_photofinishA_model", "cbo_photofinishB_model", "txt_photofinishA_serial", "txt_photofinishB_serial",
+              "btn_photofinishhelp_mac"},
+             true);
+
+    if (!ASK_RULE(Need_homologation_startdevice))
+        show({"txt_startdevice_homologation1", "txt_startdevice_homologation2", "can_startdevice1", "can_startdevice2",
+              "lbl_startdevice_warning1", "lbl_startdevice_warning2"},
+             false);
+
+    const ClassRacesheetCheck& c = checker();
+    const QString s = sector();
+    const bool homologation = ruleAnswers_ ? ruleAnswers_(QStringLiteral("Need_homologation")) : c.Need_homologation(s);
+#undef ASK_RULE
+    if (!homologation)
+        show({"lbl_homologation", "txt_timerA_homologation", "txt_timerB_homologation", "txt_timerAstart_homologation",
+              "txt_timerBstart_homologation", "txt_finishcellsA_homologation1", "txt_finishcellsB_homologation1",
+              "txt_finishcellsA_homologation2", "txt_finishcellsB_homologation2", "txt_startdevice_homologation1",
+              "txt_startdevice_homologation2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
+              "can_finishcellsB2", "can_timerA", "can_timerB", "can_timerAstart", "can_timerBstart",
+              "can_startdevice1", "can_startdevice2", "lbl_finishcellsA_warning1", "lbl_finishcellsB_warning1",
+              "lbl_finishcellsA_warning2", "lbl_finishcellsB_warning2", "lbl_timerA_warning", "lbl_timerB_warning",
+              "lbl_timerAstart_warning", "lbl_timerBstart_warning", "lbl_startdevice_warning1",
+              "lbl_startdevice_warning2"},
+             false);
+}
+
+void TimingDevicesPage::selectDefaultConnections()
+{
+    const std::pair<PopupMenu*, IntSetting> defaults[] = {
+        {cbo_connectionA(), SettingsKey::connectionA}, {cbo_connectionB(), SettingsKey::connectionB},
+        {cbo_connectionVoice(), SettingsKey::connectionvoicecom}};
+    for (const auto& [popup, key] : defaults) {
+        const qint64 row = ClassSettings::ItemInt(key, 0);
+        // A row the list does not have leaves "Select ...".
+        if (row >= 0 && row < popup->rowCount())
+            popup->setSelectedRowIndex(int(row));
+    }
+}
+
+// ---- start-device model lists ----
 
 QList<qint64> TimingDevicesPage::Get_StartDeviceCategory(bool all)
 {
     if (all)
         return {10, 15, 16, 17, 20};
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw std::runtime_error("no report checker");
-    const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+    const ClassRacesheetCheck& check = checker();
+    const QString s = sector();
     const QString& competition = appState().competition;
     QList<qint64> ids;
-    if (check->Has_startdevice(sector, competition))
+    if (check.Has_startdevice(s, competition))
         ids << 10;
-    if (check->sector_with_startdoor.contains(sector))
+    if (check.Has_startdoor(s))
         ids << 15;
-    if (check->Has_startgun(sector, competition))
+    if (check.Has_startgun(s, competition))
         ids << 16 << 17;
-    if (check->sector_with_start_photocell.contains(sector))
+    if (check.Has_startcells(s))
         ids << 20;
     return ids;
 }
@@ -71,13 +492,10 @@ void TimingDevicesPage::Set_StartDeviceModels()
     try {
         const bool all = w_.open == 1;
         for (const QString& row : {QStringLiteral("1"), QStringLiteral("2")}) {
-            const QString brandName = QStringLiteral("cbo_startdevice_brand") + row;
-            if (!registry().contains(brandName))
-                continue; // the row is not built
-            auto* model = get<PopupMenu>(QStringLiteral("cbo_startdevice_model") + row);
+            PopupMenu* model = get<PopupMenu>(QStringLiteral("cbo_startdevice_model") + row);
             const QString modelText = model->selectedRowText();
-            changeTimingDeviceModel(Get_StartDeviceCategory(all), get<PopupMenu>(brandName), model, modelText,
-                                    get<QWidget>(QStringLiteral("txt_startdevice_serial") + row),
+            changeTimingDeviceModel(Get_StartDeviceCategory(all), get<PopupMenu>(QStringLiteral("cbo_startdevice_brand") + row),
+                                    model, modelText, get<QWidget>(QStringLiteral("txt_startdevice_serial") + row),
                                     get<QWidget>(QStringLiteral("txt_startdevice_homologation") + row),
                                     get<QWidget>(QStringLiteral("can_startdevice") + row),
                                     get<QWidget>(QStringLiteral("lbl_startdevice_warning") + row));
@@ -92,15 +510,201 @@ void TimingDevicesPage::changeTimingDeviceModel(const QList<qint64>&, PopupMenu*
 {
 }
 
+// ---- handlers ----
+
+bool TimingDevicesPage::devicePopup_MouseDown(PopupMenu* popup, bool mark)
+{
+    w_.Close_InfoWindow();
+    if (mark)
+        appState().manualChange = true;
+    appState().cbo_oldindex = popup->selectedRowIndex();
+    return false;
+}
+
+void TimingDevicesPage::connection_Opening(PopupMenu* popup, const QStringList& rows)
+{
+    try {
+        popup->addRow(QStringLiteral("Select ..."));
+        for (const QString& r : rows)
+            popup->addRow(r);
+        popup->setSelectedRowIndex(0);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".Opening"));
+    }
+}
+
+void TimingDevicesPage::connection_SelectionChanged(PopupMenu* popup)
+{
+    log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".SelectionChanged"),
+        QStringLiteral("selected: ") + popup->selectedRowText());
+    w_.TabToNextControl(popup);
+}
+
+void TimingDevicesPage::notUsedChanged(CheckBox* box, TextArea* reason, const QString& tag)
+{
+    try {
+        reason->setEnabled(box->isChecked());
+        w_.TabToNextControl(box);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void TimingDevicesPage::chk_systemA_notused_ValueChanged()
+{
+    notUsedChanged(chk_systemA_notused(), txt_systemA_notused(),
+                   QStringLiteral("win_mainwindow.chk_systemA_notused.ValueChanged"));
+}
+
+void TimingDevicesPage::chk_systemB_notused_ValueChanged()
+{
+    notUsedChanged(chk_systemB_notused(), txt_systemB_notused(),
+                   QStringLiteral("win_mainwindow.chk_systemB_notused.ValueChanged"));
+}
+
+void TimingDevicesPage::helpPressed(InformationPopups::Kind kind, const QString& tag)
+{
+    try {
+        // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
+        if (popups_->toggle(kind))
+            (kind == InformationPopups::Kind::TimerStart ? appState().showinfostart : appState().showinfophoto) = 0;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void TimingDevicesPage::btn_timerstarthelp_Pressed()
+{
+    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"));
+}
+
+void TimingDevicesPage::btn_timerstarthelp_mac_Pressed()
+{
+    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"));
+}
+
+void TimingDevicesPage::btn_photofinishhelp_Pressed()
+{
+    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"));
+}
+
+void TimingDevicesPage::btn_photofinishhelp_mac_Pressed()
+{
+    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"));
+}
+
+// ---- controls ----
+
 FORM_PAGE_ACCESSOR(TimingDevicesPage, GroupBox, grp_HardwareSoftware)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerA)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsA1)
 FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_brand)
 FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_model)
 FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_serialnumber)
 FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_homologation)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsB_serial1)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsA_serial1)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startdevice_serial1)
-FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerB_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerA_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerA_model)
 FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerA_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerA_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_timerA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerA_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerB_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerB_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerB_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerB_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_timerB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerB_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerAstart)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerAstart_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerAstart_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerAstart_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerAstart_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_timerAstart)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerAstart_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerBstart)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerBstart_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_timerBstart_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerBstart_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_timerBstart_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_timerBstart)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_timerBstart_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startdevice1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startdevice_brand1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startdevice_model1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startdevice_serial1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startdevice_homologation1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_startdevice1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startdevice_warning1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startdevice2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startdevice_brand2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startdevice_model2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startdevice_serial2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startdevice_homologation2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_startdevice2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startdevice_warning2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startclock)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startclock_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_startclock_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startclock_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_startclock_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_startclock)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_startclock_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsA1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsA_brand1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsA_model1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsA_serial1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsA_homologation1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_finishcellsA1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsA_warning1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsB1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsB_brand1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsB_model1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsB_serial1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsB_homologation1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_finishcellsB1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsB_warning1)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsA2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsA_brand2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsA_model2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsA_serial2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsA_homologation2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_finishcellsA2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsA_warning2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsB2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsB_brand2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_finishcellsB_model2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsB_serial2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_finishcellsB_homologation2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_finishcellsB2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_finishcellsB_warning2)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_photopfinishA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_photofinishA_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_photofinishA_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_photofinishA_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_photofinishA_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_photofinishA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_photofinishA_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_photopfinishB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_photofinishB_brand)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_photofinishB_model)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_photofinishB_serial)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextField, txt_photofinishB_homologation)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Canvas, can_photofinishB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_photofinishB_warning)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, BevelButton, btn_timerstarthelp)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PushButton, btn_timerstarthelp_mac)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, BevelButton, btn_photofinishhelp)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PushButton, btn_photofinishhelp_mac)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_con_systemA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_connection)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Separator, Separator5)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_connectionA)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_connectionB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, PopupMenu, cbo_connectionVoice)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_con_systemB)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, CheckBox, chk_systemB_notused)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, CheckBox, chk_systemA_notused)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextArea, txt_systemA_notused)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, TextArea, txt_systemB_notused)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Separator, Separator6)
+FORM_PAGE_ACCESSOR(TimingDevicesPage, Label, lbl_con_voicecom)
