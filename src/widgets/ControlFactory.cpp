@@ -115,6 +115,8 @@ QWidget* make(const ControlSpec& s, QWidget* parent)
         return new RadioButton(parent);
     case ControlKind::CheckBox:
         return new CheckBox(parent);
+    case ControlKind::Separator:
+        return new Separator(parent);
     }
     throw std::invalid_argument("unknown control kind");
 }
@@ -195,6 +197,7 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
     case ControlKind::Label:
     case ControlKind::GroupBox:
     case ControlKind::PagePanel:
+    case ControlKind::Separator:
         w->setFocusPolicy(Qt::NoFocus);
         break;
     default:

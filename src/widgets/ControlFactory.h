@@ -18,7 +18,7 @@ class QWidget;
 
 enum class ControlKind {
     Canvas, Label, PushButton, BevelButton, PagePanel, GroupBox, PopupMenu,
-    TextField, TextArea, ListBox, RadioButton, CheckBox,
+    TextField, TextArea, ListBox, RadioButton, CheckBox, Separator,
 };
 
 struct ControlSpec {

@@ -296,6 +296,13 @@ CheckBox::CheckBox(QWidget* parent)
 {
 }
 
+Separator::Separator(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+}
+
 GroupBox::GroupBox(QWidget* parent)
     : QGroupBox(parent)
 {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -133,6 +134,12 @@ void setRadioChecked(QRadioButton* button, bool checked);
 class CheckBox : public QCheckBox {
 public:
     explicit CheckBox(QWidget* parent = nullptr);
+};
+
+// A horizontal line across its width.
+class Separator : public QFrame {
+public:
+    explicit Separator(QWidget* parent = nullptr);
 };
 
 class GroupBox : public QGroupBox {
