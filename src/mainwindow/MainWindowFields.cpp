@@ -2,6 +2,7 @@
 // event-data page, the move-times menu and the painted badge and calendar button.
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "services/ErrorHook.h"
@@ -73,6 +74,8 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             const bool ready = !ev.txt_racecodex()->text().trimmed().isEmpty()
                 && ev.cbo_discipline()->selectedRowIndex() > 0 && !ev.txt_season()->text().trimmed().isEmpty();
             ev.btn_getcompetitiondata()->setEnabled(ready);
+        } else if (page == 4) {
+            timing().configureRunStructure();
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

@@ -63,24 +63,26 @@ protected:
 
     void race(const QString& sector, const QString& competition, const QString& category = QString())
     {
+        if (!ClassSettings::ItemsExist())
+            ClassSettings::SetItems(OrderedMap());
         ClassSettings::SetItem("sector", sector);
         appState().competition = competition;
         appState().category = category;
     }
 
     // Rows of the run selector as "tag:text|..." with the selected row marked by '*'.
-    QString selectorRows()
+    std::string selectorRows()
     {
         PopupMenu* m = page().cbo_runs();
         QStringList rows;
         for (int i = 0; i < m->rowCount(); ++i)
             rows << QString(i == m->selectedRowIndex() ? "*" : "") + m->rowTag(i).toString() + ":" + m->rowText(i);
-        return rows.join('|');
+        return rows.join('|').toStdString();
     }
 
     // What the run selection shows: run groups, comment areas (with their labels), page buttons
     // and the panels in front of both inner page panels.
-    QString runView()
+    std::string runView()
     {
         QString runs, comments, buttons;
         for (int n = 1; n <= 4; ++n) {
@@ -98,11 +100,12 @@ protected:
         return QStringLiteral("runs %1 comments %2 buttons [%3] panels %4/%5")
             .arg(runs, comments, buttons)
             .arg(page().page_Timingpart1()->selectedPanelIndex())
-            .arg(closing().page_Timingpart2()->selectedPanelIndex());
+            .arg(closing().page_Timingpart2()->selectedPanelIndex())
+            .toStdString();
     }
 
     // The move-times entries offered: "hidden", or the number of items under a shown submenu.
-    QString moveMenu()
+    std::string moveMenu()
     {
         EXPECT_EQ(menu.value("mnu_move"), menu.value("optionsep_4"));
         if (!menu.value("mnu_move"))
@@ -110,7 +113,7 @@ protected:
         int items = 0;
         for (const char* i : kMoveItems)
             items += menu.value(i) ? 1 : 0;
-        return QString::number(items) + " items";
+        return std::to_string(items) + " items";
     }
 
     QMap<QString, bool> menu;
@@ -357,4 +360,142 @@ TEST_F(TimingPageTest, PageButtonsTurnTheRunPanelAndSwapThemselves)
     EXPECT_TRUE(shown("btn_run3time"));
     EXPECT_FALSE(shown("btn_run2time"));
     EXPECT_EQ(QApplication::focusWidget(), page().txt_startTOD_first1_A());
+}
+
+// ---- run selector ----
+
+TEST_F(TimingPageTest, ChoosingTheEventFillsTheRunSelector)
+{
+    openWindow();
+    choose(w->eventData().cbo_event(), "SL");
+    EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs|3:3 runs");
+    EXPECT_TRUE(shown("cbo_runs") && shown("lbl_runs"));
+    EXPECT_EQ(runView(), "runs 12 comments 123 buttons [] panels 0/0"); // a three-run race shows comments 3
+    choose(w->eventData().cbo_event(), "DH");
+    EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs");
+    choose(w->eventData().cbo_discipline(), "FS");
+    choose(w->eventData().cbo_event(), "MO");
+    EXPECT_EQ(selectorRows(), "*3:Qualifications + Finals");
+    EXPECT_FALSE(shown("cbo_runs") || shown("lbl_runs"));
+}
+
+TEST_F(TimingPageTest, SetRunSelectionRefillsSelectsTheDefaultAndOffersMovesOnThisPage)
+{
+    struct Case {
+        int panel; // of the form
+        const char* sector;
+        const char* competition;
+        const char* rows;
+        bool selector;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {3, "GS", "SL", "1:1 run|*2:2 runs|3:3 runs|4:4 runs", true, "6 items"},
+        {3, "AL", "GS", "1:1 run|*2:2 runs", true, "2 items"},
+        {3, "AL", "SL", "1:1 run|*2:2 runs|3:3 runs", true, "6 items"},
+        {3, "FS", "SXQF", "*2:Qualification + Final", false, "hidden"}, // hides what the last one showed
+        {3, "AL", "", "*1:1 run", false, "hidden"},
+        {0, "GS", "SL", "1:1 run|*2:2 runs|3:3 runs|4:4 runs", true, "hidden"},
+        {4, "AL", "GS", "1:1 run|*2:2 runs", true, "hidden"},
+    };
+    for (const auto& k : cases) {
+        w->page_Racesheet()->setSelectedPanelIndex(k.panel);
+        race(k.sector, k.competition);
+        page().Set_Run_Selection();
+        EXPECT_EQ(selectorRows(), k.rows) << k.sector << " " << k.competition;
+        EXPECT_EQ(shown("cbo_runs"), k.selector) << k.sector << " " << k.competition;
+        EXPECT_EQ(shown("lbl_runs"), k.selector) << k.sector << " " << k.competition;
+        EXPECT_EQ(moveMenu(), k.moves) << k.panel << " " << k.sector << " " << k.competition;
+    }
+    // A refill selects the default row again, whatever the user chose.
+    choose(page().cbo_runs(), "1");
+    page().Set_Run_Selection();
+    EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs");
+}
+
+TEST_F(TimingPageTest, SetRunSelectionWithoutASectorReportsAndKeepsTheRows)
+{
+    race("AL", "GS");
+    page().Set_Run_Selection();
+    ClassSettings::ClearItems();
+    page().Set_Run_Selection();
+    EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("win_mainwindow.Set_Run_Selection: ")) << errors[0].toStdString();
+    errors.clear();
+}
+
+TEST_F(TimingPageTest, AReportBeingLoadedKeepsTheRunsItChose)
+{
+    race("GS", "SL");
+    w->EnableDisable_PageControls(4);
+    choose(page().cbo_runs(), "4");
+    page().btn_run3time()->click();
+    xml->setRunset(true);
+    race("AL", "GS");
+    w->EnableDisable_PageControls(4);
+    EXPECT_EQ(selectorRows(), "1:1 run|2:2 runs|3:3 runs|*4:4 runs");
+    EXPECT_EQ(page().page_Timingpart1()->selectedPanelIndex(), 1); // runs 3 and 4 stay in front
+    EXPECT_TRUE(shown("grp_run4"));
+    xml->setRunset(false);
+    w->EnableDisable_PageControls(4);
+    EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs");
+    EXPECT_EQ(runView(), "runs 12 comments 12 buttons [] panels 0/0");
+}
+
+// ---- run selection ----
+
+TEST_F(TimingPageTest, SelectedRunCountShowsItsRunsCommentsAndButtons)
+{
+    struct Case {
+        const char* sector;
+        const char* competition;
+        const char* tag; // nullptr: no row selected
+        const char* view;
+    };
+    const Case cases[] = {
+        // plain runs
+        {"AL", "GS", "1", "runs 1 comments 1 buttons [] panels 0/0"},
+        {"AL", "GS", "2", "runs 12 comments 12 buttons [] panels 0/0"},
+        {"AL", "GS", "3", "runs 123 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0"},
+        {"AL", "GS", "4", "runs 1234 comments 1234 buttons [btn_run3time btn_run3comment] panels 0/0"},
+        {"AL", "GS", "five", "runs  comments  buttons [] panels 0/0"},
+        {"AL", "GS", nullptr, "runs  comments  buttons [] panels 0/0"},
+        // one qualification and the final heats
+        {"FS", "SXQF", "1", "runs 2 comments 2 buttons [] panels 0/0"},
+        {"FS", "SXQF", "2", "runs 12 comments 12 buttons [] panels 0/0"},
+        // one qualification and two finals
+        {"SS", "A", "1", "runs 2 comments 2 buttons [] panels 0/0"},
+        {"SS", "A", "2", "runs 23 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0"},
+        {"SS", "A", "3", "runs 123 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0"},
+        // two qualifications and the final heats: the finals alone, on the second panels
+        {"FS", "MO", "1", "runs 3 comments 3 buttons [] panels 1/1"},
+        {"SB", "SBXQF", "1", "runs 3 comments 3 buttons [] panels 1/1"},
+        {"FS", "MO", "3", "runs 123 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0"},
+    };
+    for (const auto& k : cases) {
+        race(k.sector, k.competition);
+        // Start from the other view: runs 3 and 4 in front, everything shown.
+        page().page_Timingpart1()->setSelectedPanelIndex(1);
+        closing().page_Timingpart2()->setSelectedPanelIndex(1);
+        PopupMenu* m = page().cbo_runs();
+        m->removeAllRows();
+        m->addRow("row", k.tag ? QString(k.tag) : QString("1"));
+        m->setSelectedRowIndex(k.tag ? 0 : -1);
+        EXPECT_EQ(runView(), k.view) << k.sector << " " << k.competition << " " << (k.tag ? k.tag : "none");
+    }
+}
+
+TEST_F(TimingPageTest, ChangingTheRunCountKeepsWhatWasTyped)
+{
+    race("AL", "SL");
+    page().Set_Run_Selection();
+    choose(page().cbo_runs(), "3");
+    page().btn_run3time()->click();
+    page().txt_finish_last3_BIB()->setText("17");
+    choose(page().cbo_runs(), "1");
+    EXPECT_EQ(runView(), "runs 1 comments 1 buttons [] panels 0/0");
+    choose(page().cbo_runs(), "3");
+    EXPECT_EQ(runView(), "runs 123 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0");
+    EXPECT_EQ(page().txt_finish_last3_BIB()->text(), "17");
 }
