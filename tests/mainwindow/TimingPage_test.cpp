@@ -499,3 +499,164 @@ TEST_F(TimingPageTest, ChangingTheRunCountKeepsWhatWasTyped)
     EXPECT_EQ(runView(), "runs 123 comments 123 buttons [btn_run3time btn_run3comment] panels 0/0");
     EXPECT_EQ(page().txt_finish_last3_BIB()->text(), "17");
 }
+
+// ---- captions per run structure ----
+
+TEST_F(TimingPageTest, ConfiguringThePageCaptionsItForTheRunStructure)
+{
+    struct Case {
+        const char* sector;
+        const char* competition;
+        const char* captions; // synchronisation; run groups; comment labels; forward / back buttons
+        const char* shown;    // of the controls the configuration shows or hides
+    };
+    const char* const base = "Synchronization; 1st Run|2nd Run|3rd Run|4th Run; "
+                             "Comments run 1|Comments run 2|Comments run 3; run 3 ->|run 3 ->|<- run 1+2|<- run 1+2";
+    const char* const bests = "lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2";
+    const Case cases[] = {
+        {"AL", "GS", base, "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2"},
+        {"CC", "IN", base, bests}, // one run only
+        {"AL", "DH", base, "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2"},
+        {"AL", "PAR",
+         "Synchronization; All Final heats|2nd Run|3rd Run|4th Run; Comments run 1|Comments run 2|Comments run 3; "
+         "run 3 ->|run 3 ->|<- run 1+2|<- run 1+2",
+         "txt_bestBIB2 txt_besttime2 lbl_delayed_startdoor_used"},
+        {"CC", "SF",
+         "Synchronization (optional); All Final heats (optional)|2nd Run|3rd Run|4th Run; "
+         "Comments run 1|Comments run 2|Comments run 3; run 3 ->|run 3 ->|<- run 1+2|<- run 1+2",
+         "txt_bestBIB2 txt_besttime2"},
+        {"CC", "SQ",
+         "Synchronization; Qualification|2nd Run|3rd Run|4th Run; Comments run 1|Comments run 2|Comments run 3; "
+         "run 3 ->|run 3 ->|<- run 1+2|<- run 1+2",
+         bests},
+        {"AL", "PARQ",
+         "Synchronization; Qualification 1st Run|Qualification 2nd Run|3rd Run|4th Run; "
+         "Comments run 1|Comments run 2|Comments run 3; run 3 ->|run 3 ->|<- run 1+2|<- run 1+2",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 "
+         "lbl_delayed_startdoor_used"},
+        {"FS", "SXQF",
+         "Synchronization; Qualification|All Final heats (optional)|3rd Run|4th Run; "
+         "Comments Qualification|Comments All Final heats (optional)|Comments run 3; "
+         "run 3 ->|run 3 ->|<- run 1+2|<- run 1+2",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1"},
+        {"FS", "MO",
+         "Synchronization; Qualification 1st Run|Qualification 2nd Run|All Final heats|4th Run; "
+         "Comments Qualification 1st Run|Comments Qualification 2nd Run|Comments All Final heats; "
+         "Finals ->|Finals ->|<- Quali run 1+2|<- Quali run 1+2",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 btn_run3comment "
+         "txt_comment3"},
+        {"SB", "SBXQF",
+         "Synchronization; Qualification 1st Run|Qualification 2nd Run|All Final heats (optional)|4th Run; "
+         "Comments Qualification 1st Run|Comments Qualification 2nd Run|Comments All Final heats (optional); "
+         "Finals ->|Finals ->|<- Quali run 1+2|<- Quali run 1+2",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 btn_run3comment "
+         "txt_comment3"},
+        {"SS", "A",
+         "Synchronization; Qualification|FInal run 1|Final run 2|4th Run; "
+         "Comments Qualification|Comments Final run 1|Comments Final run 2; "
+         "Final run 2 ->|Final run 2 ->|<- Quali + FInal run 1|<- Quali + FInal run 1",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 btn_run3comment "
+         "txt_comment3"},
+        // Final heats (optional, no best time for them) and a qualification with two finals: the
+        // later step names the groups, the best-time row comes back without run 1's fields.
+        {"TM", "TSP",
+         "Synchronization (optional); Qualification|FInal run 1|Final run 2|4th Run; "
+         "Comments Qualification|Comments Final run 1|Comments Final run 2; "
+         "Final run 2 ->|Final run 2 ->|<- Quali + FInal run 1|<- Quali + FInal run 1",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB2 txt_besttime2 btn_run3comment txt_comment3"},
+        {"AL", "SL", base,
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 txt_comment3"},
+        {"GS", "SL",
+         "Synchronization; 1st Run|2nd Run|3rd Run|4th Run; Comments run 1|Comments run 2|Comments run 3; "
+         "run 3+4 ->|run 3+4 ->|<- run 1+2|<- run 1+2",
+         "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2 txt_comment3 "
+         "txt_comment4"},
+        {"XX", "YY", base, "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2"},
+        {"AL", "GS", base, "grp_run2 lbl_bestruntimesystemA txt_bestBIB1 txt_besttime1 txt_bestBIB2 txt_besttime2"},
+    };
+    const QStringList watched = {"grp_run2", "lbl_bestruntimesystemA", "txt_bestBIB1", "txt_besttime1",
+                                 "txt_bestBIB2", "txt_besttime2", "btn_run3comment", "txt_comment3", "txt_comment4",
+                                 "lbl_delayed_startdoor_used"};
+    for (const auto& k : cases) {
+        race(k.sector, k.competition);
+        w->EnableDisable_PageControls(4);
+        const QString captions = QStringList{page().grp_synchronisation()->title(),
+                                             QStringList{page().grp_run1()->title(), page().grp_run2()->title(),
+                                                         page().grp_run3()->title(), page().grp_run4()->title()}
+                                                 .join('|'),
+                                             QStringList{closing().lbl_comments1()->text(),
+                                                         closing().lbl_comments2()->text(),
+                                                         closing().lbl_comments3()->text()}
+                                                 .join('|'),
+                                             QStringList{page().btn_run3time()->text(),
+                                                         closing().btn_run3comment()->text(),
+                                                         page().btn_run2time()->text(),
+                                                         closing().btn_run2comment()->text()}
+                                                 .join('|')}
+                                     .join("; ");
+        QStringList on;
+        for (const QString& name : watched)
+            if (shown(name))
+                on << name;
+        EXPECT_EQ(captions.toStdString(), k.captions) << k.sector << " " << k.competition;
+        EXPECT_EQ(on.join(' ').toStdString(), k.shown) << k.sector << " " << k.competition;
+        // The question's three controls go together; its answer is left alone.
+        EXPECT_EQ(shown("rd_delayed_startdoor_used_yes"), shown("lbl_delayed_startdoor_used"));
+        EXPECT_EQ(shown("rd_delayed_startdoor_used_no"), shown("lbl_delayed_startdoor_used"));
+        EXPECT_EQ(shown("lbl_comments4"), shown("txt_comment4"));
+    }
+    // Hand timing and the optional-net-times note start hidden for every race; the row captions
+    // keep their texts.
+    for (const char* name : {"txt_synctime1_hand", "lbl_run1handsync1", "lbl_run1handtod", "lbl_run4handtod",
+                             "txt_startTOD_first1_hand", "txt_finishTOD_last4_hand", "lbl_nettimes_optional"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_EQ(page().lbl_nettimelastcompetitor()->text(), "Net Time System A / BIB Last");
+}
+
+TEST_F(TimingPageTest, DelayedStartDoorAnswerSurvivesTheConfiguration)
+{
+    race("AL", "PAR");
+    w->EnableDisable_PageControls(4);
+    page().rd_delayed_startdoor_used_yes()->setChecked(true);
+    race("AL", "GS");
+    w->EnableDisable_PageControls(4);
+    EXPECT_FALSE(shown("rd_delayed_startdoor_used_yes"));
+    race("AL", "PSL");
+    w->EnableDisable_PageControls(4);
+    EXPECT_TRUE(shown("rd_delayed_startdoor_used_yes") && shown("lbl_delayed_startdoor_used"));
+    EXPECT_TRUE(page().rd_delayed_startdoor_used_yes()->isChecked());
+}
+
+// ---- the move-times menu ----
+
+TEST_F(TimingPageTest, MoveTimesMenuFollowsTheSelectorRowsOnThisPageOnly)
+{
+    const struct {
+        bool visible;
+        qint64 runs;
+        const char* moves;
+    } direct[] = {{true, 0, "0 items"}, {true, 1, "2 items"}, {true, 2, "2 items"}, {true, 3, "6 items"},
+                  {true, 4, "6 items"}, {false, 3, "hidden"}};
+    for (const auto& k : direct) {
+        w->ShowHide_OptionMoveMenu(k.visible, k.runs);
+        EXPECT_EQ(moveMenu(), k.moves) << k.visible << " " << k.runs;
+    }
+
+    race("GS", "SL");
+    w->EnableDisable_PageControls(4); // on the first page
+    EXPECT_EQ(moveMenu(), "hidden");
+    w->page_Racesheet()->setSelectedPanelIndex(3);
+    EXPECT_EQ(moveMenu(), "6 items");
+    w->page_Racesheet()->setSelectedPanelIndex(4);
+    EXPECT_EQ(moveMenu(), "hidden");
+    w->page_Racesheet()->setSelectedPanelIndex(3);
+    race("AL", "GS");
+    w->EnableDisable_PageControls(4);
+    EXPECT_EQ(moveMenu(), "2 items");
+    race("FS", "SXQF");
+    w->EnableDisable_PageControls(4);
+    EXPECT_EQ(moveMenu(), "hidden");
+    w->page_Racesheet()->setSelectedPanelIndex(2);
+    w->page_Racesheet()->setSelectedPanelIndex(3);
+    EXPECT_EQ(moveMenu(), "hidden"); // a single row offers nothing to move
+}
