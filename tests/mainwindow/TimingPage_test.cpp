@@ -166,7 +166,15 @@ TEST_F(TimingPageTest, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(page().page_Timingpart1()->count(), 2);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(control(QString("grp_run%1").arg(n))->parentWidget(), page().page_Timingpart1()->pageAt(n <= 2 ? 0 : 1));
-    EXPECT_EQ(page().Separator4()->objectName(), "Separator4");
+    // Each accessor finds the control of its name as the kind it declares.
+    int controls = 0;
+#define TIMING_PAGE_CHECK(Type, name)                                  \
+    EXPECT_EQ(page().name()->objectName(), QStringLiteral(#name));     \
+    ++controls;
+    TIMING_PAGE_CONTROLS(TIMING_PAGE_CHECK)
+#undef TIMING_PAGE_CHECK
+    EXPECT_EQ(controls, 16 + 15 + 4 * 23 + 4);
+    EXPECT_EQ(page().controls().size(), controls);
     EXPECT_THROW(w->registry().get<TextField>("Separator4"), std::bad_cast);
 }
 
