@@ -2,6 +2,7 @@
 // the settings' sector and the chosen event, and the move-times menu.
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
+#include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -70,6 +71,8 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             ev.btn_getcompetitiondata()->setEnabled(ready);
         } else if (page == 2) {
             timingDevices().Configure();
+        } else if (page == 4) {
+            timing().configureRunStructure();
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

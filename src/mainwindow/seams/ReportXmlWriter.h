@@ -18,6 +18,10 @@ public:
     // 1 while a report chosen in the open dialog is loaded, 2 from the mail inbox, else 0.
     virtual qint64 loadxml() const = 0;
     virtual void setLoadxml(qint64 value) = 0;
+    // True once the loader has chosen the run selector's row from the file, until loading ends;
+    // the timing page then keeps the selector as the file set it.
+    virtual bool runset() const = 0;
+    virtual void setRunset(bool value) = 0;
 };
 
 // Until the writer is part of the program: the flags are kept, nothing is written or saved.
@@ -29,8 +33,11 @@ public:
     qint64 xmlsaved() const override { return 0; }
     qint64 loadxml() const override { return loadxml_; }
     void setLoadxml(qint64 value) override { loadxml_ = value; }
+    bool runset() const override { return runset_; }
+    void setRunset(bool value) override { runset_ = value; }
 
 private:
     bool view_ = false;
     qint64 loadxml_ = 0;
+    bool runset_ = false;
 };
