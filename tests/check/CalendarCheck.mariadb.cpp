@@ -179,3 +179,17 @@ TEST_F(CalendarCheckTest, WholeCheckShowsTheCalendarIssuesWhileTheBusyWindowIsCl
     EXPECT_EQ(window.shown.keys(), QStringList{"cbo_gender"});
     EXPECT_EQ(form.panelIndex("page_Racesheet"), 0);
 }
+
+TEST_F(CalendarCheckTest, SilentServerEndsWithTheTimeOutsAndTheReportStillGoesOut)
+{
+    // The server takes the connection and never answers: the request gives up after the
+    // configured time-outs, inside the busy phase, and the check goes on without the calendar.
+    servertest::SilentServer silent;
+    server.pointConfigHere(silent.port);
+    markLog();
+    EXPECT_TRUE(whole.Check_Data("PDF"));
+    EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
+    EXPECT_EQ(window.processingOpen, 0);
+    EXPECT_EQ(checkLog(),
+              QStringList{"[INFO] | win_mainwindow.Check_Data || competition data check could not be performed"});
+}
