@@ -322,6 +322,12 @@ public:
     QString DataCheck_Timing_TOD_Hand_HHMMSS(const QString& sector, const QString& discipline, qint64 run,
                                              const QString& time, const QString& label) const;
 
+    // Synchronisation times. Check_SyncTimes: whether time1 is not earlier than time2 (True when
+    // either is blank; False after a failure). Check_SyncConfirmTimes: the absolute distance in
+    // seconds (0 when either is blank or after a failure). Both set the two status values above.
+    bool Check_SyncTimes(const QString& time1, const QString& time2) const;
+    double Check_SyncConfirmTimes(const QString& time1, const QString& time2) const;
+
     // Differences between System A and B: "" or the warning; "" after a failure.
     QString Check_TOD_Diffs_Start(const QString& timeA, const QString& timeB, const QString& where,
                                   const QString& athlete, const QString& label) const;

@@ -1,0 +1,79 @@
+// The whole-report check of a full four-run report on the in-memory form, the calendar request
+// failing at once (no network), as in the finish hut without a connection.
+#include "../tests/check/ReportForm.h"
+
+#include "check/CheckWindow.h"
+#include "check/WholeReportCheck.h"
+#include "data/ClassDatabaseOperation.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class QuietWindow : public CheckWindow {
+public:
+    void showProcessing() override {}
+    void closeProcessing() override {}
+    void resetFieldColours() override {}
+    bool isTextField(const QString& key) const override { return key.startsWith(QLatin1String("txt_")); }
+    void markTextField(const QString&) override {}
+    bool showIssues(const OrderedMap&, const QString&) override { return true; }
+};
+
+} // namespace
+
+static void BM_Check_Data_FourRuns(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    QuietWindow window;
+    WholeReportCheck check(form, window);
+    for (auto _ : state) {
+        const bool out = check.Check_Data(QStringLiteral("XML"));
+        if (!out || !check.checkdataissues.isEmpty())
+            state.SkipWithError("the report did not pass");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_Check_Data_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    QCoreApplication app(argc, argv);
+
+    ClassDatabaseOperation database;
+    if (!database.SQLite_CheckDB()) {
+        std::fprintf(stderr, "the local database could not be built\n");
+        return 1;
+    }
+    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
+    ClassLog::setLogDebug(0);
+    ClassRacesheetCheck checker(std::make_unique<ClassDatabaseOperation>());
+    checker.Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
+    appState().RacesheetCheck = &checker;
+    appState().Databaseoperation = &database;
+    appState().versionNumber = QStringLiteral("6.4.3");
+    appState().competition = QStringLiteral("SL");
+    appState().category = QStringLiteral("EC");
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    appState().RacesheetCheck = nullptr;
+    appState().Databaseoperation = nullptr;
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The state of one whole-report check, handed to every page check: the form, the issues by
+// control (or text key), the first page with an issue and the run sub-page to lead back to.
+#include "services/OrderedMap.h"
+
+#include <QString>
+#include <exception>
+
+class ClassRacesheetCheck;
+class FormView;
+
+class CheckContext {
+public:
+    CheckContext(FormView& form, OrderedMap& issues) : form(form), issues(issues) {}
+
+    FormView& form;
+    OrderedMap& issues; // control name or text key -> message; a later message replaces
+
+    // -1 until a step reports an issue, then the pass (0 to 4) that reported the first one.
+    int firstIssuePage = -1;
+    // Inner page of page_Timingpart1 of the last run check with an issue; -1 for none.
+    int runSubPage = -1;
+
+    void record(const QString& key, const QString& message) { issues.insert(key, message); }
+    void takePage(int page)
+    {
+        if (firstIssuePage < 0)
+            firstIssuePage = page;
+    }
+    // A page check that failed inside: the failure goes to the error handler under tag, and an
+    // issue on that page tells the user (never "no issue", which would let the report out unchecked).
+    void internalError(const std::exception& e, const QString& tag, int page);
+    static QString internalErrorKey(int page);
+
+    // Fetched anew for every use, as the checks expect of the application object.
+    static ClassRacesheetCheck& checker(); // throws when the application has none
+    static QString sector();               // settings "sector"; throws when the key is missing
+    static QString competition();          // event code chosen last (untrimmed)
+    static QString category();             // category code chosen last
+
+    // One line in the program's log under "win_mainwindow.Check_Data".
+    static void log(qint64 type, const QString& text);
+};
+
+inline const QString InternalErrorMessage =
+    QStringLiteral("Internal error while checking this page, see the log file.");

@@ -1,0 +1,200 @@
+// The whole-report check: pass order, first-issue page, marking, the issues window and the way
+// back, the busy window on every way out.
+#include "CheckFixture.h"
+
+namespace {
+
+class WholeReportCheckTest : public ReportCheckTest {};
+
+const char* const kNoCalendar = "[INFO] | win_mainwindow.Check_Data || competition data check could not be performed";
+
+} // namespace
+
+TEST_F(WholeReportCheckTest, CleanReportGoesOutForEveryKindWithoutTheIssuesWindow)
+{
+    for (const char* kind : {"XML", "PDF", "PREVIEW"}) {
+        SCOPED_TRACE(kind);
+        window.calls.clear();
+        markLog();
+        EXPECT_TRUE(whole.Check_Data(kind));
+        EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
+        EXPECT_EQ(window.processingOpen, 0);
+        EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
+        EXPECT_EQ(whole.firstIssuePage(), -1);
+        EXPECT_EQ(checkLog(), QStringList{kNoCalendar});
+        // The model holds the form as copied (the clean-up leaves it as it is); the version is the program's.
+        EXPECT_EQ(report("Prog_version"), "6.4.3");
+        EXPECT_EQ(report("Location"), " Sölden ");
+        EXPECT_EQ(report("Sync_check_A_1"), "09:30:00.000");
+        EXPECT_EQ(report("Comment_3"), "Wind");
+        EXPECT_EQ(report("CertifyZEV"), "yes");
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+TEST_F(WholeReportCheckTest, IssuesReachTheWindowInOrderAndOnlyTextFieldsAreMarked)
+{
+    form.setText("txt_location", "  ");                    // page 0, a text field
+    form.setSelectedIndex("cbo_gender", 0);                // page 0, a pop-up
+    form.setText("txt_syncconfirm1_A", "08:00:00.000");    // page 3: two text keys
+    form.setChecked("rd_resultA_yes", false);              // page 4, a radio button
+    form.setPanelIndex("page_Racesheet", 2);
+
+    EXPECT_TRUE(whole.Check_Data("PDF")); // Continue
+    EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing", "showIssues PDF"}));
+    EXPECT_EQ(window.shown.keys(), QStringList({"txt_location", "cbo_gender", "Sync Time earlier",
+                                                "Diff Sync Confirm Timer B", "rd_resultA_yes"}));
+    EXPECT_EQ(window.shown.values(),
+              QVariantList({"Location", "Gender", "Synchronization confirmation time is earlier than Synchronization time.",
+                            "The difference of the syncronisation time on System A and B is bigger than 0.001s. (=5400) !",
+                            "All Results from system A"}));
+    EXPECT_EQ(window.marked, QStringList{"txt_location"});
+    EXPECT_EQ(whole.firstIssuePage(), 0);
+    EXPECT_EQ(form.panelIndex("page_Racesheet"), 2); // Continue changes no page
+    EXPECT_EQ(issueOf("Location"), "Location");
+    EXPECT_EQ(issueOf("Gender"), "Gender");
+
+    // The next check starts afresh: colours reset, no message of the first one survives.
+    form.setText("txt_location", "Sölden");
+    form.setSelectedIndex("cbo_gender", 2);
+    form.setText("txt_syncconfirm1_A", "09:30:00.000");
+    form.setChecked("rd_resultA_yes", true);
+    window.calls.clear();
+    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_FALSE(window.calls.contains("showIssues XML"));
+    EXPECT_TRUE(window.marked.isEmpty());
+    EXPECT_TRUE(whole.checkdataissues.isEmpty());
+    EXPECT_EQ(issueOf("Location"), "");
+}
+
+TEST_F(WholeReportCheckTest, CancelLeadsBackToTheFirstPageWithAnIssue)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MemoryForm&)> spoil;
+        int page;
+    } cases[] = {
+        {"synchronisation only", [](MemoryForm& f) { f.setText("txt_synctime1", "9:00"); }, 3},
+        {"certification only", [](MemoryForm& f) { f.setChecked("rd_verifyZEVrules_yes", false); }, 4},
+        {"event data and certification", [](MemoryForm& f) {
+             f.setText("txt_racecodex", "12345");
+             f.setChecked("rd_verifyZEVrules_yes", false);
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = reportform::full();
+        form.setPanelIndex("page_Timingpart1", 1);
+        c.spoil(form);
+        window.answer = false;
+        EXPECT_FALSE(whole.Check_Data("XML"));
+        EXPECT_EQ(form.panelIndex("page_Racesheet"), c.page);
+        EXPECT_EQ(form.panelIndex("page_Timingpart1"), 1); // no run issue: the inner page stays
+        EXPECT_EQ(window.processingOpen, 0);
+    }
+}
+
+TEST_F(WholeReportCheckTest, WayBackToARunSetsTheInnerPageAndItsButtons)
+{
+    struct Case {
+        int subPage;
+        bool run2Shown, run3Shown;
+        int inner;
+        bool run3Button, run2Button; // visible afterwards
+    } cases[] = {
+        {1, true, true, 1, false, true},
+        {1, false, true, 1, false, false}, // run 2 hidden: its button keeps its state
+        {0, true, true, 0, true, false},
+        {0, true, false, 0, false, false}, // run 3 hidden: its button keeps its state
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sub-page " << c.subPage << " run2 " << c.run2Shown << " run3 " << c.run3Shown);
+        form = reportform::full();
+        form.setPanelIndex("page_Timingpart1", 1 - c.inner);
+        form.setVisible("grp_run2", c.run2Shown);
+        form.setVisible("grp_run3", c.run3Shown);
+        form.setVisible("btn_run3time", false);
+        form.setVisible("btn_run2time", false);
+        if (c.subPage == 1)
+            form.setVisible("btn_run3time", true);
+        WholeReportCheck::leadBack(form, 3, c.subPage);
+        EXPECT_EQ(form.panelIndex("page_Racesheet"), 3);
+        EXPECT_EQ(form.panelIndex("page_Timingpart1"), c.inner);
+        EXPECT_EQ(form.visible("btn_run3time"), c.run3Button);
+        EXPECT_EQ(form.visible("btn_run2time"), c.run2Button);
+    }
+    form.setPanelIndex("page_Timingpart1", 1);
+    WholeReportCheck::leadBack(form, 1, -1);
+    EXPECT_EQ(form.panelIndex("page_Racesheet"), 1);
+    EXPECT_EQ(form.panelIndex("page_Timingpart1"), 1);
+}
+
+TEST_F(WholeReportCheckTest, StartClockHomologationAndTextKeysAreListedButNotMarked)
+{
+    const OrderedMap issues{{"txt_startclock_homologation", "Start clock homologation"},
+                            {"Sync Time earlier", "x"},
+                            {"txt_comment1", "area"},
+                            {"cbo_event", "Event"},
+                            {"txt_date", "Competition date"}};
+    WholeReportCheck::markFields(issues, window);
+    EXPECT_EQ(window.marked, QStringList{"txt_date"});
+}
+
+TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
+{
+    // Freestyle Moguls without run 1 and 3 while their groups are hidden: the run rule takes
+    // page 3 and records nothing.
+    chooseRace("FS", "MO", "FIS");
+    form.setVisible("grp_run1", false);
+    form.setVisible("grp_run3", false);
+    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_EQ(whole.firstIssuePage(), 3);
+    EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
+    EXPECT_FALSE(window.calls.contains("showIssues XML"));
+
+    // With run 1 shown it gets the message, and Cancel leads to it.
+    form.setVisible("grp_run1", true);
+    form.setPanelIndex("page_Timingpart1", 1);
+    window.answer = false;
+    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_EQ(window.shown.keys(), QStringList{"txt_startTOD_first1_A"});
+    EXPECT_EQ(window.marked, QStringList{"txt_startTOD_first1_A"});
+    EXPECT_EQ(form.panelIndex("page_Racesheet"), 3);
+    EXPECT_EQ(form.panelIndex("page_Timingpart1"), 0);
+}
+
+TEST_F(WholeReportCheckTest, PageCheckThatFailsInsideTellsTheUserOnItsPage)
+{
+    // A control of the wrong kind makes the event-data and timing part 2 checks fail part-way.
+    form.addList("txt_cotemail", 1);
+    form.addText("lst_missed");
+    form.setChecked("rd_resultA_yes", false);
+    window.answer = false;
+    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_EQ(window.shown.keys(), QStringList({"Internal error page 0", "rd_resultA_yes", "Internal error page 4"}));
+    EXPECT_EQ(window.shown.value("Internal error page 0").toString(),
+              "Internal error while checking this page, see the log file.");
+    EXPECT_EQ(window.shown.value("Internal error page 4").toString(),
+              "Internal error while checking this page, see the log file.");
+    EXPECT_EQ(reports, QStringList({"win_mainwindow.Check_Data_Raceheader", "win_mainwindow.Check_Data_Timing2"}));
+    EXPECT_EQ(report("CTfirstname"), "Max"); // what was copied before the failure stays
+    EXPECT_EQ(form.panelIndex("page_Racesheet"), 0);
+    EXPECT_TRUE(window.marked.isEmpty());
+}
+
+TEST_F(WholeReportCheckTest, FailureOfTheCheckItselfClosesTheBusyWindowAndStopsTheOutput)
+{
+    window.failOnReset = true;
+    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
+    EXPECT_EQ(window.processingOpen, 0);
+    EXPECT_EQ(takeReports(), QStringList{"win_mainwindow.Check_Data"});
+
+    window.failOnReset = false;
+    window.calls.clear();
+    appState().RacesheetCheck = nullptr;
+    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_EQ(window.processingOpen, 0);
+    EXPECT_FALSE(window.calls.contains("showIssues XML"));
+    EXPECT_TRUE(takeReports().contains("win_mainwindow.Check_Data"));
+}
