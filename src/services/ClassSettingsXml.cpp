@@ -6,6 +6,7 @@
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 
+#include <QStringDecoder>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -41,7 +42,7 @@ QByteArray xmlText(const QString& s)
         const bool ok = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
         if (ok)
-            out += QString::fromUcs4(&c, 1);
+            out += QChar::fromUcs4(c); // not fromUcs4(&c, 1): its decoder drops U+FEFF
     }
     return out.toUtf8();
 }
@@ -72,6 +73,13 @@ struct ParseErrors {
         }
     }
 };
+
+// A value as it stands: QString::fromUtf8 would drop a U+FEFF at its start as a byte-order mark.
+QString valueText(const char* utf8)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8));
+}
 
 } // namespace
 
@@ -194,7 +202,7 @@ bool ClassSettings::Load_XML_Settings()
                 const xmlNode* first = n->children;
                 QString text;
                 if ((first->type == XML_TEXT_NODE || first->type == XML_CDATA_SECTION_NODE) && first->content)
-                    text = QString::fromUtf8(reinterpret_cast<const char*>(first->content));
+                    text = valueText(reinterpret_cast<const char*>(first->content));
                 if (name == QLatin1String("sport") && !updated.contains(QStringLiteral("sport"))) {
                     updated.insert(QStringLiteral("sector"), text);
                 } else if (updated.contains(name)) {
