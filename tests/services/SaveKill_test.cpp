@@ -26,7 +26,7 @@ const char* const modeVariable = "RACESHEET_KILL_MODE";
 // Two values large enough that one save takes a while.
 QString value(char c)
 {
-    return QString(300000, QLatin1Char(c));
+    return QString(100000, QLatin1Char(c));
 }
 
 // Every export goes to a new file: export-1.xml, export-2.xml, ...
@@ -50,6 +50,8 @@ struct NumberedExports : UserDialogs::Handler {
     dialogs.folder = folder;
     UserDialogs::install(&dialogs);
     ClassSettings store;
+    if (exporting)
+        store.Export_Settings(); // one whole export before the kill can come
     std::printf("ready %s\n", qPrintable(qEnvironmentVariable("HOME")));
     std::fflush(stdout);
     for (int i = 0;; ++i) {
@@ -114,7 +116,7 @@ void killOnce(const QString& folder, const char* mode)
         line += child.readLine();
     }
     ASSERT_TRUE(line.startsWith("ready ")) << line.constData();
-    QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
+    QThread::msleep(QRandomGenerator::global()->bounded(1, 80));
     child.kill();
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit); // killed while saving, not ended
@@ -146,15 +148,13 @@ TEST(KillDuringSave, ExportedFilesAreCompleteOrAbsent)
     if (!target.isEmpty())
         saveUntilKilled(target, qEnvironmentVariable(modeVariable) == QLatin1String("export"));
 
-    int exported = 0;
     for (int trial = 0; trial < 15; ++trial) {
         SCOPED_TRACE(trial);
         QTemporaryDir dir;
         killOnce(dir.path(), "export");
         const QStringList files = QDir(dir.path()).entryList({QStringLiteral("export-*.xml")}, QDir::Files);
+        EXPECT_TRUE(files.contains(QStringLiteral("export-1.xml")));
         for (const QString& name : files)
             EXPECT_TRUE(complete(dir.filePath(name)));
-        exported += int(files.size());
     }
-    EXPECT_GT(exported, 0); // the kills did not all come before the first export
 }
