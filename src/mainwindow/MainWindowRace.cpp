@@ -346,7 +346,18 @@ void win_mainwindow::Get_RaceData()
     getcompetitiondata = 0;
     getcompetitiondata_message.clear();
     timer_getcompetitiondata()->start();
-    thread_getcompetitiondata()->start();
+    WorkerThread* worker = thread_getcompetitiondata();
+    if (!worker->isRunning()) {
+        // The worker gets its own copies: a request given up may still run when the next one
+        // sets these members again.
+        const QString season = getcompetitiondata_season, codex = getcompetitiondata_racecodex;
+        worker->runRoutine = [this, season, codex](WorkerThread& t) {
+            const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
+            getcompetitiondata = MainWindowSeams::getCompetitionData(sector, season, codex) ? 1 : 2;
+            t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+        };
+    }
+    worker->start();
 }
 
 void win_mainwindow::Show_Raceinfo()

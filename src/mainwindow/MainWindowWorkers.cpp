@@ -14,13 +14,7 @@
 
 void win_mainwindow::bindCompetitionData()
 {
-    thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
-        const QString sector = ClassSettings::ItemText(QStringLiteral("sector"));
-        const bool ok = MainWindowSeams::getCompetitionData(sector, getcompetitiondata_season,
-                                                            getcompetitiondata_racecodex);
-        getcompetitiondata = ok ? 1 : 2;
-        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
-    };
+    // The run routine is given with each request (Get_RaceData), holding its own season and codex.
     thread_getcompetitiondata()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
         thread_getcompetitiondata_UserInterfaceUpdate(r);
     };
