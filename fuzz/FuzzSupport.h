@@ -4,6 +4,7 @@
 #include "services/ClassLog.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QGuiApplication>
 #include <QString>
 #include <cstdlib>
@@ -34,6 +35,7 @@ inline QString start()
     new QGuiApplication(argc, argv); // lives for the whole run
     ClassLog::setWriteToLogFile(0);
     home = QString::fromLocal8Bit(dir);
+    std::atexit([] { QDir(home).removeRecursively(); }); // a crash keeps it, with what the run wrote
     return home;
 }
 
