@@ -81,6 +81,8 @@ App::App(int& argc, char** argv)
     : QApplication(prepare(argc), argv)
 {
     AppState& s = appState();
+    // First: every event from here on (the style below sends some) passes through notify.
+    errors_ = std::make_unique<AppErrors>(s.versionName);
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -89,7 +91,6 @@ App::App(int& argc, char** argv)
     UserDialogs::install(dialogs_.get());
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
-    errors_ = std::make_unique<AppErrors>(s.versionName);
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();

@@ -7,6 +7,7 @@
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
+#include "services/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -495,8 +496,11 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
         setDefaultDbFile(QFileInfo::exists(defaults) ? defaults : QString());
 
         const QString folder = Paths::appDataDir();
-        QDir().mkpath(folder);
+        PrivateFiles::makeFolder(folder);
         const QString file = folder + QLatin1Char('/') + localFileName();
+        // SQLite gives its journal files the mode of the database file.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            PrivateFiles::restrict(file + QLatin1String(suffix));
         {
             QMutexLocker l(&shared().lock);
             shared().dbFile = file;
@@ -550,7 +554,9 @@ bool ClassDatabaseOperation::SQLite_Create_Database()
             throw RuntimeException(QStringLiteral("the local database has no file"), 0, "NilObjectException");
         const QString folder = QFileInfo(file).absolutePath();
         if (!QFileInfo(folder).isDir())
-            QDir().mkpath(folder);
+            PrivateFiles::makeFolder(folder);
+        // An empty file is an empty database: created owner-only, its journals follow its mode.
+        PrivateFiles::create(file);
 
         quint64 generation;
         {
@@ -673,45 +679,74 @@ bool ClassDatabaseOperation::SQLite_Structure()
     return true;
 }
 
+// The placeholder insert, the sequence update and the placeholder delete run in one
+// transaction: an interrupted fix leaves neither a placeholder company nor a half-set sequence.
 bool ClassDatabaseOperation::SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local()
 {
     const QString src = QStringLiteral("SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local");
-    if (!SQLite_Add_TimingCompany_Local(QString(), QStringLiteral("test"), QStringLiteral("99")))
-        return true;
-    // The placeholder is removed by the id SQLite gave it (the insert ran on this thread).
-    const sqlite::Connection* db = DB_Racesheet();
-    const qint64 placeholder = db ? db->lastInsertRowId() : 0;
-
     try {
-        QMutexLocker lock(&SQLiteaddvalues);
+        QMutexLocker adding(&SQLiteaddvalues);
+        QMutexLocker deleting(&SQLitedelete);
         yieldThread();
-        if (SQLite_Connect()) {
-            sqlite::Connection& local = localDb();
-            const QString path = QDir::toNativeSeparators(SQLite_databasefile());
-            const QString update = QStringLiteral("UPDATE sqlite_sequence SET seq = 1000 WHERE NAME = 'timingcompany_local';");
-            try {
-                sqlite::execInTransaction(local, update);
-            } catch (const sqlite::Error& e) {
-                log(1, src, QStringLiteral("DB error: ") + path + QLatin1Char(',') + e.message() + QLatin1Char(',') + update);
-                return false;
-            }
-            const QString select = QStringLiteral("SELECT * FROM sqlite_sequence;");
-            try {
-                sqlite::Statement st(local, select);
-                while (st.next())
-                    log(99, src, st.text(QStringLiteral("name")) + QStringLiteral(" - ") + st.text(QStringLiteral("seq")));
-            } catch (const sqlite::Error& e) {
-                log(1, src, QStringLiteral("DB error: ") + path + QLatin1Char(',') + e.message() + QLatin1Char(',') + select);
-                return false;
-            }
+        if (!SQLite_Connect())
+            return true;
+        sqlite::Connection& local = localDb();
+        const QString path = QDir::toNativeSeparators(SQLite_databasefile());
+        // Each step's failure is logged as that step always was; the whole fix is rolled back.
+        const auto failed = [&](qint64 type, const QString& source, const QString& text) {
+            log(type, source, text);
+            return false;
+        };
+        std::unique_ptr<sqlite::Transaction> transaction;
+        const QString insert = QStringLiteral("INSERT INTO timingcompany_local (Companyname,Other) VALUES (?,?)");
+        qint64 placeholder = 0;
+        try {
+            transaction = std::make_unique<sqlite::Transaction>(local);
+            sqlite::Statement st(local, insert);
+            st.bindAll({QStringLiteral("TEST"), QStringLiteral("99")});
+            st.run();
+            placeholder = local.lastInsertRowId();
+        } catch (const sqlite::Error& e) {
+            log(1, QStringLiteral("SQLite_Add_TimingCompany_Local"),
+                QStringLiteral("DB create error: ") + path + QLatin1Char(',') + e.message() + QLatin1Char(',') + insert);
+            return true; // no placeholder, nothing to fix
         }
+        const QString update = QStringLiteral("UPDATE sqlite_sequence SET seq = 1000 WHERE NAME = 'timingcompany_local';");
+        try {
+            local.exec(update);
+        } catch (const sqlite::Error& e) {
+            return failed(1, src, QStringLiteral("DB error: ") + path + QLatin1Char(',') + e.message() + QLatin1Char(',') + update);
+        }
+        const QString select = QStringLiteral("SELECT * FROM sqlite_sequence;");
+        try {
+            sqlite::Statement st(local, select);
+            while (st.next())
+                log(99, src, st.text(QStringLiteral("name")) + QStringLiteral(" - ") + st.text(QStringLiteral("seq")));
+        } catch (const sqlite::Error& e) {
+            return failed(1, src, QStringLiteral("DB error: ") + path + QLatin1Char(',') + e.message() + QLatin1Char(',') + select);
+        }
+        const QString remove = QStringLiteral("DELETE FROM timingcompany_local WHERE Recid = ?");
+        try {
+            sqlite::Statement st(local, remove);
+            st.bind(1, placeholder);
+            st.run();
+        } catch (const sqlite::Error& e) {
+            return failed(99, QStringLiteral("SQLite_Delete_TimingCompany_Local"),
+                          QStringLiteral("Database Error: There was an error while deleting data. Error:  ") + e.message()
+                              + QLatin1Char(' ') + remove);
+        }
+        try {
+            transaction->commit();
+        } catch (const sqlite::Error& e) {
+            return failed(1, src, QStringLiteral("DB error: ") + path + QLatin1Char(',') + e.message() + QStringLiteral(",COMMIT"));
+        }
+        log(99, QStringLiteral("SQLite_Delete_TimingCompany_Local"),
+            QStringLiteral("content for Recid ") + QString::number(placeholder) + QStringLiteral(" deleted"));
+        return true;
     } catch (const std::exception& e) {
         ErrorHook::report(e, Tag + src);
         return false;
     }
-    if (placeholder > 0)
-        SQLite_Delete_TimingCompany_Local(QString::number(placeholder));
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -619,6 +619,43 @@ bool ClassDatabaseOperation::SQLite_Check_TimingCompany_Local_Names()
     return CompanyCheck("SQLite_Check_TimingCompany_Local_Names", kPairsQuery, hasRows, nullptr);
 }
 
+namespace {
+const QString kMoveModels =
+    QStringLiteral("UPDATE timingdevices SET Companyid = ?, Other = 1 WHERE Companyid = ?");
+
+QString moveModelsError(const QString& message)
+{
+    return QStringLiteral("DB error: ") + databasePath() + QStringLiteral(", ") + message + QStringLiteral(", ")
+        + kMoveModels;
+}
+
+// Moves the own company's models to the federation company and deletes the own company, in one
+// transaction: either both happen or neither.
+void mergeCompany(ClassDatabaseOperation& self, const QString& own, const QString& federation)
+{
+    const char* deleting = "SQLite_Delete_TimingCompany_Local";
+    const QString remove = QStringLiteral("DELETE FROM timingcompany_local WHERE Recid = ?");
+    const bool merged = runLocal(self, ClassDatabaseOperation::SQLiteaddvalues, "SQLite_Update_Timingdevice_CompanyId",
+                                 false, false, DbErrorLog{ClassLog::ERROR, moveModelsError}, [&] {
+        QMutexLocker deleteLock(&ClassDatabaseOperation::SQLitedelete);
+        sqlite::Connection& local = ClassDatabaseOperation::localDb();
+        sqlite::Transaction transaction(local);
+        sqlite::Statement(local, kMoveModels).bindAll({federation, own}).run();
+        try {
+            sqlite::Statement(local, remove).bindAll({own}).run();
+            transaction.commit();
+        } catch (const sqlite::Error& e) {
+            self.Log->LogDispatcher(ClassLog::DEBUG, tag(deleting), deleteError(remove).text(e.message()));
+            return false;
+        }
+        return true;
+    });
+    if (merged)
+        self.Log->LogDispatcher(ClassLog::DEBUG, tag(deleting),
+                                QStringLiteral("content for Recid ") + own + QStringLiteral(" deleted"));
+}
+} // namespace
+
 void ClassDatabaseOperation::SQLite_Cleanup_TimingCompanies()
 {
     // The pairs are taken into a list of our own, so another check on this object cannot
@@ -629,8 +666,7 @@ void ClassDatabaseOperation::SQLite_Cleanup_TimingCompanies()
     for (const OrderedMap& pair : pairs) {
         const QString own = pair.at(QStringLiteral("Recid")).toString();
         const QString federation = pair.at(QStringLiteral("Recid_new")).toString();
-        if (SQLite_Update_Timingdevice_CompanyId(own, federation))
-            SQLite_Delete_TimingCompany_Local(own);
+        mergeCompany(*this, own, federation);
         QThread::yieldCurrentThread();
     }
 }

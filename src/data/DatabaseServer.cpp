@@ -31,7 +31,10 @@ const QString kClass = QStringLiteral("ClassDatabaseOperation.");
 QMutex networkCheckMutex;
 std::function<bool()> networkCheckOverride;
 
-std::atomic<bool> columnsRead{false};
+// The column lengths are read once per run: done once a query has answered; a failed attempt
+// is tried again by the next call. Calls wait for each other.
+QMutex columnsLock;
+bool columnsRead = false;
 
 bool systemHasNetwork()
 {
@@ -262,7 +265,8 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
 
 void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
 {
-    if (columnsRead.exchange(true))
+    QMutexLocker once(&columnsLock);
+    if (columnsRead)
         return;
     setColumns_racesheet(OrderedMap());
     MariaDbConnection db;
@@ -273,6 +277,7 @@ void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
             "SELECT COLUMN_NAME as ColumnName, character_maximum_length as Length,DATA_TYPE "
             "FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = ?",
             {table});
+        columnsRead = true;
         if (table.compare(QLatin1String("A_racesheet"), Qt::CaseInsensitive) != 0)
             return;
         OrderedMap columns;
@@ -532,6 +537,16 @@ const TimingKind* timingKind(const QString& kind)
     return nullptr;
 }
 
+// A list name with no query is refused before anything is sent: logged and described like a
+// database error, no local table touched.
+bool unknownList(const ClassDatabaseOperation& self, const QString& source, const QString& kind)
+{
+    const QString text = QStringLiteral("unknown list ") + kind;
+    logTo(self, 1, source, QStringLiteral("DB error: ") + text);
+    ClassDatabaseOperation::setErrorinfo(source + QStringLiteral(", DB error: ") + text);
+    return false;
+}
+
 // Fetches the list from the server: the two character-set statements, then the SELECT.
 MariaDbRows fetchList(MariaDbConnection& db, const QString& sql, const QVariantList& values)
 {
@@ -548,11 +563,13 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
     try {
         MariaDbConnection db;
         setErrorinfo(QString());
+        const TimingKind* k = timingKind(kind);
+        if (!k)
+            return unknownList(*this, source, kind);
         if (!MySQL_DB_Connect(db))
             return false;
 
-        const TimingKind* k = timingKind(kind);
-        const QString sql = k ? k->query : QString(); // an unknown kind sends an empty statement
+        const QString sql = k->query;
         MariaDbRows rows;
         try {
             rows = fetchList(db, sql, {});
@@ -561,8 +578,6 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
             setErrorinfo(source + QStringLiteral(", DB error: ") + e.message());
             return false;
         }
-        if (!k) // the server answered an empty statement: never expected
-            throw RuntimeException(QStringLiteral("unknown list ") + kind);
 
         LocalList list{k->deleteSql, k->insertSql, {}};
         QList<qsizetype> cols;
@@ -590,11 +605,14 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
         const ClassRacesheetCheck& check = checker();
         const QStringList sectors = check.sectors_racesheett.keys();
 
+        const QString lower = kind.toLower();
+        if (lower != QLatin1String("category") && lower != QLatin1String("discipline")
+            && lower != QLatin1String("nation"))
+            return unknownList(*this, source, kind);
         MariaDbConnection db;
         if (!MySQL_DB_Connect(db))
             return false;
 
-        const QString lower = kind.toLower();
         const auto placeholders = [](qsizetype n) {
             QStringList q;
             for (qsizetype i = 0; i < n; ++i)
@@ -680,8 +698,6 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
                             d = rows.column(QStringLiteral("Description"));
             for (qsizetype r = 0; r < rows.rowCount(); ++r)
                 values.append({wholeNumberOrNull(rows.text(r, id)), rows.text(r, c), rows.text(r, d)});
-        } else { // the server answered an empty statement: never expected
-            throw RuntimeException(QStringLiteral("unknown list ") + kind);
         }
         return replaceLocalList(*this, list, source);
     } catch (const std::exception& e) {

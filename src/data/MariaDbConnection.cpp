@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,13 @@ QByteArray systemCaDir()
     throw MySqlError(QString::fromUtf8(mysql_stmt_error(st)), mysql_stmt_errno(st));
 }
 
+int setClientOption(st_mysql* h, int option, const void* value)
+{
+    return mysql_optionsv(h, static_cast<mysql_option>(option), value);
+}
+
+std::atomic<MariaDbConnection::OptionSetter> optionSetter{&setClientOption};
+
 struct StmtCloser {
     void operator()(MYSQL_STMT* st) const { mysql_stmt_close(st); }
 };
@@ -77,6 +85,11 @@ struct ResCloser {
     void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
 };
 
+}
+
+void MariaDbConnection::setOptionSetter(OptionSetter setter)
+{
+    optionSetter.store(setter ? setter : &setClientOption);
 }
 
 MariaDbConnection::MariaDbConnection() { initLibrary(); }
@@ -104,21 +117,30 @@ void MariaDbConnection::connect()
     MYSQL* h = mysql_init(nullptr);
     if (!h)
         throw MySqlError(QStringLiteral("out of memory"));
+    // Every option must hold: a refused one (TLS above all) would otherwise let the connection
+    // go ahead without it.
+    const OptionSetter set = optionSetter.load();
+    const auto require = [&](mysql_option option, const void* value, const char* name) {
+        if (set(h, option, value) != 0) {
+            mysql_close(h);
+            throw MySqlError(QStringLiteral("the client library refused the option %1").arg(QLatin1String(name)));
+        }
+    };
     const unsigned int ct = params_.connectTimeout, rt = params_.readTimeout, wt = params_.writeTimeout;
-    mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &ct);
-    mysql_optionsv(h, MYSQL_OPT_READ_TIMEOUT, &rt);
-    mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &wt);
-    mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    require(MYSQL_OPT_CONNECT_TIMEOUT, &ct, "connect timeout");
+    require(MYSQL_OPT_READ_TIMEOUT, &rt, "read timeout");
+    require(MYSQL_OPT_WRITE_TIMEOUT, &wt, "write timeout");
+    require(MYSQL_SET_CHARSET_NAME, "utf8mb4", "character set");
     // TLS is required and the server must prove its name with a certificate we trust.
     const my_bool on = 1;
-    mysql_optionsv(h, MYSQL_OPT_SSL_ENFORCE, &on);
-    mysql_optionsv(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    require(MYSQL_OPT_SSL_ENFORCE, &on, "TLS enforce");
+    require(MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on, "server certificate verification");
     const QByteArray caFile = params_.caFile.isEmpty() ? QByteArray() : QFile::encodeName(params_.caFile);
     const QByteArray caDir = systemCaDir();
     if (!caFile.isEmpty())
-        mysql_optionsv(h, MYSQL_OPT_SSL_CA, caFile.constData());
+        require(MYSQL_OPT_SSL_CA, caFile.constData(), "CA file");
     if (!caDir.isEmpty())
-        mysql_optionsv(h, MYSQL_OPT_SSL_CAPATH, caDir.constData());
+        require(MYSQL_OPT_SSL_CAPATH, caDir.constData(), "CA folder");
 
     const QByteArray host = params_.host.toUtf8(), user = params_.user.toUtf8(),
                      pw = params_.password.toUtf8(), db = params_.database.toUtf8();

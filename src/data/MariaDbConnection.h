@@ -54,6 +54,11 @@ public:
         QString caFile; // trusted besides the system's CAs; empty: system CAs only
     };
 
+    // How a client option is set (mysql_optionsv); tests replace it to see a refused option
+    // handled. nullptr restores the client library's own.
+    using OptionSetter = int (*)(st_mysql* handle, int option, const void* value);
+    static void setOptionSetter(OptionSetter setter);
+
     MariaDbConnection();
     ~MariaDbConnection();
     MariaDbConnection(const MariaDbConnection&) = delete;
@@ -68,7 +73,8 @@ public:
 
     bool isOpen() const { return handle_ != nullptr; }
     void close();
-    // Opens the connection over verified TLS; throws MySqlError.
+    // Opens the connection over verified TLS; throws MySqlError, also when the client refuses
+    // one of the options (nothing is sent then).
     void connect();
 
     // A statement without parameters and without result (e.g. SET NAMES).

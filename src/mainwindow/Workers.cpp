@@ -34,21 +34,27 @@ void win_mainwindow::Get_RaceData()
     getcompetitiondata = 0;
     getcompetitiondata_message.clear();
     timer_getcompetitiondata()->start();
-    thread_getcompetitiondata()->start();
+    WorkerThread* worker = thread_getcompetitiondata();
+    if (!worker->isRunning()) {
+        // The worker gets its own copies: a request given up may still run when the next one
+        // sets these members again.
+        const QString season = getcompetitiondata_season, codex = getcompetitiondata_racecodex;
+        worker->runRoutine = [this, season, codex](WorkerThread& t) {
+            const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+            const std::optional<OrderedMap> data = services_.database->getCompetitionData(sector, season, codex);
+            OrderedMap result{{QStringLiteral("UIProgress"), true},
+                              {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)}};
+            if (data)
+                result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
+            t.AddUserInterfaceUpdate(result);
+        };
+    }
+    worker->start();
 }
 
 void win_mainwindow::bindCompetitionData()
 {
-    thread_getcompetitiondata()->runRoutine = [this](WorkerThread& t) {
-        const QString sector = ClassSettings::ItemText(SettingsKey::sector);
-        const std::optional<OrderedMap> data =
-            services_.database->getCompetitionData(sector, getcompetitiondata_season, getcompetitiondata_racecodex);
-        OrderedMap result{{QStringLiteral("UIProgress"), true},
-                          {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)}};
-        if (data)
-            result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
-        t.AddUserInterfaceUpdate(result);
-    };
+    // The run routine is given with each request (Get_RaceData), holding its own season and codex.
     thread_getcompetitiondata()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
         thread_getcompetitiondata_UserInterfaceUpdate(r);
     };

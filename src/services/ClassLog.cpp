@@ -4,6 +4,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/Fileoperation.h"
+#include "services/PrivateFiles.h"
 #include "services/UserDialogs.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <atomic>
 #include <exception>
 
@@ -39,6 +43,7 @@ struct Shared {
     std::function<QDateTime(const QString&)> fileDates; // guarded by state
     std::atomic<int> monitorDelay{10000};
     std::atomic<bool> monitorArmed{false};
+    QString privateFile; // the log file whose mode was checked in this run (guarded by write)
 };
 
 Shared& shared()
@@ -104,16 +109,31 @@ std::exception_ptr writeEntry(qint64 type, const QString& source, const QString&
         if (path.isEmpty()) {
             const QString folder = dataFolder(app);
             if (!QFileInfo::exists(folder))
-                QDir().mkpath(folder);
+                PrivateFiles::makeFolder(folder);
             s.writeToLogFile.store(0);
             return nullptr;
         }
         const QString folder = QFileInfo(path).absolutePath();
         if (!QFileInfo::exists(folder))
-            QDir().mkpath(folder);
+            PrivateFiles::makeFolder(folder);
 
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        // Created owner-only; a file left by an earlier run is made so once.
+        const int fd = PrivateFiles::openAppend(path);
+        if (fd < 0) {
+            const int err = errno;
+            s.writeToLogFile.store(0);
+            throw RuntimeException(
+                QStringLiteral("Could not open log file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))), err,
+                "IOException");
+        }
+        if (s.privateFile != path) {
+            ::fchmod(fd, 0600);
+            s.privateFile = path;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             s.writeToLogFile.store(0);
             throw RuntimeException(QStringLiteral("Could not open log file %1: %2").arg(path, file.errorString()),
                                    int(file.error()), "IOException");
@@ -252,7 +272,7 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
             return;
     }
     const QString folder = dataFolder(app);
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         UserDialogs::message(QStringLiteral("Could not create new folder '") + app + QStringLiteral("' for log file"));
         return;
     }
@@ -604,4 +624,5 @@ void ClassLog::resetShared()
     s.fileDates = nullptr;
     s.monitorDelay = 10000;
     s.monitorArmed = false;
+    s.privateFile.clear();
 }

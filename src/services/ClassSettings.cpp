@@ -3,6 +3,7 @@
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "services/PrivateFiles.h"
 #include "services/UserDialogs.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ QString settingsFile;
 std::function<ClassSettings::MainWindowPlace()> mainWindowPlace;
 std::function<void()> settingsWindowCollector;
 std::function<QDate()> todayFn;
+bool badCopyMissing = false; // an invalid settings file could not be copied to .bad
 
 
 QString dataFolder()
@@ -95,6 +97,7 @@ void ClassSettings::setSettingsfile(const QString& path)
 {
     QMutexLocker l(&hooksMutex);
     settingsFile = path;
+    badCopyMissing = false;
 }
 
 void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place)
@@ -176,9 +179,15 @@ void ClassSettings::loadPrefs(bool repeated)
             if (Check_XML_Settings()) {
                 Load_XML_Settings();
             } else if (!repeated) {
-                // Keep what was there before the defaults replace it.
-                QFile::remove(path + QStringLiteral(".bad"));
-                QFile::copy(path, path + QStringLiteral(".bad"));
+                // Keep what was there before the defaults replace it; without that copy the
+                // file stays as it is and the defaults are used in memory only.
+                if (!keepBadCopy(path)) {
+                    UserDialogs::message(QStringLiteral("The settings file is not valid and could not be copied to ")
+                                         + QDir::toNativeSeparators(path + QStringLiteral(".bad"))
+                                         + QStringLiteral(".\nIt is kept unchanged; the default settings are used."));
+                    Define_Settings();
+                    return;
+                }
                 SavePrefs(2);
                 loadPrefs(true);
                 return;
@@ -238,7 +247,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
         }
 
         const QString folder = dataFolder();
-        if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+        if (!PrivateFiles::makeFolder(folder)) {
             UserDialogs::message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
                                  + QLatin1Char('\''));
             return false;
@@ -249,6 +258,8 @@ bool ClassSettings::SavePrefs(qint64 mode)
             return false;
         }
         const bool existed = QFileInfo::exists(path);
+        if (badCopyPending() && !keepBadCopy(path))
+            return false; // an invalid file is only replaced once a copy of it is kept
         Write_XML_Settings();
         QString error;
         if (!buildOk_ || !writeSettingsText(path, &error)) {
@@ -264,14 +275,41 @@ bool ClassSettings::SavePrefs(qint64 mode)
     }
 }
 
-// Byte-order mark, the text in UTF-8 and one line feed; all or nothing, owner-only.
-bool ClassSettings::writeSettingsText(const QString& path, QString* error) const
+bool ClassSettings::badCopyPending()
 {
+    QMutexLocker l(&hooksMutex);
+    return badCopyMissing;
+}
+
+bool ClassSettings::keepBadCopy(const QString& path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    const bool kept = !QFileInfo::exists(path) || QFile::copy(path, bad);
+    {
+        QMutexLocker l(&hooksMutex);
+        badCopyMissing = !kept;
+    }
+    if (!kept)
+        log(ClassLog::ERROR, QStringLiteral("ClassSettings.LoadPrefs"),
+            QStringLiteral("Could not copy the invalid settings file to ") + QDir::toNativeSeparators(bad)
+                + QStringLiteral(", the file is not replaced"));
+    return kept;
+}
+
+// Byte-order mark, the text in UTF-8 and one line feed; all or nothing, owner-only from the
+// start (a new file appears only complete).
+bool ClassSettings::writeSettingsText(const QString& path, QString* error, bool* opened) const
+{
+    if (opened)
+        *opened = false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = f.errorString();
         return false;
     }
+    if (opened)
+        *opened = true;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = "\xEF\xBB\xBF" + xml_content_settings.toUtf8() + '\n';
     // flush() is where a short write (disk full, size limit) shows; commit() alone misses it.

@@ -101,7 +101,12 @@ private:
     static QDate today();
     static QString textFromFile(const QByteArray& bytes);
     void loadPrefs(bool repeated);
-    bool writeSettingsText(const QString& path, QString* error) const;
+    // opened: whether the file could be opened for writing at all.
+    bool writeSettingsText(const QString& path, QString* error, bool* opened = nullptr) const;
+    // Copies an invalid settings file to <file>.bad; false (logged) when that fails, and the
+    // file is then not overwritten until a later copy succeeds.
+    bool keepBadCopy(const QString& path);
+    static bool badCopyPending();
     bool buildOk_ = false;
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

@@ -56,18 +56,16 @@ void ClassSettings::Export_Settings()
         const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
         SetItem(SettingsKey::settingsexportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         SavePrefs(3);
-        if (!QFileInfo::exists(path)) {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly)) {
+        // Written in one step, owner-only: a new file appears only complete.
+        const bool existed = QFileInfo::exists(path);
+        Write_XML_Settings();
+        QString error;
+        bool opened = false;
+        if (!buildOk_ || !writeSettingsText(path, &error, &opened)) {
+            if (buildOk_ && !existed && !opened) {
                 UserDialogs::message(QStringLiteral("Could not save settings file '") + path);
                 return;
             }
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        Write_XML_Settings();
-        QString error;
-        if (!buildOk_ || !writeSettingsText(path, &error)) {
             if (buildOk_)
                 ErrorHook::report(RuntimeException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error,
                                                    0, "IOException"),
@@ -92,12 +90,20 @@ void ClassSettings::Import_Settings()
         }
         const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
 
+        // No import without the backup copy of the current settings.
         const QString current = settingsfile();
-        if (!current.isEmpty() && QFileInfo::exists(current))
-            Fileoperation::CopyFileorFolder(
-                current, QFileInfo(current).absolutePath() + QLatin1Char('/') + programName().toLower()
-                             + QStringLiteral("_before_import_") + date.toString(QStringLiteral("yyyy-MM-dd"))
-                             + QStringLiteral(".xml"));
+        if (!current.isEmpty() && QFileInfo::exists(current)) {
+            const QString backup = QFileInfo(current).absolutePath() + QLatin1Char('/') + programName().toLower()
+                + QStringLiteral("_before_import_") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xml");
+            if (!Fileoperation::CopyFileorFolder(current, backup)) {
+                log(ClassLog::ERROR, source,
+                    QStringLiteral("Could not copy the settings file to ") + QDir::toNativeSeparators(backup));
+                UserDialogs::message(QStringLiteral("Could not import settings.\nThe current settings could not be "
+                                                    "backed up to ")
+                                     + QDir::toNativeSeparators(backup));
+                return;
+            }
+        }
 
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {

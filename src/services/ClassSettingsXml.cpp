@@ -7,6 +7,7 @@
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
 
+#include <QStringDecoder>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -51,6 +52,13 @@ struct ParseErrors {
         }
     }
 };
+
+// A value as it stands: QString::fromUtf8 would drop a U+FEFF at its start as a byte-order mark.
+QString valueText(const char* utf8)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8));
+}
 
 } // namespace
 
@@ -158,7 +166,7 @@ bool ClassSettings::Load_XML_Settings()
                 const xmlNode* first = n->children;
                 QString text;
                 if ((first->type == XML_TEXT_NODE || first->type == XML_CDATA_SECTION_NODE) && first->content)
-                    text = QString::fromUtf8(reinterpret_cast<const char*>(first->content));
+                    text = valueText(reinterpret_cast<const char*>(first->content));
                 if (name == QLatin1String("sport") && !updated.contains(QStringLiteral("sport"))) {
                     updated.insert(SettingsKey::sector, text);
                 } else if (updated.contains(name)) {

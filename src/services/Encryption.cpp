@@ -3,6 +3,7 @@
 #include "services/ErrorHook.h"
 
 #include <QReadWriteLock>
+#include <QStringDecoder>
 #include <array>
 #include <utility>
 
@@ -77,7 +78,9 @@ QString Decrypt(const QString& text)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw RuntimeException(QStringLiteral("text is not Base64"), 0, "UnsupportedFormatException");
-    return QString::fromUtf8(EncryptDecrypt(*decoded));
+    // Not QString::fromUtf8, which would drop a U+FEFF at the start as a byte-order mark.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(EncryptDecrypt(*decoded));
 }
 
 }

@@ -44,7 +44,7 @@ QByteArray xmlText(const QString& s)
     out.reserve(s.size());
     for (const char32_t c : s.toUcs4())
         if (allowed(c))
-            out += QString::fromUcs4(&c, 1);
+            out += QChar::fromUcs4(c); // not fromUcs4(&c, 1): its decoder drops U+FEFF
     return out.toUtf8();
 }
 

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <sys/stat.h>
+
 namespace {
 // Starts the program in home until its window is shown, then lets it quit.
 void runOnce(const QString& home)
@@ -50,6 +53,26 @@ TEST(AppStart, StartAndClosingEntriesFrameARun)
     const QString closing = "INFO] | App.CancelClosing || " + QString(40, '-') + "Shot down" + QString(46, '-');
     EXPECT_TRUE(texts.contains(closing)) << texts.join('\n').toStdString();
     EXPECT_FALSE(texts.join('\n').contains("RUNTIME ERROR"));
+}
+
+TEST(AppStart, TheProgramsFilesAndTheirFolderAreOwnerOnly)
+{
+    const mode_t previous = ::umask(022); // what most desktops give a program
+    QTemporaryDir home;
+    runOnce(home.path());
+    ::umask(previous);
+    const QString folder = home.path() + "/data/Racesheet";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    // The local database may or may not be there yet when the program quits this early.
+    for (const char* name : {"racesheet.log", "racesheet.xml"})
+        EXPECT_TRUE(files.contains(name)) << files.join(", ").toStdString();
+    for (const QString& name : files) {
+        ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name.toStdString();
+    }
 }
 
 TEST(AppStart, WithFileLoggingOffOnlyTheLogsOwnFirstEntryIsWritten)

@@ -217,7 +217,8 @@ TEST(Documents, EachOpeningRewritesTheCopyAndOpensIt)
     old.write("an older and much longer copy of the manual");
     old.close();
 
-    const QByteArray bytes("%PDF-1.4\r\n\0\xff\x80 end", 20);
+    const char pdf[] = "%PDF-1.4\r\n\0\xff\x80 end";
+    const QByteArray bytes(pdf, sizeof pdf - 1);
     EXPECT_TRUE(App::OpenDocument(dir.path(), "RacesheetUserManual.pdf", bytes, desktop));
     QFile f(dir.filePath("RacesheetUserManual.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

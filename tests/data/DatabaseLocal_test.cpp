@@ -1,6 +1,7 @@
 #include "LocalDbFixture.h"
 
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -286,6 +287,55 @@ TEST_F(LocalDbTest, AddTableAndDropTable)
     EXPECT_FALSE(db->SQLite_Delete_Table_Data("nation WHERE 1"));
     EXPECT_EQ(reported().count("ClassDatabaseOperation.SQLite_Delete_Table"), 1);
     EXPECT_EQ(reported().count("ClassDatabaseOperation.SQLite_Delete_Table_Data"), 1);
+}
+
+TEST_F(LocalDbTest, IdFixThatCannotFinishLeavesNoPlaceholderAndTheOldSequence)
+{
+    ASSERT_TRUE(db->SQLite_CheckDB());
+    {
+        sqlite::Connection c(dbFile(), sqlite::Connection::Mode::ReadWrite);
+        c.exec("UPDATE sqlite_sequence SET seq = 1500 WHERE name = 'timingcompany_local';"
+               "CREATE TRIGGER keep BEFORE DELETE ON timingcompany_local BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    markLog();
+    EXPECT_FALSE(db->SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local());
+    EXPECT_EQ(logCount("DEBUG", "SQLite_Delete_TimingCompany_Local",
+                       "Database Error: There was an error while deleting data. Error:  refused "),
+              1);
+    sqlite::Connection c(dbFile(), sqlite::Connection::Mode::ReadOnly);
+    EXPECT_EQ(scalar(c, "SELECT count(*) FROM timingcompany_local"), 0);
+    EXPECT_EQ(scalar(c, "SELECT seq FROM sqlite_sequence WHERE name='timingcompany_local'"), 1500);
+}
+
+TEST_F(LocalDbTest, DatabaseFolderAndJournalsAreOwnerOnly)
+{
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const char* const files[] = {"", "-wal", "-shm"};
+    ASSERT_TRUE(db->SQLite_CheckDB());
+    ASSERT_TRUE(db->SQLite_Add_TimingCompany_Local("", "Own", "2"));
+    // A reader of its own keeps the write-ahead files while the service reconnects.
+    sqlite::Connection reader(dbFile(), sqlite::Connection::Mode::ReadOnly);
+    EXPECT_EQ(scalar(reader, "SELECT count(*) FROM timingcompany_local"), 1);
+    EXPECT_EQ(mode(Paths::appDataDir()), 0700);
+    for (const char* suffix : files)
+        EXPECT_EQ(mode(dbFile() + suffix), 0600) << suffix;
+
+    // Files and folder left open to others by an earlier version are made owner-only at the next start.
+    for (const char* suffix : files)
+        ASSERT_EQ(::chmod(QFile::encodeName(dbFile() + suffix).constData(), 0644), 0) << suffix;
+    QFile journal(dbFile() + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(journal.fileName()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Paths::appDataDir()).constData(), 0755), 0);
+    ClassDatabaseOperation next;
+    ASSERT_TRUE(next.SQLite_CheckDB());
+    EXPECT_EQ(mode(Paths::appDataDir()), 0700);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        EXPECT_EQ(mode(dbFile() + suffix), 0600) << suffix;
 }
 
 TEST_F(LocalDbTest, PlaceholderInsertFailingLeavesTheSequenceAlone)

@@ -511,6 +511,29 @@ TEST_F(QueriesTest, MergeFoldsOwnCompaniesIntoFederationCompaniesOfTheSameName)
     EXPECT_FALSE(db->SQLite_Check_TimingCompany_Local_Names());
 }
 
+TEST_F(QueriesTest, MergeOfAPairIsAllOrNothing)
+{
+    exec(fixtureSql(QStringLiteral("merge.sql")));
+    // The delete of one own company fails: its models stay with it; the other pairs merge.
+    exec("CREATE TRIGGER keep_alge BEFORE DELETE ON timingcompany_local WHEN OLD.Recid = 1001 "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    db->SQLite_Cleanup_TimingCompanies();
+    EXPECT_EQ(column("SELECT Devicemodel,Companyid,Other FROM timingdevices WHERE Recid IN (900,904) ORDER BY Recid"),
+              (QStringList{"Own A|1001|2", "Shared one|16|1"}));
+    EXPECT_EQ(column("SELECT Recid FROM timingcompany_local WHERE Recid IN (1001,1007)"), QStringList{"1001"});
+    EXPECT_TRUE(log().contains("| [DEBUG] | ClassDatabaseOperation.SQLite_Delete_TimingCompany_Local || Database "
+                               "Error: There was an error while deleting data. Error:  refused by test DELETE FROM "
+                               "timingcompany_local WHERE Recid = ?"));
+    EXPECT_FALSE(log().contains("content for Recid 1001 deleted"));
+    EXPECT_TRUE(log().contains("content for Recid 1007 deleted"));
+
+    // The next merge, once the delete is allowed, completes it.
+    exec("DROP TRIGGER keep_alge");
+    db->SQLite_Cleanup_TimingCompanies();
+    EXPECT_EQ(column("SELECT Companyid FROM timingdevices WHERE Recid = 900"), QStringList{"10"});
+    EXPECT_TRUE(column("SELECT Recid FROM timingcompany_local WHERE Recid = 1001").isEmpty());
+}
+
 TEST_F(QueriesTest, CompanyIdChecks)
 {
     const struct {

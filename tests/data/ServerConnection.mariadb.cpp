@@ -4,6 +4,7 @@
 #include "data/MariaDbConnection.h"
 
 #include <QElapsedTimer>
+#include <mysql.h>
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(ServerConnection, ProbeFailureLeavesTheConnectionUntouched)
     for (const Case& c : {Case{"no network", false, "localhost"}, Case{"probe host unknown", true, "no-such-host.invalid"},
                           Case{"no probe host", true, ""}}) {
         SCOPED_TRACE(c.what);
-        ClassDatabaseOperation::setNetworkCheck([&c] { return c.network; });
+        ClassDatabaseOperation::setNetworkCheck([network = c.network] { return network; });
         qputenv("RACESHEET_PROBE_HOST", c.probe);
         ClassDatabaseOperation::setErrorinfo("old");
         MariaDbConnection conn;
@@ -103,6 +104,45 @@ TEST_F(ServerConnection, RefusedConnectionsAreReportedWithoutThePassword)
     }
 }
 
+// Set through a test's own setter that refuses one option and passes the others on.
+int refusedOption = -1;
+int refuseOne(st_mysql* h, int option, const void* value)
+{
+    return option == refusedOption ? 1 : mysql_optionsv(h, static_cast<mysql_option>(option), value);
+}
+
+TEST_F(ServerConnection, AClientOptionThatIsRefusedStopsTheConnection)
+{
+    struct Case {
+        const char* what;
+        mysql_option option;
+    };
+    const Case cases[] = {
+        {"TLS enforce", MYSQL_OPT_SSL_ENFORCE},
+        {"server certificate verification", MYSQL_OPT_SSL_VERIFY_SERVER_CERT},
+        {"CA file", MYSQL_OPT_SSL_CA},
+        {"CA folder", MYSQL_OPT_SSL_CAPATH},
+        {"connect timeout", MYSQL_OPT_CONNECT_TIMEOUT},
+        {"read timeout", MYSQL_OPT_READ_TIMEOUT},
+    };
+    MariaDbConnection::setOptionSetter(&refuseOne);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refusedOption = c.option;
+        MariaDbConnection conn;
+        EXPECT_FALSE(op->MySQL_DB_Connect(conn));
+        EXPECT_FALSE(conn.isOpen());
+        EXPECT_EQ(ClassDatabaseOperation::errorinfo(), kConnectError);
+        const QStringList lines = logOf("MySQL_DB_Connect");
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", the client library refused the option ") + c.what))
+            << lines[0].toStdString();
+    }
+    MariaDbConnection::setOptionSetter(nullptr);
+    MariaDbConnection conn;
+    EXPECT_TRUE(op->MySQL_DB_Connect(conn));
+}
+
 TEST_F(ServerConnection, StatementsBindValuesAndReadNullsLongTextsAndNumbers)
 {
     MariaDbConnection conn;
@@ -126,6 +166,11 @@ TEST_F(ServerConnection, StatementsBindValuesAndReadNullsLongTextsAndNumbers)
 
 TEST_F(ServerConnection, ColumnLengthsOfTheReportTableAreReadOncePerRun)
 {
+    // A first call that cannot connect is not the one read: the next call tries again.
+    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    op->MySQL_GetTableColumnsLength("A_racesheet");
+    EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());
+    ClassDatabaseOperation::setNetworkCheck([] { return true; });
     op->MySQL_GetTableColumnsLength("A_racesheet");
     const OrderedMap columns = ClassDatabaseOperation::columns_racesheet();
     EXPECT_EQ(columns.keys(), QStringList({"Recid", "Racecodex", "Place", "Comment_1", "Created"}));

@@ -103,15 +103,17 @@ TEST_F(ServerDownload, FailuresKeepTheOldRowsAndSayWhy)
     const QStringList kept = {"50|Kept"};
     const auto resultRows = [] { return rows("SELECT Recid, Companyname FROM resultcompany"); };
 
-    // A list the server has no table for: the server refuses the empty statement.
+    // A list with no query of that kind is refused before anything connects.
+    newLogLines();
     EXPECT_FALSE(op->MySQL_Update_Timingdevices("category"));
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
-              "ClassDatabaseOperation.MySQL_Update_Timingdevices, DB error: Query was empty");
-    EXPECT_EQ(logOf("MySQL_Update_Timingdevices"),
-              QStringList{"[ERROR] | ClassDatabaseOperation.MySQL_Update_Timingdevices || DB error: Query was empty, "});
+              "ClassDatabaseOperation.MySQL_Update_Timingdevices, DB error: unknown list category");
+    EXPECT_EQ(newLogLines(),
+              QStringList{"[ERROR] | ClassDatabaseOperation.MySQL_Update_Timingdevices || DB error: unknown list category"});
     EXPECT_FALSE(op->MySQL_Update_SportParameter("timingdevices"));
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
-              "ClassDatabaseOperation.MySQL_Update_SportParameter, DB error: Query was empty");
+              "ClassDatabaseOperation.MySQL_Update_SportParameter, DB error: unknown list timingdevices");
+    EXPECT_TRUE(logOf("MySQL_DB_Connect").isEmpty());
 
     // An insert the local database refuses: the whole list is rolled back.
     local("CREATE TRIGGER refuse BEFORE INSERT ON resultcompany WHEN NEW.Companyname = 'Swiss \"Timing\"' "

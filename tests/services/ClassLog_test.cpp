@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -65,6 +66,33 @@ TEST_F(LogTest, FirstInstanceWritesInitializeEntryIntoTheDataFolderLaterOnesNoth
     EXPECT_TRUE(bytes.endsWith("2024-03-07 14:05:09.123 | [INFO] | ClassLog.Constructor || initialize log file\n"));
     EXPECT_EQ(bytes.count("initialize log file"), 1);
     QFile::remove(file);
+}
+
+TEST_F(LogTest, LogFileAndDataFolderAreOwnerOnlyAlsoWhenTheyExisted)
+{
+    const auto mode = [](const QString& p) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString folder = Paths::appDataDir();
+    const QString file = folder + "/racesheet.log";
+    QFile::remove(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    {
+        ClassLog created;
+        EXPECT_EQ(mode(folder), 0700);
+        EXPECT_EQ(mode(file), 0600);
+    }
+    ClassLog::resetShared();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ClassLog again;
+    again.LogDispatcher(ClassLog::INFO, "Test", "next run");
+    EXPECT_EQ(mode(file), 0600);
+
+    // A rotated log starts a new file, owner-only as well.
+    ASSERT_TRUE(again.RenameFileOrFolder(file, "racesheet_2024-03-07.log"));
+    again.LogDispatcher(ClassLog::INFO, "Test", "after rotation");
+    EXPECT_EQ(mode(file), 0600);
 }
 
 TEST_F(LogTest, TypeTextsAndUnknownCodesAsInfo)

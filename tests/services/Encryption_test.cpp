@@ -35,7 +35,8 @@ TEST_F(CipherTest, RoundTripsAndShape)
 {
     EXPECT_EQ(Encryption::Encrypt(""), "");
     EXPECT_EQ(Encryption::Decrypt(""), "");
-    for (const QString& text : {QStringLiteral("x"), QString::fromUtf8("pässwörd €"), QString(100, QChar('z'))}) {
+    for (const QString& text : {QStringLiteral("x"), QString::fromUtf8("pässwörd €"), QString(100, QChar('z')),
+                                QString::fromUtf8("\uFEFFstarts with U+FEFF\uFEFF")}) {
         const QString enc = Encryption::Encrypt(text);
         EXPECT_EQ(Encryption::Decrypt(enc), text);
         EXPECT_FALSE(enc.contains('\n'));

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +39,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QString importBackup()
 {
     return QFileInfo(ClassSettings::settingsfile()).absolutePath() + "/racesheet_before_import_2024-03-09.xml";
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 struct FakeDialogs : UserDialogs::Handler {
@@ -164,6 +171,12 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     expected.insert("emailpassword", QString::fromUtf8("pässwörd <&>"));
     ClassSettings::SetItem("timerA_serial", QString::fromUtf8("A\x01" "B")); // not allowed in XML: dropped
     expected.insert("timerA_serial", QStringLiteral("AB"));
+    const QChar bom(0xFEFF); // a character like any other inside a value, also first and last
+    const QString boms = bom + QStringLiteral("x") + bom + bom + QStringLiteral("\U0001F3BF") + bom;
+    for (const char* key : {"timerB_serial", "emailcc"}) {
+        ClassSettings::SetItem(key, boms);
+        expected.insert(key, boms);
+    }
     ASSERT_TRUE(store.SavePrefs(3));
 
     const QByteArray bytes = readAll(file());
@@ -219,6 +232,29 @@ TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: Racesheet"));
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: DOCTYPE Settings\n"));
     EXPECT_TRUE(text.contains("XML not a valid settings XML, first child: #comment\n"));
+}
+
+TEST_F(SettingsTest, InvalidFileThatCannotBeKeptAsBadIsNotOverwritten)
+{
+    const QByteArray content = "<Settings><sector>CC</sec";
+    writeFile(file(), content);
+    QDir().mkpath(file() + ".bad/inside"); // the copy cannot be made, not even by root
+    ClassSettings store;
+    EXPECT_EQ(dialogs.messages, QStringList{"The settings file is not valid and could not be copied to " + file()
+                                            + ".bad.\nIt is kept unchanged; the default settings are used."});
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+    EXPECT_EQ(readAll(file()), content);
+    EXPECT_TRUE(logText().contains("[ERROR] | ClassSettings.LoadPrefs || Could not copy the invalid settings file to "
+                                   + file() + ".bad, the file is not replaced"));
+
+    // Saving waits for the copy as well.
+    EXPECT_FALSE(store.SavePrefs(3));
+    EXPECT_EQ(readAll(file()), content);
+    QDir(file() + ".bad").removeRecursively();
+    ClassSettings::SetItem("sector", QStringLiteral("SB"));
+    EXPECT_TRUE(store.SavePrefs(3));
+    EXPECT_EQ(readAll(file() + ".bad"), content);
+    EXPECT_TRUE(readAll(file()).contains("<sector>SB</sector>"));
 }
 
 TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
@@ -419,8 +455,18 @@ TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
     EXPECT_TRUE(exported.contains("<settingsexportpath>" + target.path().toUtf8() + "</settingsexportpath>"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
+    EXPECT_EQ(modeOf(dialogs.answer), 0600); // also a file that was there before
+
     store.Export_Settings(); // the remembered folder is offered next time
     EXPECT_EQ(dialogs.lastFolder, target.path());
+
+    // A new file is owner-only from the start and written in one step: no temporary file stays.
+    dialogs.answer = target.filePath("new.xml");
+    store.Export_Settings();
+    EXPECT_EQ(readAll(dialogs.answer), readAll(file()));
+    EXPECT_EQ(modeOf(dialogs.answer), 0600);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"new.xml", "racesheet_settings_2024-03-09.xml"}));
 
     dialogs.answer = target.filePath("no/such/folder/x.xml");
     store.Export_Settings();
@@ -452,6 +498,37 @@ TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
     EXPECT_TRUE(readAll(file()).contains("<timerA_brand>ALGE</timerA_brand>"));
     const QString backup = importBackup();
     EXPECT_EQ(readAll(backup), beforeImport);
+}
+
+TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
+{
+    ClassSettings store;
+    ClassSettings::SetItem("sector", QStringLiteral("FS"));
+    store.SavePrefs(3);
+    const QByteArray saved = readAll(file());
+    QTemporaryDir source;
+    dialogs.answer = source.filePath("exported.xml");
+    writeFile(dialogs.answer, "<Settings><sector>CC</sector></Settings>");
+    // Every file write beyond 1 KiB fails (also for root): the copy of the settings file does.
+    ClassLog::resetShared();
+    ClassLog small(QString(), dir.filePath("small.log"));
+    appState().Log = &small;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store.Import_Settings();
+    setrlimit(RLIMIT_FSIZE, &old);
+    appState().Log = log.get();
+
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not import settings.\nThe current settings could not be backed up to "
+                                            + importBackup()});
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
+    EXPECT_EQ(readAll(file()), saved);
+    EXPECT_TRUE(readAll(dir.filePath("small.log")).contains("[ERROR] | ClassSettings.Import_Settings || Could not copy "
+                                                            "the settings file to " + importBackup().toUtf8()));
 }
 
 TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
