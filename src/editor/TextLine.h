@@ -1,0 +1,93 @@
+// A line of the editor's text, as a light handle into its line table.
+//
+// The table keeps each line's state in dense arrays and gives every line a stable id; a
+// TextLine names a line by that id, so a handle keeps meaning the same line while edits
+// move it. Reading a line that an edit or a new text took out of the table throws
+// std::logic_error; identity (==, qHash) stays usable.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace editor {
+
+class LineManager;
+class HighlightContext;
+
+// The record that edits hand over to undo: shared, never copied.
+struct TextLineAttributes {
+    QImage Icon;
+};
+
+struct DocumentSymbol {
+    QString Name;
+    qint64 Offset = 0;
+    QString Type;
+};
+using SymbolTable = std::vector<DocumentSymbol>;
+
+class TextLine {
+public:
+    TextLine() = default;
+
+    bool isNull() const { return table == nullptr; }
+    quint32 id() const { return lineId; }
+    // The line's current index, -1 when it is no longer in the table.
+    qint64 index() const;
+
+    qint64 Offset() const;
+    qint64 Length() const;
+    qint64 EndOffset() const { return Offset() + Length(); }
+    qint64 delimiterLength() const;
+
+    bool isDirty() const;
+    void setDirty(bool on);
+    bool visible() const;
+    void setVisible(bool on);
+    bool folded() const;
+    void setFolded(bool on);
+    bool NeedsIndentation() const;
+    void setNeedsIndentation(bool on);
+    qint64 indent() const;
+    // Clears NeedsIndentation.
+    void setIndent(qint64 value);
+    qint64 isContinuedFromLine() const;
+    void setContinuedFromLine(qint64 line);
+    const HighlightContext* Context() const;
+    void setContext(const HighlightContext* context);
+    std::shared_ptr<SymbolTable> LineSymbols() const;
+    void setLineSymbols(std::shared_ptr<SymbolTable> symbols);
+    // The line's own record (made on first use), not a copy.
+    std::shared_ptr<TextLineAttributes> getAttributes() const;
+    void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
+    QImage icon() const;
+    void setIcon(const QImage& icon);
+
+    friend bool operator==(const TextLine& a, const TextLine& b)
+    {
+        return a.table == b.table && a.lineId == b.lineId && a.generation == b.generation;
+    }
+    friend bool operator!=(const TextLine& a, const TextLine& b) { return !(a == b); }
+    friend size_t qHash(const TextLine& l, size_t seed = 0) { return qHash(quint64(l.lineId) | quint64(l.generation) << 32, seed); }
+
+private:
+    friend class LineManager;
+    TextLine(LineManager* t, quint32 id, quint32 gen, qint64 at) : table(t), lineId(id), generation(gen), hint(at) {}
+    qint64 at() const;   // index or throw
+
+    LineManager* table = nullptr;
+    quint32 lineId = 0;
+    quint32 generation = 0;
+    mutable qint64 hint = 0;
+};
+
+using TextLineList = QList<TextLine>;
+
+} // namespace editor
+
+Q_DECLARE_METATYPE(editor::TextLineList)
