@@ -3,9 +3,14 @@
 #include "Utf8.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,6 +33,28 @@ QByteArray sanitised(QByteArrayView utf8)
 
 } // namespace
 
+void GapBuffer::Free::operator()(char* p) const { std::free(p); }
+
+// Large texts sit in huge pages where the system offers them: fewer page faults on a load.
+GapBuffer::Bytes GapBuffer::allocate(qint64 n)
+{
+    if (n <= 0)
+        return Bytes(nullptr);
+    constexpr std::size_t huge = 2u << 20;
+    void* p = nullptr;
+    if (n >= static_cast<qint64>(8 * huge)) {
+        const std::size_t rounded = (static_cast<std::size_t>(n) + huge - 1) / huge * huge;
+        p = std::aligned_alloc(huge, rounded);
+        if (p)
+            madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(static_cast<std::size_t>(n));
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return Bytes(static_cast<char*>(p));
+}
+
 void GapBuffer::checkBounds(qint64 offset) const
 {
     if (offset < 0 || offset > charLength)
@@ -37,14 +64,35 @@ void GapBuffer::checkBounds(qint64 offset) const
 
 void GapBuffer::setText(const QString& text)
 {
+    // Without surrogates, encode straight into the new storage around the gap.
+    std::size_t bytes = 0, nonAsciiUnits = 0;
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qint64 count = text.size();
+    if (count > 0 && utf8::measureUtf16(units, static_cast<std::size_t>(count), bytes, nonAsciiUnits)) {
+        const qint64 n = static_cast<qint64>(bytes);
+        if (n > kMaxBytes)
+            throw std::length_error("text too large for the editor");
+        const qint64 reserve = reserveFor(n);
+        Bytes fresh = allocate(n + reserve);
+        QStringEncoder encode(QStringEncoder::Utf8);
+        const QStringView all(text);
+        char* const start = fresh.get();
+        char* const firstEnd = encode.appendToBuffer(start, all.left(count / 2));
+        char* const end = encode.appendToBuffer(firstEnd + reserve, all.mid(count / 2));
+        if (end - start == n + reserve && !encode.hasError()) {
+            install(std::move(fresh), n, firstEnd - start, reserve, count, n - (count - static_cast<qint64>(nonAsciiUnits)));
+            return;
+        }
+    }
     const QByteArray u = text.toUtf8();
     load(u.constData(), u.size());
 }
 
 void GapBuffer::setTextUtf8(QByteArrayView utf8)
 {
-    if (utf8::isValid(utf8.data(), static_cast<std::size_t>(utf8.size()))) {
-        load(utf8.data(), utf8.size());
+    const qint64 nonAscii = static_cast<qint64>(utf8::countNonAscii(utf8.data(), static_cast<std::size_t>(utf8.size())));
+    if (nonAscii == 0 || utf8::isValid(utf8.data(), static_cast<std::size_t>(utf8.size()))) {
+        load(utf8.data(), utf8.size(), nonAscii);
         return;
     }
     const QByteArray u = sanitised(utf8);
@@ -63,11 +111,12 @@ void GapBuffer::setTextBytes(QByteArrayView bytes, std::optional<QStringConverte
     setText(decode(bytes));
 }
 
-void GapBuffer::load(const char* data, qint64 n)
+void GapBuffer::load(const char* data, qint64 n, qint64 nonAscii)
 {
     if (n > kMaxBytes)
         throw std::length_error("text too large for the editor");
-    const qint64 nonAscii = static_cast<qint64>(utf8::countNonAscii(data, static_cast<std::size_t>(n)));
+    if (nonAscii < 0)
+        nonAscii = static_cast<qint64>(utf8::countNonAscii(data, static_cast<std::size_t>(n)));
     const qint64 chars = nonAscii ? static_cast<qint64>(utf8::countChars(data, static_cast<std::size_t>(n))) : n;
 
     // Gap at character chars / 2; a large text gets room for typing there at once.
@@ -78,13 +127,25 @@ void GapBuffer::load(const char* data, qint64 n)
             b += utf8::sequenceLength(static_cast<unsigned char>(data[b]));
         gapAt = b;
     }
-    const qint64 reserve = n < kSmallText ? 0 : std::min<qint64>(n / 16, 16 << 20);
-
-    std::unique_ptr<char[]> fresh(n + reserve ? new char[n + reserve] : nullptr);
+    const qint64 reserve = reserveFor(n);
+    Bytes fresh = allocate(n + reserve);
     if (n) {
         std::memcpy(fresh.get(), data, gapAt);
         std::memcpy(fresh.get() + gapAt + reserve, data + gapAt, n - gapAt);
     }
+    install(std::move(fresh), n, gapAt, reserve, chars, nonAscii);
+}
+
+qint64 GapBuffer::reserveFor(qint64 n) { return n < kSmallText ? 0 : std::min<qint64>(n / 16, 16 << 20); }
+
+void GapBuffer::install(Bytes fresh, qint64 n, qint64 gapAt, qint64 reserve, qint64 chars, qint64 nonAscii)
+{
+    buf = std::move(fresh);
+    size = n + reserve;
+    gapStart = gapAt;
+    gapEnd = gapAt + reserve;
+    charLength = chars;
+    nonAsciiBytes = nonAscii;
 
     // Index blocks of about kBlock bytes, cut at character boundaries.
     std::vector<Partitioning::Pos> bs{0}, cs{0};
@@ -93,9 +154,9 @@ void GapBuffer::load(const char* data, qint64 n)
     qint64 c = 0;
     for (qint64 b = 0; b < n;) {
         qint64 e = std::min(n, b + kBlock);
-        while (e < n && utf8::isContinuation(static_cast<unsigned char>(data[e])))
+        while (e < n && utf8::isContinuation(byteAt(e)))
             ++e;
-        c += nonAscii ? static_cast<qint64>(utf8::countChars(data + b, static_cast<std::size_t>(e - b))) : e - b;
+        c += countChars(b, e);
         bs.push_back(static_cast<Partitioning::Pos>(e));
         cs.push_back(static_cast<Partitioning::Pos>(c));
         b = e;
@@ -104,13 +165,6 @@ void GapBuffer::load(const char* data, qint64 n)
         bs.push_back(0);
         cs.push_back(0);
     }
-
-    buf = std::move(fresh);
-    size = n + reserve;
-    gapStart = gapAt;
-    gapEnd = gapAt + reserve;
-    charLength = chars;
-    nonAsciiBytes = nonAscii;
     blockBytes.assign(std::move(bs));
     blockChars.assign(std::move(cs));
 }
@@ -257,7 +311,7 @@ void GapBuffer::ensureBufferSize(qint64 required)
         return;
     const qint64 delta = gap - g;
     const qint64 tail = size - gapEnd;
-    std::unique_ptr<char[]> fresh(new char[size + delta]);
+    Bytes fresh = allocate(size + delta);
     std::memcpy(fresh.get(), buf.get(), gapStart);
     std::memcpy(fresh.get() + size + delta - tail, buf.get() + gapEnd, tail);
     buf = std::move(fresh);

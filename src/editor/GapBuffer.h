@@ -90,7 +90,8 @@ private:
     const char* bytes() const { return buf.get(); }
     qint64 physical(qint64 bytePos) const { return bytePos < gapStart ? bytePos : bytePos + GapLength(); }
     void checkBounds(qint64 offset) const;
-    void load(const char* data, qint64 n);
+    void load(const char* data, qint64 n, qint64 nonAscii = -1);
+    static qint64 reserveFor(qint64 n);
     void placeGap(qint64 bytePos);
     void ensureBufferSize(qint64 required);
     qint64 advance(qint64 bytePos, qint64 chars) const;
@@ -99,7 +100,14 @@ private:
     void indexInsert(qint64 bytePos, qint64 bytes, qint64 chars);
     void indexErase(qint64 bytePos, qint64 bytes, qint64 chars);
 
-    std::unique_ptr<char[]> buf;
+    struct Free {
+        void operator()(char* p) const;
+    };
+    using Bytes = std::unique_ptr<char[], Free>;
+    static Bytes allocate(qint64 n);
+    void install(Bytes fresh, qint64 n, qint64 gapAt, qint64 reserve, qint64 chars, qint64 nonAscii);
+
+    Bytes buf;
     qint64 size = 0;          // bytes of buf, gap included
     qint64 gapStart = 0;      // 0 <= gapStart <= gapEnd <= size
     qint64 gapEnd = 0;

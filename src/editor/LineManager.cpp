@@ -23,7 +23,7 @@ Pos toPos(qint64 v)
     return static_cast<Pos>(std::clamp<qint64>(v, std::numeric_limits<Pos>::min(), std::numeric_limits<Pos>::max()));
 }
 
-// Calls hit(bytePos) for every CR and LF in [from, to) of the buffer.
+// Calls hit(bytePos, byte) for every CR and LF in [from, to) of the buffer.
 template <typename F>
 void forEachLineEndByte(const GapBuffer& b, qint64 from, qint64 to, F&& hit)
 {
@@ -36,14 +36,15 @@ void forEachLineEndByte(const GapBuffer& b, qint64 from, qint64 to, F&& hit)
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
             while (m) {
-                hit(pos + i + __builtin_ctz(m));
+                const int k = __builtin_ctz(m);
+                hit(pos + i + k, p[i + k]);
                 m &= m - 1;
             }
         }
 #endif
         for (; i < n; ++i) {
             if (p[i] == '\n' || p[i] == '\r')
-                hit(pos + i);
+                hit(pos + i, p[i]);
         }
     });
 }
@@ -78,11 +79,11 @@ static void splitText(const GapBuffer& b, qint64 offset, qint64 length, QByteArr
         sink(ascii ? end - lineStart : b.charsBetween(lineStart, end), delimiter);
         lineStart = end;
     };
-    forEachLineEndByte(b, from, to, [&](qint64 q) {
+    forEachLineEndByte(b, from, to, [&](qint64 q, char c) {
         if (q < skip)
             return;   // the LF of a CR LF
         const char* kind;
-        if (b.byteAt(q) == '\n') {
+        if (c == '\n') {
             piece(q + 1, 1);
             kind = "\n";
         } else if (q + 1 < to && b.byteAt(q + 1) == '\n') {

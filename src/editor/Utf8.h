@@ -14,6 +14,9 @@ std::size_t countNonAscii(const char* p, std::size_t n);
 std::size_t countChars(const char* p, std::size_t n);
 // True when [p, p + n) is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValid(const char* p, std::size_t n);
+// UTF-8 size of UTF-16 text and its units >= 0x80; false (nothing measured) when the text
+// holds surrogates.
+bool measureUtf16(const char16_t* p, std::size_t n, std::size_t& utf8Bytes, std::size_t& nonAsciiUnits);
 // Length of the sequence that starts with lead byte c (1 for a stray byte).
 inline int sequenceLength(unsigned char c)
 {

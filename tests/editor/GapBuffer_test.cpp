@@ -140,6 +140,14 @@ TEST(GapBuffer, CountsCodePoints)
     EXPECT_TRUE(b.remove(1, 3));
     EXPECT_EQ(all(b), "az");
     EXPECT_TRUE(b.isAscii());
+
+    // Without surrogates the text is encoded straight around the gap.
+    b.setText(QStringLiteral("héllo 中文!"));
+    EXPECT_EQ(b.Length(), 9);
+    EXPECT_EQ(b.gapPosition(), 4);
+    EXPECT_EQ(all(b), QStringLiteral("héllo 中文!").toUtf8());
+    EXPECT_EQ(b.getCharAt(6), QStringLiteral("中").toUtf8());
+    EXPECT_FALSE(b.isAscii());
 }
 
 TEST(GapBuffer, BytesWithoutAnEncodingAreRefusedAndTheTextStays)
