@@ -612,8 +612,12 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
             RemoveLineSlice(line, line + 1);
             --line;
         }
-        const Adopted saved{std::uint16_t(flags[line] & kAdopted), record(line) ? record(line)->attributes : nullptr,
-                            record(line) ? record(line)->continuedFrom : -1};
+        Adopted saved{std::uint16_t(flags[line] & kAdopted), nullptr, -1, {}};
+        if (const Record* r = record(line)) {
+            saved.attributes = r->attributes;
+            saved.continuedFrom = r->continuedFrom;
+            saved.block = r->block;
+        }
         const qint64 newLength = lineLength(line) - removed + chars;
         const qint64 indent = indents[line];
         RemoveLineSymbols(line, line);
@@ -624,10 +628,11 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         makeLines(line, lineOffset(line), newLength, indent, saved.continuedFrom, reindent);
         // The first new line takes over the replaced line's attributes and block state.
         flags.ref(line) = std::uint16_t((flags[line] & ~kAdopted) | saved.flags);
-        if (saved.attributes || saved.continuedFrom != -1) {
+        if (saved.attributes || saved.continuedFrom != -1 || !saved.block.empty()) {
             Record& r = recordFor(line);
             r.attributes = saved.attributes;
             r.continuedFrom = saved.continuedFrom;
+            r.block = saved.block;
         }
         if (savedContext) {
             recordFor(line).context = savedContext;
@@ -753,6 +758,102 @@ void TextLine::setIcon(const QImage& icon)
     if (!a)
         throw std::logic_error("the line has no attributes record");
     a->Icon = icon;
+}
+
+qint64 TextLine::blockIndentation() const
+{
+    const auto* r = table->record(at());
+    return r ? r->block.blockIndent : 0;
+}
+
+QString TextLine::IndentationStateIn() const
+{
+    const auto* r = table->record(at());
+    return r ? r->block.stateIn : QString();
+}
+
+QString TextLine::IndentationStateOut() const
+{
+    const auto* r = table->record(at());
+    return r ? r->block.stateOut : QString();
+}
+
+const void* TextLine::BlockStartRule() const
+{
+    const auto* r = table->record(at());
+    return r ? r->block.startRule : nullptr;
+}
+
+const void* TextLine::BlockEndRule() const
+{
+    const auto* r = table->record(at());
+    return r ? r->block.endRule : nullptr;
+}
+
+bool TextLine::isBlockStart(const void* rule) const
+{
+    const qint64 i = at();
+    const auto* r = table->record(i);
+    return (table->flags[i] & LineManager::kBlockStart) && r && r->block.blockIndent != 0 && (!rule || rule == r->block.startRule);
+}
+
+bool TextLine::isBlockEnd(const void* rule) const
+{
+    const qint64 i = at();
+    const auto* r = table->record(i);
+    return (table->flags[i] & LineManager::kBlockEnd) && (!rule || (r && rule == r->block.endRule));
+}
+
+bool TextLine::ChangedIndentStateAndReset()
+{
+    const qint64 i = at();
+    const bool changed = table->flags[i] & LineManager::kChangedIndentState;
+    table->setFlag(i, LineManager::kChangedIndentState, false);
+    return changed;
+}
+
+void TextLine::UpdateIndentationState(const BlockRuleSource* definition, const QString& stateIn, const QString& lineText)
+{
+    const qint64 i = at();
+    LineManager::BlockState b = table->record(i) ? table->record(i)->block : LineManager::BlockState{};
+    bool changed = false;
+    auto store = [&] {
+        table->recordFor(i).block = b;
+        table->dropRecordIfEmpty(i);
+        if (changed)
+            table->setFlag(i, LineManager::kChangedIndentState, true);
+    };
+    if (stateIn.compare(b.stateIn, Qt::CaseInsensitive) != 0) {
+        b.stateIn = stateIn;
+        b.stateOut = stateIn;
+        changed = true;
+    }
+    if (table->lineLength(i) == 0) {
+        b.blockIndent = 0;
+        b.startRule = b.endRule = nullptr;
+        table->setFlag(i, LineManager::kBlockStart, false);
+        table->setFlag(i, LineManager::kBlockEnd, false);
+        store();
+        return;
+    }
+    if (!definition) {
+        store();
+        throw std::invalid_argument("no syntax definition for the line's block rules");
+    }
+    QString state;
+    b.blockIndent = definition->IsBlockStart(lineText, b.stateIn, state, b.startRule);
+    if (state.compare(b.stateOut, Qt::CaseInsensitive) != 0) {
+        b.stateOut = state;
+        changed = true;
+    }
+    const bool isEnd = definition->IsBlockEnd(lineText, state, state, b.endRule);
+    if (state.compare(b.stateOut, Qt::CaseInsensitive) != 0) {
+        b.stateOut = state;
+        changed = true;
+    }
+    table->setFlag(i, LineManager::kBlockEnd, isEnd);
+    table->setFlag(i, LineManager::kBlockStart, b.blockIndent != 0);
+    store();
 }
 
 LineManager& LinesLock::checkedTable(LineManager* t)

@@ -117,18 +117,28 @@ private:
         kHasRecord = 1 << 10,
         kAdopted = kChangedIndentState | kBlockStart | kBlockEnd,
     };
+    // What lines rarely carry; a line without any of it has no record.
+    struct BlockState {
+        QString stateIn, stateOut;        // indentation states
+        qint64 blockIndent = 0;
+        const void* startRule = nullptr;  // rules compare by identity
+        const void* endRule = nullptr;
+        bool empty() const { return stateIn.isEmpty() && stateOut.isEmpty() && !blockIndent && !startRule && !endRule; }
+    };
     struct Record {
         std::shared_ptr<TextLineAttributes> attributes;
         std::shared_ptr<SymbolTable> symbols;
         const HighlightContext* context = nullptr;
         qint64 continuedFrom = -1;
-        bool empty() const { return !attributes && !symbols && !context && continuedFrom == -1; }
+        BlockState block;
+        bool empty() const { return !attributes && !symbols && !context && continuedFrom == -1 && block.empty(); }
     };
     // What a re-made line takes over from the line it replaces.
     struct Adopted {
         std::uint16_t flags = 0;
         std::shared_ptr<TextLineAttributes> attributes;
         qint64 continuedFrom = -1;
+        BlockState block;
     };
     struct Piece {
         qint64 length;   // characters, delimiter included

@@ -31,6 +31,16 @@ struct DocumentSymbol {
 };
 using SymbolTable = std::vector<DocumentSymbol>;
 
+// The block rules of a syntax definition, as the line's indentation state asks them.
+// A rule is an identity: two lines pair up only with the very same rule object.
+class BlockRuleSource {
+public:
+    virtual ~BlockRuleSource() = default;
+    // stateOut starts as stateIn; on a match it may take the rule's state and rule the rule.
+    virtual qint64 IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const = 0;
+    virtual bool IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const = 0;
+};
+
 class TextLine {
 public:
     TextLine() = default;
@@ -67,6 +77,21 @@ public:
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
     QImage icon() const;
     void setIcon(const QImage& icon);
+
+    // Block and indentation state for automatic indentation and folding.
+    qint64 blockIndentation() const;
+    QString IndentationStateIn() const;
+    QString IndentationStateOut() const;
+    const void* BlockStartRule() const;
+    const void* BlockEndRule() const;
+    // A null rule asks for any block.
+    bool isBlockStart(const void* rule = nullptr) const;
+    bool isBlockEnd(const void* rule = nullptr) const;
+    bool ChangedIndentStateAndReset();
+    qint64 VisualIndent(bool indentVisually) const { return indentVisually ? indent() : 0; }
+    // Judges the line in stateIn with the definition's block rules; throws std::invalid_argument
+    // without a definition for a line that is not empty.
+    void UpdateIndentationState(const BlockRuleSource* definition, const QString& stateIn, const QString& lineText);
 
     friend bool operator==(const TextLine& a, const TextLine& b)
     {
