@@ -108,6 +108,8 @@ void LineManager::clear()
     flags.clear();
     indents.clear();
     records.clear();
+    wordsLru.clear();
+    wordsIndex.clear();
     symbolLines = 0;
     nextId = 1;
     ++generation;
@@ -387,6 +389,7 @@ void LineManager::dropRecordIfEmpty(qint64 line)
 void LineManager::eraseLines(qint64 from, qint64 count)
 {
     for (qint64 i = from; i < from + count; ++i) {
+        dropWords(ids[i]);
         if (!(flags[i] & kHasRecord))
             continue;
         auto it = records.find(ids[i]);
@@ -434,6 +437,46 @@ qint64 LineManager::indexOfId(quint32 id, qint64 hint) const
             return i;
     }
     return -1;
+}
+
+void LineManager::setTabWidth(qint64 width)
+{
+    mTabwidth = width;
+    for (auto& entry : wordsLru) {
+        for (auto& segment : entry.second)
+            segment->Width = -1;
+    }
+}
+
+Segments* LineManager::cachedWords(quint32 id)
+{
+    auto it = wordsIndex.find(id);
+    if (it == wordsIndex.end())
+        return nullptr;
+    wordsLru.splice(wordsLru.begin(), wordsLru, it->second);
+    return &it->second->second;
+}
+
+Segments& LineManager::wordsFor(quint32 id)
+{
+    if (Segments* w = cachedWords(id))
+        return *w;
+    wordsLru.emplace_front(id, Segments{});
+    wordsIndex[id] = wordsLru.begin();
+    if (wordsLru.size() > kWordsKept) {
+        wordsIndex.erase(wordsLru.back().first);
+        wordsLru.pop_back();
+    }
+    return wordsLru.front().second;
+}
+
+void LineManager::dropWords(quint32 id)
+{
+    auto it = wordsIndex.find(id);
+    if (it == wordsIndex.end())
+        return;
+    wordsLru.erase(it->second);
+    wordsIndex.erase(it);
 }
 
 std::size_t LineManager::memoryBytes() const
@@ -569,6 +612,7 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         const int lastDelimiter = lineDelimiterLength(last);
         const qint64 before = lineLength(line);
         RemoveLineSlice(line + 1, line + n);
+        dropWords(ids[line]);
         std::uint16_t& f = flags.ref(line);
         f = std::uint16_t((f & ~(3u << kDelimShift)) | (lastDelimiter << kDelimShift));
         markDirtyOnLengthChange(line, before);
@@ -586,6 +630,7 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         RemoveLineSymbols(line, line);
         starts.changeLength(line, 1);
         setFlag(line, kDirty, true);
+        dropWords(ids[line]);
         NotifyLineChangedRange(line, 1);
         if (longestLineLength < lineLength(line)) {
             longestLineIndex = line;
@@ -596,6 +641,7 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         RemoveLineSymbols(line, line);
         starts.changeLength(line, -1);
         setFlag(line, kDirty, true);
+        dropWords(ids[line]);
         if (line == 0)
             updateLineEnding();
         NotifyLineChangedRange(line, 1);
@@ -854,6 +900,96 @@ void TextLine::UpdateIndentationState(const BlockRuleSource* definition, const Q
     table->setFlag(i, LineManager::kBlockEnd, isEnd);
     table->setFlag(i, LineManager::kBlockStart, b.blockIndent != 0);
     store();
+}
+
+Segments TextLine::words() const
+{
+    const Segments* w = table->cachedWords(lineId);
+    at();
+    return w ? *w : Segments{};
+}
+
+void TextLine::InvalidateWords()
+{
+    at();
+    table->dropWords(lineId);
+}
+
+QString TextLine::TABCHAR() const { return QString(std::max<qint64>(table->TabWidth(), 0), QLatin1Char(' ')); }
+
+void TextLine::ParseLine(const GapBuffer& storage, Color defaultColor)
+{
+    const qint64 i = at();
+    Segments& out = table->wordsFor(lineId);
+    out.clear();
+    const QByteArray text = storage.getText(table->lineOffset(i), table->lineLength(i));
+    auto add = [&](qint64 offset, qint64 length, qint64 type) {
+        if (length > 0)
+            out.push_back(std::make_shared<TextSegment>(offset, length, type, defaultColor, 0, false, false, false));
+    };
+    qint64 pos = 0, start = 0;
+    for (qsizetype b = 0; b < text.size(); ++b) {
+        const char c = text[b];
+        if (utf8::isContinuation(static_cast<unsigned char>(c)))
+            continue;
+        qint64 type = -1, length = 1;
+        if (c == '\t')
+            type = TextSegment::Tab;
+        else if (c == ' ')
+            type = TextSegment::Space;
+        else if (c == '\n')
+            type = TextSegment::Delimiter;
+        else if (c == '\r') {
+            type = TextSegment::Delimiter;
+            if (b + 1 < text.size() && text[b + 1] == '\n') {
+                length = 2;
+                ++b;
+            }
+        }
+        if (type >= 0) {
+            add(start, pos - start, TextSegment::Text);
+            add(pos, length, type);
+            start = pos + length;
+        }
+        pos += length;
+    }
+    add(start, pos - start, TextSegment::Text);
+}
+
+QString TextLine::CharToDisplayAt(const GapBuffer& storage, qint64 offset, bool showInvisible) const
+{
+    const QByteArray c = storage.getCharAt(Offset() + offset);
+    if (c == " ")
+        return QStringLiteral(" ");
+    if (c == "\t")
+        return TABCHAR();
+    if (c == "\n" || c == "\r")
+        return showInvisible ? QStringLiteral("\u00b6") : QString();
+    return QString::fromUtf8(c);
+}
+
+std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(qint64 x) const
+{
+    const Segments w = words();
+    if (w.empty())
+        return nullptr;
+    float left = 0;
+    for (const auto& segment : w) {
+        const double l = left;
+        if (double(x) >= l && double(x) <= l + segment->Width)
+            return segment;
+        left = static_cast<float>(l + segment->Width);
+    }
+    return w.back();
+}
+
+void TextLine::AppendHighlightedWords(std::vector<CharSelection>& ranges, qint64 lineIndex) const
+{
+    const qint64 lineStart = Offset();
+    for (const auto& segment : words()) {
+        if (segment->HasBackgroundColor)
+            ranges.emplace_back(lineStart + segment->Offset(), segment->Length(), lineIndex, lineIndex, segment->BackgroundColor);
+    }
 }
 
 LineManager& LinesLock::checkedTable(LineManager* t)

@@ -19,6 +19,7 @@
 #include <QRecursiveMutex>
 
 #include <cstdint>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     bool needsLongestRescan() const { return mNeedsLongestRescan; }
     void rescanLengths();
     qint64 TabWidth() const { return mTabwidth; }
-    void setTabWidth(qint64 width) { mTabwidth = width; }
+    // Every kept segment is measured again.
+    void setTabWidth(qint64 width);
     // The first delimiter of the text (CR, LF or CR LF); CR for a text without one.
     QByteArray lineEnding() const { return mLineEnding; }
 
@@ -159,6 +161,9 @@ private:
     void updateLineEnding();
     bool joinsCrLf(qint64 before) const;
     qint64 indexOfId(quint32 id, qint64 hint) const;
+    Segments* cachedWords(quint32 id);
+    Segments& wordsFor(quint32 id);
+    void dropWords(quint32 id);
 
     GapBuffer& TextStorage;
     Partitioning starts;                 // line starts in characters; Count() + 1 entries
@@ -166,6 +171,10 @@ private:
     SplitVector<std::uint16_t> flags;
     SplitVector<qint32> indents;
     std::unordered_map<quint32, Record> records;
+    // Segments of the lines used most recently, by line id, newest first.
+    static constexpr std::size_t kWordsKept = 2000;
+    std::list<std::pair<quint32, Segments>> wordsLru;
+    std::unordered_map<quint32, std::list<std::pair<quint32, Segments>>::iterator> wordsIndex;
     quint32 nextId = 1;
     quint32 generation = 1;
     qint64 symbolLines = 0;              // lines whose record holds symbols

@@ -11,11 +11,14 @@
 #include <QMetaType>
 #include <QString>
 
+#include "TextSegment.h"
+
 #include <memory>
 #include <vector>
 
 namespace editor {
 
+class GapBuffer;
 class LineManager;
 class HighlightContext;
 
@@ -89,6 +92,20 @@ public:
     bool isBlockEnd(const void* rule = nullptr) const;
     bool ChangedIndentStateAndReset();
     qint64 VisualIndent(bool indentVisually) const { return indentVisually ? indent() : 0; }
+
+    // The line's segments in text order, offsets from the line start; kept for recently
+    // used lines only and dropped when the line's text changes.
+    Segments words() const;
+    void InvalidateWords();
+    // Plain segments at every space, tab and line delimiter, in one colour.
+    void ParseLine(const GapBuffer& storage, Color defaultColor);
+    // The string a character is shown as: a tab as TABCHAR, CR and LF as a pilcrow or nothing.
+    QString CharToDisplayAt(const GapBuffer& storage, qint64 offset, bool showInvisible) const;
+    // The segment under x pixels from the text's left edge; the last one past either end.
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(qint64 x) const;
+    // The segments with their own background, as ranges of the whole text.
+    void AppendHighlightedWords(std::vector<CharSelection>& ranges, qint64 lineIndex) const;
+    QString TABCHAR() const;
     // Judges the line in stateIn with the definition's block rules; throws std::invalid_argument
     // without a definition for a line that is not empty.
     void UpdateIndentationState(const BlockRuleSource* definition, const QString& stateIn, const QString& lineText);

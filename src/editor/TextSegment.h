@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace editor {
 
@@ -58,6 +59,21 @@ public:
 
     Color placeholderBackgroundColor;
     DataRange textRange;
+};
+
+using Segments = std::vector<std::shared_ptr<TextSegment>>;
+
+// A coloured range of characters of the whole text over lines StartLine..EndLine.
+class CharSelection : public DataRange {
+public:
+    CharSelection(qint64 offset, qint64 length, qint64 startLine, qint64 endLine, Color color)
+        : DataRange(offset, length), StartLine(startLine), EndLine(endLine), SelectionColor(color)
+    {
+    }
+    qint64 StartLine;
+    qint64 EndLine;
+    Color SelectionColor;
+    bool LosesFocus = true;
 };
 
 } // namespace editor
