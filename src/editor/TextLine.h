@@ -32,7 +32,37 @@ struct DocumentSymbol {
     qint64 Offset = 0;
     QString Type;
 };
-using SymbolTable = std::vector<DocumentSymbol>;
+
+// Symbols by name, names compared without regard to letter case; a later symbol of the same
+// name replaces the earlier one in its place.
+class SymbolTable {
+public:
+    void insert(const DocumentSymbol& symbol)
+    {
+        for (DocumentSymbol& s : entries) {
+            if (s.Name.compare(symbol.Name, Qt::CaseInsensitive) == 0) {
+                s = symbol;
+                return;
+            }
+        }
+        entries.push_back(symbol);
+    }
+    const DocumentSymbol* value(const QString& name) const
+    {
+        for (const DocumentSymbol& s : entries) {
+            if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &s;
+        }
+        return nullptr;
+    }
+    std::size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+
+private:
+    std::vector<DocumentSymbol> entries;
+};
 
 // The block rules of a syntax definition, as the line's indentation state asks them.
 // A rule is an identity: two lines pair up only with the very same rule object.

@@ -160,7 +160,8 @@ TEST(LineTable, LongestLineIndexFollowsLinesInsertedOrRemovedBeforeIt)
 TEST(LineTable, SymbolsOfLinesThatGoAreReportedAtOnceForUpToThreeLinesElseQueued)
 {
     Doc d(lf("0|1|2|3|4|5|6|7|8|9"));
-    auto symbols = std::make_shared<SymbolTable>(SymbolTable{{QStringLiteral("id"), 0, QStringLiteral("Tags")}});
+    auto symbols = std::make_shared<SymbolTable>();
+    symbols->insert({QStringLiteral("id"), 0, QStringLiteral("Tags")});
     d.table.getLine(5).setLineSymbols(symbols);
     d.rec.take();
     d.table.RemoveLineSymbols(4, 6);

@@ -1,0 +1,72 @@
+// A syntax definition: top-level contexts joined into one search pattern, symbol rules
+// joined into another, the colour of plain text and the placeholder context.
+#pragma once
+
+#include "HighlightContext.h"
+#include "TextLine.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace editor {
+
+// One symbol rule: a type name and the pattern that finds its symbols.
+class SymbolsDefinition {
+public:
+    QString EntryRegex;
+    QString Type;
+};
+
+class HighlightDefinition {
+public:
+    HighlightDefinition();
+
+    QString Name() const { return _name; }
+    void setName(const QString& name) { _name = name; }
+    bool CaseSensitive() const { return _caseSensitive; }
+    // Reaches the combined context pattern only; symbol rules always ignore letter case.
+    void setCaseSensitive(bool on);
+    Color DefaultColor() const { return _defaultColor; }
+    void setDefaultColor(Color color) { _defaultColor = color; }
+
+    // The first top-level context of that name (any letter case); false when there is none.
+    bool ContextEnabled(const QString& name) const;
+    void setContextEnabled(const QString& name, bool value);
+
+    // Symbols found in one line's text, by name; null when there are none.
+    std::shared_ptr<SymbolTable> ScanSymbols(const QString& text) const;
+
+    void addContext(std::shared_ptr<HighlightContext> context);
+    void addSymbol(std::shared_ptr<SymbolsDefinition> rule);
+    std::shared_ptr<HighlightContext> PlaceholderContextDef;
+
+    // For the line highlighter and tests.
+    const QRegularExpression& contextRegex() const { return mContextRegex; }
+    const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
+    const std::vector<qint64>& subExpressionIndex() const { return mSubExpressionIndex; }
+    qint64 subExpressionCount() const { return mSubExpressionCount; }
+    const QString& symbolPattern() const { return mSymbolPattern; }
+    const std::vector<qint64>& symbolIndex() const { return mSymbolIndex; }
+    qint64 symbolCount() const { return mSymbolCount; }
+
+private:
+    void refreshSearchString();
+
+    QString _name;
+    bool _caseSensitive = false;
+    Color _defaultColor = 0;
+    std::vector<std::shared_ptr<HighlightContext>> mSubContexts;
+    qint64 mSubExpressionCount = 0;
+    std::vector<qint64> mSubExpressionIndex;
+    QRegularExpression mContextRegex;
+    std::vector<std::shared_ptr<SymbolsDefinition>> mSymbols;
+    qint64 mSymbolCount = 0;
+    std::vector<qint64> mSymbolIndex;
+    QString mSymbolPattern;
+    QRegularExpression mSymbolRegex;
+};
+
+} // namespace editor
