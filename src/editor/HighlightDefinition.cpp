@@ -18,7 +18,80 @@ QString trimmedBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
+std::shared_ptr<const QRegularExpression> rulePattern(const QString& pattern)
+{
+    return std::make_shared<const QRegularExpression>(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+// A pattern the engine cannot compile matches nothing.
+bool found(const QRegularExpression& re, const QString& text) { return re.isValid() && re.match(text).hasMatch(); }
+
 } // namespace
+
+void HighlightDefinition::addBlockStartRule(const QString& condition, const QString& pattern, qint64 indent, std::optional<QString> newState)
+{
+    StartMarkerRule r{rulePattern(pattern), indent, std::move(newState)};
+    lastStartPattern = r.pattern;
+    blockStartDef[condition].push_back(std::move(r));
+}
+
+void HighlightDefinition::addBlockEndRule(const QString& condition, const QString& pattern, std::optional<QString> newState)
+{
+    blockEndDef[condition].push_back(EndMarkerRule{rulePattern(pattern), lastStartPattern, std::move(newState)});
+}
+
+void HighlightDefinition::addLineContinuationRule(const QString& pattern, qint64 indent)
+{
+    lineContinuationDef.emplace_back(rulePattern(pattern), indent);
+}
+
+qint64 HighlightDefinition::IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const
+{
+    stateOut = stateIn;
+    const auto rules = blockStartDef.find(stateIn);
+    if (rules == blockStartDef.end())
+        return 0;
+    for (const StartMarkerRule& r : rules->second) {
+        if (!found(*r.pattern, lineText))
+            continue;
+        if (r.newState)
+            stateOut = *r.newState;
+        rule = r.pattern.get();
+        return r.indent;
+    }
+    return 0;
+}
+
+bool HighlightDefinition::IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const
+{
+    stateOut = stateIn;
+    const auto rules = blockEndDef.find(stateIn);
+    if (rules == blockEndDef.end())
+        return false;
+    for (const EndMarkerRule& r : rules->second) {
+        if (!found(*r.pattern, lineText))
+            continue;
+        if (r.newState)
+            stateOut = *r.newState;
+        rule = r.startPattern.get();
+        return true;
+    }
+    return false;
+}
+
+qint64 HighlightDefinition::IsLineContinuation(const QString& lineText) const
+{
+    if (lineContinuationDef.empty())
+        return 0;
+    const auto& [pattern, indent] = lineContinuationDef.front();
+    return found(*pattern, lineText) ? indent : 0;
+}
+
+qint64 HighlightDefinition::LineContinuationIndent() const
+{
+    const auto rules = blockStartDef.find(QString());
+    return rules == blockStartDef.end() || rules->second.empty() ? 0 : rules->second.front().indent;
+}
 
 HighlightDefinition::HighlightDefinition()
     : mContextRegex(QString(), QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption),

@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace editor {
@@ -20,9 +23,35 @@ public:
     QString Type;
 };
 
-class HighlightDefinition {
+// Block rules: a start rule's pattern object is the identity that ties its blocks' start
+// and end lines together.
+struct StartMarkerRule {
+    std::shared_ptr<const QRegularExpression> pattern;
+    qint64 indent = 0;
+    std::optional<QString> newState;
+};
+struct EndMarkerRule {
+    std::shared_ptr<const QRegularExpression> pattern;
+    std::shared_ptr<const QRegularExpression> startPattern;
+    std::optional<QString> newState;
+};
+
+class HighlightDefinition : public BlockRuleSource {
 public:
     HighlightDefinition();
+
+    // Judges a line in the rules of stateIn (an exact key; rules without a condition serve
+    // the empty state). The first matching rule decides.
+    qint64 IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override;
+    bool IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override;
+    // Only the first continuation rule is ever tested.
+    qint64 IsLineContinuation(const QString& lineText) const;
+    qint64 LineContinuationIndent() const;
+    bool SupportsCodeBlocks() const { return !blockStartDef.empty() && !blockEndDef.empty(); }
+    // Filled by the reader, in file order; an end rule closes the start rule read before it.
+    void addBlockStartRule(const QString& condition, const QString& pattern, qint64 indent, std::optional<QString> newState);
+    void addBlockEndRule(const QString& condition, const QString& pattern, std::optional<QString> newState);
+    void addLineContinuationRule(const QString& pattern, qint64 indent);
 
     QString Name() const { return _name; }
     void setName(const QString& name) { _name = name; }
@@ -67,6 +96,10 @@ private:
     std::vector<qint64> mSymbolIndex;
     QString mSymbolPattern;
     QRegularExpression mSymbolRegex;
+    std::map<QString, std::vector<StartMarkerRule>> blockStartDef;
+    std::map<QString, std::vector<EndMarkerRule>> blockEndDef;
+    std::vector<std::pair<std::shared_ptr<const QRegularExpression>, qint64>> lineContinuationDef;
+    std::shared_ptr<const QRegularExpression> lastStartPattern;
 };
 
 } // namespace editor

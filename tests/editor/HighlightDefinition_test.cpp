@@ -101,3 +101,68 @@ TEST(HighlightDefinition, SymbolsAreFoundByTheirRuleAndNamedByTheWholeMatch)
     EXPECT_EQ(xs->size(), 1u);
     EXPECT_EQ(xs->value(QStringLiteral("xx"))->Offset, 3);
 }
+
+TEST(HighlightDefinition, BlockRulesPerStateFirstMatchWins)
+{
+    HighlightDefinition d;
+    EXPECT_FALSE(d.SupportsCodeBlocks());
+    d.addBlockStartRule(QString(), QStringLiteral("^<[a-z]+>(?!.*</)"), 1, std::nullopt);   // A
+    d.addBlockEndRule(QString(), QStringLiteral("^</[a-z]+>\\s*$"), std::nullopt);         // A'
+    d.addBlockStartRule(QString(), QStringLiteral("^<[a-z]+"), 5, std::nullopt);           // never decides after A
+    d.addBlockStartRule(QStringLiteral("x"), QStringLiteral("^begin"), -2, QString());     // B: back to the empty state
+    d.addBlockEndRule(QStringLiteral("x"), QStringLiteral("end$"), QStringLiteral("y"));   // B'
+    d.addBlockStartRule(QString(), QStringLiteral("^enter"), 0, QStringLiteral("x"));      // C: indent 0, state x
+    d.addBlockEndRule(QStringLiteral("x"), QStringLiteral("^enter.*leave$"), std::nullopt);
+    EXPECT_TRUE(d.SupportsCodeBlocks());
+    EXPECT_EQ(d.LineContinuationIndent(), 1);
+
+    struct Case {
+        const char* text;
+        const char* stateIn;
+        qint64 start;
+        const char* stateOut;
+        bool end;
+        const char* endState;
+    } cases[] = {
+        {"<times>", "", 1, "", false, ""},
+        {"<net>1</net>", "", 5, "", false, ""},
+        {"</times>", "", 0, "", true, ""},
+        {"<times>", "z", 0, "z", false, "z"},   // no rules for that state
+        {"begin", "x", -2, "", false, ""},
+        {"begin and end", "x", -2, "", false, ""},   // the end rules of the state the start rule made
+        {"enter", "", 0, "x", false, "x"},
+        {"enter then leave", "", 0, "x", true, "x"},
+        {"the end", "x", 0, "x", true, "y"},
+    };
+    for (const Case& c : cases) {
+        QString out = QStringLiteral("junk"), endOut;
+        const void* startRule = &d;
+        const qint64 start = d.IsBlockStart(QString::fromLatin1(c.text), QString::fromLatin1(c.stateIn), out, startRule);
+        EXPECT_EQ(start, c.start) << c.text;
+        EXPECT_EQ(out, QString::fromLatin1(c.stateOut)) << c.text;
+        const void* endRule = &d;
+        EXPECT_EQ(d.IsBlockEnd(QString::fromLatin1(c.text), out, endOut, endRule), c.end) << c.text;
+        EXPECT_EQ(endOut, QString::fromLatin1(c.endState)) << c.text;
+        if (!c.end) {
+            EXPECT_EQ(endRule, &d) << c.text;   // left as passed in
+        }
+    }
+    const void* untouched = &d;
+    QString state;
+    EXPECT_EQ(d.IsBlockStart(QStringLiteral("plain text"), QString(), state, untouched), 0);
+    EXPECT_EQ(untouched, &d);
+
+    // An end rule passes out the pattern of the start rule before it: the line pairs with A.
+    QString s;
+    const void* a = nullptr;
+    const void* closing = nullptr;
+    d.IsBlockStart(QStringLiteral("<times>"), QString(), s, a);
+    d.IsBlockEnd(QStringLiteral("</times>"), QString(), s, closing);
+    EXPECT_EQ(closing, a);
+
+    EXPECT_EQ(d.IsLineContinuation(QStringLiteral("x \\")), 0);
+    d.addLineContinuationRule(QStringLiteral("\\\\$"), 2);
+    d.addLineContinuationRule(QStringLiteral("."), 9);
+    EXPECT_EQ(d.IsLineContinuation(QStringLiteral("x \\")), 2);
+    EXPECT_EQ(d.IsLineContinuation(QStringLiteral("x")), 0);
+}
