@@ -1,5 +1,7 @@
 #include "HighlightContext.h"
 
+#include <algorithm>
+
 namespace editor {
 
 const QString HighlightContext::kWhitespaceName = QStringLiteral("fieldwhitespace");
@@ -51,6 +53,127 @@ HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespaceContext
     }
 }
 
+qint64 CharCounter::at(qsizetype target)
+{
+    if (target < unit) {
+        unit = 0;
+        chars = 0;
+    }
+    for (; unit < target && unit < text.size(); ++unit) {
+        if (!text[unit].isLowSurrogate())
+            ++chars;
+    }
+    return chars;
+}
+
+namespace {
+
+qint64 charCount(QStringView s)
+{
+    qint64 n = 0;
+    for (QChar c : s)
+        n += !c.isLowSurrogate();
+    return n;
+}
+
+// The next search after a match: never standing still on an empty match.
+qsizetype nextStart(const QRegularExpressionMatch& m) { return m.capturedLength(0) > 0 ? m.capturedEnd(0) : m.capturedEnd(0) + 1; }
+
+} // namespace
+
+const QRegularExpression& HighlightContext::endExpression(QRegularExpression::PatternOptions options)
+{
+    if (!mEndCompiled || mEndCompiled->patternOptions() != options || mEndCompiled->pattern() != EndRegEx())
+        mEndCompiled.emplace(EndRegEx(), options);
+    return *mEndCompiled;
+}
+
+bool HighlightContext::Highlight(const QString& source, const QString& match, qint64 matchChar, qsizetype matchUnit,
+                                 qint64 lineBase, Scanner& scanner, Segments& out, Placeholders& placeholders)
+{
+    // Step 1: the portion this context covers.
+    QString portion = match;
+    bool open = false;
+    if (!StartRegEx.trimmed().isEmpty() && mEndRegex) {
+        const QRegularExpressionMatch end = endExpression(scanner.expression->patternOptions()).match(source, matchUnit + match.size());
+        if (!end.hasMatch()) {
+            portion = source.mid(matchUnit);
+            scanner.position = source.size();
+            open = true;
+        } else {
+            portion = source.mid(matchUnit, end.capturedEnd(0) - matchUnit);
+            scanner.position = end.capturedEnd(0);
+        }
+    }
+    const qint64 base = lineBase + matchChar;
+
+    // Step 2a: one segment for a context without sub-contexts.
+    if (mSearchPattern.isEmpty()) {
+        if (portion.isEmpty())
+            return open;
+        qint64 type = TextSegment::Text;
+        if (portion == QLatin1String(" "))
+            type = TextSegment::Space;
+        else if (portion == QLatin1String("\t"))
+            type = TextSegment::Tab;
+        else if (portion == QLatin1String("\n") || portion == QLatin1String("\r") || portion == QLatin1String("\r\n"))
+            type = TextSegment::Delimiter;
+        const bool styled = type == TextSegment::Text;
+        out.push_back(std::make_shared<TextSegment>(base, charCount(portion), type, HighlightColor, mBackgroundcolor, styled && Bold,
+                                                    styled && Italic, styled && Underline));
+        return open;
+    }
+
+    // Step 2b: the sub-contexts found in the portion, own style in between.
+    if (mScanner.pattern() != mSearchPattern)
+        mScanner.setPattern(mSearchPattern);
+    CharCounter chars(portion);
+    qint64 q = 0;
+    auto own = [&](qint64 from, qint64 length) {
+        if (length > 0)
+            out.push_back(std::make_shared<TextSegment>(base + from, length, TextSegment::Text, HighlightColor, mBackgroundcolor, Bold,
+                                                        Italic, Underline));
+    };
+    QRegularExpressionMatch m = mScanner.match(portion, 0);
+    while (m.hasMatch()) {
+        const QString whole = m.captured(0);
+        int group = -1;
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i) {
+            if (m.captured(i) == whole) {
+                group = i;
+                break;
+            }
+        }
+        const auto at = std::find(mSubExpressionIndex.begin(), mSubExpressionIndex.end(), group);
+        if (at == mSubExpressionIndex.end())
+            break;
+        const auto& sub = mSubContexts[static_cast<std::size_t>(at - mSubExpressionIndex.begin())];
+        const qsizetype sb = m.capturedStart(0);
+        const qint64 s = chars.at(sb);
+        own(q, s - q);
+        q = std::max(q, s);
+        qsizetype next = nextStart(m);
+        if (!sub->isPlaceholder) {
+            Scanner inner{&mScanner, m.capturedEnd(0)};
+            sub->Highlight(portion, whole, s, sb, base, inner, out, placeholders);
+            next = inner.position > sb || m.capturedLength(0) > 0 ? inner.position : sb + 1;
+        } else {
+            const int last = m.lastCapturedIndex();
+            auto p = std::make_shared<TextPlaceholder>(base + s, charCount(whole), base + chars.at(m.capturedStart(last)),
+                                                       charCount(m.captured(last)), sub->HighlightColor, sub->BackgroundColor(), sub->Bold,
+                                                       sub->Italic, sub->Underline);
+            out.push_back(p);
+            placeholders.push_back(p);
+        }
+        q = std::max(q, chars.at(std::min(next, portion.size())));
+        if (next > portion.size())
+            break;
+        m = mScanner.match(portion, next);
+    }
+    own(q, charCount(portion) - q);
+    return open;
+}
+
 void HighlightContext::setBackgroundColor(Color color)
 {
     mBackgroundcolor = color;
@@ -73,8 +196,10 @@ void HighlightContext::setPlaceholderContextDef(const std::shared_ptr<HighlightC
         return;
     mPlaceholderContextDef = p;
     addSubContext(p);
+    // A whitespace context stays a leaf: its blanks, tabs and line ends keep their own kinds,
+    // and no placeholder fits inside one character of white space anyway.
     for (const auto& sub : mSubContexts) {
-        if (sub != p)
+        if (sub != p && sub->Name.compare(kWhitespaceName, Qt::CaseInsensitive) != 0)
             sub->setPlaceholderContextDef(p);
     }
 }

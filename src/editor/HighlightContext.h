@@ -19,6 +19,27 @@ namespace editor {
 // "(" not followed by "?", not escaped and not inside a character class.
 qint64 countCaptureGroups(const QString& pattern);
 
+
+// Counts characters (code points) of one string at rising UTF-16 positions without
+// starting over for each position.
+class CharCounter {
+public:
+    explicit CharCounter(const QString& text) : text(text) {}
+    qint64 at(qsizetype unit);
+
+private:
+    const QString& text;
+    qsizetype unit = 0;
+    qint64 chars = 0;
+};
+
+// A search in progress: the expression, the text it searches and where the next search
+// starts (UTF-16 position).
+struct Scanner {
+    const QRegularExpression* expression;
+    qsizetype position;
+};
+
 class HighlightContext {
 public:
     static const QString kWhitespaceName;      // "fieldwhitespace"
@@ -60,6 +81,13 @@ public:
     // This context's keywords, then those of every sub-context, depth first.
     void ListKeywords(QStringList& list) const;
 
+    // Highlights this context's share of source, selected by match (empty for a context
+    // carried over from the line before) at matchChar / matchUnit of source; source starts at
+    // character lineBase of the line. Appends segments and placeholders; moves the scanner
+    // past this context's share. True when a region stays open past the end of source.
+    bool Highlight(const QString& source, const QString& match, qint64 matchChar, qsizetype matchUnit, qint64 lineBase,
+                   Scanner& scanner, Segments& out, Placeholders& placeholders);
+
     // For the line highlighter.
     const QString& searchPattern() const { return mSearchPattern; }
     const std::vector<qint64>& subExpressionIndex() const { return mSubExpressionIndex; }
@@ -71,6 +99,8 @@ public:
 
 private:
     QString subContextPattern();
+    const QRegularExpression& endExpression(QRegularExpression::PatternOptions options);
+    std::optional<QRegularExpression> mEndCompiled;   // the end pattern with a scanner's options
 
     QStringList mKeywords;
     Color mBackgroundcolor = 0;

@@ -168,6 +168,96 @@ void HighlightDefinition::addSymbol(std::shared_ptr<SymbolsDefinition> rule)
     mSymbolRegex.setPattern(mSymbolPattern);
 }
 
+HighlightContext* HighlightDefinition::Highlight(const QString& text, Segments& out, Placeholders& placeholders,
+                                                 HighlightContext* incoming) const
+{
+    CharCounter chars(text);
+    qint64 lastChar = 0;
+    qsizetype lastUnit = 0;
+    HighlightContext* result = nullptr;
+    auto plain = [&](qint64 from, qint64 length) {
+        if (length > 0)
+            out.push_back(std::make_shared<TextSegment>(from, length, TextSegment::Text, _defaultColor, 0, false, false, false));
+    };
+    bool pending = incoming != nullptr;
+    QRegularExpressionMatch m;
+    if (!pending)
+        m = mContextRegex.match(text, 0);
+    while (pending || m.hasMatch()) {
+        HighlightContext* context = nullptr;
+        QString matchText;
+        qsizetype matchUnit = 0, end = 0;
+        if (pending) {
+            context = incoming;
+            pending = false;
+        } else {
+            matchText = m.captured(0);
+            int group = -1;
+            for (int i = 1; i <= m.lastCapturedIndex(); ++i) {
+                if (m.captured(i) == matchText) {
+                    group = i;
+                    break;
+                }
+            }
+            const auto at = std::find(mSubExpressionIndex.begin(), mSubExpressionIndex.end(), group);
+            if (at == mSubExpressionIndex.end())
+                break;
+            context = mSubContexts[static_cast<std::size_t>(at - mSubExpressionIndex.begin())].get();
+            matchUnit = m.capturedStart(0);
+            end = m.capturedEnd(0);
+        }
+        const qint64 matchChar = chars.at(matchUnit);
+        plain(lastChar, matchChar - lastChar);
+        lastChar = matchChar;
+        lastUnit = matchUnit;
+        const bool fromMatch = !matchText.isEmpty() || m.hasMatch();
+        qsizetype next;
+        if (!context->isPlaceholder) {
+            Scanner scanner{&mContextRegex, end};
+            if (context->Highlight(text, matchText, lastChar, lastUnit, 0, scanner, out, placeholders))
+                result = context;
+            next = scanner.position;
+        } else {
+            const int last = m.lastCapturedIndex();
+            const qint64 innerStart = chars.at(m.capturedStart(last));
+            const qint64 innerLength = chars.at(m.capturedEnd(last)) - innerStart;
+            auto p = std::make_shared<TextPlaceholder>(lastChar, chars.at(end) - lastChar, innerStart, innerLength, context->HighlightColor,
+                                                       context->BackgroundColor(), context->Bold, context->Italic, context->Underline);
+            out.push_back(p);
+            placeholders.push_back(p);
+            next = end;
+        }
+        if (fromMatch && end == matchUnit && next <= matchUnit)
+            next = matchUnit + 1;   // an empty match: never stand still
+        lastUnit = std::min(next, text.size());
+        lastChar = chars.at(lastUnit);
+        if (next > text.size())
+            break;
+        m = mContextRegex.match(text, next);
+    }
+    plain(lastChar, chars.at(text.size()) - lastChar);
+    return result;
+}
+
+std::vector<std::shared_ptr<HighlightContext>> HighlightDefinition::Contexts() const
+{
+    std::vector<std::shared_ptr<HighlightContext>> out;
+    for (const auto& c : mSubContexts) {
+        if (c->Enabled && c->Name.compare(HighlightContext::kWhitespaceName, Qt::CaseInsensitive) != 0)
+            out.push_back(c);
+    }
+    return out;
+}
+
+QStringList HighlightDefinition::Keywords() const
+{
+    QStringList all;
+    for (const auto& c : mSubContexts)
+        c->ListKeywords(all);
+    all.sort();
+    return all;
+}
+
 std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const QString& text) const
 {
     if (mSymbols.empty() || !mSymbolRegex.isValid())

@@ -65,6 +65,14 @@ public:
     bool ContextEnabled(const QString& name) const;
     void setContextEnabled(const QString& name, bool value);
 
+    // Colours text (a line with one CR appended) from the context left open by the line
+    // before; returns the context open at its end, or null.
+    HighlightContext* Highlight(const QString& text, Segments& out, Placeholders& placeholders, HighlightContext* incoming) const;
+    // Enabled top-level contexts other than the whitespace one.
+    std::vector<std::shared_ptr<HighlightContext>> Contexts() const;
+    // Every context's keywords, sorted.
+    QStringList Keywords() const;
+
     // Symbols found in one line's text, by name; null when there are none.
     std::shared_ptr<SymbolTable> ScanSymbols(const QString& text) const;
 

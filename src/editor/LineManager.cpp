@@ -1,5 +1,6 @@
 #include "LineManager.h"
 
+#include "HighlightDefinition.h"
 #include "Message.h"
 #include "Utf8.h"
 
@@ -443,12 +444,12 @@ void LineManager::setTabWidth(qint64 width)
 {
     mTabwidth = width;
     for (auto& entry : wordsLru) {
-        for (auto& segment : entry.second)
+        for (auto& segment : entry.second.words)
             segment->Width = -1;
     }
 }
 
-Segments* LineManager::cachedWords(quint32 id)
+LineManager::Cut* LineManager::cachedWords(quint32 id)
 {
     auto it = wordsIndex.find(id);
     if (it == wordsIndex.end())
@@ -457,11 +458,11 @@ Segments* LineManager::cachedWords(quint32 id)
     return &it->second->second;
 }
 
-Segments& LineManager::wordsFor(quint32 id)
+LineManager::Cut& LineManager::wordsFor(quint32 id)
 {
-    if (Segments* w = cachedWords(id))
+    if (Cut* w = cachedWords(id))
         return *w;
-    wordsLru.emplace_front(id, Segments{});
+    wordsLru.emplace_front(id, Cut{});
     wordsIndex[id] = wordsLru.begin();
     if (wordsLru.size() > kWordsKept) {
         wordsIndex.erase(wordsLru.back().first);
@@ -601,7 +602,7 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
     const qint64 oldCount = Count();
     const bool halfOfCrLf = removed == 1 && lineDelimiterLength(line) == 2 && offset >= lineOffset(line) + lineLength(line) - 2;
 
-    const HighlightContext* savedContext = nullptr;
+    HighlightContext* savedContext = nullptr;
     if (removed > 0) {
         const qint64 n = getNumberOfAffectedLines(line, offset, removed);
         const qint64 last = line + n - 1;
@@ -747,13 +748,13 @@ void TextLine::setContinuedFromLine(qint64 line)
     table->dropRecordIfEmpty(i);
 }
 
-const HighlightContext* TextLine::Context() const
+HighlightContext* TextLine::Context() const
 {
     const auto* r = table->record(at());
     return r ? r->context : nullptr;
 }
 
-void TextLine::setContext(const HighlightContext* context)
+void TextLine::setContext(HighlightContext* context)
 {
     const qint64 i = at();
     table->recordFor(i).context = context;
@@ -904,9 +905,44 @@ void TextLine::UpdateIndentationState(const BlockRuleSource* definition, const Q
 
 Segments TextLine::words() const
 {
-    const Segments* w = table->cachedWords(lineId);
     at();
-    return w ? *w : Segments{};
+    const LineManager::Cut* w = table->cachedWords(lineId);
+    return w ? w->words : Segments{};
+}
+
+Placeholders TextLine::placeholders() const
+{
+    at();
+    const LineManager::Cut* w = table->cachedWords(lineId);
+    return w ? w->placeholders : Placeholders{};
+}
+
+bool TextLine::highlighted() const { return table->flags[at()] & LineManager::kHighlighted; }
+
+HighlightContext* TextLine::Highlight(const HighlightDefinition* definition, const GapBuffer& storage, HighlightContext* incoming,
+                                      Color defaultColor)
+{
+    const qint64 i = at();
+    LineManager::Cut& cut = table->wordsFor(lineId);
+    cut.words.clear();
+    cut.placeholders.clear();
+    setLineSymbols(nullptr);
+    table->setFlag(i, LineManager::kHighlighted, false);
+    if (table->lineLength(i) == 0)
+        return nullptr;
+    if (!definition) {
+        ParseLine(storage, defaultColor);
+        return nullptr;
+    }
+    const QString text = QString::fromUtf8(storage.getText(table->lineOffset(i), table->lineLength(i)));
+    HighlightContext* open = definition->Highlight(text + QLatin1Char('\r'), cut.words, cut.placeholders, incoming);
+    setContext(open);
+    if (cut.words.empty())
+        throw std::out_of_range("the definition made no segment for the line end");
+    cut.words.pop_back();   // the segment of the carriage return added above
+    setLineSymbols(definition->ScanSymbols(text));
+    table->setFlag(i, LineManager::kHighlighted, true);
+    return open;
 }
 
 void TextLine::InvalidateWords()
@@ -920,7 +956,7 @@ QString TextLine::TABCHAR() const { return QString(std::max<qint64>(table->TabWi
 void TextLine::ParseLine(const GapBuffer& storage, Color defaultColor)
 {
     const qint64 i = at();
-    Segments& out = table->wordsFor(lineId);
+    Segments& out = table->wordsFor(lineId).words;
     out.clear();
     const QByteArray text = storage.getText(table->lineOffset(i), table->lineLength(i));
     auto add = [&](qint64 offset, qint64 length, qint64 type) {

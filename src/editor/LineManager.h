@@ -13,6 +13,7 @@
 #include "GapBuffer.h"
 #include "Partitioning.h"
 #include "SplitVector.h"
+#include "HighlightContext.h"
 #include "TextLine.h"
 
 #include <QByteArray>
@@ -130,10 +131,15 @@ private:
     struct Record {
         std::shared_ptr<TextLineAttributes> attributes;
         std::shared_ptr<SymbolTable> symbols;
-        const HighlightContext* context = nullptr;
+        HighlightContext* context = nullptr;
         qint64 continuedFrom = -1;
         BlockState block;
         bool empty() const { return !attributes && !symbols && !context && continuedFrom == -1 && block.empty(); }
+    };
+    // A line's segments and placeholders, kept for recently used lines.
+    struct Cut {
+        Segments words;
+        Placeholders placeholders;
     };
     // What a re-made line takes over from the line it replaces.
     struct Adopted {
@@ -161,8 +167,8 @@ private:
     void updateLineEnding();
     bool joinsCrLf(qint64 before) const;
     qint64 indexOfId(quint32 id, qint64 hint) const;
-    Segments* cachedWords(quint32 id);
-    Segments& wordsFor(quint32 id);
+    Cut* cachedWords(quint32 id);
+    Cut& wordsFor(quint32 id);
     void dropWords(quint32 id);
 
     GapBuffer& TextStorage;
@@ -173,8 +179,8 @@ private:
     std::unordered_map<quint32, Record> records;
     // Segments of the lines used most recently, by line id, newest first.
     static constexpr std::size_t kWordsKept = 2000;
-    std::list<std::pair<quint32, Segments>> wordsLru;
-    std::unordered_map<quint32, std::list<std::pair<quint32, Segments>>::iterator> wordsIndex;
+    std::list<std::pair<quint32, Cut>> wordsLru;
+    std::unordered_map<quint32, std::list<std::pair<quint32, Cut>>::iterator> wordsIndex;
     quint32 nextId = 1;
     quint32 generation = 1;
     qint64 symbolLines = 0;              // lines whose record holds symbols

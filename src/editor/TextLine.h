@@ -21,6 +21,7 @@ namespace editor {
 class GapBuffer;
 class LineManager;
 class HighlightContext;
+class HighlightDefinition;
 
 // The record that edits hand over to undo: shared, never copied.
 struct TextLineAttributes {
@@ -101,8 +102,8 @@ public:
     void setIndent(qint64 value);
     qint64 isContinuedFromLine() const;
     void setContinuedFromLine(qint64 line);
-    const HighlightContext* Context() const;
-    void setContext(const HighlightContext* context);
+    HighlightContext* Context() const;
+    void setContext(HighlightContext* context);
     std::shared_ptr<SymbolTable> LineSymbols() const;
     void setLineSymbols(std::shared_ptr<SymbolTable> symbols);
     // The line's own record (made on first use), not a copy.
@@ -126,7 +127,13 @@ public:
     // The line's segments in text order, offsets from the line start; kept for recently
     // used lines only and dropped when the line's text changes.
     Segments words() const;
+    Placeholders placeholders() const;
     void InvalidateWords();
+    // Colours the line from the context the line before left open; without a definition the
+    // line gets plain segments. Returns the context open at the line's end.
+    HighlightContext* Highlight(const HighlightDefinition* definition, const GapBuffer& storage, HighlightContext* incoming,
+                                Color defaultColor);
+    bool highlighted() const;
     // Plain segments at every space, tab and line delimiter, in one colour.
     void ParseLine(const GapBuffer& storage, Color defaultColor);
     // The string a character is shown as: a tab as TABCHAR, CR and LF as a pilcrow or nothing.

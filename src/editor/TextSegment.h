@@ -62,6 +62,7 @@ public:
 };
 
 using Segments = std::vector<std::shared_ptr<TextSegment>>;
+using Placeholders = std::vector<std::shared_ptr<TextPlaceholder>>;
 
 // A coloured range of characters of the whole text over lines StartLine..EndLine.
 class CharSelection : public DataRange {

@@ -104,6 +104,8 @@ TEST(HighlightContext, StyleEndPatternPlaceholderAndListings)
     EXPECT_EQ(inner->subContexts().back(), placeholder);
     EXPECT_EQ(inner->PlaceholderContextDef(), placeholder);
     EXPECT_TRUE(placeholder->subContexts().empty());
+    EXPECT_EQ(c->subContexts()[0]->PlaceholderContextDef(), nullptr);   // the whitespace context stays a leaf
+    EXPECT_TRUE(c->subContexts()[0]->searchPattern().isEmpty());
     const std::size_t before = c->subContexts().size();
     c->setPlaceholderContextDef(context());   // the first one stays
     EXPECT_EQ(c->subContexts().size(), before);

@@ -131,7 +131,7 @@ TEST(LineTable, ReliningHandsTheReplacedLineStateToTheFirstNewLine)
     Doc d(lf("ab|cd|ef"));
     const auto attributes = d.table.getLine(0).getAttributes();
     attributes->Icon = QImage(4, 4, QImage::Format_ARGB32);
-    const auto* context = reinterpret_cast<const HighlightContext*>(&d);   // only compared by identity
+    auto* context = reinterpret_cast<HighlightContext*>(&d);   // only compared by identity
     d.table.getLine(1).setContext(context);
     d.rec.take();
     d.edit(1, 3, lf("X|Y"));   // "aX|Yd|ef": lines 0 and 1 merged and re-made
