@@ -917,6 +917,26 @@ Placeholders TextLine::placeholders() const
     return w ? w->placeholders : Placeholders{};
 }
 
+std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(qint64 offset) const
+{
+    const qint64 start = Offset();
+    for (const auto& p : placeholders()) {
+        if (start + p->Offset() > offset)
+            return p;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(qint64 offset) const
+{
+    const qint64 position = offset - Offset();
+    for (const auto& p : placeholders()) {
+        if (p->InRange(position))
+            return p;
+    }
+    return nullptr;
+}
+
 bool TextLine::highlighted() const { return table->flags[at()] & LineManager::kHighlighted; }
 
 HighlightContext* TextLine::Highlight(const HighlightDefinition* definition, const GapBuffer& storage, HighlightContext* incoming,

@@ -128,6 +128,11 @@ public:
     // used lines only and dropped when the line's text changes.
     Segments words() const;
     Placeholders placeholders() const;
+    bool HasPlaceholders() const { return !placeholders().empty(); }
+    // offset counts from the start of the text. The first placeholder starting after it:
+    std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(qint64 offset) const;
+    // The placeholder with offset strictly inside it (not at its first character or its end):
+    std::shared_ptr<TextPlaceholder> PlaceholderForOffset(qint64 offset) const;
     void InvalidateWords();
     // Colours the line from the context the line before left open; without a definition the
     // line gets plain segments. Returns the context open at the line's end.

@@ -152,3 +152,24 @@ TEST(LineHighlighting, LinesChainTheirContextAndKeepTheirSymbols)
     EXPECT_EQ(plain.words().front()->TextColor, 0x111111u);
     EXPECT_EQ(plain.Context(), x.comment.get());   // kept without a definition
 }
+
+TEST(LineHighlighting, PlaceholdersOfALineByOffset)
+{
+    Xml x;
+    Doc d(QStringLiteral("first\nab {#one#} {#two#}\n"));
+    TextLine line = d.table.getLine(1);   // starts at 6
+    EXPECT_FALSE(line.HasPlaceholders());
+    EXPECT_EQ(line.NextPlaceholderFromOffset(0), nullptr);
+    line.Highlight(&x.def, d.buffer, nullptr, 0);
+    ASSERT_TRUE(line.HasPlaceholders());
+    const Placeholders p = line.placeholders();
+    ASSERT_EQ(p.size(), 2u);   // {#one#} at 9, {#two#} at 17 in the text, seven characters each
+    struct Case {
+        qint64 offset;
+        int next, inside;   // -1: none
+    } cases[] = {{0, 0, -1}, {9, 1, -1}, {10, 1, 0}, {15, 1, 0}, {16, 1, -1}, {17, -1, -1}, {18, -1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(line.NextPlaceholderFromOffset(c.offset), c.next < 0 ? nullptr : p[c.next]) << c.offset;
+        EXPECT_EQ(line.PlaceholderForOffset(c.offset), c.inside < 0 ? nullptr : p[c.inside]) << c.offset;
+    }
+}
