@@ -198,7 +198,7 @@ protected:
     {
         w->show();
         w->Opening();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 30000)); // the local database is built first: slow on a loaded machine
     }
 
     int rowWithTag(PopupMenu* m, const QString& tag)

@@ -1,0 +1,574 @@
+// The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
+//
+// Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
+// the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load.
+// Peers: QPlainTextEdit with a highlighter and QScintilla (when built with it), measured
+// with the peer harness's method (open = setText(fromUtf8) + show + grab; full highlight;
+// keystroke = 20 x (insert "x" mid-file + grab); memory = RSS after all steps minus RSS
+// after the file read), and their storage alone the same way as ours.
+// Memory figures come from a child process per candidate, so that heaps do not mix.
+//
+// Environment: RACESHEET_BENCH_EDITOR_MB (default 50) sets the size of the generated file.
+#include "editor/GapBuffer.h"
+#include "editor/LineManager.h"
+#include "editor/Message.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#ifdef RACESHEET_BENCH_QSCINTILLA
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+long rssKiB()
+{
+    std::ifstream f("/proc/self/status");
+    std::string k;
+    long v = 0;
+    while (f >> k) {
+        if (k == "VmRSS:") {
+            f >> v;
+            break;
+        }
+        std::getline(f, k);
+    }
+    return v;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
+}
+
+// Same bytes as the shared peer generator (gen.py MB OUT).
+QString benchFile()
+{
+    const double mb = qEnvironmentVariableIsSet("RACESHEET_BENCH_EDITOR_MB") ? qEnvironmentVariable("RACESHEET_BENCH_EDITOR_MB").toDouble() : 50;
+    const QString path = QDir::temp().filePath(QStringLiteral("racesheet-editor-bench-%1.xml").arg(mb));
+    if (QFile::exists(path))
+        return path;
+    const std::string block =
+        "  <Times Run=\"%r\">\n    <Bibfirst no=\"%b\">\n      <Start System=\"A\">10:00:%s.123</Start>\n"
+        "      <Start System=\"B\">10:00:%s.124</Start>\n      <Finish System=\"A\">10:01:%s.456</Finish>\n"
+        "      <Finish System=\"B\">10:01:%s.457</Finish>\n      <Net>1:00.33</Net>\n    </Bibfirst>\n"
+        "    <Comment>Run %r without incidents; bib %b timed by system A, \"hand\" backup ok &amp; synced</Comment>\n"
+        "  </Times>\n";
+    const long long target = static_cast<long long>(mb * 1024 * 1024);
+    std::string out = "<?xml version=\"1.0\"?>\n<Zevresults>\n";
+    long long n = 0;
+    for (int i = 0; n < target; ++i) {
+        std::string s;
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            if (block[k] == '%' && k + 1 < block.size()) {
+                const char c = block[++k];
+                char buf[16];
+                if (c == 'r')
+                    std::snprintf(buf, sizeof buf, "%d", i % 4 + 1);
+                else if (c == 'b')
+                    std::snprintf(buf, sizeof buf, "%d", i % 999 + 1);
+                else
+                    std::snprintf(buf, sizeof buf, "%02d", i % 60);
+                s += buf;
+            } else {
+                s += block[k];
+            }
+        }
+        out += s;
+        n += static_cast<long long>(s.size());
+    }
+    out += "</Zevresults>\n";
+    QFile f(path + QStringLiteral(".part"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()))
+        std::abort();
+    f.close();
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+QByteArray fileBytes()
+{
+    static QByteArray bytes = [] {
+        QFile f(benchFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    return bytes;
+}
+
+class XmlHl : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& t) override
+    {
+        static const QRegularExpression tag(QStringLiteral("</?[A-Za-z_][\\w.-]*|/?>"));
+        static const QRegularExpression attr(QStringLiteral("\\b[A-Za-z_][\\w.-]*(?==)"));
+        static const QRegularExpression val(QStringLiteral("\"[^\"]*\""));
+        QTextCharFormat ft;
+        ft.setForeground(Qt::blue);
+        QTextCharFormat fa;
+        fa.setForeground(Qt::darkRed);
+        QTextCharFormat fv;
+        fv.setForeground(Qt::darkGreen);
+        for (auto [re, f] : {std::pair{&tag, ft}, {&attr, fa}, {&val, fv}}) {
+            auto it = re->globalMatch(t);
+            while (it.hasNext()) {
+                auto m = it.next();
+                setFormat(m.capturedStart(), m.capturedLength(), f);
+            }
+        }
+    }
+};
+
+// The editor control listens to its table; so does the benchmark.
+class Listener : public editor::MessageReceiver {
+public:
+    void receiveMessage(editor::Message& m) override { benchmark::DoNotOptimize(m.Info(1)); }
+};
+
+struct Storage {
+    editor::GapBuffer buffer;
+    editor::LineManager table{buffer, 4};
+    Listener listener;
+    Storage() { editor::MessageCenter::registerForMessage(&listener, &table); }
+};
+
+// Results gathered for the summary: name -> value.
+std::map<std::string, double>& results()
+{
+    static std::map<std::string, double> r;
+    return r;
+}
+
+struct Percentiles {
+    double p50, p99, max;
+};
+
+Percentiles percentiles(std::vector<double> us)
+{
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<std::size_t>(q * static_cast<double>(us.size())))]; };
+    return {at(0.5), at(0.99), us.back()};
+}
+
+constexpr int kKeystrokes = 10000;
+// A slow peer types for at most this long; its figures then come from fewer keystrokes.
+constexpr auto kPeerTimeBox = std::chrono::seconds(20);
+
+// ---- ours ---------------------------------------------------------------------------------
+
+void BM_Ours_LoadFromQString(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(fileBytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Storage>();
+        state.ResumeTiming();
+        s->buffer.setText(text);
+        s->table.setText(s->buffer.Length());
+        benchmark::DoNotOptimize(s->table.Count());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Ours_LoadFromUtf8(benchmark::State& state)
+{
+    const QByteArray bytes = fileBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Storage>();
+        state.ResumeTiming();
+        s->buffer.setTextUtf8(bytes);
+        s->table.setText(s->buffer.Length());
+        benchmark::DoNotOptimize(s->table.Count());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Calibration for a loaded machine: one copy of the file into fresh memory.
+void BM_Baseline_CopyFileBytes(benchmark::State& state)
+{
+    const QByteArray bytes = fileBytes();
+    for (auto _ : state) {
+        QByteArray copy(bytes.constData(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+// The harness's "open" for a storage: QString::fromUtf8 of the file bytes, then the load.
+void BM_Ours_OpenAsHarness(benchmark::State& state)
+{
+    const QByteArray bytes = fileBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Storage>();
+        state.ResumeTiming();
+        s->buffer.setText(QString::fromUtf8(bytes));
+        s->table.setText(s->buffer.Length());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Ours_TypeMidFilePlusLineLookUp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Storage s;
+        s.buffer.setTextUtf8(fileBytes());
+        s.table.setText(s.buffer.Length());
+        const qint64 mid = s.buffer.Length() / 2;
+        std::vector<double> us;
+        us.reserve(kKeystrokes);
+        qint64 line = 0;
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.buffer.insert(mid + i, QByteArrayView("x"));
+            s.table.insert(mid + i, QByteArrayView("x"), true);
+            line += s.table.getLineNumberForOffset(mid + i, 0);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        benchmark::DoNotOptimize(line);
+        const Percentiles p = percentiles(us);
+        state.counters["p50_us"] = p.p50;
+        state.counters["p99_us"] = p.p99;
+        state.counters["max_us"] = p.max;
+        results()["ours key p99 us"] = p.p99;
+        results()["ours key p50 us"] = p.p50;
+        state.SetIterationTime(p.p99 / 1e6);
+    }
+}
+
+// Backspace at the end of the longest line: the rescan over all lines.
+void BM_Ours_DeleteOnLongestLine(benchmark::State& state)
+{
+    Storage s;
+    s.buffer.setTextUtf8(fileBytes());
+    s.table.setText(s.buffer.Length());
+    for (auto _ : state) {
+        const qint64 l = s.table.LongestLineIdx();
+        const qint64 at = s.table.lineOffset(l) + 1;
+        s.buffer.remove(at, 1);
+        s.table.remove(at, 1);
+        state.PauseTiming();
+        s.buffer.insert(at, QByteArrayView("x"));
+        s.table.insert(at, QByteArrayView("x"), true);
+        state.ResumeTiming();
+    }
+}
+
+// ---- peers, storage alone -----------------------------------------------------------------
+
+void BM_TextDocument_LoadFromQString(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(fileBytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<QTextDocument>();
+        state.ResumeTiming();
+        doc->setPlainText(text);
+        benchmark::DoNotOptimize(doc->blockCount());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TextDocument_TypeMidFilePlusLineLookUp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setPlainText(QString::fromUtf8(fileBytes()));
+        const int mid = doc.characterCount() / 2;
+        QTextCursor c(&doc);
+        std::vector<double> us;
+        us.reserve(kKeystrokes);
+        long long line = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kKeystrokes && std::chrono::steady_clock::now() - start < kPeerTimeBox; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            c.setPosition(mid + i);
+            c.insertText(QStringLiteral("x"));
+            line += doc.findBlock(mid + i).blockNumber();
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        benchmark::DoNotOptimize(line);
+        const Percentiles p = percentiles(us);
+        state.counters["p50_us"] = p.p50;
+        state.counters["p99_us"] = p.p99;
+        state.counters["keystrokes"] = static_cast<double>(us.size());
+        results()["textdocument key p99 us"] = p.p99;
+        state.SetIterationTime(p.p99 / 1e6);
+    }
+}
+
+#ifdef RACESHEET_BENCH_QSCINTILLA
+void BM_Scintilla_LoadFromQString(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(fileBytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<QsciScintilla>();
+        state.ResumeTiming();
+        e->setText(text);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Scintilla_TypeMidFilePlusLineLookUp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QsciScintilla e;
+        e.setText(QString::fromUtf8(fileBytes()));
+        const long mid = static_cast<long>(fileBytes().size() / 2);
+        std::vector<double> us;
+        us.reserve(kKeystrokes);
+        long long line = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kKeystrokes && std::chrono::steady_clock::now() - start < kPeerTimeBox; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(mid + i), "x");
+            line += e.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(mid + i));
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        benchmark::DoNotOptimize(line);
+        const Percentiles p = percentiles(us);
+        state.counters["p50_us"] = p.p50;
+        state.counters["p99_us"] = p.p99;
+        state.counters["keystrokes"] = static_cast<double>(us.size());
+        results()["scintilla key p99 us"] = p.p99;
+        state.SetIterationTime(p.p99 / 1e6);
+    }
+}
+#endif
+
+// ---- child processes: memory and the harness's figures ------------------------------------
+
+// Runs one candidate in this process and prints "key=value" figures.
+int runChild(const QString& kind)
+{
+    const QByteArray bytes = fileBytes();
+    const long rss0 = rssKiB();
+    QElapsedTimer t;
+    double open = 0, hl = 0, key = 0;
+    std::unique_ptr<Storage> ours;
+    std::unique_ptr<QTextDocument> doc;
+    std::unique_ptr<QWidget> w;
+    if (kind == QLatin1String("ours")) {
+        ours = std::make_unique<Storage>();
+        ours->buffer.setText(QString::fromUtf8(bytes));
+        ours->table.setText(ours->buffer.Length());
+    } else if (kind == QLatin1String("textdocument")) {
+        doc = std::make_unique<QTextDocument>();
+        doc->setPlainText(QString::fromUtf8(bytes));
+    } else if (kind == QLatin1String("plain")) {
+        auto* e = new QPlainTextEdit;
+        w.reset(e);
+        e->resize(800, 600);
+        t.start();
+        e->setPlainText(QString::fromUtf8(bytes));
+        e->show();
+        e->grab();
+        open = t.nsecsElapsed() / 1e6;
+        t.restart();
+        auto* h = new XmlHl(e->document());
+        h->rehighlight();
+        e->grab();
+        hl = t.nsecsElapsed() / 1e6;
+        QTextCursor c(e->document());
+        c.setPosition(e->document()->characterCount() / 2);
+        e->setTextCursor(c);
+        t.restart();
+        for (int i = 0; i < 20; ++i) {
+            e->insertPlainText(QStringLiteral("x"));
+            e->grab();
+        }
+        key = t.nsecsElapsed() / 1e6 / 20;
+#ifdef RACESHEET_BENCH_QSCINTILLA
+    } else if (kind == QLatin1String("scintilla")) {
+        auto* e = new QsciScintilla;
+        w.reset(e);
+        e->setText(QString::fromUtf8(bytes));
+    } else if (kind == QLatin1String("qsci")) {
+        auto* e = new QsciScintilla;
+        w.reset(e);
+        e->resize(800, 600);
+        auto* lex = new QsciLexerXML(e);
+        e->setLexer(lex);
+        t.start();
+        e->setText(QString::fromUtf8(bytes));
+        e->show();
+        e->grab();
+        open = t.nsecsElapsed() / 1e6;
+        t.restart();
+        e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        e->grab();
+        hl = t.nsecsElapsed() / 1e6;
+        e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(bytes.size() / 2));
+        t.restart();
+        for (int i = 0; i < 20; ++i) {
+            e->insert(QStringLiteral("x"));
+            e->SendScintilla(QsciScintillaBase::SCI_CHARRIGHT);
+            e->grab();
+        }
+        key = t.nsecsElapsed() / 1e6 / 20;
+#endif
+    } else {
+        return 2;
+    }
+    const long rss1 = rssKiB();
+    std::printf("open_ms=%.1f full_highlight_ms=%.1f keystroke_ms=%.3f rss_delta_MiB=%.1f\n", open, hl, key, (rss1 - rss0) / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);   // the figures are out; skip tearing down a large document
+}
+
+std::map<std::string, double> child(const char* kind)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::fromLatin1(kind)});
+    p.waitForFinished(-1);
+    std::map<std::string, double> out;
+    for (const QString& kv : QString::fromLatin1(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out[kv.section(QLatin1Char('='), 0, 0).toStdString()] = kv.section(QLatin1Char('='), 1).toDouble();
+    return out;
+}
+
+void childBench(benchmark::State& state, const char* kind, const char* name)
+{
+    for (auto _ : state) {
+        const auto r = child(kind);
+        if (r.empty()) {
+            state.SkipWithError("child failed");
+            return;
+        }
+        for (const auto& [k, v] : r) {
+            state.counters[k] = v;
+            results()[std::string(name) + " " + k] = v;
+        }
+        state.SetIterationTime(r.count("open_ms") ? r.at("open_ms") / 1e3 : 0);
+    }
+}
+
+void BM_Memory_Ours(benchmark::State& s) { childBench(s, "ours", "ours"); }
+void BM_Memory_TextDocument(benchmark::State& s) { childBench(s, "textdocument", "textdocument"); }
+void BM_Harness_PlainTextEdit(benchmark::State& s) { childBench(s, "plain", "plain"); }
+#ifdef RACESHEET_BENCH_QSCINTILLA
+void BM_Memory_Scintilla(benchmark::State& s) { childBench(s, "scintilla", "scintilla"); }
+void BM_Harness_QScintilla(benchmark::State& s) { childBench(s, "qsci", "qsci"); }
+#endif
+
+// Keeps the mean wall time of each benchmark for the summary.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+                results()[r.run_name.function_name + " ms"] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_Ours_LoadFromQString)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_LoadFromUtf8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Baseline_CopyFileBytes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_OpenAsHarness)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TextDocument_LoadFromQString)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+#ifdef RACESHEET_BENCH_QSCINTILLA
+BENCHMARK(BM_Scintilla_LoadFromQString)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+#endif
+BENCHMARK(BM_Ours_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_TextDocument_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+#ifdef RACESHEET_BENCH_QSCINTILLA
+BENCHMARK(BM_Scintilla_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+#endif
+BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Memory_TextDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef RACESHEET_BENCH_QSCINTILLA
+BENCHMARK(BM_Memory_Scintilla)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Harness_QScintilla)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+BENCHMARK(BM_Harness_PlainTextEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--child")
+        return runChild(QString::fromLatin1(argv[2]));
+
+    const QString before = loadAverage();
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto& r = results();
+    auto get = [&](const std::string& k) { return r.count(k) ? r.at(k) : 0.0; };
+    auto ratio = [](double a, double b) { return b > 0 ? QString::number(a / b, 'f', 3) : QStringLiteral("-"); };
+    std::printf("\nSummary (file %lld bytes; load average before %s, after %s)\n", static_cast<long long>(fileBytes().size()),
+                qPrintable(before), qPrintable(loadAverage()));
+    const double load = get("BM_Ours_LoadFromQString ms");
+    const double loadUtf8 = get("BM_Ours_LoadFromUtf8 ms");
+    const double oursOpen = get("BM_Ours_OpenAsHarness ms");
+    const double tdLoad = get("BM_TextDocument_LoadFromQString ms");
+    const double sciLoad = get("BM_Scintilla_LoadFromQString ms");
+    std::printf("  load from QString     ours %8.1f ms (goal <= 60)  QTextDocument %8.1f ms  Scintilla %8.1f ms  ratios %s / %s\n", load,
+                tdLoad, sciLoad, qPrintable(ratio(load, tdLoad)), qPrintable(ratio(load, sciLoad)));
+    const double copy = get("BM_Baseline_CopyFileBytes ms");
+    std::printf("  load from UTF-8       ours %8.1f ms   (one plain copy of the file into fresh memory: %.1f ms; load / copy %s and %s)\n",
+                loadUtf8, copy, qPrintable(ratio(load, copy)), qPrintable(ratio(loadUtf8, copy)));
+    std::printf("  harness open          ours(storage) %8.1f ms  QPlainTextEdit %8.1f ms  QScintilla %8.1f ms  ratios %s / %s\n", oursOpen,
+                get("plain open_ms"), get("qsci open_ms"), qPrintable(ratio(oursOpen, get("plain open_ms"))),
+                qPrintable(ratio(oursOpen, get("qsci open_ms"))));
+    const double key = get("ours key p99 us");
+    std::printf("  type + look-up p99    ours %8.2f us (goal <= 20)  QTextDocument %8.2f us  Scintilla %8.2f us  ratios %s / %s\n", key,
+                get("textdocument key p99 us"), get("scintilla key p99 us"), qPrintable(ratio(key, get("textdocument key p99 us"))),
+                qPrintable(ratio(key, get("scintilla key p99 us"))));
+    std::printf("  harness keystroke     QPlainTextEdit %8.2f ms  QScintilla %8.2f ms\n", get("plain keystroke_ms"), get("qsci keystroke_ms"));
+    const double mem = get("ours rss_delta_MiB");
+    std::printf("  memory after load     ours %8.1f MiB (goal <= 80)  QTextDocument %8.1f MiB  Scintilla %8.1f MiB  ratios %s / %s\n", mem,
+                get("textdocument rss_delta_MiB"), get("scintilla rss_delta_MiB"), qPrintable(ratio(mem, get("textdocument rss_delta_MiB"))),
+                qPrintable(ratio(mem, get("scintilla rss_delta_MiB"))));
+    std::printf("  harness memory        QPlainTextEdit %8.1f MiB  QScintilla %8.1f MiB  ratios %s / %s\n", get("plain rss_delta_MiB"),
+                get("qsci rss_delta_MiB"), qPrintable(ratio(mem, get("plain rss_delta_MiB"))), qPrintable(ratio(mem, get("qsci rss_delta_MiB"))));
+    std::printf("  delete on the longest line (rescan of all lines) ours %8.2f ms\n", get("BM_Ours_DeleteOnLongestLine ms"));
+    std::printf("  harness full highlight QPlainTextEdit %8.1f ms  QScintilla %8.1f ms\n", get("plain full_highlight_ms"),
+                get("qsci full_highlight_ms"));
+    return 0;
+}

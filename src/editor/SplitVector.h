@@ -1,0 +1,138 @@
+// A vector with a movable gap: insertions and removals near the last edit move only the
+// elements between the old and the new edit position.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace editor {
+
+template <typename T>
+class SplitVector {
+    static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memmove");
+
+public:
+    std::ptrdiff_t size() const { return lengthBody; }
+    bool empty() const { return lengthBody == 0; }
+
+    // Out-of-range reads and writes throw; the element type never sees an invalid index.
+    T at(std::ptrdiff_t i) const
+    {
+        check(i, lengthBody);
+        return i < part1Length ? body[i] : body[i + gapLength];
+    }
+    T operator[](std::ptrdiff_t i) const { return i < part1Length ? body[i] : body[i + gapLength]; }
+    T& ref(std::ptrdiff_t i)
+    {
+        check(i, lengthBody);
+        return i < part1Length ? body[i] : body[i + gapLength];
+    }
+    void set(std::ptrdiff_t i, T v) { ref(i) = v; }
+
+    void insert(std::ptrdiff_t pos, T v) { insertValue(pos, 1, v); }
+    void insertValue(std::ptrdiff_t pos, std::ptrdiff_t count, T v)
+    {
+        check(pos, lengthBody + 1);
+        if (count <= 0)
+            return;
+        makeRoom(pos, count);
+        std::fill_n(body.data() + part1Length, count, v);
+        advance(count);
+    }
+    void insertFrom(std::ptrdiff_t pos, const T* values, std::ptrdiff_t count)
+    {
+        check(pos, lengthBody + 1);
+        if (count <= 0)
+            return;
+        makeRoom(pos, count);
+        std::memcpy(body.data() + part1Length, values, sizeof(T) * count);
+        advance(count);
+    }
+    void erase(std::ptrdiff_t pos, std::ptrdiff_t count = 1)
+    {
+        if (count <= 0)
+            return;
+        if (pos < 0 || pos + count > lengthBody)
+            throw std::out_of_range("SplitVector: erase outside the vector");
+        if (pos == 0 && count == lengthBody) {
+            clear();
+            return;
+        }
+        moveGap(pos);
+        gapLength += count;
+        lengthBody -= count;
+    }
+    void clear()
+    {
+        body.clear();
+        body.shrink_to_fit();
+        lengthBody = part1Length = gapLength = 0;
+    }
+    // Takes over a filled vector; its spare capacity becomes the gap at the end.
+    void assign(std::vector<T>&& values)
+    {
+        lengthBody = part1Length = static_cast<std::ptrdiff_t>(values.size());
+        body = std::move(values);
+        gapLength = 0;
+    }
+    void reserveGap(std::ptrdiff_t count)
+    {
+        if (gapLength < count)
+            grow(count - gapLength);
+    }
+    std::size_t memoryBytes() const { return body.capacity() * sizeof(T); }
+
+private:
+    static void check(std::ptrdiff_t i, std::ptrdiff_t limit)
+    {
+        if (i < 0 || i >= limit)
+            throw std::out_of_range("SplitVector: index outside the vector");
+    }
+    // Gap moves with one memmove of the elements between the old and the new position.
+    void moveGap(std::ptrdiff_t pos)
+    {
+        if (pos == part1Length)
+            return;
+        T* b = body.data();
+        if (pos < part1Length)
+            std::memmove(b + pos + gapLength, b + pos, sizeof(T) * (part1Length - pos));
+        else
+            std::memmove(b + part1Length, b + part1Length + gapLength, sizeof(T) * (pos - part1Length));
+        part1Length = pos;
+    }
+    void grow(std::ptrdiff_t extra)
+    {
+        // Growth proportional to the size keeps appends and typing amortised O(1).
+        const std::ptrdiff_t add = std::max<std::ptrdiff_t>(extra, std::max<std::ptrdiff_t>(8, lengthBody / 8));
+        const std::ptrdiff_t tail = lengthBody - part1Length;
+        body.resize(body.size() + add);
+        T* b = body.data();
+        std::memmove(b + part1Length + gapLength + add, b + part1Length + gapLength, sizeof(T) * tail);
+        gapLength += add;
+    }
+    void makeRoom(std::ptrdiff_t pos, std::ptrdiff_t count)
+    {
+        if (gapLength < count) {
+            moveGap(lengthBody);   // gap to the end so that growth copies nothing twice
+            grow(count - gapLength);
+        }
+        moveGap(pos);
+    }
+    void advance(std::ptrdiff_t count)
+    {
+        part1Length += count;
+        lengthBody += count;
+        gapLength -= count;
+    }
+
+    std::vector<T> body;
+    std::ptrdiff_t lengthBody = 0;    // elements held; body.size() == lengthBody + gapLength
+    std::ptrdiff_t part1Length = 0;   // elements before the gap
+    std::ptrdiff_t gapLength = 0;
+};
+
+} // namespace editor
