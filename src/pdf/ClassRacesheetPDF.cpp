@@ -285,7 +285,6 @@ void ClassRacesheetPDF::PDF_Synchronisation(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Signature(PDFDoc&) {}
 
 // ---- styling ----
 
