@@ -87,6 +87,8 @@ protected:
         w.before = [&](Writer& self, const QString& section) {
             if (start > 0 && section == live.first())
                 self.tabletop = start;
+            if (prepare)
+                prepare(self, section);
             r.topBefore[section] = self.tabletop;
         };
         w.after = [&](Writer& self, const QString& section) {
@@ -119,6 +121,8 @@ protected:
         return out;
     }
 
+    // Runs before each live section, after the table top is set.
+    std::function<void(Writer&, const QString& section)> prepare;
     std::unique_ptr<ClassRacesheetCheck> check;
     FixedLookups* lookups = nullptr;
     ClassRacesheetCheck* previous = nullptr;
