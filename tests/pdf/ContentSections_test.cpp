@@ -32,5 +32,5 @@ TEST_F(SectionTest, ContentSectionsFollowEachOtherOnTheFirstPage)
     EXPECT_LT(r.topAfter["PDF_Signature"], 680);
     EXPECT_TRUE(reports.isEmpty()) << reports.join(' ').toStdString();
     EXPECT_EQ(run("qpdf", {"--check", r.file}).exitCode, 0);
-    render(r.file, 1, dir.path()).save("/work/wt/shots/pdf2/content-sections-cc-sprint.png");
+    keepShot(render(r.file, 1, dir.path()), "content-sections-cc-sprint.png");
 }

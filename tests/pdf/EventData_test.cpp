@@ -251,7 +251,7 @@ TEST_F(EventDataTest, MarkedCellIsPaintedInTheIssueColour)
     report().insert("Location", "");
     const Run r = run(calendar());
     const QImage page = render(r.file, 1, dir.path());
-    page.save("/work/wt/shots/pdf2/event-data-marked-location.png");
+    keepShot(page, "event-data-marked-location.png");
     // Right end of the location value cell (x 50+50 .. 200), first row.
     const auto rows = r.of("PDF_EventData").at(0).heights;
     const int y = int(105 + rows[0] / 2);

@@ -121,6 +121,13 @@ protected:
         return out;
     }
 
+    // RACESHEET_PDF_SHOTS=<folder>: keep a rendered page for a look.
+    static void keepShot(const QImage& page, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("RACESHEET_PDF_SHOTS");
+        if (!folder.isEmpty())
+            page.save(folder + QLatin1Char('/') + name);
+    }
     // Runs before each live section, after the table top is set.
     std::function<void(Writer&, const QString& section)> prepare;
     std::unique_ptr<ClassRacesheetCheck> check;

@@ -179,7 +179,7 @@ TEST_F(SignatureTest, ShadedCellIsPaintedInTheIssueColour)
     const Run r = run();
     const DrawnTable c = r.of("PDF_Signature").at(1);
     const QImage page = render(r.file, 1, dir.path());
-    page.save("/work/wt/shots/pdf2/signature-shaded-timekeeper-email.png");
+    keepShot(page, "signature-shaded-timekeeper-email.png");
     // Right end of the timekeeper's value column, row 4 of the contact table.
     double y = c.y;
     for (int row = 0; row < 3; ++row)

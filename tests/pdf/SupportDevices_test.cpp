@@ -330,7 +330,7 @@ TEST_F(SupportDevicesTest, MarkedCellIsPaintedInTheIssueColour)
     const Run r = run("AL", "DH");
     const DrawnTable v = block(r.of("PDF_Timing_Support_Devices"), "Video finish");
     const QImage page = render(r.file, 1, dir.path());
-    page.save("/work/wt/shots/pdf2/support-devices-marked-video-resolution.png");
+    keepShot(page, "support-devices-marked-video-resolution.png");
     const int y = int(v.y + v.heights[0] / 2);
     // Resolution column x 355 .. 402.5, frequency 402.5 .. 450, last cell grey.
     EXPECT_EQ(page.pixelColor(400, y), QColor(255, 233, 113));

@@ -334,7 +334,7 @@ TEST_F(TimingDevicesTest, MarkedCellIsPaintedInTheIssueColour)
     const Run r = run();
     const DrawnTable d = r.of("PDF_Timing_Devices").at(0);
     const QImage page = render(r.file, 1, dir.path());
-    page.save("/work/wt/shots/pdf2/timing-devices-marked-startclock-serial.png");
+    keepShot(page, "timing-devices-marked-startclock-serial.png");
     const int row = rowOf(d, "Start Clock / Beep");
     double y = d.y;
     for (int i = 0; i < row; ++i)
