@@ -50,6 +50,8 @@ protected:
         lookups = owned.get();
         check = std::make_unique<ClassRacesheetCheck>(std::move(owned));
         check->Now = [] { return QDateTime(QDate(2026, 1, 10), QTime(12, 0)); };
+        // A new checker makes a fresh report.
+        report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
         previous = appState().RacesheetCheck;
         appState().RacesheetCheck = check.get();
     }
