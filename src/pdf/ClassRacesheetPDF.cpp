@@ -279,14 +279,10 @@ void ClassRacesheetPDF::NewPageWhenFull(PDFDoc& pdf)
 
 // ---- sections ----
 
-void ClassRacesheetPDF::PDF_EventData(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing_Devices(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing_Support_Devices(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Synchronisation(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Signature(PDFDoc&) {}
 
 // ---- styling ----
 

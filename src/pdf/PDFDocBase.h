@@ -115,6 +115,9 @@ public:
         bodyTop_ = bodyTop;
     }
 
+    // Told of every table just before it is drawn at (x, y); tests read the table back here.
+    std::function<void(PDFTable&, double x, double y)> tableDrawn;
+
 protected:
     // The library's error event: 0 go on, -1 stop. The base class goes on.
     virtual qint64 Event_Error(qint64 errorCode, const QString& message, qint64 errorType);

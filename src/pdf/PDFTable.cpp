@@ -315,6 +315,8 @@ void PDFTable::drawPart(double x, double top, double height, int row, const Layo
 
 double PDFTable::DrawTable(double x, double y, double)
 {
+    if (doc_.tableDrawn)
+        doc_.tableDrawn(*this, x, y);
     const std::vector<double> w = widths();
     const double limit = PDFDocBase::BodyLimit;
     double cur = doc_.topOf(y, 0);

@@ -353,6 +353,7 @@ public:
     bool Has_same_startdevice(const QString& sector, const QString& discipline) const;
     bool Has_same_start_time_first_last(const QString& sector, const QString& discipline) const;
     bool Has_single_startdevice(const QString& sector, const QString& discipline) const;
+    bool Has_different_startdevices_A_B(const QString& sector, const QString& discipline) const;
     bool DataCheck_Timing_Same_Start_Time_First_Last(const QString& sector, const QString& discipline, qint64 run,
                                                      const QString& first, const QString& last) const;
     // Run numbers a report of the race holds, in the rule's order; the list so far after a failure.

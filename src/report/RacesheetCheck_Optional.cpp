@@ -52,6 +52,12 @@ bool ClassRacesheetCheck::Has_single_startdevice(const QString& sector, const QS
                    [&] { return listHolds(disciplines_with_single_startdevice, sector, discipline); });
 }
 
+bool ClassRacesheetCheck::Has_different_startdevices_A_B(const QString& sector, const QString& discipline) const
+{
+    return guarded(*this, "Has_different_startdevices_A_B", false,
+                   [&] { return listHolds(disciplines_with_different_startdevices_A_B, sector, discipline); });
+}
+
 bool ClassRacesheetCheck::DataCheck_Timing_Same_Start_Time_First_Last(const QString&, const QString&, qint64,
                                                                       const QString&, const QString&) const
 {

@@ -16,6 +16,31 @@
 
 namespace pdftest {
 
+// A table as it was drawn: where, its cells, widths and row heights.
+struct DrawnTable {
+    QString section;
+    double x = 0, y = 0;
+    std::vector<std::vector<PDFTable::Cell>> cells;
+    std::vector<double> widths;
+    std::vector<double> heights;
+    const PDFTable::Cell& at(int row, int column) const { return cells.at(std::size_t(row)).at(std::size_t(column)); }
+    int rows() const { return int(cells.size()); }
+    QString text(int row, int column) const { return at(row, column).text; }
+    // The cell's background as "#rrggbb", "" for none.
+    QString back(int row, int column) const
+    {
+        const auto& b = at(row, column).background;
+        return b ? b->name() : QString();
+    }
+    QStringList rowTexts(int row) const
+    {
+        QStringList l;
+        for (const auto& c : cells.at(std::size_t(row)))
+            l << c.text;
+        return l;
+    }
+};
+
 
 // The writer with hooks for the tests: a section can be given content, the state read back.
 class Writer : public ClassRacesheetPDF {
@@ -25,11 +50,67 @@ public:
         : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData)
     {
     }
+    Writer(const QString& sector, const QString& category, const QString& discipline, OrderedMap& report,
+           const OrderedMap* raceData)
+        : ClassRacesheetPDF(sector, category, discipline, report, raceData, nullptr, nullptr)
+    {
+    }
+    // The tables the live sections drew, in order.
+    std::vector<DrawnTable> drawn;
+    // Content sections that draw for real ("PDF_EventData", ...); the others draw nothing, so
+    // a test sees only what it looks at.
+    QStringList live;
     std::function<void(Writer&, PDFDoc&)> signature;
     void PDF_Signature(PDFDoc& pdf) override
     {
         if (signature)
             signature(*this, pdf);
+        else
+            section(QStringLiteral("PDF_Signature"), pdf, [&] { ClassRacesheetPDF::PDF_Signature(pdf); });
+    }
+    // Runs before each live section (a test sets the table top there).
+    std::function<void(Writer&, const QString& section)> before;
+    // Runs after each live section.
+    std::function<void(Writer&, const QString& section)> after;
+    void PDF_EventData(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_EventData"), pdf, [&] { ClassRacesheetPDF::PDF_EventData(pdf); });
+    }
+    void PDF_Timing_Devices(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Timing_Devices"), pdf, [&] { ClassRacesheetPDF::PDF_Timing_Devices(pdf); });
+    }
+    void PDF_Timing_Support_Devices(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Timing_Support_Devices"), pdf,
+                [&] { ClassRacesheetPDF::PDF_Timing_Support_Devices(pdf); });
+    }
+    void section(const QString& name, PDFDoc& pdf, const std::function<void()>& draw)
+    {
+        if (!live.contains(name))
+            return;
+        if (before)
+            before(*this, name);
+        pdf.tableDrawn = [this, name](PDFTable& t, double x, double y) {
+            DrawnTable d;
+            d.section = name;
+            d.x = x;
+            d.y = y;
+            for (int r = 0; r < t.rowCount(); ++r) {
+                std::vector<PDFTable::Cell> row;
+                for (int c = 0; c < t.columnCount(); ++c)
+                    row.push_back(t.cell(r, c));
+                d.cells.push_back(row);
+                d.heights.push_back(t.rowHeight(r));
+            }
+            for (int c = 0; c < t.columnCount(); ++c)
+                d.widths.push_back(t.columnWidth(c));
+            drawn.push_back(d);
+        };
+        draw();
+        pdf.tableDrawn = nullptr;
+        if (after)
+            after(*this, name);
     }
     // Runs after the processing-issues page.
     std::function<void(Writer&)> afterIssues;
@@ -48,6 +129,12 @@ public:
     using ClassRacesheetPDF::tableleft;
     using ClassRacesheetPDF::tabletop;
     using ClassRacesheetPDF::pagewidth;
+    using ClassRacesheetPDF::tablewidth;
+    using ClassRacesheetPDF::tableheight;
+    using ClassRacesheetPDF::rowNum;
+    using ClassRacesheetPDF::checktimer;
+    using ClassRacesheetPDF::checkfinishdevice;
+    using ClassRacesheetPDF::raceData;
 
     // One full-width table with one text cell at tabletop; tabletop moves below it.
     void drawText(PDFDoc& pdf, const QString& text)

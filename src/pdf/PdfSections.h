@@ -1,0 +1,63 @@
+#pragma once
+// What the report's sections share: the checker they ask, the report's texts and the cell colours.
+#include "pdf/PDFTable.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
+#include "services/OrderedMap.h"
+
+#include <QString>
+#include <cmath>
+#include <stdexcept>
+
+namespace PdfSections {
+
+constexpr quint32 styleRegular = 0x19000000;
+constexpr quint32 styleBold = 0x2BC00000;
+
+// The application's checker; a missing one ends the section like any run-time error.
+inline const ClassRacesheetCheck& checker()
+{
+    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    if (!check)
+        throw std::logic_error("no report checker");
+    return *check;
+}
+
+// A report or issue entry as text; a missing key throws std::out_of_range.
+inline QString text(const OrderedMap& map, const QString& key)
+{
+    return map.at(key).toString();
+}
+
+// An issue recorded under the key (an issue entry that is not empty).
+inline bool hasIssue(const QString& key)
+{
+    return !ClassRacesheetCheck::CheckIssues.at(key).toString().isEmpty();
+}
+
+inline bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Cell backgrounds.
+inline void markIssue(PDFTable& t, qint64 row, int column)
+{
+    t.SetBackColor(int(row), column, 255, 233, 113);
+}
+inline void markNote(PDFTable& t, qint64 row, int column)
+{
+    t.SetBackColor(int(row), column, 255, 162, 162);
+}
+inline void markGrey(PDFTable& t, qint64 row, int column)
+{
+    t.SetBackColor(int(row), column, 232, 232, 232);
+}
+
+// y below a drawn table: the sum with the table's height, fraction dropped.
+inline qint64 below(qint64 top, double height, double space = 0)
+{
+    return qint64(std::trunc(double(top) + height + space));
+}
+
+}
