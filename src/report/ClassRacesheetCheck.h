@@ -179,7 +179,6 @@ public:
     bool Has_photofinishB_or_videofinish(const QString& sector, const QString& discipline) const;
 
     // Start-device rows (RulePredicates_Devices.cpp).
-    bool Has_different_startdevices_A_B(const QString& sector, const QString& discipline) const;
     bool Has_startcells(const QString& sector) const;
     bool Has_startdoor(const QString& sector) const;
 
