@@ -27,7 +27,7 @@ bool Check_Data_TimingSupportDevices(CheckContext& ctx);
 
 // Page 3.
 qint64 Check_Data_Synchronisation(CheckContext& ctx);
-// The run checks (not part of the check yet: no issue).
+// The four runs (RunChecks.cpp): -1, or the inner page of page_Timingpart1 holding the run.
 qint64 Check_Data_Timing1_run1(CheckContext& ctx);
 qint64 Check_Data_Timing1_run2(CheckContext& ctx);
 qint64 Check_Data_Timing1_run3(CheckContext& ctx);
