@@ -3,6 +3,7 @@
 #include "../tests/check/ReportForm.h"
 
 #include "check/CheckWindow.h"
+#include "check/PageChecks.h"
 #include "check/WholeReportCheck.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -43,6 +44,29 @@ static void BM_Check_Data_FourRuns(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Check_Data_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The four run checks of a four-run giant slalom, every field filled and acceptable.
+static void BM_RunChecks_FourRuns(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
+    appState().competition = QStringLiteral("SL");
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        qint64 found = -1;
+        for (auto run : {PageChecks::Check_Data_Timing1_run1, PageChecks::Check_Data_Timing1_run2,
+                         PageChecks::Check_Data_Timing1_run3, PageChecks::Check_Data_Timing1_run4})
+            found = std::max(found, run(ctx));
+        if (found >= 0 || ClassRacesheetCheck::Racesheet.value("Runs_used").toList().size() != 4)
+            state.SkipWithError("the four runs did not pass");
+        benchmark::DoNotOptimize(found);
+    }
+    ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
+}
+BENCHMARK(BM_RunChecks_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
