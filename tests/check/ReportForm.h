@@ -45,9 +45,13 @@ inline void devices(MemoryForm& f)
                           "txt_timerBstart_homologation", "txt_startclock_homologation"})
         f.addText(h);
     f.addCheck("chk_systemA_notused").addCheck("chk_systemB_notused");
+    f.addText("txt_systemA_notused").addText("txt_systemB_notused");
     const Rows brands = {{"Select ...", 0}, {"ALGE", 1}, {"TAG Heuer", 2}};
-    for (const char* b : {"cbo_timerA_brand", "cbo_timerB_brand", "cbo_timerAstart_brand", "cbo_timerBstart_brand"})
-        f.addPopup(b, brands, 0);
+    const Rows models = {{"Select ...", 0}, {"Timy3", 1}, {"CP 545", 2}};
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
+        const QString u = QLatin1String(unit);
+        f.addPopup("cbo_" + u + "_brand", brands, 0).addPopup("cbo_" + u + "_model", models, 0).addText("txt_" + u + "_serial");
+    }
 }
 
 // The eighteen fields of a run, every one acceptable (run N starts at 10:0N).

@@ -159,6 +159,8 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
         form.setText(f, "");
     form.setChecked("chk_systemA_notused", true);
     form.setChecked("chk_systemB_notused", true);
+    form.setText("txt_systemA_notused", "power failure");
+    form.setText("txt_systemB_notused", "power failure");
     form.setPanelIndex("page_Timingpart1", 1);
     window.answer = false;
     EXPECT_FALSE(whole.Check_Data("XML"));
@@ -223,4 +225,21 @@ TEST_F(WholeReportCheckTest, RunIssuesTakePageThreeAndTheInnerPageOfTheirRun)
     EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Runs_used"), QVariant(used));
     EXPECT_EQ(report("Runs"), "3");
     EXPECT_EQ(report("Lastbib_3"), "12345");
+}
+
+TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)
+{
+    // Timer A in use without a serial number, and no synchronisation time: page 1 comes first.
+    form.setSelectedIndex("cbo_timerA_brand", 1);
+    form.setSelectedIndex("cbo_timerA_model", 1);
+    form.setText("txt_timerA_homologation", " ");
+    form.setText("txt_synctime1", "");
+    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_EQ(whole.firstIssuePage(), 1);
+    EXPECT_EQ(report("A_brand"), "ALGE");
+    EXPECT_EQ(report("A_model"), "Timy3");
+    EXPECT_EQ(window.shown.value("txt_timerA_serial").toString(), "Timer A serial number");
+    EXPECT_EQ(window.shown.value("txt_timerA_homologation").toString(), "Timer A homologation number");
+    EXPECT_EQ(window.shown.value("txt_synctime1").toString(), "Timer A used but not synced");
+    EXPECT_EQ(issueOf("A_serial"), "Timer A serial number");
 }
