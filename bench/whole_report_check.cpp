@@ -3,6 +3,7 @@
 #include "../tests/check/ReportForm.h"
 
 #include "check/CheckWindow.h"
+#include "check/DeviceRows.h"
 #include "check/PageChecks.h"
 #include "check/WholeReportCheck.h"
 #include "data/ClassDatabaseOperation.h"
@@ -67,6 +68,32 @@ static void BM_RunChecks_FourRuns(benchmark::State& state)
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
 }
 BENCHMARK(BM_RunChecks_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The timers and start units, all four in use and acceptable (the model-kind look-up asks the
+// local database for every row).
+static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    int serial = 100;
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
+        const QString u = QLatin1String(unit);
+        form.setSelectedIndex("cbo_" + u + "_brand", 1);
+        form.setSelectedIndex("cbo_" + u + "_model", 1);
+        form.setText("txt_" + u + "_serial", QString::number(++serial));
+        form.setText("txt_" + u + "_homologation", "H-1");
+    }
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        DeviceRows::Engine engine(ctx);
+        engine.timersAndStartUnits();
+        if (engine.issue())
+            state.SkipWithError("the devices did not pass");
+    }
+}
+BENCHMARK(BM_DeviceRows_TimersAndStartUnits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
