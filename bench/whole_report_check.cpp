@@ -3,6 +3,8 @@
 #include "../tests/check/ReportForm.h"
 
 #include "check/CheckWindow.h"
+#include "check/DeviceRows.h"
+#include "check/PageChecks.h"
 #include "check/WholeReportCheck.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -43,6 +45,55 @@ static void BM_Check_Data_FourRuns(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Check_Data_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The four run checks of a four-run giant slalom, every field filled and acceptable.
+static void BM_RunChecks_FourRuns(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
+    appState().competition = QStringLiteral("SL");
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        qint64 found = -1;
+        for (auto run : {PageChecks::Check_Data_Timing1_run1, PageChecks::Check_Data_Timing1_run2,
+                         PageChecks::Check_Data_Timing1_run3, PageChecks::Check_Data_Timing1_run4})
+            found = std::max(found, run(ctx));
+        if (found >= 0 || ClassRacesheetCheck::Racesheet.value("Runs_used").toList().size() != 4)
+            state.SkipWithError("the four runs did not pass");
+        benchmark::DoNotOptimize(found);
+    }
+    ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
+}
+BENCHMARK(BM_RunChecks_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The timers and start units, all four in use and acceptable (the model-kind look-up asks the
+// local database for every row).
+static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    int serial = 100;
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
+        const QString u = QLatin1String(unit);
+        form.setSelectedIndex("cbo_" + u + "_brand", 1);
+        form.setSelectedIndex("cbo_" + u + "_model", 1);
+        form.setText("txt_" + u + "_serial", QString::number(++serial));
+        form.setText("txt_" + u + "_homologation", "H-1");
+    }
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        DeviceRows::Engine engine(ctx);
+        engine.timersAndStartUnits();
+        if (engine.issue())
+            state.SkipWithError("the devices did not pass");
+    }
+}
+BENCHMARK(BM_DeviceRows_TimersAndStartUnits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

@@ -21,13 +21,14 @@ void Check_CompetitionData(CheckContext& ctx);
 // reports of qualification and finals under the qualification's codex. Catches nothing.
 void Check_FinalsCodex_Calendar(CheckContext& ctx, const OrderedMap& competitionData);
 
-// Page 1 and 2: the device checks (not part of the check yet: no issue).
+// Page 1: the timers and start units (TimingDevicesCheck.cpp). Page 2: the support devices
+// (not part of the check yet: no issue).
 bool Check_Data_TimingDevices(CheckContext& ctx);
 bool Check_Data_TimingSupportDevices(CheckContext& ctx);
 
 // Page 3.
 qint64 Check_Data_Synchronisation(CheckContext& ctx);
-// The run checks (not part of the check yet: no issue).
+// The four runs (RunChecks.cpp): -1, or the inner page of page_Timingpart1 holding the run.
 qint64 Check_Data_Timing1_run1(CheckContext& ctx);
 qint64 Check_Data_Timing1_run2(CheckContext& ctx);
 qint64 Check_Data_Timing1_run3(CheckContext& ctx);

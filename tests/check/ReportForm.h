@@ -44,9 +44,38 @@ inline void devices(MemoryForm& f)
     for (const char* h : {"txt_timerA_homologation", "txt_timerB_homologation", "txt_timerAstart_homologation",
                           "txt_timerBstart_homologation", "txt_startclock_homologation"})
         f.addText(h);
+    f.addCheck("chk_systemA_notused").addCheck("chk_systemB_notused");
+    f.addText("txt_systemA_notused").addText("txt_systemB_notused");
     const Rows brands = {{"Select ...", 0}, {"ALGE", 1}, {"TAG Heuer", 2}};
-    for (const char* b : {"cbo_timerA_brand", "cbo_timerB_brand", "cbo_timerAstart_brand", "cbo_timerBstart_brand"})
-        f.addPopup(b, brands, 0);
+    const Rows models = {{"Select ...", 0}, {"Timy3", 1}, {"CP 545", 2}};
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
+        const QString u = QLatin1String(unit);
+        f.addPopup("cbo_" + u + "_brand", brands, 0).addPopup("cbo_" + u + "_model", models, 0).addText("txt_" + u + "_serial");
+    }
+}
+
+// The eighteen fields of a run, every one acceptable (run N starts at 10:0N).
+inline void runFields(MemoryForm& f, int run)
+{
+    const auto name = [run](const char* pattern) { return QString::fromLatin1(pattern).arg(run); };
+    const auto at = [run](const char* time) { return QStringLiteral("1%1:%2").arg(run - 1).arg(QLatin1String(time)); };
+    for (const char* system : {"A", "B"}) {
+        const QString s = QLatin1Char('_') + QLatin1String(system);
+        f.addText(name("txt_startTOD_first%1") + s, at("01:00.000"))
+            .addText(name("txt_startTOD_last%1") + s, at("50:00.000"))
+            .addText(name("txt_finishTOD_first%1") + s, at("01:50.120"))
+            .addText(name("txt_finishTOD_last%1") + s, at("50:52.000"));
+    }
+    f.addText(name("txt_startTOD_first%1_hand"), at("01:00.00"))
+        .addText(name("txt_finishTOD_first%1_hand"), at("01:50.10"))
+        .addText(name("txt_startTOD_last%1_hand"), at("50:00.00"))
+        .addText(name("txt_finishTOD_last%1_hand"), at("50:52.00"))
+        .addText(name("txt_finish_first%1_BIB"), " 1 ")
+        .addText(name("txt_finish_first%1_net"), "50.12")
+        .addText(name("txt_finish_last%1_BIB"), "60")
+        .addText(name("txt_finish_last%1_net"), "52.00")
+        .addText(name("txt_bestBIB%1"), "7")
+        .addText(name("txt_besttime%1"), "49.87");
 }
 
 inline void timing(MemoryForm& f)
@@ -66,9 +95,11 @@ inline void timing(MemoryForm& f)
         .addText("txt_syncconfirm1_A_start", "")
         .addText("txt_syncconfirm1_B_start", "");
     f.setVisible("btn_run2time", false);
-    // Four runs: the first competitor's start on System A of each.
+    f.addPopup("cbo_runs", {{"1 run", "1"}, {"2 runs", "2"}, {"3 runs", "3"}, {"4 runs", "4"}}, 2)
+        .addRadio("rd_delayed_startdoor_used_yes", "door")
+        .addRadio("rd_delayed_startdoor_used_no", "door");
     for (int run = 1; run <= 4; ++run)
-        f.addText(QStringLiteral("txt_startTOD_first%1_A").arg(run), QStringLiteral("10:0%1:00.00").arg(run));
+        runFields(f, run);
 }
 
 inline void closing(MemoryForm& f)

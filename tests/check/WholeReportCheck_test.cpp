@@ -152,8 +152,15 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
     EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
 
-    // With run 1 shown it gets the message, and Cancel leads to it.
+    // With run 1 shown but holding no times or bib (and no system to judge them by) it gets the
+    // message, and Cancel leads to it.
     form.setVisible("grp_run1", true);
+    for (const char* f : {"txt_startTOD_first1_A", "txt_startTOD_first1_B", "txt_finish_first1_BIB"})
+        form.setText(f, "");
+    form.setChecked("chk_systemA_notused", true);
+    form.setChecked("chk_systemB_notused", true);
+    form.setText("txt_systemA_notused", "power failure");
+    form.setText("txt_systemB_notused", "power failure");
     form.setPanelIndex("page_Timingpart1", 1);
     window.answer = false;
     EXPECT_FALSE(whole.Check_Data("XML"));
@@ -197,4 +204,42 @@ TEST_F(WholeReportCheckTest, FailureOfTheCheckItselfClosesTheBusyWindowAndStopsT
     EXPECT_EQ(window.processingOpen, 0);
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
     EXPECT_TRUE(takeReports().contains("win_mainwindow.Check_Data"));
+}
+
+TEST_F(WholeReportCheckTest, RunIssuesTakePageThreeAndTheInnerPageOfTheirRun)
+{
+    // Run 3 and run 1 both hold a bad bib: page 3, the inner page of the last run with an issue.
+    form.setText("txt_finish_last3_BIB", "12345");
+    form.setText("txt_finish_first1_BIB", "");
+    window.answer = false;
+    EXPECT_FALSE(whole.Check_Data("PDF"));
+    EXPECT_EQ(window.shown.keys(), QStringList({"txt_finish_first1_BIB", "txt_finish_last3_BIB"}));
+    EXPECT_EQ(window.shown.value("txt_finish_first1_BIB").toString(), "BIB of the first athlete run 1");
+    EXPECT_EQ(whole.firstIssuePage(), 3);
+    EXPECT_EQ(whole.runSubPage(), 1);
+    EXPECT_EQ(form.panelIndex("page_Timingpart1"), 1);
+    // The model holds the runs in use and the copied values.
+    QVariantList used;
+    for (qint64 run : {1, 2, 3})
+        used << QVariant::fromValue(run);
+    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Runs_used"), QVariant(used));
+    EXPECT_EQ(report("Runs"), "3");
+    EXPECT_EQ(report("Lastbib_3"), "12345");
+}
+
+TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)
+{
+    // Timer A in use without a serial number, and no synchronisation time: page 1 comes first.
+    form.setSelectedIndex("cbo_timerA_brand", 1);
+    form.setSelectedIndex("cbo_timerA_model", 1);
+    form.setText("txt_timerA_homologation", " ");
+    form.setText("txt_synctime1", "");
+    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_EQ(whole.firstIssuePage(), 1);
+    EXPECT_EQ(report("A_brand"), "ALGE");
+    EXPECT_EQ(report("A_model"), "Timy3");
+    EXPECT_EQ(window.shown.value("txt_timerA_serial").toString(), "Timer A serial number");
+    EXPECT_EQ(window.shown.value("txt_timerA_homologation").toString(), "Timer A homologation number");
+    EXPECT_EQ(window.shown.value("txt_synctime1").toString(), "Timer A used but not synced");
+    EXPECT_EQ(issueOf("A_serial"), "Timer A serial number");
 }
