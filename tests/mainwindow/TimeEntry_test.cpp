@@ -3,9 +3,12 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ClassFormats.h"
+#include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
+#include <QFile>
 #include <QPalette>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -577,4 +580,40 @@ TEST_F(TimeEntryTest, PageConfigurationShowsHandTimingTheNoteAndSpeedHeadingsAnd
     ASSERT_TRUE(page().txt_besttime1()->isHidden());
     EXPECT_EQ(page().txt_besttime1()->fieldMask(), "kept");
     EXPECT_EQ(page().txt_besttime2()->fieldMask(), "#9\\:##\\.##");
+}
+
+TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMaskAfterThat)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("racesheet.log");
+    ClassLog::resetShared();
+    ClassLog log(QString(), file);
+    ClassLog::setLogDebug(1);
+    appState().Log = &log;
+    race("CC", "IN");
+    w->show();
+    w->page_Racesheet()->setSelectedPanelIndex(3);
+    page().txt_finishTOD_last1_B()->setText("11:00:00.0000");
+    page().txt_finishTOD_last2_B()->setText("12:00:00.0000");
+    for (TextField* f : {page().txt_finishTOD_last1_B(), page().txt_finishTOD_last2_B(),
+                         page().txt_finishTOD_last1_hand(), page().txt_finish_first1_BIB(), page().txt_syncconfirm1_B(),
+                         page().txt_startTOD_first1_A()}) {
+        f->setFocus();
+        QApplication::processEvents();
+    }
+    appState().Log = nullptr;
+    ClassLog::resetShared();
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(in.readAll()).split('\n'))
+        if (l.contains("win_mainwindow."))
+            lines << l.mid(l.indexOf("win_mainwindow."));
+    EXPECT_EQ(lines.join('\n').toStdString(),
+              "win_mainwindow.txt_finishTOD_last1_B.FocusLost || text entered: 11:00:00.0000\n"
+              "win_mainwindow.Update_Validationmask_Net || time used from txt_finishTOD_last1_B 11:00:00.0000\n"
+              "win_mainwindow.txt_finishTOD_last2_B.FocusLost || text entered: 12:00:00.0000\n"
+              "win_mainwindow.txt_finishTOD_last1_hand.FocusLost || text entered: \n"
+              "win_mainwindow.txt_finish_first1_BIB.FocusLost || text entered: \n"
+              "win_mainwindow.txt_syncconfirm1_B.FocusLost || text entered: ");
 }
