@@ -34,13 +34,6 @@ void setDark(bool dark)
 
 class TimeEntryTest : public MainWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        MainWindowTest::SetUpTestSuite();
-        if (!appState().Formats)
-            appState().Formats = new ClassFormats();
-    }
-
     void SetUp() override
     {
         MainWindowTest::SetUp();
