@@ -1,6 +1,8 @@
 // Field behaviour shared by the pages: Return as Tab, warning colours, and the painted badge and
 // calendar button.
+#include "mainwindow/FieldColours.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
@@ -8,6 +10,7 @@
 #include "widgets/Controls.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 void win_mainwindow::EnterToTab(const QString& key, QWidget* control)
 {
@@ -40,29 +43,65 @@ void win_mainwindow::TabToNextControl(QWidget* control)
 
 void win_mainwindow::Reset_Textfield_Colors(QWidget* field)
 {
-    ControlFactory::setBackColour(field, Qt::white);
-    ControlFactory::setTextColour(field, Qt::black);
+    ControlFactory::setBackColour(field, FieldColours::normal().back);
+    ControlFactory::setTextColour(field, FieldColours::normal().text);
     field->update();
 }
 
 void win_mainwindow::Reset_Textarea_Colors(QWidget* area)
 {
-    ControlFactory::setBackColour(area, Qt::white);
+    ControlFactory::setBackColour(area, FieldColours::normal().back);
     area->update();
 }
 
+namespace {
+
+void paintMark(QWidget* field, FieldColours::Kind kind)
+{
+    const FieldColours::Mark m = FieldColours::mark(kind, MainWindowSupport::isDarkMode());
+    ControlFactory::setBackColour(field, m.back);
+    ControlFactory::setTextColour(field, m.text);
+    field->update();
+}
+
+} // namespace
+
 void win_mainwindow::Set_Textfield_Warning(QWidget* field)
 {
-    if (MainWindowSupport::isDarkMode()) {
-        ControlFactory::setBackColour(field, QColor(0xFF, 0xFB, 0x00));
-        ControlFactory::setTextColour(field, QColor(0x00, 0x00, 0x01));
-    } else {
-        ControlFactory::setBackColour(field, QColor(0xFF, 0xE9, 0x71));
-        ControlFactory::setTextColour(field, QColor(0x00, 0x00, 0x00));
-    }
-    field->update();
-    if (field->objectName() == QStringLiteral("txt_syncconfirm1_A"))
+    paintMark(field, FieldColours::Kind::Warning);
+    if (timing_ && field == timing().txt_syncconfirm1_A())
         timerAwarning = true;
+}
+
+void win_mainwindow::Set_Textfield_Error(QWidget* field)
+{
+    paintMark(field, FieldColours::Kind::Error);
+}
+
+void win_mainwindow::Reset_all_Textfield_Backgorund_Colors()
+{
+    const FieldColours::Mark n = FieldColours::normal();
+    for (QWidget* c : findChildren<QWidget*>()) {
+        if (!dynamic_cast<TextField*>(c) && !dynamic_cast<TextArea*>(c))
+            continue;
+        ControlFactory::setBackColour(c, n.back);
+        ControlFactory::setTextColour(c, n.text);
+    }
+    update();
+}
+
+void win_mainwindow::setFieldTip(QWidget* field, const QString& text)
+{
+    field->setProperty("plainTip", text);
+    // Field texts may come from a file: never let the tooltip read them as markup.
+    field->setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>")
+                                                : text);
+}
+
+QString win_mainwindow::fieldTip(const QWidget* field)
+{
+    const QVariant plain = field->property("plainTip");
+    return plain.isValid() ? plain.toString() : field->toolTip();
 }
 
 void win_mainwindow::Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text)

@@ -73,6 +73,7 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             timingDevices().Configure();
         } else if (page == 4) {
             timing().configureRunStructure();
+            configureTimingPage4();
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

@@ -23,6 +23,7 @@ class FormPage;
 class SupportSystemsPage;
 class TimingDevicesPage;
 class TimingPage;
+class TextField;
 class Label;
 class PagePanel;
 class PopupMenu;
@@ -86,6 +87,35 @@ public:
     void Reset_Textfield_Colors(QWidget* field);
     void Reset_Textarea_Colors(QWidget* area);
     void Set_Textfield_Warning(QWidget* field);
+    void Set_Textfield_Error(QWidget* field);
+    // Every text field and text area of the window: normal colours; then one repaint.
+    void Reset_all_Textfield_Backgorund_Colors();
+    // A field's tooltip as plain text (field texts inside are never read as markup).
+    static void setFieldTip(QWidget* field, const QString& text);
+    static QString fieldTip(const QWidget* field);
+
+    // ---- time entry (TimeEntry.cpp): masks, checks on leaving a field, synchronisation ----
+    void Set_Validation_Mask_TOD(TextField* field);
+    // length 7: net time without hours, 10 (more than 7): with hours. Never changes the text.
+    void Set_Validation_Mask_Net(TextField* field, qint64 length);
+    // Run 1's net and best masks with or without hours, from the run-1 times of day.
+    void Update_Validationmask_Net(TextField* field);
+    void Update_Validationmask_Net(const QString& fieldName);
+    void Set_Background_TOD_Warning_HHMM(TextField* field);
+    void Set_Background_TOD_Warning_HHMMSS(TextField* field);
+    void Set_Background_TOD_Warning_HHMMSSZZ(TextField* field);
+    void Set_Background_TOD_Warning_HHMMSSZZZ_zzz(TextField* field);
+    void Set_Background_TOD_Warning_HHMMSSZZ_zzzz(TextField* field);
+    void Set_Background_NET_Warning_HHMMSSZ(TextField* field);
+    void Set_Background_NET_Warning_HHMMSSZZ(TextField* field);
+    void Set_Background_SPEED_Warning_kKKMMm(TextField* field);
+    // The six synchronisation fields checked together.
+    void Set_Warning_SyncTimeChecks();
+    // After a report is loaded: the synchronisation pass, then every time field of the runs in use.
+    void Set_Warning_TimeChecks();
+    // Page 4's closing configuration steps (hand timing, net-time note, speed headings, net
+    // masks), then run 1's mask rule once more, so that net times with hours keep their mask.
+    void configureTimingPage4();
     // The settings store's SavePrefs(mode); nothing without a settings object (tests, tools).
     void savePrefs(qint64 mode);
 

@@ -2,52 +2,61 @@
 
 namespace {
 
-bool isPlaceholder(QChar m)
+using Pos = FieldMaskValidator::Slot;
+
+bool fits(const Pos& m, QChar c)
 {
-    return m == u'#' || m == u'9' || m == u'?';
+    if (m.literal)
+        return c == m.c;
+    if (m.c == u'#' || m.c == u'9')
+        return c >= u'0' && c <= u'9';
+    return c.isLetter(); // '?'
 }
 
-bool fits(QChar m, QChar c)
+bool optional(const Pos& m)
 {
-    if (m == u'#' || m == u'9')
-        return c >= u'0' && c <= u'9';
-    if (m == u'?')
-        return c.isLetter();
-    return c == m;
+    return !m.literal && m.c == u'9';
 }
 
 // Can text[ti..] be read against mask[mi..]? 'full' asks for the whole mask to be used up
 // (optional digits may be left out); otherwise a beginning is enough.
-bool match(const QString& mask, qsizetype mi, const QString& text, qsizetype ti, bool full)
+bool match(const QList<Pos>& mask, qsizetype mi, const QString& text, qsizetype ti, bool full)
 {
     if (ti == text.size()) {
         if (!full)
             return true;
         for (qsizetype i = mi; i < mask.size(); ++i)
-            if (mask[i] != u'9')
+            if (!optional(mask[i]))
                 return false;
         return true;
     }
     if (mi == mask.size())
         return false;
-    const QChar m = mask[mi];
+    const Pos& m = mask[mi];
     if (fits(m, text[ti]) && match(mask, mi + 1, text, ti + 1, full))
         return true;
-    return m == u'9' && match(mask, mi + 1, text, ti, full);
+    return optional(m) && match(mask, mi + 1, text, ti, full);
 }
 
-}
+} // namespace
 
 FieldMaskValidator::FieldMaskValidator(const QString& mask, QObject* parent)
     : QValidator(parent), mask_(mask)
 {
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar m = mask[i];
+        if (m == u'\\' && i + 1 < mask.size())
+            slots_.append({mask[++i], true});
+        else
+            slots_.append({m, m != u'#' && m != u'9' && m != u'?'});
+    }
 }
 
 QValidator::State FieldMaskValidator::check(const QString& text) const
 {
-    if (match(mask_, 0, text, 0, true))
+    if (match(slots_, 0, text, 0, true))
         return Acceptable;
-    return match(mask_, 0, text, 0, false) ? Intermediate : Invalid;
+    return match(slots_, 0, text, 0, false) ? Intermediate : Invalid;
 }
 
 QValidator::State FieldMaskValidator::validate(QString& input, int& pos) const
@@ -55,12 +64,12 @@ QValidator::State FieldMaskValidator::validate(QString& input, int& pos) const
     State s = check(input);
     if (s != Invalid)
         return s;
-    // A typed character where the mask wants a separator: put the separator in front of it.
+    // A typed character where the mask wants a literal: put the literal in front of it.
     if (pos > 0 && pos <= input.size() && check(input.left(pos - 1)) != Invalid) {
         QString literals;
-        for (QChar m : mask_)
-            if (!isPlaceholder(m) && !literals.contains(m))
-                literals.append(m);
+        for (const Slot& m : slots_)
+            if (m.literal && !literals.contains(m.c))
+                literals.append(m.c);
         for (QChar l : literals) {
             QString candidate = input.left(pos - 1) + l + input.mid(pos - 1);
             if (check(candidate) != Invalid) {

@@ -1,7 +1,8 @@
 #pragma once
 // Input masks in the form's own notation: "#" a digit, "9" an optional digit, "?" a letter;
-// any other character stands for itself (a separator such as ":" or "."). Typed text is
-// checked position by position; a separator the user skips is put in for them.
+// a backslash makes the next character a fixed literal ("\:" a colon, "\." a point); any other
+// character stands for itself. Typed text is checked position by position; a literal the user
+// skips is put in for them. The mask never changes a text that program code sets.
 #include <QValidator>
 
 class FieldMaskValidator : public QValidator {
@@ -15,6 +16,13 @@ public:
     // Invalid otherwise. Pure: no separators are inserted.
     State check(const QString& text) const;
 
+    // One position of the mask.
+    struct Slot {
+        QChar c;      // '#', '9', '?' or the literal
+        bool literal; // stands for itself
+    };
+
 private:
     QString mask_;
+    QList<Slot> slots_;
 };

@@ -10,6 +10,7 @@
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
+#include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
@@ -154,6 +155,8 @@ protected:
     {
         if (!appState().RacesheetCheck)
             appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>());
+        if (!appState().Formats)
+            appState().Formats = new ClassFormats();
     }
 
     void SetUp() override

@@ -210,7 +210,7 @@ TEST_F(TimingPageTest, TabNumbersChainThePageInTheLaidOutOrder)
     EXPECT_EQ(page().rd_delayed_startdoor_used_yes()->property("TabIndex").toLongLong(), 521);
 }
 
-TEST_F(TimingPageTest, FieldsTakeTheirLimitsAndStartEmptyWithoutMask)
+TEST_F(TimingPageTest, FieldsTakeTheirLimitsAndStartEmpty)
 {
     struct Case {
         const char* name;
@@ -219,8 +219,8 @@ TEST_F(TimingPageTest, FieldsTakeTheirLimitsAndStartEmptyWithoutMask)
     };
     const Case cases[] = {
         {"txt_synctime1", 8, "HH:MM:SS"},        {"txt_synctime1_hand", 10, "HH:MM:SS"},
-        {"txt_syncconfirm1_A", 15, ""},          {"txt_syncconfirm1_B_start", 15, ""},
-        {"txt_startTOD_first1_A", 15, ""},       {"txt_finishTOD_last2_hand", 15, ""},
+        {"txt_syncconfirm1_A", 15, "00:00:00.0000"}, {"txt_syncconfirm1_B_start", 15, "00:00:00.0000"},
+        {"txt_startTOD_first1_A", 15, "00:00:00.0000"}, {"txt_finishTOD_last2_hand", 15, "00:00:00.0000"},
         {"txt_finish_first3_net", 7, ""},        {"txt_besttime4", 7, ""},
         {"txt_finish_last1_BIB", 4, ""},         {"txt_bestBIB3", 4, ""},
     };
@@ -228,7 +228,7 @@ TEST_F(TimingPageTest, FieldsTakeTheirLimitsAndStartEmptyWithoutMask)
         auto* f = w->registry().get<TextField>(k.name);
         EXPECT_EQ(f->maxLength(), k.limit) << k.name;
         EXPECT_EQ(f->placeholderText(), k.hint) << k.name;
-        EXPECT_TRUE(f->text().isEmpty() && f->fieldMask().isEmpty()) << k.name;
+        EXPECT_TRUE(f->text().isEmpty()) << k.name;
         EXPECT_TRUE(f->alignment() & Qt::AlignRight) << k.name;
         EXPECT_EQ(f->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xFF)) << k.name;
         EXPECT_EQ(f->palette().color(QPalette::Text), QColor(0x00, 0x00, 0x00)) << k.name;
@@ -613,8 +613,9 @@ TEST_F(TimingPageTest, ConfiguringThePageCaptionsItForTheRunStructure)
         EXPECT_EQ(shown("rd_delayed_startdoor_used_no"), shown("lbl_delayed_startdoor_used"));
         EXPECT_EQ(shown("lbl_comments4"), shown("txt_comment4"));
     }
-    // Hand timing and the optional-net-times note start hidden for every race; the row captions
-    // keep their texts.
+    // The run-structure step hides hand timing and the optional-net-times note for every race
+    // (the page's closing steps show them by discipline); the row captions keep their texts.
+    page().configureRunStructure();
     for (const char* name : {"txt_synctime1_hand", "lbl_run1handsync1", "lbl_run1handtod", "lbl_run4handtod",
                              "txt_startTOD_first1_hand", "txt_finishTOD_last4_hand", "lbl_nettimes_optional"})
         EXPECT_FALSE(shown(name)) << name;

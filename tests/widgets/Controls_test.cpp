@@ -63,6 +63,46 @@ TEST(FieldMask, TypingRefusesWrongCharactersAndFillsSeparators)
     EXPECT_EQ(empty.text(), QString());
 }
 
+TEST(FieldMask, EscapedLiteralsAndOptionalDigitsOfTheTimeMasks)
+{
+    struct Case {
+        const char* mask;
+        const char* text;
+        QValidator::State state;
+    };
+    const Case cases[] = {
+        {"#9\\:##\\:##\\.####99", "9:05:03.1234", QValidator::Acceptable},
+        {"#9\\:##\\:##\\.####99", "19:05:03.123456", QValidator::Acceptable},
+        {"#9\\:##\\:##\\.####99", "19:05:03.123", QValidator::Intermediate},
+        {"#9\\:##\\:##\\.####99", "19:05:03.1234567", QValidator::Invalid},
+        {"#9\\:##\\:##\\.####99", "9:0a", QValidator::Invalid},
+        {"#9\\:##\\:##\\.####99", "9\\:05", QValidator::Invalid}, // the backslash is no character of the text
+        {"#9\\:##\\:##\\.##999", "12:00:00.12", QValidator::Acceptable},
+        {"#99\\.##9", "123.45", QValidator::Acceptable},
+        {"#99\\.##9", "1234.5", QValidator::Invalid},
+        {"#9\\:##\\.#", "1:02:03.4", QValidator::Invalid},
+        {"#9\\:##\\:##\\.#", "1:02:03.4", QValidator::Acceptable},
+        {"#9\\:##\\:##", "10:00:00", QValidator::Acceptable},
+    };
+    for (const auto& c : cases) {
+        FieldMaskValidator v(QString::fromLatin1(c.mask));
+        EXPECT_EQ(v.check(QString::fromLatin1(c.text)), c.state) << c.mask << " / " << c.text;
+    }
+
+    // Typed as the official reads it, or without the literals; letters are refused.
+    TextField f;
+    f.setFieldMask(QStringLiteral("#9\\:##\\:##\\.####99"));
+    QTest::keyClicks(&f, QStringLiteral("9:05:03.1234"));
+    EXPECT_EQ(f.text(), QStringLiteral("9:05:03.1234"));
+    f.clear();
+    QTest::keyClicks(&f, QStringLiteral("1x2a3456b7890"));
+    EXPECT_EQ(f.text(), QStringLiteral("12:34:56.7890"));
+
+    // A new mask leaves the text as it is.
+    f.setFieldMask(QStringLiteral("#9\\:##\\.#"));
+    EXPECT_EQ(f.text(), QStringLiteral("12:34:56.7890"));
+}
+
 TEST(PopupMenu, FillingIsSilentAndEveryAssignmentIsReported)
 {
     PopupMenu m;

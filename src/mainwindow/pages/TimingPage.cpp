@@ -8,6 +8,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/RunSelection.h"
 #include "services/AppState.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -131,6 +132,12 @@ void show(std::initializer_list<QWidget*> controls, bool visible = true)
 void hide(std::initializer_list<QWidget*> controls)
 {
     show(controls, false);
+}
+
+void debugLog(const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(ClassLog::DEBUG, source, text);
 }
 
 } // namespace
@@ -293,6 +300,8 @@ void TimingPage::bind()
     for (QWidget* quiet : std::initializer_list<QWidget*>{lbl_runs(), lbl_delayed_startdoor_used(), page_Timingpart1()})
         quiet->setAttribute(Qt::WA_NoMousePropagation);
 
+    bindTimeChecks();
+
     QObject::connect(cbo_runs(), &PopupMenu::selectionChanged, &w_, [this] { cbo_runs_SelectionChanged(); });
     QObject::connect(btn_run3time(), &QPushButton::clicked, &w_, [this] { btn_run3time_Pressed(); });
     QObject::connect(btn_run2time(), &QPushButton::clicked, &w_, [this] { btn_run2time_Pressed(); });
@@ -306,6 +315,80 @@ void TimingPage::open()
     // This platform has no help-button style: the button shows the style's help icon instead.
     btn_synchelp_mac()->setIcon(btn_synchelp_mac()->style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
     txt_finishTOD_first1_hand()->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    // Starting masks; the page configuration gives the net and best fields the race's own.
+    for (const char* f : {"txt_synctime1", "txt_synctime1_hand"})
+        get<TextField>(QString::fromLatin1(f))->setFieldMask(QStringLiteral("#9\\:##\\:##"));
+    for (const char* f : {"txt_syncconfirm1_A", "txt_syncconfirm1_B", "txt_syncconfirm1_A_start",
+                          "txt_syncconfirm1_B_start"})
+        w_.Set_Validation_Mask_TOD(get<TextField>(QString::fromLatin1(f)));
+    for (int n = 1; n <= 4; ++n)
+        for (const QString& name : runFieldNames(n)) {
+            TextField* f = get<TextField>(name);
+            if (name.contains(QStringLiteral("TOD")))
+                w_.Set_Validation_Mask_TOD(f);
+            else if (name.endsWith(QStringLiteral("_net")) || name.startsWith(QStringLiteral("txt_besttime")))
+                f->setFieldMask(QStringLiteral("#\\:##\\.##"));
+        }
+}
+
+void TimingPage::bindTimeChecks()
+{
+    auto logged = [](TextField* f) {
+        debugLog(QStringLiteral("win_mainwindow.") + f->objectName() + QStringLiteral(".FocusLost"),
+                 QStringLiteral("text entered: ") + f->text());
+    };
+    for (const char* name : {"txt_synctime1", "txt_syncconfirm1_A", "txt_syncconfirm1_B", "txt_syncconfirm1_A_start",
+                             "txt_syncconfirm1_B_start", "txt_synctime1_hand"}) {
+        TextField* f = get<TextField>(QString::fromLatin1(name));
+        Hooks::of(f).focusLost = [this, f, logged] {
+            w_.Set_Warning_SyncTimeChecks();
+            logged(f);
+        };
+    }
+    for (int n = 1; n <= 4; ++n)
+        for (const QString& name : runFieldNames(n)) {
+            TextField* f = get<TextField>(name);
+            const bool hand = name.endsWith(QStringLiteral("_hand"));
+            const bool tod = name.contains(QStringLiteral("TOD"));
+            const bool net = name.endsWith(QStringLiteral("_net")) || name.startsWith(QStringLiteral("txt_besttime"));
+            const bool run1 = tod && !hand && n == 1;
+            Hooks::of(f).focusLost = [this, f, logged, hand, tod, net, run1] {
+                if (tod && hand)
+                    w_.Set_Background_TOD_Warning_HHMMSSZZ_zzzz(f);
+                else if (tod)
+                    w_.Set_Background_TOD_Warning_HHMMSSZZZ_zzz(f);
+                else if (net)
+                    w_.Set_Background_NET_Warning_HHMMSSZZ(f);
+                logged(f);
+                if (run1)
+                    w_.Update_Validationmask_Net(f);
+            };
+        }
+}
+
+void TimingPage::configureTimeColumns()
+{
+    if (holds(&ClassRacesheetCheck::Has_hand_timing)) {
+        show({lbl_run1handsync1(), txt_synctime1_hand()});
+        for (int n = 1; n <= 4; ++n)
+            for (const char* c : {"lbl_run%1handtod", "txt_startTOD_first%1_hand", "txt_startTOD_last%1_hand",
+                                  "txt_finishTOD_first%1_hand", "txt_finishTOD_last%1_hand"})
+                get<QWidget>(QString::fromLatin1(c).arg(n))->setVisible(true);
+    }
+    if (checker().Has_nettimes_optional(sector(), appState().competition, 3))
+        show({lbl_nettimes_optional()});
+    if (holds(&ClassRacesheetCheck::Has_speed)) {
+        lbl_nettimefirstcompetitor()->setText(QStringLiteral("Speed System A / BIB First"));
+        lbl_nettimelastcompetitor()->setText(QStringLiteral("Speed System A / BIB Last"));
+        lbl_bestruntimesystemA()->setText(QStringLiteral("Speed System A / BIB Best"));
+    }
+    for (const char* pattern : {"txt_finish_first%1_net", "txt_finish_last%1_net", "txt_besttime%1"})
+        for (int n = 1; n <= 4; ++n) {
+            TextField* f = get<TextField>(QString::fromLatin1(pattern).arg(n));
+            if (!f->isHidden())
+                w_.Set_Validation_Mask_Net(f, 7);
+        }
 }
 
 // ---- run structure ----

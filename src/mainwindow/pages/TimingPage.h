@@ -163,6 +163,9 @@ public:
     // run selector refilled unless a loaded report has set it, then the captions and controls
     // of the race's run structure (the comment labels of the closing page included).
     void configureRunStructure();
+    // The closing steps of the page's configuration: hand timing, the note on optional net
+    // times, speed headings, and the race's mask on every shown net and best field.
+    void configureTimeColumns();
 
     // ---- handlers ----
     // Shows the run groups, comments and page buttons of the selected row's run count; with no
@@ -171,6 +174,11 @@ public:
     void btn_run3time_Pressed();
     void btn_run2time_Pressed();
 
+private:
+    // Leaving a time field checks it (the synchronisation fields all six together) and logs it.
+    void bindTimeChecks();
+
+public:
     // ---- controls ----
 #define TIMING_PAGE_DECLARE(Type, name) Type* name() const;
     TIMING_PAGE_CONTROLS(TIMING_PAGE_DECLARE)
