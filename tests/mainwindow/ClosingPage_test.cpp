@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "app/AppErrors.h"
 #include "mainwindow/pages/TimingPage.h"
+#include "report/PageClearing.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
@@ -236,6 +237,18 @@ TEST_F(ClosingPageTest, AnErrorWhileAskingTheRulesLeavesTheRunRowsAsTheyWere)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith("win_mainwindow.EnableDisable_PageControls: ")) << errors[0].toStdString();
     errors.clear();
+}
+
+TEST_F(ClosingPageTest, ChoosingTheCompetitionOrCategoryConfiguresTheClosingPage)
+{
+    openWindow();
+    choose(w->eventData().cbo_event(), "SL");
+    EXPECT_EQ(runRows(), "*0:|1:1|2:2|3:3");
+    page().cbo_missedRun()->setSelectedRowIndex(3);
+    choose(w->eventData().cbo_category(), "WC");
+    EXPECT_EQ(runRows(), "*0:|1:1|2:2|3:3");
+    choose(w->eventData().cbo_event(), "DH");
+    EXPECT_EQ(runRows(), "*0:|1:1");
 }
 
 // ---- page 1 and the dispatcher ----
@@ -522,18 +535,21 @@ TEST_F(ClosingPageTest, YesKeepsTheRowsDisabledAndDeleteRowFollowsTheSelection)
     EXPECT_FALSE(p.btn_deleterow()->isEnabled());
 }
 
-TEST_F(ClosingPageTest, YesBeforeAnyRunRowsExistStillClosesTheEntry)
+TEST_F(ClosingPageTest, BeforeAnyConfigurationTheRunPopupOffersTwoRunsAndYesAndResetWork)
 {
-    // Without network the start-up configures pages 1 and 2 only: the run pop-up has no rows yet.
+    // Without network the start-up configures pages 1 and 2 only.
     openWindow();
     w->page_Racesheet()->setSelectedPanelIndex(4);
     ClosingPage& p = page();
-    ASSERT_EQ(p.cbo_missedRun()->rowCount(), 0);
+    EXPECT_EQ(runRows(), "*0:|1:1|2:2");
     QTest::mouseClick(p.rd_resultA_no(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(p.rd_resultA_yes(), Qt::LeftButton, {}, QPoint(5, 5));
     for (QWidget* c : std::initializer_list<QWidget*>{p.txt_missedBIB(), p.cbo_missedRun(), p.cbo_whynotusedsystemA(),
                                                       p.cbo_datasource(), p.lst_missed(), p.btn_add()})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    PageClearing::ClearFormDataOnPage(w->form(), 4, QDateTime::currentDateTime()); // the page's reset
+    EXPECT_FALSE(p.rd_resultA_yes()->isChecked());
+    EXPECT_EQ(p.cbo_missedRun()->selectedRowIndex(), 0);
 }
 
 TEST_F(ClosingPageTest, ReturnAndChoicesWalkTheEntryRow)

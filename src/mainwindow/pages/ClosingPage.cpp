@@ -47,13 +47,6 @@ void hide(std::initializer_list<QWidget*> controls)
     show(controls, false);
 }
 
-// The first row, the one that stands for nothing chosen; a pop-up not filled yet stays empty.
-void selectFirstRow(PopupMenu* m)
-{
-    if (m->rowCount() > 0)
-        m->setSelectedRowIndex(0);
-}
-
 // Runs a handler; a run-time error goes to the error handler under the handler's tag.
 template <class F>
 void guarded(const QString& tag, F&& f)
@@ -188,10 +181,9 @@ void ClosingPage::bind()
 
 void ClosingPage::open()
 {
-    // The run rows come from the page configuration; these are only the start-up's two runs.
+    // Two runs until the page configuration sets the race's runs, also when the start-up does
+    // not configure this page (no network): the answer and the page's reset select row 0.
     guarded("cbo_missedRun.Opening", [&] {
-        if (w_.open != 1)
-            return;
         PopupMenu* m = cbo_missedRun();
         for (const char* run : {"", "1", "2"})
             m->addRow(QString::fromLatin1(run), QString::number(m->rowCount()));
@@ -329,13 +321,13 @@ void ClosingPage::rd_resultA_yes_ValueChanged()
 {
     guarded("rd_resultA_yes.ValueChanged", [&] {
         txt_missedBIB()->setEnabled(false);
-        selectFirstRow(cbo_missedRun());
+        cbo_missedRun()->setSelectedRowIndex(0);
         cbo_missedRun()->setEnabled(false);
         cbo_whynotusedsystemA()->setEnabled(false);
         txt_otherreasons()->setEnabled(false);
-        selectFirstRow(cbo_datasource());
+        cbo_datasource()->setSelectedRowIndex(0);
         cbo_datasource()->setEnabled(false);
-        selectFirstRow(cbo_whynotusedsystemA());
+        cbo_whynotusedsystemA()->setSelectedRowIndex(0);
         cbo_whynotusedsystemA()->setEnabled(false);
         lst_missed()->setEnabled(false);
         btn_add()->setEnabled(false);
