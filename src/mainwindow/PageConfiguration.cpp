@@ -1,5 +1,6 @@
 // The configuration of the pages by discipline: the title, the lists and the controls that follow
 // the settings' sector and the chosen event, and the move-times menu.
+#include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -65,15 +66,14 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
 {
     try {
         if (page == 1) {
-            const EventDataPage& ev = eventData();
-            const bool ready = !ev.txt_racecodex()->text().trimmed().isEmpty()
-                && ev.cbo_discipline()->selectedRowIndex() > 0 && !ev.txt_season()->text().trimmed().isEmpty();
-            ev.btn_getcompetitiondata()->setEnabled(ready);
+            eventData().Configure();
         } else if (page == 2) {
             timingDevices().Configure();
         } else if (page == 4) {
             timing().configureRunStructure();
             configureTimingPage4();
+        } else if (page == 5) {
+            closing().Configure();
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));

@@ -30,9 +30,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
-            errors << where + ": " + QString::fromUtf8(e.what());
-        });
         // The same window, with a menu whose entries the test can read.
         w->exitprog = 1;
         w.reset();
@@ -47,6 +44,11 @@ protected:
         services.xml = std::move(x);
         services.dialogs = std::move(h);
         w = std::make_unique<win_mainwindow>(std::move(services));
+        // Built without a settings dictionary, the window's season text has configured page 1,
+        // which reports the missing sector; errors count from here.
+        ErrorHook::install([this](const std::exception& e, const QString& where) {
+            errors << where + ": " + QString::fromUtf8(e.what());
+        });
     }
 
     void TearDown() override
@@ -378,7 +380,8 @@ TEST_F(TimingPageTest, ChoosingTheEventFillsTheRunSelector)
     choose(w->eventData().cbo_event(), "SL");
     EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs|3:3 runs");
     EXPECT_TRUE(shown("cbo_runs") && shown("lbl_runs"));
-    EXPECT_EQ(runView(), "runs 12 comments 123 buttons [] panels 0/0"); // a three-run race shows comments 3
+    // a three-run race shows comments 3, and the closing page's configuration its button
+    EXPECT_EQ(runView(), "runs 12 comments 123 buttons [btn_run3comment] panels 0/0");
     choose(w->eventData().cbo_event(), "DH");
     EXPECT_EQ(selectorRows(), "1:1 run|*2:2 runs");
     choose(w->eventData().cbo_discipline(), "FS");

@@ -1,13 +1,18 @@
 #include "mainwindow/pages/ClosingPage.h"
 
 #include "mainwindow/ControlFamilies.h"
+#include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+
+#include <QStyledItemDelegate>
 
 using namespace TableRows;
 using K = ControlKind;
@@ -19,6 +24,54 @@ ControlSpec area(const QString& name, int panel, int l, int t, int tabIndex, con
     return control(name, K::TextArea, QStringLiteral("page_Timingpart2"), l, t, 414, 182)
         .onPage(panel).tab(tabIndex).text(text).background(kWhite).colour(kBlack);
 }
+
+const QString kReasons =
+    QStringLiteral("Select a reason...,Batteries,Snow obscuration,Wire break,Photocell alignment,Other");
+const QString kDataSources = QStringLiteral("Select a sytem...,System B,System C,Manual");
+constexpr int kOtherReason = 5;
+
+void log(const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(ClassLog::DEBUG, source, text);
+}
+
+void show(std::initializer_list<QWidget*> controls, bool visible = true)
+{
+    for (QWidget* c : controls)
+        c->setVisible(visible);
+}
+
+void hide(std::initializer_list<QWidget*> controls)
+{
+    show(controls, false);
+}
+
+// Runs a handler; a run-time error goes to the error handler under the handler's tag.
+template <class F>
+void guarded(const QString& tag, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.") + tag);
+    }
+}
+
+// Paints the missed-times rows striped, under the list's own selection and text.
+class StripedRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        guarded("lst_missed.PaintCellBackground", [&] {
+            option->backgroundBrush = ClosingPage::missedRowColour(index.row(), MainWindowSupport::isDarkMode());
+        });
+    }
+};
 }
 
 QList<ControlSpec> ClosingPage::controls() const
@@ -73,19 +126,316 @@ QList<ControlSpec> ClosingPage::controls() const
 void ClosingPage::bind()
 {
     using namespace ControlFamilies;
-    closeInfoOnClick(w_, {"cbo_missedRun", "grp_timing3", "lbl_verifyZEVrules", "rd_verifyZEVrules_yes",
-                          "rd_verifyZEVrules_no"});
-    QObject::connect(cbo_missedRun(), &PopupMenu::selectionChanged, &w_, [this] {
-        try {
-            if (ClassLog* l = appState().Log)
-                l->LogDispatcher(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"),
-                                 QStringLiteral("selected: ") + cbo_missedRun()->selectedRowText());
-            w_.TabToNextControl(cbo_missedRun());
-        } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_missedRun.SelectionChanged"));
+    const QStringList entryFields = {"txt_missedBIB", "txt_otherreasons"};
+    const QStringList popups = {"cbo_missedRun", "cbo_whynotusedsystemA", "cbo_datasource"};
+    const QStringList areas = {"txt_comment1", "txt_comment2", "txt_comment3", "txt_comment4"};
+    closeInfoOnClick(w_, QStringList{"grp_timing2", "lbl_allresultsfromsystemA", "lbl_BIBnotusedsystemA",
+                                     "lbl_missedBIB", "lbl_missedRun", "lbl_whynotusedsystemA", "lbl_otherreasons",
+                                     "lbl_datasourcereplacement", "lbl_comments1", "lbl_comments2", "lbl_comments3",
+                                     "lbl_comments4", "txt_comment1", "txt_comment2", "grp_timing3",
+                                     "lbl_verifyZEVrules", "rd_verifyZEVrules_yes", "rd_verifyZEVrules_no"}
+                             + popups);
+    enterAsTab(w_, entryFields + popups);
+    resetColoursOnChange(w_, entryFields);
+    logTextOnFocusLost(w_, entryFields + areas);
+    for (const QString& n : areas) {
+        auto* a = get<TextArea>(n);
+        // Return moves on like Tab and puts no line break into the comment just left.
+        Hooks::of(a).keyDown = [this, a](const QString& key) {
+            w_.EnterToTab(key, a);
+            return key == QStringLiteral("\r") || key == QString(QChar(3));
+        };
+        QObject::connect(a, &QPlainTextEdit::textChanged, &w_, [this, a] { w_.Reset_Textarea_Colors(a); });
+    }
+
+    // A choice is logged and the focus moves on.
+    for (PopupMenu* m : {cbo_missedRun(), cbo_datasource()}) {
+        const QString tag = m->objectName() + QStringLiteral(".SelectionChanged");
+        QObject::connect(m, &PopupMenu::selectionChanged, &w_, [this, m, tag] {
+            guarded(tag, [&] {
+                log(QStringLiteral("win_mainwindow.") + tag, QStringLiteral("selected: ") + m->selectedRowText());
+                w_.TabToNextControl(m);
+            });
+        });
+    }
+    QObject::connect(cbo_whynotusedsystemA(), &PopupMenu::selectionChanged, &w_,
+                     [this] { cbo_whynotusedsystemA_SelectionChanged(); });
+    QObject::connect(rd_resultA_no(), &QRadioButton::toggled, &w_, [this](bool on) {
+        if (on)
+            rd_resultA_no_ValueChanged();
+    });
+    QObject::connect(rd_resultA_yes(), &QRadioButton::toggled, &w_, [this](bool on) {
+        if (on)
+            rd_resultA_yes_ValueChanged();
+    });
+    QObject::connect(btn_add(), &QPushButton::clicked, &w_, [this] { btn_add_Pressed(); });
+    QObject::connect(btn_deleterow(), &QPushButton::clicked, &w_, [this] { btn_deleterow_Pressed(); });
+    QObject::connect(lst_missed(), &QTreeWidget::itemSelectionChanged, &w_, [this] {
+        guarded("lst_missed.SelectionChanged",
+                [&] { btn_deleterow()->setEnabled(lst_missed()->selectedRowIndex() >= 0); });
+    });
+    lst_missed()->setItemDelegate(new StripedRows(lst_missed()));
+    QObject::connect(btn_run3comment(), &QPushButton::clicked, &w_, [this] { btn_run3comment_Pressed(); });
+    QObject::connect(btn_run2comment(), &QPushButton::clicked, &w_, [this] { btn_run2comment_Pressed(); });
+}
+
+void ClosingPage::open()
+{
+    // Two runs until the page configuration sets the race's runs, also when the start-up does
+    // not configure this page (no network): the answer and the page's reset select row 0.
+    guarded("cbo_missedRun.Opening", [&] {
+        PopupMenu* m = cbo_missedRun();
+        for (const char* run : {"", "1", "2"})
+            m->addRow(QString::fromLatin1(run), QString::number(m->rowCount()));
+        m->setSelectedRowIndex(0);
+    });
+    guarded("cbo_whynotusedsystemA.Opening", [&] {
+        for (const QString& row : kReasons.split(QLatin1Char(',')))
+            cbo_whynotusedsystemA()->addRow(row);
+        cbo_whynotusedsystemA()->setSelectedRowIndex(0);
+    });
+    guarded("cbo_datasource.Opening", [&] {
+        for (const QString& row : kDataSources.split(QLatin1Char(',')))
+            cbo_datasource()->addRow(row);
+        cbo_datasource()->setSelectedRowIndex(0);
+    });
+}
+
+// ---- page configuration ----
+
+bool ClosingPage::holds(const char* rule) const
+{
+    if (ruleAnswers_)
+        return ruleAnswers_(QString::fromLatin1(rule));
+    using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
+    static const QHash<QString, Rule> rules = {
+        {"Has_1run_only", &ClassRacesheetCheck::Has_1run_only},
+        {"Has_3run", &ClassRacesheetCheck::Has_3run},
+        {"Has_4run", &ClassRacesheetCheck::Has_4run},
+        {"Has_Finals", &ClassRacesheetCheck::Has_Finals},
+        {"Has_1Quali", &ClassRacesheetCheck::Has_1Quali},
+        {"Has_1Quali_1Final", &ClassRacesheetCheck::Has_1Quali_1Final},
+        {"Has_2Quali_1Final", &ClassRacesheetCheck::Has_2Quali_1Final},
+        {"Has_1Quali_2Finals", &ClassRacesheetCheck::Has_1Quali_2Finals},
+        {"Has_page4", &ClassRacesheetCheck::Has_page4},
+    };
+    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    if (!check)
+        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    if (!ClassSettings::HasItem(SettingsKey::sector))
+        throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
+    return (check->*rules.value(QString::fromLatin1(rule)))(ClassSettings::ItemText(SettingsKey::sector),
+                                                            appState().competition);
+}
+
+void ClosingPage::Configure()
+{
+    PagePanel* comments = page_Timingpart2();
+    if (comments->selectedPanelIndex() != 1)
+        comments->setSelectedPanelIndex(0);
+
+    // Rows after the empty one; the last rule that applies decides.
+    QStringList runs = {"1", "2"};
+    show({lbl_comments2(), txt_comment2()});
+    hide({btn_run3comment(), lbl_comments3(), txt_comment3(), lbl_comments4(), txt_comment4()});
+
+    if (holds("Has_1run_only")) {
+        hide({lbl_comments2(), txt_comment2()});
+        runs = {"1"};
+    }
+    if (holds("Has_3run")) {
+        show({btn_run3comment(), lbl_comments3(), txt_comment3()});
+        runs = {"1", "2", "3"};
+    }
+    if (holds("Has_4run")) {
+        show({btn_run3comment(), lbl_comments3(), txt_comment3(), lbl_comments4(), txt_comment4()});
+        runs = {"1", "2", "3", "4"};
+    }
+    if (holds("Has_Finals")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Finals"));
+        hide({lbl_comments2(), txt_comment2()});
+        runs = {"Finals"};
+    }
+    if (holds("Has_1Quali")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Qualification"));
+        hide({lbl_comments2(), txt_comment2()});
+        runs = {"Qualification"};
+    }
+    if (holds("Has_1Quali_1Final")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Qualification"));
+        lbl_comments2()->setText(QStringLiteral("Comments Finals"));
+        runs = {"Qualification", "Finals"};
+    }
+    if (holds("Has_2Quali_1Final")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Qualification run 1"));
+        lbl_comments2()->setText(QStringLiteral("Comments Qualification run 2"));
+        lbl_comments3()->setText(QStringLiteral("Comments Finals"));
+        btn_run3comment()->setText(QStringLiteral("Finals"));
+        btn_run2comment()->setText(QStringLiteral("<- Quali run 1+2"));
+        show({btn_run3comment(), lbl_comments3(), txt_comment3()});
+        runs = {"Quali run 1", "Quali run 2", "Finals"};
+    }
+    // A qualification and two finals: one comment and one run row for each of the three.
+    if (holds("Has_1Quali_2Finals")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Qualification"));
+        lbl_comments2()->setText(QStringLiteral("Comments Final run 1"));
+        lbl_comments3()->setText(QStringLiteral("Comments Final run 2"));
+        show({lbl_comments2(), txt_comment2(), btn_run3comment(), lbl_comments3(), txt_comment3()});
+        runs = {"Qualification", "Final run 1", "Final run 2"};
+    }
+    if (!holds("Has_page4")) {
+        lbl_comments1()->setText(QStringLiteral("Comments Timing"));
+        hide({lbl_comments2(), txt_comment2()});
+        runs = {"1"};
+    }
+
+    PopupMenu* m = cbo_missedRun();
+    m->removeAllRows();
+    m->addRow(QString(), QStringLiteral("0"));
+    for (const QString& run : runs)
+        m->addRow(run, QString::number(m->rowCount()));
+    m->setSelectedRowIndex(0);
+}
+
+QColor ClosingPage::missedRowColour(int row, bool dark)
+{
+    const bool even = row % 2 == 0;
+    if (dark)
+        return even ? QColor(39, 39, 39) : QColor(29, 29, 29);
+    return even ? QColor(239, 239, 239) : QColor(255, 255, 255);
+}
+
+// ---- missed times ----
+
+void ClosingPage::rd_resultA_no_ValueChanged()
+{
+    guarded("rd_resultA_no.ValueChanged", [&] {
+        for (QWidget* c : std::initializer_list<QWidget*>{txt_missedBIB(), cbo_missedRun(), cbo_whynotusedsystemA(),
+                                                          cbo_datasource(), lst_missed(), btn_add()})
+            c->setEnabled(true);
+        txt_missedBIB()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void ClosingPage::rd_resultA_yes_ValueChanged()
+{
+    guarded("rd_resultA_yes.ValueChanged", [&] {
+        txt_missedBIB()->setEnabled(false);
+        cbo_missedRun()->setSelectedRowIndex(0);
+        cbo_missedRun()->setEnabled(false);
+        cbo_whynotusedsystemA()->setEnabled(false);
+        txt_otherreasons()->setEnabled(false);
+        cbo_datasource()->setSelectedRowIndex(0);
+        cbo_datasource()->setEnabled(false);
+        cbo_whynotusedsystemA()->setSelectedRowIndex(0);
+        cbo_whynotusedsystemA()->setEnabled(false);
+        lst_missed()->setEnabled(false);
+        btn_add()->setEnabled(false);
+        ControlFactory::setBackColour(txt_missedBIB(), Qt::white);
+    });
+}
+
+void ClosingPage::btn_add_Pressed()
+{
+    guarded("btn_add.Pressed", [&] {
+        TextField* bib = txt_missedBIB();
+        TextField* other = txt_otherreasons();
+        PopupMenu* run = cbo_missedRun();
+        PopupMenu* reason = cbo_whynotusedsystemA();
+        PopupMenu* source = cbo_datasource();
+        // The check joins the columns with commas: a comma in a cell would split it.
+        const QString noComma = QStringLiteral("Please do not use a comma.");
+        auto refuse = [&](const QString& message, QWidget* focus, QWidget* mark) {
+            w_.host().message(&w_, message);
+            if (mark)
+                w_.Set_Textfield_Warning(mark);
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
+        };
+        if (bib->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Please enter a BIB!"), bib, bib);
+        if (bib->text().contains(QLatin1Char(',')))
+            return refuse(noComma, bib, bib);
+        if (run->selectedRowIndex() <= 0)
+            return refuse(QStringLiteral("Please select a run!"), run, nullptr);
+        if (reason->selectedRowIndex() == 0)
+            return refuse(QStringLiteral("Please select a reason!"), reason, nullptr);
+        const bool otherReason = reason->selectedRowIndex() == kOtherReason;
+        if (otherReason && other->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Please enter an other reason!"), nullptr, other);
+        if (otherReason && other->text().contains(QLatin1Char(',')))
+            return refuse(noComma, other, other);
+        if (source->selectedRowIndex() == 0)
+            return refuse(QStringLiteral("Please select a data source"), source, nullptr);
+
+        ListBox* list = lst_missed();
+        list->addRow({});
+        const int row = list->lastRowIndex();
+        list->setCellText(row, 0, bib->text());
+        list->setCellText(row, 1, run->selectedRowText());
+        // The run number: the chosen row's tag, which is its position.
+        bool ok = false;
+        const int runNumber = run->selectedRowTag().toString().toInt(&ok);
+        list->setCellTag(row, 1, ok ? runNumber : run->selectedRowIndex());
+        list->setCellText(row, 2, reason->selectedRowText());
+        list->setCellTag(row, 2, reason->selectedRowIndex());
+        if (otherReason)
+            list->setCellText(row, 3, other->text());
+        list->setCellText(row, 4, source->selectedRowText());
+
+        bib->setText(QString());
+        run->setSelectedRowIndex(0);
+        reason->setSelectedRowIndex(0);
+        other->setText(QString());
+        source->setSelectedRowIndex(0);
+        bib->setFocus(Qt::OtherFocusReason);
+        if (list->rowCount() > 0)
+            btn_deleterow()->setEnabled(true);
+    });
+}
+
+void ClosingPage::btn_deleterow_Pressed()
+{
+    guarded("btn_deleterow.Pressed", [&] {
+        ListBox* list = lst_missed();
+        const int row = list->selectedRowIndex();
+        if (row < 0)
+            return;
+        list->removeRow(row);
+        if (list->rowCount() == 0)
+            btn_deleterow()->setEnabled(false);
+    });
+}
+
+void ClosingPage::cbo_whynotusedsystemA_SelectionChanged()
+{
+    guarded("cbo_whynotusedsystemA.SelectionChanged", [&] {
+        PopupMenu* m = cbo_whynotusedsystemA();
+        log(QStringLiteral("win_mainwindow.cbo_whynotusedsystemA.SelectionChanged"),
+            QStringLiteral("selected: ") + m->selectedRowText());
+        if (m->selectedRowIndex() == kOtherReason) {
+            txt_otherreasons()->setEnabled(true);
+            txt_otherreasons()->setFocus(Qt::OtherFocusReason);
+        } else {
+            txt_otherreasons()->setEnabled(false);
+            w_.TabToNextControl(m);
         }
     });
-    enterAsTab(w_, {"cbo_missedRun"});
+}
+
+// ---- comments ----
+
+void ClosingPage::btn_run3comment_Pressed()
+{
+    page_Timingpart2()->setSelectedPanelIndex(1);
+    btn_run2comment()->setVisible(true);
+    txt_comment3()->setFocus(Qt::OtherFocusReason);
+}
+
+void ClosingPage::btn_run2comment_Pressed()
+{
+    page_Timingpart2()->setSelectedPanelIndex(0);
+    txt_comment1()->setFocus(Qt::OtherFocusReason);
 }
 
 FORM_PAGE_ACCESSOR(ClosingPage, GroupBox, grp_timing2)

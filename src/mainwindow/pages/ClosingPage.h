@@ -3,6 +3,9 @@
 // per run) and the certification of the timing.
 #include "mainwindow/pages/FormPage.h"
 
+#include <QColor>
+#include <functional>
+
 class GroupBox;
 class Label;
 class ListBox;
@@ -19,6 +22,29 @@ public:
 
     QList<ControlSpec> controls() const override;
     void bind() override;
+    void open() override;
+
+    // Fits the comments and the run pop-up of the missed times to the run structure: the comment
+    // fields shown and their captions, the sub-page buttons, and the run rows (an empty row, then
+    // one per run; a row's tag is its position as text), the empty row selected. The rows are
+    // built first and replace the pop-up's in one step. Throws on a run-time error; what was set
+    // before stays.
+    void Configure();
+    // Answers the rule questions of Configure by name in place of the checker (tests); an empty
+    // function gives the checker back.
+    void setRuleAnswers(std::function<bool(const QString& rule)> answers) { ruleAnswers_ = std::move(answers); }
+
+    // Stripe of a missed-times row: even rows grey, odd rows white (darker pair when dark).
+    static QColor missedRowColour(int row, bool dark);
+
+    // ---- handlers ----
+    void rd_resultA_no_ValueChanged();
+    void rd_resultA_yes_ValueChanged();
+    void btn_add_Pressed();
+    void btn_deleterow_Pressed();
+    void cbo_whynotusedsystemA_SelectionChanged();
+    void btn_run3comment_Pressed();
+    void btn_run2comment_Pressed();
 
     GroupBox* grp_timing2() const;
     Label* lbl_whynotusedsystemA() const;
@@ -53,4 +79,9 @@ public:
     Label* lbl_verifyZEVrules() const;
     RadioButton* rd_verifyZEVrules_yes() const;
     RadioButton* rd_verifyZEVrules_no() const;
+
+private:
+    bool holds(const char* rule) const;
+
+    std::function<bool(const QString& rule)> ruleAnswers_;
 };

@@ -6,6 +6,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -226,6 +227,26 @@ void EventDataPage::setDateField(const QDateTime& when)
 }
 
 void EventDataPage::fillFromCompetitionData(const OrderedMap&) {}
+
+void EventDataPage::Configure()
+{
+    txt_tdnumber()->setVisible(false);
+    lbl_tdnumber()->setVisible(false);
+    btn_getcompetitiondata()->setEnabled(false);
+    if (!txt_racecodex()->text().trimmed().isEmpty() && cbo_discipline()->selectedRowIndex() > 0
+        && !txt_season()->text().trimmed().isEmpty())
+        btn_getcompetitiondata()->setEnabled(true);
+
+    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    if (!check)
+        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    if (!ClassSettings::HasItem(SettingsKey::sector))
+        throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
+    if (check->sector_with_TDnumber.contains(sectorSetting())) {
+        txt_tdnumber()->setVisible(true);
+        lbl_tdnumber()->setVisible(true);
+    }
+}
 
 // ---- pop-up handlers ----
 

@@ -35,6 +35,10 @@ public:
     void setDateField(const QDateTime& when);
     // Fills the page from the competition data received from the server (not built yet).
     void fillFromCompetitionData(const OrderedMap& data);
+    // Follows the race: "Get comp. data" once codex, sector and season are given, the TD number
+    // for the sectors whose reports carry it. Throws on a run-time error (no settings sector, no
+    // checker); the button is decided before.
+    void Configure();
 
     // ---- handlers ----
     void cbo_discipline_SelectionChanged();
