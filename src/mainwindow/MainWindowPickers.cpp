@@ -34,3 +34,8 @@ bool MainWindowPickers::setResultCompany()
 {
     return w_.services().database->SQLite_Set_ResultCompany();
 }
+
+bool MainWindowPickers::loadingReport() const
+{
+    return w_.services().xml->loadxml() != 0;
+}

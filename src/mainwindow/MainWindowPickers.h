@@ -13,6 +13,7 @@ public:
     const QWidget* mainStartClockHomologation() const override;
     bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override;
     bool setResultCompany() override;
+    bool loadingReport() const override;
 
 private:
     win_mainwindow& w_;

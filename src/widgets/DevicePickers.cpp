@@ -331,4 +331,101 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
     }
 }
 
+void Change_timingsupportdevicespecification(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* model,
+                                             const QList<PopupMenu*>& specPopups, Label* specLabel)
+{
+    try {
+        if (typeIds.isEmpty())
+            throw std::out_of_range("no device category");
+        const qint64 code = typeIds.first();
+        struct Word {
+            qint64 code;
+            const char* text;
+            const char* key;
+        };
+        // The heat start gates' key is the report model's own spelling.
+        static const Word words[] = {
+            {100, "active", "Transponder_category"},       {101, "passive", "Transponder_category"},
+            {102, "active", "Transponder_decoder_category"}, {103, "passive", "Transponder_decoder_category"},
+            {110, "with wand", "Heatstartgates_category"},   {111, "with photo cell", "Heatstartgates_category"},
+        };
+        for (const Word& w : words) {
+            if (w.code != code || !specLabel)
+                continue;
+            specLabel->setText(QLatin1String(w.text));
+            ClassRacesheetCheck::Racesheet.insert(QLatin1String(w.key), specLabel->text());
+        }
+        if (specPopups.isEmpty())
+            return;
+        const bool chosen = model->selectedRowIndex() > 0;
+        if (context.loadingReport()) {
+            for (PopupMenu* p : specPopups) {
+                if (chosen) {
+                    p->setEnabled(true);
+                } else {
+                    p->setSelectedRowIndex(p->rowCount() > 0 ? 0 : -1);
+                    p->setEnabled(false);
+                }
+            }
+            return;
+        }
+        if (code != 130)
+            return;
+        for (PopupMenu* p : specPopups) {
+            p->setSelectedRowIndex(p->rowCount() > 0 ? 0 : -1);
+            if (!chosen) {
+                p->setEnabled(false);
+                continue;
+            }
+            p->setEnabled(true);
+            // The user's own choice starts from "Select ..."; the program restores the defaults.
+            QString wanted;
+            const QString name = p->objectName().toLower().replace(QStringLiteral("cbo_pref_"), QStringLiteral("cbo_"));
+            static const QStringList keys = {"videostart_resolution", "videostart_frequency",
+                                             "videofinish_resolution", "videofinish_frequency"};
+            const QString key = name.mid(4);
+            const bool known = name.startsWith(QStringLiteral("cbo_")) && keys.contains(key);
+            if ((context.formState() == 1 || appState().win_settings_open == 1) && known)
+                wanted = ClassSettings::ItemText(key);
+            if (p->rowCount() == 0)
+                continue;
+            if (known && !p->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
+                ClassRacesheetCheck::Racesheet.insert(key.left(1).toUpper() + key.mid(1), wanted);
+            for (int row = 0; row < p->rowCount(); ++row) {
+                if (p->rowTag(row).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+                    p->setSelectedRowIndex(row);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("App.Change_timingsupportdevicespecification"));
+    }
+}
+
+namespace {
+
+void appendRows(PopupMenu* popup, std::initializer_list<std::pair<const char*, const char*>> rows)
+{
+    for (const auto& [text, tag] : rows) {
+        popup->addRow(QString::fromUtf8(text));
+        popup->setRowTag(popup->lastRowIndex(), QString::fromLatin1(tag));
+    }
+    popup->setSelectedRowIndex(0);
+}
+
+}
+
+void Get_Resolutions(PopupMenu* popup)
+{
+    appendRows(popup, {{"Select ...", ""}, {"480p", "480p"}, {"576p", "576p"}, {"720p", "720p"}, {"1080p", "1080p"},
+                       {"2160p (4K)", "2160p"}, {"3072p (5K)", "3072p"}, {"4320p (8K)", "4320p"}});
+}
+
+void Get_Frequencies(PopupMenu* popup)
+{
+    appendRows(popup, {{"Select ...", ""}, {"24 fps", "24"}, {"25 fps", "25"}, {"30 fps", "30"}, {"60 fps", "60"},
+                       {"100 fps", "100"}, {">100 fps", "100+"}});
+}
+
 }

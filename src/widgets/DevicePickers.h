@@ -27,6 +27,8 @@ public:
     virtual bool setResultCompany() = 0;
     // The current season, a four-digit year; "" when it cannot be determined.
     virtual QString currentSeason() const;
+    // A report file is being loaded into the main window's form.
+    virtual bool loadingReport() const { return false; }
 };
 
 namespace DevicePickers {
@@ -57,6 +59,17 @@ void Change_timingdevicehomologation(PickerContext& context, PopupMenu* model, Q
 // Refills a result-software pop-up: "Select...", the companies, a separator before "Other".
 // False only after a run-time error.
 bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString& selected);
+
+// The specification of a support-device row by the first category code: the word of a transponder,
+// decoder or heat-start-gate model into the label and the report; for video (130) the resolution
+// and frame-rate pop-ups, enabled with a model and set to the saved defaults while the program
+// fills the form or the settings window is open.
+void Change_timingsupportdevicespecification(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* model,
+                                             const QList<PopupMenu*>& specPopups, Label* specLabel);
+// Append the video resolution / frame-rate rows ("Select ..." with an empty tag first) and select
+// row 0.
+void Get_Resolutions(PopupMenu* popup);
+void Get_Frequencies(PopupMenu* popup);
 
 // The two two-line texts of the status label.
 QString expiredText(const QString& season);

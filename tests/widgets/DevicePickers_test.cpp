@@ -266,4 +266,64 @@ TEST_F(DevicePickersTest, ResultSoftwarePopupHasSelectCompaniesSeparatorAndOther
     EXPECT_EQ(software.selectedRowIndex(), 0);
 }
 
+TEST_F(DevicePickersTest, SpecificationWordGoesToTheLabelAndTheReportKeyOfItsRow)
+{
+    ClassRacesheetCheck::Define_Racesheet();
+    struct Case {
+        qint64 code;
+        QString word, key;
+    } cases[] = {
+        {100, "active", "Transponder_category"},         {101, "passive", "Transponder_category"},
+        {102, "active", "Transponder_decoder_category"}, {103, "passive", "Transponder_decoder_category"},
+        {110, "with wand", "Heatstartgates_category"},   {111, "with photo cell", "Heatstartgates_category"},
+    };
+    for (const Case& c : cases) {
+        warning->setText("before");
+        DevicePickers::Change_timingsupportdevicespecification(context, {c.code}, model, {}, warning);
+        EXPECT_EQ(warning->text(), c.word) << c.code;
+        EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(c.key).toString(), c.word) << c.code;
+    }
+    EXPECT_FALSE(ClassRacesheetCheck::Racesheet.contains("Heatstatrgates_category"));
+    // Codes of no row (0, and video on a label row) change nothing.
+    for (qint64 code : {0, 130}) {
+        DevicePickers::Change_timingsupportdevicespecification(context, {code}, model, {}, warning);
+        EXPECT_EQ(warning->text(), "with photo cell");
+    }
+}
+
+TEST_F(DevicePickersTest, VideoPopupsFollowTheModelAndTakeTheSavedDefaultsWhileTheProgramFills)
+{
+    ClassRacesheetCheck::Define_Racesheet();
+    PopupMenu resolution, frequency;
+    resolution.setObjectName("cbo_videostart_resolution");
+    frequency.setObjectName("cbo_videostart_frequency");
+    DevicePickers::Get_Resolutions(&resolution);
+    DevicePickers::Get_Frequencies(&frequency);
+    ASSERT_EQ(frequency.rowCount(), 7);
+    EXPECT_EQ(frequency.rowText(6), ">100 fps");
+    EXPECT_EQ(frequency.rowTag(6).toString(), "100+");
+    EXPECT_EQ(resolution.rowTag(5).toString(), "2160p");
+    EXPECT_EQ(frequency.selectedRowIndex(), 0);
+
+    ClassSettings::SetItem("videostart_resolution", "1080P");
+    ClassSettings::SetItem("videostart_frequency", "999");
+    model->addRow("Select ...", "0");
+    model->addRow("Cam", "1,9999,130");
+    model->setSelectedRowIndex(1);
+    context.state = 1;
+    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr);
+    EXPECT_TRUE(resolution.isEnabled() && frequency.isEnabled());
+    EXPECT_EQ(resolution.selectedRowText(), "1080p");
+    EXPECT_EQ(frequency.selectedRowIndex(), 0) << "a saved value no row carries";
+    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Videostart_resolution").toString(), "1080P");
+    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Videostart_frequency").toString(), "999");
+
+    // "Select ..." as model: both back on row 0 and disabled.
+    model->setSelectedRowIndex(0);
+    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr);
+    EXPECT_FALSE(resolution.isEnabled() || frequency.isEnabled());
+    EXPECT_EQ(resolution.selectedRowIndex(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+}
+
 }

@@ -577,9 +577,11 @@ void TimingDevicesPage::Load_DeviceLists()
                 DevicePickers::Load_timingdevicebrand(get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
         }
     }
-    if (w_.registry().contains(QStringLiteral("cbo_software_brand")))
+    if (w_.registry().contains(QStringLiteral("cbo_software_brand"))) {
         DevicePickers::Load_resultcompany(*pickers_, get<PopupMenu>(QStringLiteral("cbo_software_brand")),
                                           ClassSettings::Get(SettingsKey::software_brand));
+        get<TextField>(QStringLiteral("txt_software_version"))->setText(ClassSettings::Get(SettingsKey::software_version));
+    }
 }
 
 void TimingDevicesPage::brand_SelectionChanged(int k)
