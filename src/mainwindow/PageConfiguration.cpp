@@ -1,6 +1,7 @@
 // The configuration of the pages by discipline: the title, the lists and the controls that follow
 // the settings' sector and the chosen event, and the move-times menu.
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/SupportSystemsPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -71,6 +72,8 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             ev.btn_getcompetitiondata()->setEnabled(ready);
         } else if (page == 2) {
             timingDevices().Configure();
+        } else if (page == 3) {
+            supportSystems().Configure();
         } else if (page == 4) {
             timing().configureRunStructure();
         }

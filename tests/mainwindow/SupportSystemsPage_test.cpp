@@ -159,4 +159,35 @@ TEST_F(SupportSystemsPageTest, ModelTagsDriveTheSpecificationAndSoftwareOtherOpe
     EXPECT_EQ(p.txt_software_version()->text(), "");
 }
 
+TEST_F(SupportSystemsPageTest, RowsOfferedFollowTheRulesOfSectorAndCompetition)
+{
+    // Rows: heat start gates, transponder lines, video start, video finish.
+    struct Case {
+        const char* sector;
+        const char* competition;
+        bool heat, transponder, videoStart, videoFinish;
+    } cases[] = {
+        {"FS", "MO", false, false, false, false}, // none
+        {"AL", "DH", false, false, false, true},  // photo finish only
+        {"AL", "TE", false, true, false, true},   // transponders: both lines
+        {"CC", "SF", true, true, false, true},
+        {"NK", "GU", false, true, true, true},
+    };
+    SupportSystemsPage& p = w->supportSystems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sector) + " " + c.competition);
+        ClassSettings::SetItems(OrderedMap{{"sector", c.sector}});
+        appState().competition = c.competition;
+        w->EnableDisable_PageControls(3);
+        EXPECT_EQ(!p.cbo_heatstartgates_model()->isHidden(), c.heat);
+        EXPECT_EQ(!p.lbl_heatstartgates_specification()->isHidden(), c.heat);
+        EXPECT_EQ(!p.cbo_transponder_brand()->isHidden(), c.transponder);
+        EXPECT_EQ(!p.lbl_transponder_decoder_specification()->isHidden(), c.transponder);
+        EXPECT_EQ(!p.cbo_videostart_frequency()->isHidden(), c.videoStart);
+        EXPECT_EQ(!p.lbl_videofinish()->isHidden(), c.videoFinish);
+        EXPECT_EQ(!p.cbo_videofinish_brand()->isHidden(), c.videoFinish);
+        EXPECT_FALSE(p.cbo_software_brand()->isHidden());
+    }
+}
+
 }

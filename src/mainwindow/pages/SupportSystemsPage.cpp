@@ -154,6 +154,38 @@ void SupportSystemsPage::open()
     DevicePickers::Get_Frequencies(cbo_videofinish_frequency());
 }
 
+void SupportSystemsPage::Configure()
+{
+    const QStringList heat = {"lbl_heatstartgate", "cbo_heatstartgates_brand", "cbo_heatstartgates_model",
+                              "lbl_heatstartgates_specification"};
+    const QStringList transponder = {"lbl_transponder", "lbl_transponder_decoder", "lbl_transponder_specification",
+                                     "lbl_transponder_decoder_specification", "cbo_transponder_brand",
+                                     "cbo_transponder_model", "cbo_transponder_decoder_brand",
+                                     "cbo_transponder_decoder_model"};
+    const QStringList videoStart = {"lbl_videostart", "cbo_videostart_brand", "cbo_videostart_model",
+                                    "cbo_videostart_resolution", "cbo_videostart_frequency"};
+    const QStringList videoFinish = {"lbl_videofinish", "cbo_videofinish_brand", "cbo_videofinish_model",
+                                     "cbo_videofinish_resolution", "cbo_videofinish_frequency"};
+    auto show = [this](const QStringList& names, bool visible) {
+        for (const QString& n : names)
+            get<QWidget>(n)->setVisible(visible);
+    };
+    show(heat + transponder + videoStart + videoFinish, false);
+    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    if (!check)
+        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+    const QString sector = ClassSettings::Get(SettingsKey::sector);
+    const QString& competition = appState().competition;
+    if (check->Has_heatstartgate(sector, competition))
+        show(heat, true);
+    if (check->Has_transponder(sector, competition))
+        show(transponder, true);
+    if (check->Has_videostart(sector, competition))
+        show(videoStart, true);
+    if (check->Has_photofinish(sector, competition))
+        show(videoFinish, true);
+}
+
 void SupportSystemsPage::model_SelectionChanged(int k)
 {
     const QString tag = QStringLiteral("win_mainwindow.") + modelOf(k) + QStringLiteral(".SelectionChanged");

@@ -15,6 +15,10 @@ public:
     QList<ControlSpec> controls() const override;
     void bind() override;
     void open() override;
+    // Shows the support rows the rules allow for the sector and competition of the settings:
+    // heat start gates, transponder chips and decoder, video at the start, video at the finish
+    // (with photo finish). The result software is always shown. Throws on a run-time error.
+    void Configure();
 
     // ---- handlers ----
     // Brand choice of support row k (0 transponder, 1 decoder, 2 heat start gates, 3 video start,
