@@ -47,6 +47,13 @@ public:
     }
     bool SQLite_Set_Category(const QString& sector) override { return db_.SQLite_Set_Category(sector); }
     bool SQLite_Set_Discipline(const QString& sector) override { return db_.SQLite_Set_Discipline(sector); }
+    bool SQLite_Set_DeviceCategory() override { return db_.SQLite_Set_DeviceCategory(); }
+    bool SQLite_Set_TimingDeviceBrand() override { return db_.SQLite_Set_TimingDeviceBrand(); }
+    bool SQLite_Set_TimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override
+    {
+        return db_.SQLite_Set_TimingDeviceModel(typeIds, companyId);
+    }
+    bool SQLite_Set_ResultCompany() override { return db_.SQLite_Set_ResultCompany(); }
 
 private:
     ClassDatabaseOperation& db_;
@@ -90,7 +97,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.pdf = std::make_unique<UnavailableReportPdfWriter>();
     s.email = std::make_unique<UnavailableEmailWindows>();
     s.update = std::make_unique<UnavailableUpdateWindow>();
-    s.add = std::make_unique<UnavailableAddWindows>();
+    s.add = addWindows();
     s.settings = std::make_unique<NoSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     return s;

@@ -12,4 +12,6 @@ namespace AppMainWindowServices {
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db);
 // The database service as the main window uses it.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db);
+// The three "Add" windows, run modally over the program's reference database.
+std::unique_ptr<AddWindows> addWindows();
 }

@@ -140,7 +140,8 @@ public:
     // Own timing companies (names in upper case) and device models; duplicate checks; deletes.
     // After SQLite_Add_TimingCompany_Local, localDb().lastInsertRowId() is the id it was given.
     bool SQLite_Add_TimingCompany_Local(const QString& recid, const QString& name, const QString& other);
-    bool SQLite_Check_TimingCompanyName_Exists(const QString& name);
+    // lookedUp (when given) tells a name not found from a look-up that failed.
+    bool SQLite_Check_TimingCompanyName_Exists(const QString& name, bool* lookedUp = nullptr);
     bool SQLite_Add_TimingDevice(const QString& companyId, qint64 category, const QString& model);
     bool SQLite_Check_DeviceName_Exists(const QString& companyId, const QList<qint64>& categories,
                                         const QString& model);

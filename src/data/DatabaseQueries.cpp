@@ -301,8 +301,11 @@ bool ClassDatabaseOperation::SQLite_Set_TimingDeviceBrand()
             brands.insert(row.at(0), row.at(1));
         return Read;
     });
-    if (outcome == Failed)
+    if (outcome == Failed) {
+        // Nothing half-read stays cached: the next fill queries again.
+        brands.clear();
         return false;
+    }
     brands.insert(QStringLiteral("99"), kOther);
     return true;
 }
@@ -504,14 +507,20 @@ bool ClassDatabaseOperation::SQLite_Add_TimingCompany_Local(const QString& recid
     });
 }
 
-bool ClassDatabaseOperation::SQLite_Check_TimingCompanyName_Exists(const QString& name)
+bool ClassDatabaseOperation::SQLite_Check_TimingCompanyName_Exists(const QString& name, bool* lookedUp)
 {
     const QString sql = QStringLiteral(
         "SELECT Recid,Companyname,Other FROM timingcompany WHERE Companyname IN (?,?,?) UNION "
         "SELECT Recid,Companyname,Other FROM timingcompany_local WHERE Companyname IN (?,?,?)");
+    if (lookedUp)
+        *lookedUp = false;
     return runLocal(*this, SQLiteaddvalues, "SQLite_Check_TimingCompanyName_Exists", false, false,
-                    pathError(QStringLiteral("DB error: "), QStringLiteral(","), sql),
-                    [&] { return !selectTexts(sql, caseForms(name) + caseForms(name)).isEmpty(); });
+                    pathError(QStringLiteral("DB error: "), QStringLiteral(","), sql), [&] {
+        const bool found = !selectTexts(sql, caseForms(name) + caseForms(name)).isEmpty();
+        if (lookedUp)
+            *lookedUp = true;
+        return found;
+    });
 }
 
 bool ClassDatabaseOperation::SQLite_Add_TimingDevice(const QString& companyId, qint64 category,

@@ -206,6 +206,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
                 for (const auto& sector : check->sectors_racesheett)
                     eventData().cbo_discipline()->addRow(sector.second, sector.first);
             Set_DisciplineParameter();
+            timingDevices().Load_DeviceLists();
             timingDevices().selectDefaultConnections();
             services_.xml->setLoadxml(0);
             appState().newVersion = false;

@@ -2,6 +2,7 @@
 // the settings' sector and the chosen event, and the move-times menu.
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/SupportSystemsPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -69,6 +70,8 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             eventData().Configure();
         } else if (page == 2) {
             timingDevices().Configure();
+        } else if (page == 3) {
+            supportSystems().Configure();
         } else if (page == 4) {
             timing().configureRunStructure();
             configureTimingPage4();

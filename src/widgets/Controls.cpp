@@ -168,6 +168,17 @@ void PopupMenu::addRow(const QString& text, const QVariant& tag)
     silent_ = was;
 }
 
+void PopupMenu::addSeparator()
+{
+    const bool was = silent_;
+    const int keep = currentIndex();
+    silent_ = true;
+    insertSeparator(count());
+    if (currentIndex() != keep)
+        setCurrentIndex(keep);
+    silent_ = was;
+}
+
 void PopupMenu::removeAllRows()
 {
     const bool was = silent_;

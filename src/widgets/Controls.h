@@ -85,6 +85,8 @@ public:
     explicit PopupMenu(QWidget* parent = nullptr);
 
     void addRow(const QString& text, const QVariant& tag = QVariant());
+    // A separator line; Qt counts it as a row without text or tag.
+    void addSeparator();
     void removeAllRows();
     int rowCount() const { return count(); }
     int lastRowIndex() const { return count() - 1; }

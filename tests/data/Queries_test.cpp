@@ -271,12 +271,18 @@ TEST_F(QueriesTest, BrandListUnitesOwnCompaniesNotNamedLikeAFederationOneInByteO
     EXPECT_EQ(appState().timingdevicebrand.value("4").toString(), "Zeta");
 }
 
-TEST_F(QueriesTest, BrandQueryFailureLeavesOnlySelectWithoutLeadingComma)
+TEST_F(QueriesTest, BrandQueryFailureDiscardsTheListSoTheNextFillQueriesAgain)
 {
-    exec("DROP TABLE timingcompany_local");
+    exec("ALTER TABLE timingcompany_local RENAME TO moved");
     EXPECT_FALSE(db->SQLite_Set_TimingDeviceBrand());
-    EXPECT_EQ(entries(appState().timingdevicebrand), (Entries{{"0", S}}));
+    EXPECT_TRUE(appState().timingdevicebrand.isEmpty());
     EXPECT_TRUE(log().contains("SQLite_Set_TimingDeviceBrand || Database Error: no such table"));
+
+    exec("ALTER TABLE moved RENAME TO timingcompany_local");
+    EXPECT_TRUE(db->SQLite_Set_TimingDeviceBrand());
+    EXPECT_EQ(entries(appState().timingdevicebrand).first(), (std::pair<QString, QString>{"0", S}));
+    EXPECT_EQ(entries(appState().timingdevicebrand).last(), (std::pair<QString, QString>{"99", "Other"}));
+    EXPECT_GT(appState().timingdevicebrand.size(), 2);
 }
 
 TEST_F(QueriesTest, ModelListTagsSeasonWindowAndOwnCompanyModels)

@@ -117,6 +117,16 @@ struct ScriptedDatabase : MainWindowDatabase {
     bool serverReachable() override { return host.server; }
     bool SQLite_Set_Category(const QString& sector) override { return host.SQLite_Set_Category(sector); }
     bool SQLite_Set_Discipline(const QString& sector) override { return host.SQLite_Set_Discipline(sector); }
+    bool SQLite_Set_DeviceCategory() override { return host.realLists && host.realLists->SQLite_Set_DeviceCategory(); }
+    bool SQLite_Set_TimingDeviceBrand() override
+    {
+        return host.realLists && host.realLists->SQLite_Set_TimingDeviceBrand();
+    }
+    bool SQLite_Set_TimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override
+    {
+        return host.realLists && host.realLists->SQLite_Set_TimingDeviceModel(typeIds, companyId);
+    }
+    bool SQLite_Set_ResultCompany() override { return host.realLists && host.realLists->SQLite_Set_ResultCompany(); }
     ScriptedHost& host;
 };
 

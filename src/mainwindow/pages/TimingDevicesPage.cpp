@@ -1,6 +1,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 
 #include "mainwindow/ControlFamilies.h"
+#include "mainwindow/MainWindowPickers.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/win_mainwindow.h"
 
@@ -11,6 +12,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "widgets/DevicePickers.h"
 
 #include <QPainter>
 
@@ -50,6 +52,35 @@ const DeviceRow kRows[] = {
     {"finishcellsB", "2", "Finish Cells B red course", false, FirstShown::CanvasOnly},
     {"photofinishA", "", "Photo Finish A (if used)", true, FirstShown::CanvasAndWarning},
     {"photofinishB", "", "Photo Finish B (if used)", true, FirstShown::CanvasAndWarning},
+};
+
+// Device categories and the settings key of the default model, by row.
+const qint64 kCategory[] = {1, 1, 1, 1, 10, 10, 40, 20, 20, 20, 20, 30, 30};
+const char* const kModelKey[] = {"timerA_model", "timerB_model", "timerAstart_model", "timerBstart_model",
+                                 "startdevice_model", "startdevice_model2", "startclock_model",
+                                 "finishcellsA_model", "finishcellsB_model", "finishcellsA_model2",
+                                 "finishcellsB_model2", "photofinishA_model", "photofinishB_model"};
+
+// The window's brand pop-ups with the settings key of their saved brand, in filling order.
+const std::pair<const char*, const char*> kBrandDefaults[] = {
+    {"cbo_timerA_brand", "timerA_brand"},
+    {"cbo_timerB_brand", "timerB_brand"},
+    {"cbo_timerAstart_brand", "timerAstart_brand"},
+    {"cbo_timerBstart_brand", "timerBstart_brand"},
+    {"cbo_startdevice_brand1", "startdevice_brand"},
+    {"cbo_startdevice_brand2", "startdevice_brand2"},
+    {"cbo_startclock_brand", "startclock_brand"},
+    {"cbo_finishcellsA_brand1", "finishcellsA_brand"},
+    {"cbo_finishcellsB_brand1", "finishcellsB_brand"},
+    {"cbo_finishcellsA_brand2", "finishcellsA_brand2"},
+    {"cbo_finishcellsB_brand2", "finishcellsB_brand2"},
+    {"cbo_photofinishA_brand", "photofinishA_brand"},
+    {"cbo_photofinishB_brand", "photofinishB_brand"},
+    {"cbo_videostart_brand", "videostart_brand"},
+    {"cbo_videofinish_brand", "videofinish_brand"},
+    {"cbo_transponder_brand", "transponder_brand"},
+    {"cbo_transponder_decoder_brand", "transponder_decoder_brand"},
+    {"cbo_heatstartgates_brand", "heatstartgates_brand"},
 };
 
 struct RowNames {
@@ -174,7 +205,8 @@ QString sector()
 } // namespace
 
 TimingDevicesPage::TimingDevicesPage(win_mainwindow& window)
-    : FormPage(window), popups_(std::make_unique<NoInformationPopups>())
+    : FormPage(window), popups_(std::make_unique<NoInformationPopups>()),
+      pickers_(std::make_unique<MainWindowPickers>(window))
 {
 }
 
@@ -276,6 +308,13 @@ void TimingDevicesPage::bind()
     for (const QString& n : connections) {
         PopupMenu* p = get<PopupMenu>(n);
         QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] { connection_SelectionChanged(p); });
+    }
+    for (int k = 0; k < int(std::size(kRows)); ++k) {
+        const RowNames n = namesOf(kRows[k]);
+        QObject::connect(get<PopupMenu>(n.brand), &PopupMenu::selectionChanged, &w_,
+                         [this, k] { brand_SelectionChanged(k); });
+        QObject::connect(get<PopupMenu>(n.model), &PopupMenu::selectionChanged, &w_,
+                         [this, k] { model_SelectionChanged(k); });
     }
     QObject::connect(chk_systemA_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemA_notused_ValueChanged(); });
     QObject::connect(chk_systemB_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemB_notused_ValueChanged(); });
@@ -505,9 +544,124 @@ void TimingDevicesPage::Set_StartDeviceModels()
     }
 }
 
-void TimingDevicesPage::changeTimingDeviceModel(const QList<qint64>&, PopupMenu*, PopupMenu*, const QString&,
-                                                QWidget*, QWidget*, QWidget*, QWidget*)
+void TimingDevicesPage::changeTimingDeviceModel(const QList<qint64>& categories, PopupMenu* brand, PopupMenu* model,
+                                                const QString& modelText, QWidget* serial, QWidget* homologation,
+                                                QWidget* status, QWidget* warning)
 {
+    DevicePickers::Change_timingdevicemodel(*pickers_, categories, brand, model, modelText, serial, homologation,
+                                            status, warning);
+}
+
+PickerContext& TimingDevicesPage::pickers() const
+{
+    return *pickers_;
+}
+
+void TimingDevicesPage::Load_DeviceLists()
+{
+    // The program fills the form: the brand handlers restore the saved models (state 1), also
+    // when the opening has already gone back to 0 (no update check ran).
+    const qint64 state = w_.open.exchange(1);
+    struct Restore {
+        win_mainwindow& w;
+        qint64 state;
+        ~Restore() { w.open = state; }
+    } restore{w_, state};
+    MainWindowDatabase& db = *w_.services().database;
+    db.SQLite_Set_DeviceCategory();
+    if (db.SQLite_Set_TimingDeviceBrand()) {
+        for (const auto& [name, key] : kBrandDefaults) {
+            const QString n = QString::fromLatin1(name);
+            // The support-systems page's pop-ups are filled once that page has them.
+            if (w_.registry().contains(n))
+                DevicePickers::Load_timingdevicebrand(get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
+        }
+    }
+    if (w_.registry().contains(QStringLiteral("cbo_software_brand"))) {
+        DevicePickers::Load_resultcompany(*pickers_, get<PopupMenu>(QStringLiteral("cbo_software_brand")),
+                                          ClassSettings::Get(SettingsKey::software_brand));
+        get<TextField>(QStringLiteral("txt_software_version"))->setText(ClassSettings::Get(SettingsKey::software_version));
+    }
+}
+
+void TimingDevicesPage::brand_SelectionChanged(int k)
+{
+    const RowNames n = namesOf(kRows[k]);
+    const QString tag = QStringLiteral("win_mainwindow.") + n.brand + QStringLiteral(".SelectionChanged");
+    try {
+        PopupMenu* brand = get<PopupMenu>(n.brand);
+        PopupMenu* model = get<PopupMenu>(n.model);
+        log(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
+        const bool startDevice = k == 4 || k == 5;
+        if (!startDevice)
+            w_.devicecategory = {kCategory[k]};
+        const qint64 open = w_.open;
+        if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
+            && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
+            w_.Show_Warning_Other_TimingCompany(brand);
+            if (model->rowCount() > 0)
+                model->setSelectedRowIndex(0);
+        }
+        const bool photo = k >= 11;
+        QWidget* serial = get<QWidget>(n.serial);
+        QWidget* homologation = photo ? nullptr : get<QWidget>(n.homologation);
+        QWidget* status = photo ? nullptr : get<QWidget>(n.canvas);
+        QWidget* warning = photo ? nullptr : get<QWidget>(n.warning);
+        auto refill = [&](bool allStartCategories, const QString& keep) {
+            const QList<qint64> codes = startDevice ? Get_StartDeviceCategory(allStartCategories) : w_.devicecategory;
+            changeTimingDeviceModel(codes, brand, model, keep, serial, homologation, status, warning);
+        };
+        if (open == 1)
+            refill(true, ClassSettings::ItemText(QLatin1String(kModelKey[k])));
+        else if (open == 99)
+            refill(false, QString());
+        else if (appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0 || open == 2)
+            refill(false, model->selectedRowText());
+        if (k == 2 || k == 3) {
+            const bool shown = brand->selectedRowIndex() > 0;
+            const QString side = k == 2 ? QStringLiteral("A") : QStringLiteral("B");
+            get<QWidget>(QStringLiteral("lbl_system") + side + QStringLiteral("startsync"))->setVisible(shown);
+            get<QWidget>(QStringLiteral("txt_syncconfirm1_") + side + QStringLiteral("_start"))->setVisible(shown);
+        }
+        w_.TabToNextControl(brand);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void TimingDevicesPage::model_SelectionChanged(int k)
+{
+    const RowNames n = namesOf(kRows[k]);
+    const QString tag = QStringLiteral("win_mainwindow.") + n.model + QStringLiteral(".SelectionChanged");
+    try {
+        PopupMenu* model = get<PopupMenu>(n.model);
+        PopupMenu* brand = get<PopupMenu>(n.brand);
+        log(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + model->selectedRowText());
+        if (k == 4) {
+            w_.devicecategory = Get_StartDeviceCategory(w_.open == 1);
+        } else if (k == 5) {
+            w_.devicecategory = {10, 15, 20};
+            if (checker().Has_startgun(sector(), appState().competition))
+                w_.devicecategory = {10, 15, 16, 17, 20};
+        }
+        if (w_.open == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
+            && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
+            const QString companyId = brand->rowTag(brand->selectedRowIndex()).toString();
+            w_.Show_Warning_Other_Device(model, brand, companyId);
+        }
+        // The add window may have put a new model in place of "Other": read the row afresh.
+        const int row = model->selectedRowIndex();
+        if ((row != appState().cbo_oldindex || row == 0)
+            && model->selectedRowText().toUpper() != QStringLiteral("OTHER")) {
+            const bool photo = k >= 11;
+            DevicePickers::Change_timingdevicehomologation(
+                *pickers_, model, get<QWidget>(n.serial), photo ? nullptr : get<QWidget>(n.homologation),
+                photo ? nullptr : get<Label>(n.warning), photo ? nullptr : get<Canvas>(n.canvas));
+        }
+        w_.TabToNextControl(model);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
 }
 
 // ---- handlers ----

@@ -11,6 +11,8 @@
 #include <memory>
 
 class BevelButton;
+class MainWindowPickers;
+class PickerContext;
 class Canvas;
 class CheckBox;
 class GroupBox;
@@ -52,12 +54,22 @@ public:
     QList<qint64> Get_StartDeviceCategory(bool all);
     // The start-device model lists follow the event (all categories while the window opens).
     void Set_StartDeviceModels();
-    // Refills a device row's model pop-up for the given device categories (not built yet).
+    // Refills a device row's model pop-up for the given device categories (the pickers' cascade).
     void changeTimingDeviceModel(const QList<qint64>& categories, PopupMenu* brand, PopupMenu* model,
                                  const QString& modelText, QWidget* serial, QWidget* homologation,
                                  QWidget* status, QWidget* warning);
 
+    // The pickers' view of this window, shared with the other pages and the add windows.
+    PickerContext& pickers() const;
+    // When the start-up initialisation hands over: the device categories, then every brand
+    // pop-up of the window with its saved brand (the model pop-ups follow through the brand
+    // handlers) and the result-software pop-up with its saved company.
+    void Load_DeviceLists();
+
     // ---- handlers ----
+    // Brand and model choice of device row k (0 timer A ... 12 photo finish B, top to bottom).
+    void brand_SelectionChanged(int k);
+    void model_SelectionChanged(int k);
     // Press on a brand or model pop-up: closes an information pop-up and remembers the row shown
     // (cbo_oldindex); `mark` also flags the coming change as made by hand (manualChange).
     bool devicePopup_MouseDown(PopupMenu* popup, bool mark);
@@ -191,5 +203,6 @@ private:
     void styleHelpButtons();
 
     std::unique_ptr<InformationPopups> popups_;
+    std::unique_ptr<MainWindowPickers> pickers_;
     std::function<bool(const QString&)> ruleAnswers_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The windows that add an own entry to the local reference lists when the user picks "Other":
 // a device model of a company (win_add_timingdevice), a timing company (win_add_timingcompany)
-// and a result-software company. Each refills the pop-ups it was opened for.
+// and a result-software company. Each refills the pop-ups it was opened for. `device` and `company`
+// are the model pop-up in which "Other" was chosen and its row's brand pop-up.
 #include <QString>
 
 class PopupMenu;

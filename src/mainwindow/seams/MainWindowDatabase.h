@@ -4,6 +4,7 @@
 // are also called from the window's workers.
 #include "services/OrderedMap.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,12 @@ public:
     // dictionaries.
     virtual bool SQLite_Set_Category(const QString& sector) = 0;
     virtual bool SQLite_Set_Discipline(const QString& sector) = 0;
+    // The timing-device lists: device categories, the brand list (read while empty), a company's
+    // models for device categories, the result-software companies; true when ready.
+    virtual bool SQLite_Set_DeviceCategory() = 0;
+    virtual bool SQLite_Set_TimingDeviceBrand() = 0;
+    virtual bool SQLite_Set_TimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) = 0;
+    virtual bool SQLite_Set_ResultCompany() = 0;
 };
 
 // A window without a database (tools): nothing to check, no lists, no server.
@@ -35,4 +42,8 @@ public:
     bool serverReachable() override { return false; }
     bool SQLite_Set_Category(const QString&) override { return false; }
     bool SQLite_Set_Discipline(const QString&) override { return false; }
+    bool SQLite_Set_DeviceCategory() override { return false; }
+    bool SQLite_Set_TimingDeviceBrand() override { return false; }
+    bool SQLite_Set_TimingDeviceModel(const QList<qint64>&, const QString&) override { return false; }
+    bool SQLite_Set_ResultCompany() override { return false; }
 };

@@ -1,0 +1,60 @@
+// The "Add" windows as the main window opens them: each built anew over the program's reference
+// database and the main window's brand pop-ups, and run modally.
+#include "app/AppMainWindowServices.h"
+
+#include "dialogs/win_add_resultcompany.h"
+#include "dialogs/win_add_timingcompany.h"
+#include "dialogs/win_add_timingdevice.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
+#include "mainwindow/win_mainwindow.h"
+#include "services/AppState.h"
+#include "widgets/Controls.h"
+
+namespace {
+
+class DialogAddWindows : public AddWindows {
+public:
+    void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) override
+    {
+        win_add_timingdevice window(support(), device, company, companyid);
+        window.exec();
+    }
+    void showAddTimingCompany(PopupMenu* brand) override
+    {
+        win_add_timingcompany window(support(), brand);
+        window.exec();
+    }
+    void showAddResultCompany(PopupMenu* software) override
+    {
+        win_add_resultcompany window(support(), software);
+        window.exec();
+    }
+
+private:
+    static AddWindowSupport support()
+    {
+        AddWindowSupport s;
+        s.database = appState().Databaseoperation;
+        s.settingsOpen = appState().win_settings_open == 1;
+        if (win_mainwindow* w = win_mainwindow::instance()) {
+            s.pickers = &w->timingDevices().pickers();
+            s.devicecategory = w->devicecategory;
+            // The settings window's pop-ups join once that window is part of the program.
+            s.brandPopup = [w](const QString& name) -> PopupMenu* {
+                return w->registry().contains(name) ? w->registry().get<PopupMenu>(name) : nullptr;
+            };
+        }
+        return s;
+    }
+};
+
+}
+
+namespace AppMainWindowServices {
+
+std::unique_ptr<AddWindows> addWindows()
+{
+    return std::make_unique<DialogAddWindows>();
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The pickers' view of the main window: its form state, its device group boxes, its start-clock
+// homologation field and the reference lists of its database service.
+#include "widgets/DevicePickers.h"
+
+class win_mainwindow;
+
+class MainWindowPickers : public PickerContext {
+public:
+    explicit MainWindowPickers(win_mainwindow& window) : w_(window) {}
+    qint64 formState() const override;
+    bool isMainDeviceGroup(const QWidget* container) const override;
+    const QWidget* mainStartClockHomologation() const override;
+    bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override;
+    bool setResultCompany() override;
+    bool loadingReport() const override;
+
+private:
+    win_mainwindow& w_;
+};
