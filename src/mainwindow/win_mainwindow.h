@@ -94,6 +94,8 @@ public:
     void ShowHide_OptionMoveMenu(bool show, qint64 runs);
     bool Check_Data(const QString& kind);
     void SavePDF();
+    // Moves the times, bib numbers and best time of run fromRun into run toRun ("1" to "3").
+    void CopyTimes(const QString& fromRun, const QString& toRun);
     void ClearFormDataOnPage(qint64 page);
     void Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text);
     QPixmap Set_Button_Background(QWidget* button, qint64 state);
