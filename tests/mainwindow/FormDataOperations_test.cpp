@@ -3,6 +3,11 @@
 #include "MainWindowFixture.h"
 
 #include "report/FormView.h"
+#include "services/SettingsKeys.h"
+#include "services/UserDialogs.h"
+
+#include <QDir>
+#include <QStandardPaths>
 #include "services/ClassLog.h"
 
 #include <QFile>
@@ -101,6 +106,128 @@ TEST_F(MainWindowTest, MoveTimesOfAnEmptyRunEmptiesTheTarget)
     w->CopyTimes("1", "2");
     EXPECT_EQ(f.text("txt_startTOD_first2_A"), "");
     EXPECT_EQ(f.text("txt_besttime2"), "");
+}
+
+} // namespace
+
+namespace {
+
+struct ScriptedPdf : ReportPdfWriter {
+    bool answer = true;
+    QStringList written; // "sector|category|discipline|file"
+    QStringList opened;
+    bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
+                     const QString& file) override
+    {
+        written << sector + '|' + category + '|' + discipline + '|' + file;
+        return answer;
+    }
+    void open(const QString& file) override { opened << file; }
+};
+
+struct ScriptedSaveDialog : UserDialogs::Handler {
+    QString answer;
+    QStringList asked; // "title|folder|name|filter"
+    void message(const QString&) override {}
+    QString saveFile(const QString& t, const QString& folder, const QString& name, const QString& filter) override
+    {
+        asked << t + '|' + folder + '|' + name + '|' + filter;
+        return answer;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+class SavePdfTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        w->exitprog = 1;
+        w.reset();
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        MainWindowServices services;
+        services.database = std::make_unique<ScriptedDatabase>(*host);
+        services.network = std::make_unique<ScriptedNetwork>(*host);
+        services.application = std::make_unique<ScriptedQuit>(*host);
+        auto p = std::make_unique<ScriptedPdf>();
+        pdf = p.get();
+        services.pdf = std::move(p);
+        services.dialogs = std::move(h);
+        w = std::make_unique<win_mainwindow>(std::move(services));
+        UserDialogs::install(&dialog);
+        ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"savepdfpath", ""}, {"showpdf", 0}});
+        appState().category = "FIS";
+        appState().competition = "GS";
+        report("2025", "", "");
+    }
+    void TearDown() override
+    {
+        UserDialogs::install(nullptr);
+        MainWindowTest::TearDown();
+    }
+    static void report(const QString& season, const QString& codex, const QString& national)
+    {
+        ClassRacesheetCheck::Racesheet.insert("Seasoncode", season);
+        ClassRacesheetCheck::Racesheet.insert("Racecodex", codex);
+        ClassRacesheetCheck::Racesheet.insert("Nat_code", national);
+    }
+    QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    ScriptedPdf* pdf = nullptr;
+    ScriptedSaveDialog dialog;
+};
+
+TEST_F(SavePdfTest, SuggestedNameTakesTheCodexOrTheNationalCodex)
+{
+    const struct Case {
+        const char* codex;
+        const char* national;
+        const char* name;
+    } cases[] = {
+        {" 1234 ", "X99", "2025AL1234RS.pdf"},
+        {"  ", "ITA1", "2025ALITA1RS.pdf"},
+        {"", " ", "2025ALRS.pdf"},
+        {"12/../34", "", "2025AL12____34RS.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.asked.clear();
+        report("2025", c.codex, c.national);
+        w->SavePDF();
+        ASSERT_EQ(dialog.asked.size(), 1);
+        EXPECT_EQ(dialog.asked[0].section('|', 0, 0), "Save PDF");
+        EXPECT_EQ(dialog.asked[0].section('|', 2, 2), c.name);
+        EXPECT_TRUE(dialog.asked[0].section('|', 3, 3).contains("*.pdf"));
+    }
+    EXPECT_TRUE(pdf->written.isEmpty()); // every dialog cancelled
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), "");
+}
+
+TEST_F(SavePdfTest, WrittenFileRemembersItsFolderAndOpensWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString gone = QDir::toNativeSeparators(dir.filePath("gone"));
+    const QString target = QDir::toNativeSeparators(dir.filePath("2025ALRS.pdf"));
+    ClassSettings::SetItem("savepdfpath", gone);
+    dialog.answer = target;
+
+    pdf->answer = false; // the writer failed and told the user
+    w->SavePDF();
+    EXPECT_EQ(dialog.asked.last().section('|', 1, 1), documents());
+    EXPECT_EQ(pdf->written, QStringList{"AL|FIS|GS|" + target});
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), gone);
+    EXPECT_TRUE(pdf->opened.isEmpty());
+
+    pdf->answer = true;
+    w->SavePDF();
+    EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), QDir::toNativeSeparators(dir.path()));
+    EXPECT_TRUE(pdf->opened.isEmpty()); // showpdf 0
+
+    ClassSettings::SetItem("showpdf", 1);
+    w->SavePDF();
+    EXPECT_EQ(dialog.asked.last().section('|', 1, 1), QDir::toNativeSeparators(dir.path()));
+    EXPECT_EQ(pdf->opened, QStringList{target});
 }
 
 } // namespace
