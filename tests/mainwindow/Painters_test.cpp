@@ -34,9 +34,12 @@ int count(const QImage& img, const QRect& r, const QColor& colour)
     return n;
 }
 
+// Enlarged copies for a look by eye, only into a folder named by RACESHEET_SHOTS.
 void save(const QImage& img, const char* name)
 {
-    img.scaled(img.size() * 8).save(QStringLiteral("/work/wt/shots/reader21/") + QLatin1String(name));
+    const QString folder = qEnvironmentVariable("RACESHEET_SHOTS");
+    if (!folder.isEmpty())
+        img.scaled(img.size() * 8).save(folder + QLatin1Char('/') + QLatin1String(name));
 }
 
 TEST_F(MainWindowTest, UpdateBadgeIsOneSolidColour)
