@@ -3,9 +3,15 @@
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "data/MariaDbConnection.h"
+#include "pdf/ClassRacesheetPDF.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
 #include "services/Config.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -86,6 +92,33 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)
     return std::make_unique<DatabaseService>(db);
 }
 
+// A new report PDF writer for every save, kept as the application's PDFRacesheet.
+class AppReportPdfWriter : public ReportPdfWriter {
+public:
+    bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
+                     const QString& file) override
+    {
+        const OrderedMap raceData = ClassDatabaseOperation::competitionData();
+        const OrderedMap issues, emailData;
+        writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, ClassRacesheetCheck::Racesheet,
+                                                      &raceData, &issues, &emailData);
+        appState().PDFRacesheet = writer_.get();
+        return writer_->Process_PDF(file);
+    }
+    void open(const QString& file) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)));
+    }
+    ~AppReportPdfWriter() override
+    {
+        if (appState().PDFRacesheet == writer_.get())
+            appState().PDFRacesheet = nullptr;
+    }
+
+private:
+    std::unique_ptr<ClassRacesheetPDF> writer_;
+};
+
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
@@ -94,7 +127,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = std::make_unique<UnavailableReportXmlWriter>();
-    s.pdf = std::make_unique<UnavailableReportPdfWriter>();
+    s.pdf = std::make_unique<AppReportPdfWriter>();
     s.email = std::make_unique<UnavailableEmailWindows>();
     s.update = std::make_unique<UnavailableUpdateWindow>();
     s.add = addWindows();

@@ -86,7 +86,7 @@ void App::RefreshAppearance(MenuBar_Racesheet* bar)
     win_mainwindow* main = win_mainwindow::instance();
     if (!main)
         throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
-    main->eventData().btn_calendar()->setIcon(main->Set_Button_Background(main->eventData().btn_calendar(), 0));
+    main->eventData().btn_calendar()->setIcon(main->Set_DesktopButton_Background(main->eventData().btn_calendar(), 0));
     MainWindowSupport::styleOutputsButton(main->btn_outputs());
     refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
     refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");
@@ -94,7 +94,7 @@ void App::RefreshAppearance(MenuBar_Racesheet* bar)
     if (s.showcalendar == 1) {
         if (QWidget* calendar = openTopLevel("win_Calendar")) {
             for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
-                b->setIcon(main->Set_Button_Background(b, 2));
+                b->setIcon(main->Set_DesktopButton_Background(b, 2));
                 setCaptionColour(b, IsDarkMode());
                 b->update();
             }

@@ -10,7 +10,9 @@
 #include "widgets/Controls.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QTextDocument>
+#include <cmath>
 
 void win_mainwindow::EnterToTab(const QString& key, QWidget* control)
 {
@@ -123,36 +125,77 @@ void win_mainwindow::Set_Background(qint64 kind, QWidget* canvas, QPainter& g, c
     }
 }
 
+// Face of the calendar button (states 0 normal, 1 pressed: red band and today's day) and of the
+// calendar's day buttons (state 2); light or dark by the appearance at the moment of painting.
+QPixmap win_mainwindow::paintButtonFace(QWidget* button, qint64 state, const QString& tag)
+{
+    try {
+        if (!button)
+            return QPixmap();
+        const int w = button->width();
+        const int h = button->height();
+        QPixmap sheet(qMax(w, 1), qMax(h, 1));
+        sheet.fill(Qt::transparent);
+        QPainter g(&sheet);
+        const bool dark = MainWindowSupport::isDarkMode();
+        QColor top(225, 225, 225), bottom(225, 225, 225), frame(173, 173, 173);
+        if (dark) {
+            top = bottom = QColor(108, 108, 108);
+            frame = QColor();
+        } else if (state == 1) {
+            top = QColor(241, 241, 241);
+            bottom = QColor(173, 173, 173);
+        }
+        for (int i = 0; i <= h; ++i) {
+            const double b = h > 0 ? double(i) / h : 0.0;
+            const double a = 1.0 - b;
+            // trunc of the exact mix; the small term keeps 225 * a + 225 * b from coming out as 224.
+            const auto mix = [&](int t, int u) { return int(t * a + u * b + 1e-9); };
+            g.setPen(QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                            mix(top.blue(), bottom.blue())));
+            g.drawLine(0, i, w, i);
+        }
+        const bool calendarButton = state == 0 || state == 1;
+        if (calendarButton) {
+            g.setPen(QColor(255, 84, 77));
+            for (int j = 0; j <= 5; ++j)
+                g.drawLine(0, j, w, j);
+        }
+        if (frame.isValid()) {
+            g.setPen(frame);
+            g.drawLine(0, 0, w, 0);
+            g.drawLine(0, h - 1, w, h - 1);
+            g.drawLine(0, h, 0, 0);
+            g.drawLine(w - 1, 0, w - 1, h);
+        }
+        if (calendarButton) {
+            d = QDateTime::currentDateTime();
+            const QString day = QString::number(d.date().day());
+            QFont f(QStringLiteral("Arial"));
+            f.setPixelSize(10);
+            f.setBold(false);
+            g.setFont(f);
+            g.setPen(dark ? Qt::white : Qt::black);
+            const QFontMetricsF m(f);
+            const int tw = int(std::ceil(m.horizontalAdvance(day)));
+            const int th = int(std::ceil(m.boundingRect(QRectF(0, 0, h, 10000), Qt::TextWordWrap, day).height()));
+            g.drawText(QPoint(int(std::ceil((w - tw) / 2.0)), h - int(std::ceil((h - th) / 2.0)) + 1), day);
+        }
+        g.end();
+        button->update();
+        return sheet;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+        return QPixmap();
+    }
+}
+
 QPixmap win_mainwindow::Set_Button_Background(QWidget* button, qint64 state)
 {
-    const QSize size = button->size();
-    QPixmap sheet(size);
-    QPainter g(&sheet);
-    const bool dark = MainWindowSupport::isDarkMode();
-    if (dark) {
-        sheet.fill(QColor(0x6C, 0x6C, 0x6C));
-    } else {
-        if (state == 1 || state == 3) {
-            QLinearGradient grad(0, 0, 0, size.height());
-            grad.setColorAt(0, QColor(0xF1, 0xF1, 0xF1));
-            grad.setColorAt(1, QColor(0xAD, 0xAD, 0xAD));
-            g.fillRect(sheet.rect(), grad);
-        } else {
-            sheet.fill(QColor(0xE1, 0xE1, 0xE1));
-        }
-        g.setPen(QColor(0xAD, 0xAD, 0xAD));
-        g.drawRect(sheet.rect().adjusted(0, 0, -1, -1));
-    }
-    if (state == 0 || state == 1) {
-        g.fillRect(QRect(0, 0, size.width(), 6), QColor(0xFF, 0x54, 0x4D));
-        d = QDateTime::currentDateTime();
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(11);
-        g.setFont(f);
-        g.setPen(dark ? Qt::white : Qt::black);
-        g.drawText(QRect(0, 6, size.width(), size.height() - 6), Qt::AlignCenter, QString::number(d.date().day()));
-    }
-    g.end();
-    button->update();
-    return sheet;
+    return paintButtonFace(button, state, QStringLiteral("win_mainwindow.Set_Button_Background"));
+}
+
+QPixmap win_mainwindow::Set_DesktopButton_Background(QWidget* button, qint64 state)
+{
+    return paintButtonFace(button, state, QStringLiteral("win_mainwindow.Set_DesktopButton_Background"));
 }

@@ -242,11 +242,6 @@ bool win_mainwindow::Check_Data(const QString&)
     return false;
 }
 
-void win_mainwindow::SavePDF()
-{
-    services_.pdf->SavePDF(form());
-}
-
 // Pages are not reset yet.
 void win_mainwindow::ClearFormDataOnPage(qint64) {}
 

@@ -124,9 +124,12 @@ public:
     void ShowHide_OptionMoveMenu(bool show, qint64 runs);
     bool Check_Data(const QString& kind);
     void SavePDF();
+    // Moves the times, bib numbers and best time of run fromRun into run toRun ("1" to "3").
+    void CopyTimes(const QString& fromRun, const QString& toRun);
     void ClearFormDataOnPage(qint64 page);
     void Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text);
     QPixmap Set_Button_Background(QWidget* button, qint64 state);
+    QPixmap Set_DesktopButton_Background(QWidget* button, qint64 state);
 
     // ---- window properties ----
     std::atomic<qint64> open{0};
@@ -215,6 +218,7 @@ private:
     // (tests, tools) the window's own keys at their defaults.
     void loadSettings();
     void log(qint64 type, const QString& source, const QString& text) const;
+    QPixmap paintButtonFace(QWidget* button, qint64 state, const QString& tag);
 
     MainWindowServices services_;
     MainWindowHost* host_ = nullptr; // services_.dialogs

@@ -58,10 +58,24 @@ PDFDocBase::PDFDocBase()
     quietLibrary();
 }
 
+namespace {
+// A painter dropped without finishing its page keeps the page's open content stream.
+void dropPainter(std::unique_ptr<PdfPainter>& painter)
+{
+    if (!painter)
+        return;
+    try {
+        painter->FinishPage();
+    } catch (...) {
+    }
+    painter.reset();
+}
+} // namespace
+
 // Members that refer into the document go first.
 PDFDocBase::~PDFDocBase()
 {
-    painter_.reset();
+    dropPainter(painter_);
     templatePage_.reset();
     doc_.reset();
 }
@@ -79,7 +93,7 @@ void PDFDocBase::report(qint64 code, const QString& message, qint64 type)
 
 bool PDFDocBase::CreateNewPDF()
 {
-    painter_.reset();
+    dropPainter(painter_);
     templatePage_.reset();
     doc_ = std::make_unique<PdfMemDocument>();
     regular_ = Font{};

@@ -61,9 +61,12 @@ bool Check_XML(const QString& text);
 // Validates xml_content, parses it into xdoc and reads the race header and officials, then the
 // two part readers.
 void Load_XML_raceheader();
-// Part readers of the report's section: timekeeper, devices and connections (installed by its
-// own reader; nothing happens without one), and the timing section.
+// Part readers of the report's section: timekeeper, devices and connections (Read_XML_racesheet1
+// unless a caller installs another), and the timing section.
 void setRacesheet1Reader(std::function<void()> reader);
+// Never throws: a failure is reported under "XMLOperation.Load_XML_racesheet1" and the staged
+// values are not applied.
+void Read_XML_racesheet1();
 void Load_XML_racesheet1();
 void Load_XML_racesheet2();
 

@@ -24,7 +24,7 @@ namespace XMLOperation {
 namespace {
 
 XmlLoadHost* currentHost = nullptr;
-std::function<void()> racesheet1Reader;
+std::function<void()> racesheet1Reader = Read_XML_racesheet1;
 
 void log(qint64 type, const QString& source, const QString& text)
 {

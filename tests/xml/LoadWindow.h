@@ -11,6 +11,7 @@
 
 struct LoadWindow : XmlLoadHost {
     ReportForm f;
+    ReportForm* shown = nullptr; // another form in place of f (e.g. one whose pop-ups cascade)
     qint64 open_ = 0;
     qint64 loaddefault_ = 0;
     QList<bool> answers; // next answers to questions; none left: "Cancel"
@@ -18,7 +19,8 @@ struct LoadWindow : XmlLoadHost {
     QStringList calls;
     QDateTime now{QDate(2026, 3, 5), QTime(9, 0)};
 
-    FormView& form() override { return f; }
+    ReportForm& rf() { return shown ? *shown : f; }
+    FormView& form() override { return rf(); }
     bool askContinue(const QString& message, const QString& explanation) override
     {
         questions << message + QLatin1Char('|') + explanation;
@@ -31,7 +33,7 @@ struct LoadWindow : XmlLoadHost {
     void ClearFormDataOnPage(qint64 page) override
     {
         calls << QStringLiteral("clear %1").arg(page);
-        PageClearing::ClearFormDataOnPage(f, page, now);
+        PageClearing::ClearFormDataOnPage(rf(), page, now);
         if (page == 0) { // what the pop-ups' change handlers do
             appState().category.clear();
             appState().competition.clear();
@@ -48,9 +50,9 @@ struct LoadWindow : XmlLoadHost {
     {
         calls << QStringLiteral("EnableDisable_PageControls %1").arg(page);
         if (page == 4) {
-            const int runs = f.selectedTag(QStringLiteral("cbo_runs")).toInt();
+            const int runs = rf().selectedTag(QStringLiteral("cbo_runs")).toInt();
             for (int run = 1; run <= 4; ++run)
-                f.setVisible(QStringLiteral("grp_run%1").arg(run), run <= runs);
+                rf().setVisible(QStringLiteral("grp_run%1").arg(run), run <= runs);
         }
     }
     void Update_Validationmask_Net(const QString& field) override { calls << QStringLiteral("mask ") + field; }

@@ -1,6 +1,8 @@
 // Each hand-written report loaded into an empty form and written again gives the same file,
 // apart from what the clean-up of read values removes (blanks around values, quotes, line breaks).
-// The timekeeper, devices and connections have their own reader and are left out here.
+// The form's device pop-ups cascade as the pickers do, so the devices come back only through the
+// reader's apply order.
+#include "CascadeForm.h"
 #include "LoadWindow.h"
 #include "XmlFixture.h"
 
@@ -22,16 +24,6 @@ protected:
     LoadWindow window;
 };
 
-// The report without the part the device reader brings back.
-QString withoutDevices(QString text)
-{
-    const qsizetype from = text.indexOf(QLatin1String("    <Timekeeper>"));
-    const qsizetype to = text.indexOf(QLatin1String("    <Timing"));
-    if (from >= 0 && to > from)
-        text.remove(from, to - from);
-    return text;
-}
-
 TEST_F(RoundTrip, LoadedReportsAreWrittenAgainUnchanged)
 {
     const struct Case {
@@ -49,9 +41,10 @@ TEST_F(RoundTrip, LoadedReportsAreWrittenAgainUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        window.f = ReportForm();
-        window.f.withRaceLists({"FIS", "NC", "CIT"}, {"GS", "SL", "DM", "DMT", "SF"});
-        window.f.setVisible("txt_syncconfirm1_A_start", c.startConfirmationShown);
+        CascadeForm form;
+        form.withRaceLists({"FIS", "NC", "CIT"}, {"GS", "SL", "DM", "DMT", "SF"});
+        form.setVisible("txt_syncconfirm1_A_start", c.startConfirmationShown);
+        form.setVisible("txt_photofinishB_serial", false); // as on the forms the reports were written from
         window.loaddefault_ = 0;
         ClassSettings::SetItem(QStringLiteral("sector"), QLatin1String(c.sector));
         appState().competition = QStringLiteral("stale");
@@ -59,15 +52,17 @@ TEST_F(RoundTrip, LoadedReportsAreWrittenAgainUnchanged)
         const QByteArray file = golden(c.golden);
         s.xml_content = QString::fromUtf8(file);
         s.loadxml = 2;
+        window.shown = &form;
         XMLOperation::Load_XML();
+        window.shown = nullptr;
         ASSERT_TRUE(reports.isEmpty()) << errors.join(" | ").toStdString();
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(" | ").toStdString();
+        EXPECT_TRUE(s.loaderror.isEmpty()) << s.loaderror.join(" | ").toStdString();
 
         QString expected = QString::fromUtf8(file);
         for (const auto& [from, to] : c.cleaned)
             expected.replace(from, to);
-        const QString written = previewText(window.f, 0);
-        EXPECT_EQ(withoutDevices(written).toStdString(), withoutDevices(expected).toStdString());
+        EXPECT_EQ(previewText(form, 0).toStdString(), expected.toStdString());
         preview.shown.clear();
     }
 }

@@ -1,16 +1,22 @@
 #pragma once
-// The report PDF writer as the main window's SavePDF uses it: asks where to save, writes the
-// report PDF from the form and opens it when the settings ask for it.
-class FormView;
+// The report PDF writer as the main window's SavePDF uses it: a new writer for every save over
+// the report model and the competition data, and the saved file opened in its default program.
+#include <QString>
 
 class ReportPdfWriter {
 public:
     virtual ~ReportPdfWriter() = default;
-    virtual void SavePDF(FormView& form) = 0;
+    // Creates and keeps the writer of this save and writes the file; true when it was written
+    // (the writer tells the user about its own failures).
+    virtual bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
+                             const QString& file) = 0;
+    // Opens the file in the system's default program and brings that to the front.
+    virtual void open(const QString& file) = 0;
 };
 
 // Until the PDF writer is part of the program: nothing is written.
 class UnavailableReportPdfWriter : public ReportPdfWriter {
 public:
-    void SavePDF(FormView&) override {}
+    bool Process_PDF(const QString&, const QString&, const QString&, const QString&) override { return false; }
+    void open(const QString&) override {}
 };
