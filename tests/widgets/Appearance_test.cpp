@@ -1,0 +1,84 @@
+// Colours, fonts and faces the control factory gives controls, in both appearances.
+#include "widgets/ControlFactory.h"
+#include "widgets/Controls.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+const QColor kDarkWindow(0x32, 0x32, 0x32), kDarkText(0xEE, 0xEE, 0xEE), kDarkBase(0x1E, 0x1E, 0x1E);
+
+class AppearanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { light_ = QApplication::palette(); }
+    void TearDown() override { QApplication::setPalette(light_); }
+    static void setDark()
+    {
+        QPalette p = QApplication::palette();
+        for (auto g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Window, kDarkWindow);
+            p.setColor(g, QPalette::WindowText, kDarkText);
+            p.setColor(g, QPalette::Text, kDarkText);
+            p.setColor(g, QPalette::Base, kDarkBase);
+        }
+        p.setColor(QPalette::Disabled, QPalette::Window, kDarkWindow);
+        QApplication::setPalette(p);
+    }
+    QPalette light_;
+};
+}
+
+TEST_F(AppearanceTest, PlainBlackAndWhiteFollowTheDarkPaletteSignalColoursStay)
+{
+    struct Case {
+        const char* what;
+        QColor given;
+        bool text;     // text colour, else background
+        QColor inDark; // invalid: the given colour
+    } cases[] = {
+        {"black text", Qt::black, true, kDarkText},
+        {"white background", Qt::white, false, kDarkBase},
+        {"red warning text", QColor(0xFF, 0x00, 0x00), true, {}},
+        {"near-black signal text", QColor(0x00, 0x00, 0x01), true, {}},
+        {"yellow warning background", QColor(0xFF, 0xFB, 0x00), false, {}},
+        {"white text (stays white)", Qt::white, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget root;
+        auto* field = new TextField(&root);
+        const auto role = c.text ? QPalette::Text : QPalette::Base;
+        c.text ? ControlFactory::setTextColour(field, c.given) : ControlFactory::setBackColour(field, c.given);
+        EXPECT_EQ(field->palette().color(QPalette::Active, role), c.given);
+
+        setDark(); // a switch after the colour was set
+        EXPECT_EQ(field->palette().color(QPalette::Active, role), c.inDark.isValid() ? c.inDark : c.given);
+        QWidget later;
+        auto* other = new TextField(&later); // a colour set while dark
+        c.text ? ControlFactory::setTextColour(other, c.given) : ControlFactory::setBackColour(other, c.given);
+        EXPECT_EQ(other->palette().color(QPalette::Active, role), c.inDark.isValid() ? c.inDark : c.given);
+
+        QApplication::setPalette(light_); // and back
+        EXPECT_EQ(field->palette().color(QPalette::Active, role), c.given);
+    }
+}
+
+TEST_F(AppearanceTest, DisabledFieldWithAWhiteBackgroundLooksDisabledInBothAppearances)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            setDark();
+        QWidget root;
+        auto* field = new TextField(&root);
+        ControlFactory::setBackColour(field, Qt::white);
+        ControlFactory::setTextColour(field, Qt::black);
+        field->setEnabled(false);
+        const QPalette app = QApplication::palette();
+        EXPECT_NE(field->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Base), app.color(QPalette::Disabled, QPalette::Window));
+        EXPECT_EQ(field->palette().color(QPalette::Disabled, QPalette::Text), app.color(QPalette::Disabled, QPalette::Text));
+        EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Base), dark ? kDarkBase : QColor(Qt::white));
+    }
+}
