@@ -258,6 +258,11 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
         f.setPixelSize(s.fontSize);
         f.setBold(s.bold);
         w->setFont(f);
+    } else {
+        // Set explicitly: a parent's explicit font would be inherited otherwise.
+        QFont f = QApplication::font();
+        f.setResolveMask(QFont::AllPropertiesResolved);
+        w->setFont(f);
     }
     applyCaption(w, s);
     if (!s.tooltip.isEmpty())

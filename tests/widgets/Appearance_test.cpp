@@ -82,3 +82,16 @@ TEST_F(AppearanceTest, DisabledFieldWithAWhiteBackgroundLooksDisabledInBothAppea
         EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Base), dark ? kDarkBase : QColor(Qt::white));
     }
 }
+
+TEST_F(AppearanceTest, SystemFontControlDoesNotInheritItsParentsFont)
+{
+    QWidget root;
+    ControlRegistry reg;
+    ControlFactory::create(reg, &root, control("grp", ControlKind::GroupBox, "", 10, 10, 300, 200).font("Arial", 14, true));
+    auto* popup = ControlFactory::create(reg, &root, control("cbo", ControlKind::PopupMenu, "grp", 20, 30, 65, 20).systemFont());
+    auto* arial = ControlFactory::create(reg, &root, control("lbl", ControlKind::Label, "grp", 20, 60, 65, 20));
+    EXPECT_EQ(popup->font(), QApplication::font());
+    EXPECT_FALSE(popup->font().bold());
+    EXPECT_EQ(arial->font().pixelSize(), 12);
+    EXPECT_FALSE(arial->font().bold());
+}
