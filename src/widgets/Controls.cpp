@@ -1,5 +1,9 @@
 #include "widgets/Controls.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
 #include "widgets/FieldMask.h"
 
 #include <QAbstractScrollArea>
@@ -264,6 +268,46 @@ void BevelButton::chooseMenuItem(const QString& item)
 {
     if (menuSelected)
         menuSelected(item);
+}
+
+void BevelButton::setIconAsFace(bool face)
+{
+    face_ = face;
+    update();
+}
+
+void BevelButton::paintEvent(QPaintEvent* e)
+{
+    if (!face_ || icon().isNull()) {
+        QToolButton::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = rect();
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : (isDown() ? QIcon::Selected : QIcon::Normal);
+    const QSize avail = icon().actualSize(QSize(4096, 4096), mode);
+    p.drawPixmap(r, icon().pixmap(avail, mode));
+    if (isDown())
+        p.fillRect(r, QColor(0, 0, 0, 40));
+    QRect textRect = r;
+    if (menu()) {
+        const int arrow = 8;
+        const QRect ar(r.right() - arrow - 6, r.center().y() - arrow / 2 + 1, arrow, arrow / 2 + 1);
+        textRect.setRight(ar.left() - 2);
+        QStyleOption opt;
+        opt.initFrom(this);
+        opt.rect = ar.adjusted(0, -2, 0, 2);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &p, this);
+    }
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.setFont(font());
+    p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect f;
+        f.initFrom(this);
+        f.rect = r.adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, &p, this);
+    }
 }
 
 RadioButton::RadioButton(QWidget* parent)

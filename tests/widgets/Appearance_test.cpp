@@ -95,3 +95,35 @@ TEST_F(AppearanceTest, SystemFontControlDoesNotInheritItsParentsFont)
     EXPECT_EQ(arial->font().pixelSize(), 12);
     EXPECT_FALSE(arial->font().bold());
 }
+
+TEST_F(AppearanceTest, BevelButtonWithAFaceDrawsThePictureOverTheWholeButton)
+{
+    QWidget root;
+    auto* b = new BevelButton(&root);
+    b->setGeometry(0, 0, 130, 21);
+    b->setText("Outputs");
+    b->setMenuItems({"Save PDF"});
+    QPixmap face(120, 24);
+    face.fill(QColor(0x00, 0xC0, 0x00));
+    b->setIcon(face);
+    b->setIconAsFace(true);
+    ControlFactory::setTextColour(b, Qt::black);
+    const QImage shot = b->grab().toImage();
+    // The face reaches the left and right edges; the caption is centred, the arrow at the right.
+    EXPECT_EQ(QColor(shot.pixel(2, 3)), QColor(0x00, 0xC0, 0x00));
+    EXPECT_EQ(QColor(shot.pixel(127, 3)), QColor(0x00, 0xC0, 0x00));
+    int left = shot.width(), right = -1;
+    for (int x = 0; x < shot.width() - 20; ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (QColor(shot.pixel(x, y)).green() < 0x60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no caption drawn";
+    EXPECT_NEAR((left + right) / 2.0, 65, 6);
+    bool arrow = false;
+    for (int x = 110; x < 128; ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            arrow = arrow || QColor(shot.pixel(x, y)).green() < 0x60;
+    EXPECT_TRUE(arrow);
+}
