@@ -40,13 +40,21 @@ public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// The window a dialog opens over: the active window, else the main window.
+QWidget* dialogParent()
+{
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    return win_mainwindow::instance();
+}
+
 // The dialogs core code asks for, as plain modal windows over the active window.
 class SystemDialogs : public UserDialogs::Handler {
 public:
     void message(const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        dialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
@@ -55,12 +63,12 @@ public:
     {
         const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
         return QDir::toNativeSeparators(
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter));
+            QFileDialog::getSaveFileName(dialogParent(), title, start, filter));
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
         return QDir::toNativeSeparators(
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter));
+            QFileDialog::getOpenFileName(dialogParent(), title, folder, filter));
     }
 };
 

@@ -45,3 +45,13 @@ TEST_F(WindowFrameTest, WindowHasAFixedSizeThatHoldsTheContentAndTheMenuBar)
     QApplication::processEvents();
     EXPECT_EQ(w->size(), w->minimumSize());
 }
+
+TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
+{
+    DefaultMainWindowHost real;
+    w->show();
+    QWidget* page = w->eventData().txt_racecodex();
+    EXPECT_EQ(parentOfBoxOpenedBy([&] { real.message(nullptr, "worker message"); }), w.get());
+    EXPECT_EQ(parentOfBoxOpenedBy([&] { real.message(page, "from a control"); }), w.get());
+    EXPECT_EQ(parentOfBoxOpenedBy([&] { real.ask(nullptr, "question", "", "OK", "Cancel"); }), w.get());
+}
