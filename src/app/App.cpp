@@ -12,6 +12,7 @@
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
+#include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
 #include "mainwindow/win_mainwindow.h"
@@ -19,6 +20,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -94,6 +96,10 @@ App::App(int& argc, char** argv)
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QIcon logo;
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_48.png")));
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_256.png")));
+    setWindowIcon(logo);
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
