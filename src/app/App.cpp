@@ -30,9 +30,39 @@
 
 namespace {
 
+QtMessageHandler g_previousHandler = nullptr;
+thread_local bool g_inHandler = false;
+
+// Qt's and our debug output goes to the log (debug entries only with debug logging on), never to
+// the terminal; before the log exists only critical messages reach the previous handler.
+void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, text);
+        return;
+    }
+    ClassLog* log = appState().Log;
+    if (!log || g_inHandler) {
+        if (type == QtCriticalMsg && g_previousHandler)
+            g_previousHandler(type, context, text);
+        return;
+    }
+    g_inHandler = true;
+    const bool debug = type != QtCriticalMsg; // the platform's notes are no warnings to the user
+    try {
+        const QString category = QString::fromLatin1(context.category ? context.category : "default");
+        log->LogDispatcher(debug ? ClassLog::DEBUG : ClassLog::WARNING, QStringLiteral("App.Messages"),
+                           category == QLatin1String("default") ? text : category + QStringLiteral(": ") + text);
+    } catch (...) {
+    }
+    g_inHandler = false;
+}
+
 // The file types are registered before the application object exists.
 int& prepare(int& argc)
 {
+    g_previousHandler = qInstallMessageHandler(routeMessage);
     FileTypes::_Initialize();
     return argc;
 }
@@ -116,6 +146,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);
