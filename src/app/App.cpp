@@ -20,6 +20,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -59,10 +61,23 @@ void routeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     g_inHandler = false;
 }
 
+// Without a session bus, Qt would have the bus library launch one: point it at the bus socket,
+// which fails at once when nothing listens there.
+void avoidBusLaunch()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStringLiteral("/run/user/%1").arg(::getuid());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(runtime + QStringLiteral("/bus")));
+}
+
 // The file types are registered before the application object exists.
 int& prepare(int& argc)
 {
     g_previousHandler = qInstallMessageHandler(routeMessage);
+    avoidBusLaunch();
     FileTypes::_Initialize();
     return argc;
 }
