@@ -289,17 +289,14 @@ void BevelButton::paintEvent(QPaintEvent* e)
     p.drawPixmap(r, icon().pixmap(avail, mode));
     if (isDown())
         p.fillRect(r, QColor(0, 0, 0, 40));
-    QRect textRect = r;
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
     if (menu()) {
-        const int arrow = 8;
-        const QRect ar(r.right() - arrow - 6, r.center().y() - arrow / 2 + 1, arrow, arrow / 2 + 1);
-        textRect.setRight(ar.left() - 2);
-        QStyleOption opt;
-        opt.initFrom(this);
-        opt.rect = ar.adjusted(0, -2, 0, 2);
-        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &p, this);
+        // A small down arrow, centred on the height, at the right end.
+        const int right = r.right() - 6, top = r.top() + (r.height() - 4) / 2;
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRect(right - 7 + i, top + i, 7 - 2 * i, 1), ink);
     }
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     if (hasFocus()) {
