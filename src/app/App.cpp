@@ -12,6 +12,7 @@
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
+#include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
 #include "mainwindow/win_mainwindow.h"
@@ -19,18 +20,64 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+thread_local bool g_inHandler = false;
+
+// Qt's and our debug output goes to the log (debug entries only with debug logging on), never to
+// the terminal; before the log exists only critical messages reach the previous handler.
+void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, text);
+        return;
+    }
+    ClassLog* log = appState().Log;
+    if (!log || g_inHandler) {
+        if (type == QtCriticalMsg && g_previousHandler)
+            g_previousHandler(type, context, text);
+        return;
+    }
+    g_inHandler = true;
+    const bool debug = type != QtCriticalMsg; // the platform's notes are no warnings to the user
+    try {
+        const QString category = QString::fromLatin1(context.category ? context.category : "default");
+        log->LogDispatcher(debug ? ClassLog::DEBUG : ClassLog::WARNING, QStringLiteral("App.Messages"),
+                           category == QLatin1String("default") ? text : category + QStringLiteral(": ") + text);
+    } catch (...) {
+    }
+    g_inHandler = false;
+}
+
+// Without a session bus, Qt would have the bus library launch one: point it at the bus socket,
+// which fails at once when nothing listens there.
+void avoidBusLaunch()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStringLiteral("/run/user/%1").arg(::getuid());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(runtime + QStringLiteral("/bus")));
+}
 
 // The file types are registered before the application object exists.
 int& prepare(int& argc)
 {
+    g_previousHandler = qInstallMessageHandler(routeMessage);
+    avoidBusLaunch();
     FileTypes::_Initialize();
     return argc;
 }
@@ -40,13 +87,21 @@ public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// The window a dialog opens over: the active window, else the main window.
+QWidget* dialogParent()
+{
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    return win_mainwindow::instance();
+}
+
 // The dialogs core code asks for, as plain modal windows over the active window.
 class SystemDialogs : public UserDialogs::Handler {
 public:
     void message(const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        dialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
@@ -55,12 +110,12 @@ public:
     {
         const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
         return QDir::toNativeSeparators(
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter));
+            QFileDialog::getSaveFileName(dialogParent(), title, start, filter));
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
         return QDir::toNativeSeparators(
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter));
+            QFileDialog::getOpenFileName(dialogParent(), title, folder, filter));
     }
 };
 
@@ -86,6 +141,10 @@ App::App(int& argc, char** argv)
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QIcon logo;
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_48.png")));
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_256.png")));
+    setWindowIcon(logo);
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
@@ -102,6 +161,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);

@@ -1,5 +1,7 @@
 #include "app/MenuBar_Racesheet.h"
 
+#include <QHash>
+
 #include "services/Paths.h"
 
 #include <QAbstractItemView>
@@ -17,8 +19,13 @@ QPointer<MenuBar_Racesheet> MenuBar_Racesheet::instance_;
 
 QIcon MenuBar_Racesheet::menuIcon(const QString& picture)
 {
-    // Read when the menu is first drawn, not at start-up.
-    return QIcon(Paths::resource(picture + QStringLiteral(".png")));
+    // Read when the menu is first drawn, not at start-up, and once per picture: the icons
+    // of one name share one file engine.
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(picture);
+    if (it == icons.constEnd())
+        it = icons.insert(picture, QIcon(Paths::resource(picture + QStringLiteral(".png"))));
+    return *it;
 }
 
 struct MenuBar_Racesheet::Spec {

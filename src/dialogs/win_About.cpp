@@ -6,6 +6,7 @@
 #include "services/Config.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
+#include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
 #include <QFileInfo>
@@ -104,9 +105,7 @@ void win_About::_CreateControls0()
         auto* l = new Label(s.onCanvas ? static_cast<QWidget*>(canvas) : this);
         const QString name = QString::fromLatin1(s.name);
         l->setObjectName(name);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        l->setPalette(pal);
+        ControlFactory::setTextColour(l, Qt::black);
         QPoint at(s.left, s.top);
         if (s.onCanvas)
             at -= kCanvasOrigin;

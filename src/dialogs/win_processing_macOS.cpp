@@ -3,6 +3,7 @@
 #include "dialogs/DialogHost.h"
 #include "services/AppResources.h"
 #include "services/ErrorHook.h"
+#include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>
@@ -144,9 +145,7 @@ void win_processing_macOS::_CreateControls0()
     label->setObjectName(QStringLiteral("lbl_processing"));
     label->setGeometry(98, 23, 218, 20);
     label->setFont(DialogSupport::arial(12));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
+    ControlFactory::setTextColour(label, Qt::black);
     label->setText(kDesignText);
 
     auto* logo = new Canvas(this);

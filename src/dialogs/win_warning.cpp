@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHost.h"
 #include "services/ErrorHook.h"
+#include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>
@@ -101,9 +102,7 @@ void win_warning::_CreateControls0()
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
+    ControlFactory::setTextColour(label, Qt::black);
     label->setText(QStringLiteral("There are data issues which does not allow to generate a completed Racesheet.\n"
                                   "Issues for following field(s) has been noticed:"));
     anchors_.append({label, label->geometry(), Left | Top | Right});

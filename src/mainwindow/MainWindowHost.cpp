@@ -3,6 +3,7 @@
 #include "dialogs/DialogHost.h"
 #include "dialogs/win_Calendar.h"
 #include "dialogs/win_processing_macOS.h"
+#include "mainwindow/win_mainwindow.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,10 +13,18 @@ DefaultMainWindowHost::DefaultMainWindowHost() = default;
 
 DefaultMainWindowHost::~DefaultMainWindowHost() = default;
 
+namespace {
+// Every question opens over a window: the given one, else the main window.
+QWidget* over(QWidget* parent)
+{
+    return parent ? parent->window() : win_mainwindow::instance();
+}
+}
+
 MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString& message, const QString& explanation,
                                                   const QString& action, const QString& alternate)
 {
-    QMessageBox box(parent);
+    QMessageBox box(over(parent));
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
@@ -33,7 +42,7 @@ MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString
 
 void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
 {
-    QMessageBox box(parent);
+    QMessageBox box(over(parent));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.exec();

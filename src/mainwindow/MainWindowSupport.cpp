@@ -32,6 +32,7 @@ bool isDarkMode()
 
 void styleOutputsButton(BevelButton* button)
 {
+    button->setIconAsFace(true);
     ControlFactory::setTextColour(button, Qt::black);
     button->setIcon(picture(QStringLiteral("macbuttonlight")));
     if (isDarkMode()) {

@@ -79,21 +79,21 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
         const OrderedMap data = r.value(QStringLiteral("competitiondata")).value<OrderedMap>();
         if (getcompetitiondata <= 0) {
             Enable_Controls();
-            host_->ask(nullptr, QStringLiteral("The request for competition data needed too long."),
+            host_->ask(this, QStringLiteral("The request for competition data needed too long."),
                        QStringLiteral("Please check your internet connection and try again."), QStringLiteral("Ok"),
                        QString());
         } else if (data.isEmpty()) {
             Enable_Controls();
             if (getcompetitiondata == 1) {
                 const QString sector = eventData().cbo_discipline()->selectedRowText();
-                host_->ask(nullptr, QStringLiteral("No data found for competition:"),
+                host_->ask(this, QStringLiteral("No data found for competition:"),
                            sector + QStringLiteral("\nSeason: ") + eventData().txt_season()->text()
                                + QStringLiteral("\nZEV discipline: ") + sector
                                + QStringLiteral("\nCompetition codex: ") + eventData().txt_racecodex()->text()
                                + QStringLiteral("\nPlease double check the entered competition codex and try again."),
                            QStringLiteral("Ok"), QString());
             } else {
-                host_->ask(nullptr,
+                host_->ask(this,
                            QStringLiteral("Connection to ZEV database not possible or an error occured while "
                                           "requesting data from ZEV database."),
                            QStringLiteral("Make sure your internet connection is working and your firewall settings "

@@ -1,5 +1,7 @@
 #include "mainwindow/win_mainwindow.h"
 
+#include <QLayout>
+
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/MainWindowSupport.h"
@@ -116,9 +118,8 @@ void win_mainwindow::Layout()
     content_->setObjectName(QStringLiteral("content"));
     content_->setFixedSize(900, 670);
     setCentralWidget(content_);
-    // Not resizable: the content area keeps 900 x 670 whatever the menu bar takes.
-    setMinimumSize(900, 585);
-    setMaximumSize(1900, 1200);
+    // Not resizable: the window takes the fixed content area plus the menu bar, nothing more.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void win_mainwindow::CreateControls()

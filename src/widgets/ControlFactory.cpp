@@ -2,6 +2,9 @@
 
 #include "widgets/Controls.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QHeaderView>
 
 void ControlRegistry::add(const QString& name, QObject* object, const Entry& entry)
@@ -69,20 +72,87 @@ void ControlRegistry::applyTabOrder() const
 
 namespace ControlFactory {
 
+namespace {
+
+const char* const kGivenText = "racesheetGivenText";
+const char* const kGivenBack = "racesheetGivenBack";
+
+// After a change of the application palette, gives every control with colours of its own its
+// given colours again, so plain black text and plain white backgrounds follow the appearance.
+class AppearanceFollower : public QObject {
+public:
+    static void ensure()
+    {
+        static QPointer<AppearanceFollower> follower;
+        if (!follower && QCoreApplication::instance()) {
+            follower = new AppearanceFollower(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(follower);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+            for (QWidget* w : QApplication::allWidgets()) {
+                const QVariant text = w->property(kGivenText);
+                const QVariant back = w->property(kGivenBack);
+                if (text.isValid())
+                    setTextColour(w, text.value<QColor>());
+                if (back.isValid())
+                    setBackColour(w, back.value<QColor>());
+            }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+}
+
+bool isDarkAppearance()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor appearanceTextColour(const QColor& c)
+{
+    if (c == QColor(Qt::black) && isDarkAppearance())
+        return QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
+    return c;
+}
+
+QColor appearanceBackColour(const QColor& c)
+{
+    if (c == QColor(Qt::white) && isDarkAppearance())
+        return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+    return c;
+}
+
+// The disabled group keeps the palette's own colours, so a disabled control looks disabled.
 void setTextColour(QWidget* w, const QColor& c)
 {
+    w->setProperty(kGivenText, c);
+    AppearanceFollower::ensure();
+    const QColor shown = appearanceTextColour(c);
     QPalette p = w->palette();
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         for (auto group : {QPalette::Active, QPalette::Inactive})
-            p.setColor(group, role, c);
+            p.setColor(group, role, shown);
     w->setPalette(p);
 }
 
 void setBackColour(QWidget* w, const QColor& c)
 {
+    w->setProperty(kGivenBack, c);
+    AppearanceFollower::ensure();
+    const QColor shown = appearanceBackColour(c);
+    const QPalette app = QGuiApplication::palette();
     QPalette p = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Base, c);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Base, shown);
+    p.setColor(QPalette::Disabled, QPalette::Base, app.color(QPalette::Disabled, QPalette::Window));
     w->setPalette(p);
 }
 
@@ -187,6 +257,11 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
         QFont f(s.fontFamily);
         f.setPixelSize(s.fontSize);
         f.setBold(s.bold);
+        w->setFont(f);
+    } else {
+        // Set explicitly: a parent's explicit font would be inherited otherwise.
+        QFont f = QApplication::font();
+        f.setResolveMask(QFont::AllPropertiesResolved);
         w->setFont(f);
     }
     applyCaption(w, s);

@@ -127,6 +127,12 @@ namespace ControlFactory {
 // already be registered (or be empty for the content area 'root').
 QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& spec);
 void createAll(ControlRegistry& registry, QWidget* root, const QList<ControlSpec>& specs);
+// Plain black text takes the palette's text colour and a plain white background the palette's
+// base in the dark appearance, also after a later palette change; other colours stay as given.
+// The disabled state keeps the palette's colours.
 void setTextColour(QWidget* w, const QColor& c);
 void setBackColour(QWidget* w, const QColor& c);
+bool isDarkAppearance();
+QColor appearanceTextColour(const QColor& c);
+QColor appearanceBackColour(const QColor& c);
 }

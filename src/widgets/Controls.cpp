@@ -1,5 +1,9 @@
 #include "widgets/Controls.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
 #include "widgets/FieldMask.h"
 
 #include <QAbstractScrollArea>
@@ -275,6 +279,43 @@ void BevelButton::chooseMenuItem(const QString& item)
 {
     if (menuSelected)
         menuSelected(item);
+}
+
+void BevelButton::setIconAsFace(bool face)
+{
+    face_ = face;
+    update();
+}
+
+void BevelButton::paintEvent(QPaintEvent* e)
+{
+    if (!face_ || icon().isNull()) {
+        QToolButton::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = rect();
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : (isDown() ? QIcon::Selected : QIcon::Normal);
+    const QSize avail = icon().actualSize(QSize(4096, 4096), mode);
+    p.drawPixmap(r, icon().pixmap(avail, mode));
+    if (isDown())
+        p.fillRect(r, QColor(0, 0, 0, 40));
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    if (menu()) {
+        // A small down arrow, centred on the height, at the right end.
+        const int right = r.right() - 6, top = r.top() + (r.height() - 4) / 2;
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRect(right - 7 + i, top + i, 7 - 2 * i, 1), ink);
+    }
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect f;
+        f.initFrom(this);
+        f.rect = r.adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &f, &p, this);
+    }
 }
 
 RadioButton::RadioButton(QWidget* parent)

@@ -123,6 +123,16 @@ public:
     std::function<void(const QString& item)> menuSelected;
     // Reports the item as a user's choice would (used by tests and form access).
     void chooseMenuItem(const QString& item);
+    // With a face picture the icon fills the button, the caption is centred on it and a
+    // button with a menu shows the menu arrow at the right.
+    void setIconAsFace(bool face);
+    bool iconAsFace() const { return face_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool face_ = false;
 };
 
 class RadioButton : public QRadioButton {

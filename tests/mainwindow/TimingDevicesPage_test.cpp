@@ -149,7 +149,7 @@ TEST_F(TimingDevicesPageTest, DeviceRowsAreLaidOutOnTheGrid)
             EXPECT_EQ(f->maxLength(), 20);
             EXPECT_FALSE(f->isEnabled());
             EXPECT_EQ(f->text(), QString());
-            EXPECT_EQ(f->palette().color(QPalette::Base), QColor(Qt::white));
+            EXPECT_EQ(f->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
         }
         auto* status = w->registry().get<Canvas>(r.names[5]);
         EXPECT_TRUE(status->backdrop().isNull());
@@ -689,11 +689,11 @@ TEST_F(TimingDevicesPageTest, TypingClearsWarningColours)
 {
     w->Set_Textfield_Warning(page().txt_photofinishA_serial());
     page().txt_photofinishA_serial()->setText("1");
-    EXPECT_EQ(page().txt_photofinishA_serial()->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(page().txt_photofinishA_serial()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(page().txt_photofinishA_serial()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
     ControlFactory::setBackColour(page().txt_systemB_notused(), QColor(0xFF, 0xE9, 0x71));
     page().txt_systemB_notused()->setText("x");
-    EXPECT_EQ(page().txt_systemB_notused()->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(page().txt_systemB_notused()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
 }
 
 TEST_F(TimingDevicesPageTest, HelpButtonsToggleTheirPopupAndClearItsFlagOnClose)

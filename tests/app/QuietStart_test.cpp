@@ -1,0 +1,72 @@
+// A normal start prints nothing on the terminal; debug output goes to the log with debug on.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct Output {
+    QByteArray out, err;
+};
+
+Output start(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RACESHEET_QUIT_AFTER_SHOW", "1");
+    env.remove("DBUS_SESSION_BUS_ADDRESS"); // no session bus, and none may be launched
+    env.remove("QT_LOGGING_RULES");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + "/racesheet", {});
+    EXPECT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
+    EXPECT_EQ(p.exitCode(), 0);
+    return {p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QString logText(const QString& home)
+{
+    QFile f(home + "/data/Racesheet/racesheet.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}
+
+TEST(QuietStart, FirstAndLaterStartsPrintNothingOnTheTerminal)
+{
+    QTemporaryDir home;
+    for (const char* run : {"first start", "second start"}) {
+        SCOPED_TRACE(run);
+        const Output r = start(home.path());
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), "");
+    }
+}
+
+TEST(QuietStart, PlatformNotesReachTheLogOnlyAsDebugEntries)
+{
+    QTemporaryDir home;
+    start(home.path()); // writes the settings file
+    const QString settings = home.path() + "/data/Racesheet/racesheet.xml";
+    EXPECT_FALSE(logText(home.path()).contains("App.Messages"));
+
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    ASSERT_TRUE(xml.contains("<logdebug>0</logdebug>"));
+    xml.replace("<logdebug>0</logdebug>", "<logdebug>1</logdebug>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+    f.close();
+
+    const Output r = start(home.path());
+    EXPECT_EQ(r.err.toStdString(), "");
+    const QString log = logText(home.path());
+    EXPECT_TRUE(log.contains("| [DEBUG] | App.Messages || ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("[WARNING] | App.Messages")) << log.toStdString();
+}
