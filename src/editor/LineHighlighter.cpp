@@ -45,15 +45,30 @@ void LineHighlighter::derivePrefilter()
             return;   // alternatives: the leading literal is not required
         QString literal;
         qsizetype i = 0;
-        while (i < start.size() && !kMeta.contains(start[i]))
-            literal += start[i++];
+        while (i < start.size()) {
+            if (start[i] == QLatin1Char('\\') && i + 1 < start.size() && kMeta.contains(start[i + 1])) {
+                literal += start[i + 1];   // an escaped punctuation character stands for itself
+                i += 2;
+            } else if (!kMeta.contains(start[i])) {
+                literal += start[i++];
+            } else {
+                break;
+            }
+        }
         if (i < start.size() && QStringLiteral("?*{").contains(start[i]))
             literal.chop(1);   // a quantifier makes the last character optional
         if (literal.isEmpty())
             return;
         literals.append(c->caseSensitive() ? literal.toUtf8() : literal.toLower().toUtf8());
     }
-    mRegionLiterals = literals;
+    // A line holding a longer literal also holds any literal inside it: keep the short ones.
+    for (const QByteArray& l : literals) {
+        bool covered = false;
+        for (const QByteArray& other : literals)
+            covered = covered || (other.size() < l.size() && l.contains(other));
+        if (!covered && !mRegionLiterals.contains(l))
+            mRegionLiterals.append(l);
+    }
     mPrefilter = true;
 }
 
@@ -149,41 +164,71 @@ void LineHighlighter::run()
     }
 }
 
+namespace {
+
+// Block answers worked out beforehand for a line in the empty state; other states ask the
+// definition.
+struct BlockAnswers : BlockRuleSource {
+    const HighlightDefinition* definition = nullptr;
+    qint64 indent = 0;
+    QString startState, endState;
+    const void* startRule = nullptr;
+    const void* endRule = nullptr;
+    bool isEnd = false;
+
+    void work(const QString& text)
+    {
+        startRule = endRule = nullptr;
+        indent = definition->IsBlockStart(text, QString(), startState, startRule);
+        isEnd = definition->IsBlockEnd(text, startState, endState, endRule);
+    }
+    qint64 IsBlockStart(const QString& text, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        if (!stateIn.isEmpty())
+            return definition->IsBlockStart(text, stateIn, stateOut, rule);
+        stateOut = startState;
+        if (startRule)
+            rule = startRule;
+        return indent;
+    }
+    bool IsBlockEnd(const QString& text, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        if (stateIn != startState)
+            return definition->IsBlockEnd(text, stateIn, stateOut, rule);
+        stateOut = endState;
+        if (endRule)
+            rule = endRule;
+        return isEnd;
+    }
+};
+
+struct LineWork {
+    QString text;
+    bool plain = false;   // over the size limit
+    std::shared_ptr<SymbolTable> symbols;
+    BlockAnswers block;
+};
+
+} // namespace
+
 HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* incoming, bool& same)
 {
     TextLine l = mLines.getLine(line);
     const HighlightContext* before = l.Context();
-    const bool wasDone = l.highlighted() || line < mDoneUpTo;
-    HighlightContext* open = incoming;
+    const bool wasDone = line < mDoneUpTo;
+    HighlightContext* open = nullptr;
     const qint64 offset = mLines.lineOffset(line);
     const qint64 length = mLines.lineLength(line) - mLines.lineDelimiterLength(line);
     const QByteArray bytes = mLines.storage().getText(offset, length);
-    QString text;
     if (bytes.size() > kMaxHighlightedLineBytes) {
-        // plain; the incoming context is carried on
+        open = incoming;   // plain; the incoming context is carried on
     } else if (incoming || mayOpenRegion(bytes)) {
-        text = QString::fromUtf8(bytes);
         Segments words;
         Placeholders placeholders;
-        open = mDefinition->Highlight(text + QLatin1Char('\r'), words, placeholders, incoming);
-    } else {
-        open = nullptr;
+        open = mDefinition->Highlight(QString::fromUtf8(bytes) + QLatin1Char('\r'), words, placeholders, incoming);
     }
-    l.setContext(open);
-    if (bytes.size() <= kMaxHighlightedLineBytes && !mDefinition->symbols().empty()) {
-        if (text.isEmpty())
-            text = QString::fromUtf8(bytes);
-        l.setLineSymbols(mDefinition->ScanSymbols(text));
-    } else {
-        l.setLineSymbols(nullptr);
-    }
-    if (mDefinition->SupportsCodeBlocks() && bytes.size() <= kMaxHighlightedLineBytes) {
-        const TextLine previous = mLines.getLine(line - 1);
-        const QString stateIn = previous.isNull() ? QString() : previous.IndentationStateOut();
-        if (text.isEmpty())
-            text = QString::fromUtf8(bytes);
-        l.UpdateIndentationState(mDefinition.get(), stateIn, text);
-    }
+    if (before != open)
+        l.setContext(open);
     same = wasDone && before == open;
     return open;
 }
@@ -199,13 +244,12 @@ bool LineHighlighter::batch()
             report(-1, -1, true);
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
+    constexpr qint64 kBatchLines = 4096;
     const qint64 first = mFrontier;
     qint64 line = first;
     HighlightContext* incoming = line > 0 ? mLines.getLine(line - 1).Context() : nullptr;
     bool converged = false;
-    while (line < count) {
+    while (line < count && line < first + kBatchLines && !mStop) {
         bool same = false;
         incoming = lineState(line, incoming, same);
         ++line;
@@ -213,8 +257,59 @@ bool LineHighlighter::batch()
             converged = true;   // the rest ends as it did: go on where lines were never done
             break;
         }
-        if ((line & 255) == 0 && (clock.nsecsElapsed() > 1000000 || mStop))
-            break;
+    }
+    // Symbols and block answers depend on the line alone: worked out on several threads.
+    const bool symbols = !mDefinition->symbols().empty();
+    const bool blocks = mDefinition->SupportsCodeBlocks();
+    if (symbols || blocks) {
+        std::vector<LineWork> work(static_cast<std::size_t>(line - first));
+        for (qint64 i = first; i < line; ++i) {
+            LineWork& w = work[static_cast<std::size_t>(i - first)];
+            const qint64 length = mLines.lineLength(i) - mLines.lineDelimiterLength(i);
+            w.plain = length > kMaxHighlightedLineBytes;   // characters >= bytes / 4
+            if (!w.plain) {
+                const QByteArray bytes = mLines.storage().getText(mLines.lineOffset(i), length);
+                w.plain = bytes.size() > kMaxHighlightedLineBytes;
+                if (!w.plain)
+                    w.text = QString::fromUtf8(bytes);
+            }
+            w.block.definition = mDefinition.get();
+        }
+        const auto part = [&](std::size_t from, std::size_t step) {
+            for (std::size_t k = from; k < work.size(); k += step) {
+                LineWork& w = work[k];
+                if (w.plain)
+                    continue;
+                if (symbols)
+                    w.symbols = mDefinition->ScanSymbols(w.text);
+                if (blocks)
+                    w.block.work(w.text);
+            }
+        };
+        const std::size_t helpers = work.size() < 256 ? 0 : std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> threads;
+        for (std::size_t h = 1; h <= helpers; ++h)
+            threads.emplace_back(part, h, helpers + 1);
+        part(0, helpers + 1);
+        for (std::thread& t : threads)
+            t.join();
+        for (qint64 i = first; i < line; ++i) {
+            LineWork& w = work[static_cast<std::size_t>(i - first)];
+            TextLine l = mLines.getLine(i);
+            if (w.symbols || l.LineSymbols())
+                l.setLineSymbols(std::move(w.symbols));
+            if (blocks && !w.plain) {
+                const TextLine previous = mLines.getLine(i - 1);
+                const QString stateIn = previous.isNull() ? QString() : previous.IndentationStateOut();
+                const BlockAnswers& a = w.block;
+                // Most lines are no block line and stay so: leave their empty state alone.
+                const bool nothing = stateIn.isEmpty() && !a.indent && !a.isEnd && a.startState.isEmpty() && a.endState.isEmpty() &&
+                                     !l.isBlockStart() && !l.isBlockEnd() && l.IndentationStateIn().isEmpty() &&
+                                     l.IndentationStateOut().isEmpty() && mLines.lineLength(i) > 0;
+                if (!nothing)
+                    l.UpdateIndentationState(&w.block, stateIn, w.text);
+            }
+        }
     }
     report(first, line - 1, false);
     mFrontier = converged ? std::max(line, mDoneUpTo) : line;
