@@ -111,10 +111,12 @@ TEST(LineHighlighter, EditsDuringARunAreRedoneAndNothingStaleStays)
         {"optional last character, any case", "<highlightContext name=\"Block\"><startRegEx>BEGINS?</startRegEx><endRegEx>end</endRegEx></highlightContext>"},
     };
     for (const Case& c : cases) {
-        auto d = definition(c.contexts);
+        // Symbols and block rules are worked out on several threads for long batches.
+        auto d = definition(c.contexts, "<blockStartMarker indent=\"1\">^&lt;a&gt;$</blockStartMarker><blockEndMarker>^&lt;/a&gt;$</blockEndMarker>");
+        ASSERT_TRUE(d->LoadFromXml(QStringLiteral("<highlightDefinition>%1</highlightDefinition>").arg(QLatin1String(kSymbols))));
         QString text;
         for (int i = 0; i < 30000; ++i)
-            text += QStringLiteral("<row n=\"%1\">value</row>\n").arg(i);
+            text += i % 1000 == 7 ? QStringLiteral("<b id=\"k%1\">\n<a>\n</a>\n").arg(i) : QStringLiteral("<row n=\"%1\">value</row>\n").arg(i);
         text += QStringLiteral("rem begin <!-- tail\n");
         Doc doc(text);
         LineHighlighter h(doc.table, d);
@@ -135,6 +137,22 @@ TEST(LineHighlighter, EditsDuringARunAreRedoneAndNothingStaleStays)
         edit(20000, doc.table.lineLength(20000), QString(), -1);
         ASSERT_TRUE(waitForComplete(h)) << c.what;
         EXPECT_EQ(storedContexts(doc), expectedContexts(doc, *d)) << c.what;
+        {
+            LinesLock lock(doc.table);
+            qint64 symbolLines = 0, starts = 0, ends = 0;
+            for (qint64 i = 0; i < doc.table.Count(); ++i) {
+                const TextLine l = doc.table.getLine(i);
+                symbolLines += l.LineSymbols() ? 1 : 0;
+                starts += l.isBlockStart() ? 1 : 0;
+                ends += l.isBlockEnd() ? 1 : 0;
+                if (l.LineSymbols()) {
+                    EXPECT_EQ(l.LineSymbols()->begin()->Name.left(8), QStringLiteral("<b id=\"k"));
+                }
+            }
+            EXPECT_EQ(symbolLines, 30) << c.what;
+            EXPECT_EQ(starts, 30) << c.what;
+            EXPECT_EQ(ends, 30) << c.what;
+        }
 
         // An edit after the run: only the changed stretch is redone, the rest stays right.
         edit(100, 0, QStringLiteral("<!-- BEGIN rem "), 0);
