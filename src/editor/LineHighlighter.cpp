@@ -211,7 +211,7 @@ struct LineWork {
 
 } // namespace
 
-HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* incoming, bool& same)
+HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* incoming, bool& same, QByteArray& bytes)
 {
     TextLine l = mLines.getLine(line);
     const HighlightContext* before = l.Context();
@@ -219,7 +219,7 @@ HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* inco
     HighlightContext* open = nullptr;
     const qint64 offset = mLines.lineOffset(line);
     const qint64 length = mLines.lineLength(line) - mLines.lineDelimiterLength(line);
-    const QByteArray bytes = mLines.storage().getText(offset, length);
+    bytes = mLines.storage().getText(offset, length);
     if (bytes.size() > kMaxHighlightedLineBytes) {
         open = incoming;   // plain; the incoming context is carried on
     } else if (incoming || mayOpenRegion(bytes)) {
@@ -249,9 +249,12 @@ bool LineHighlighter::batch()
     qint64 line = first;
     HighlightContext* incoming = line > 0 ? mLines.getLine(line - 1).Context() : nullptr;
     bool converged = false;
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<std::size_t>(std::min(kBatchLines, count - first)));
     while (line < count && line < first + kBatchLines && !mStop) {
         bool same = false;
-        incoming = lineState(line, incoming, same);
+        texts.emplace_back();
+        incoming = lineState(line, incoming, same, texts.back());
         ++line;
         if (same && line > mChangedEnd) {
             converged = true;   // the rest ends as it did: go on where lines were never done
@@ -265,14 +268,10 @@ bool LineHighlighter::batch()
         std::vector<LineWork> work(static_cast<std::size_t>(line - first));
         for (qint64 i = first; i < line; ++i) {
             LineWork& w = work[static_cast<std::size_t>(i - first)];
-            const qint64 length = mLines.lineLength(i) - mLines.lineDelimiterLength(i);
-            w.plain = length > kMaxHighlightedLineBytes;   // characters >= bytes / 4
-            if (!w.plain) {
-                const QByteArray bytes = mLines.storage().getText(mLines.lineOffset(i), length);
-                w.plain = bytes.size() > kMaxHighlightedLineBytes;
-                if (!w.plain)
-                    w.text = QString::fromUtf8(bytes);
-            }
+            const QByteArray& bytes = texts[static_cast<std::size_t>(i - first)];
+            w.plain = bytes.size() > kMaxHighlightedLineBytes;
+            if (!w.plain)
+                w.text = QString::fromUtf8(bytes);
             w.block.definition = mDefinition.get();
         }
         const auto part = [&](std::size_t from, std::size_t step) {

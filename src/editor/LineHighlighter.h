@@ -52,7 +52,8 @@ signals:
 private:
     void run();
     bool batch();   // false when there was nothing to do
-    HighlightContext* lineState(qint64 line, HighlightContext* incoming, bool& same);
+    // The context the line leaves open; its text goes to bytes.
+    HighlightContext* lineState(qint64 line, HighlightContext* incoming, bool& same, QByteArray& bytes);
     void report(qint64 first, qint64 last, bool complete);
     void deliver();
     // Literals one of which a line must hold to open a region; empty when not derivable.
