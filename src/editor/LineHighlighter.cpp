@@ -138,6 +138,7 @@ void LineHighlighter::linesChanged(qint64 firstLine, qint64 lineDelta)
         if (mark > firstLine)
             mark = std::max(firstLine, mark + lineDelta);
     };
+    ++mEdits;
     const bool pending = mFrontier < mChangedEnd;
     shift(mDoneUpTo);
     shift(mChangedEnd);
@@ -235,7 +236,7 @@ HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* inco
 
 bool LineHighlighter::batch()
 {
-    LinesLock lock(mLines);
+    std::unique_lock<QRecursiveMutex> lock(mLines.linesLock());
     const qint64 count = mLines.Count();
     if (!mDefinition || mFrontier >= count) {
         const bool wasIdle = mIdle.exchange(true);
@@ -246,6 +247,7 @@ bool LineHighlighter::batch()
     }
     constexpr qint64 kBatchLines = 4096;
     const qint64 first = mFrontier;
+    const quint64 edits = mEdits;
     qint64 line = first;
     HighlightContext* incoming = line > 0 ? mLines.getLine(line - 1).Context() : nullptr;
     bool converged = false;
@@ -261,17 +263,18 @@ bool LineHighlighter::batch()
             break;
         }
     }
-    // Symbols and block answers depend on the line alone: worked out on several threads.
+    // Symbols and block answers depend on the line alone: worked out on several threads,
+    // without the lock, and kept only when no edit came in meanwhile.
     const bool symbols = !mDefinition->symbols().empty();
     const bool blocks = mDefinition->SupportsCodeBlocks();
     if (symbols || blocks) {
-        std::vector<LineWork> work(static_cast<std::size_t>(line - first));
-        for (qint64 i = first; i < line; ++i) {
-            LineWork& w = work[static_cast<std::size_t>(i - first)];
-            const QByteArray& bytes = texts[static_cast<std::size_t>(i - first)];
-            w.plain = bytes.size() > kMaxHighlightedLineBytes;
+        lock.unlock();
+        std::vector<LineWork> work(texts.size());
+        for (std::size_t k = 0; k < work.size(); ++k) {
+            LineWork& w = work[k];
+            w.plain = texts[k].size() > kMaxHighlightedLineBytes;
             if (!w.plain)
-                w.text = QString::fromUtf8(bytes);
+                w.text = QString::fromUtf8(texts[k]);
             w.block.definition = mDefinition.get();
         }
         const auto part = [&](std::size_t from, std::size_t step) {
@@ -292,6 +295,9 @@ bool LineHighlighter::batch()
         part(0, helpers + 1);
         for (std::thread& t : threads)
             t.join();
+        lock.lock();
+        if (edits != mEdits || mStop)
+            return true;   // the frontier went back to the edit; these lines are done again
         for (qint64 i = first; i < line; ++i) {
             LineWork& w = work[static_cast<std::size_t>(i - first)];
             TextLine l = mLines.getLine(i);

@@ -3,8 +3,10 @@
 // lines that are painted, measured or printed.
 //
 // Lines below the frontier are up to date. An edit lowers the frontier (linesChanged, called
-// with the table's lock held); the worker takes the lock per batch of about a millisecond,
-// moves the frontier on and stops early where a re-done line ends as it did before. Results
+// with the table's lock held). Per batch the worker works out the open contexts under the
+// lock (a literal scan skips lines that cannot open a region), the symbols and block
+// answers on several threads without it, and stores them under the lock unless an edit
+// came in meanwhile; it stops early where a re-done line ends as it did before. Results
 // reach the owner's thread as one coalesced range per event-loop turn.
 #pragma once
 
@@ -69,6 +71,7 @@ private:
     qint64 mFrontier = 0;      // lines below are up to date
     qint64 mChangedEnd = 0;    // lines from here on are only re-checked
     qint64 mDoneUpTo = 0;      // lines from here on were never done
+    quint64 mEdits = 0;        // counts linesChanged calls
 
     std::thread mThread;
     std::mutex mWake;
