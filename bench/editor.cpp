@@ -1,7 +1,9 @@
 // The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
 //
 // Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
-// the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load.
+// the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load;
+// full highlighting by the background worker (to HighlightingComplete, event loop running)
+// with the largest gap between ticks of a 1 ms timer on this thread.
 // Peers: QPlainTextEdit with a highlighter and QScintilla (when built with it), measured
 // with the peer harness's method (open = setText(fromUtf8) + show + grab; full highlight;
 // keystroke = 20 x (insert "x" mid-file + grab); memory = RSS after all steps minus RSS
