@@ -1,7 +1,9 @@
 // The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
 //
 // Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
-// the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load.
+// the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load;
+// full highlighting by the background worker (to HighlightingComplete, event loop running)
+// with the largest gap between ticks of a 1 ms timer on this thread.
 // Peers: QPlainTextEdit with a highlighter and QScintilla (when built with it), measured
 // with the peer harness's method (open = setText(fromUtf8) + show + grab; full highlight;
 // keystroke = 20 x (insert "x" mid-file + grab); memory = RSS after all steps minus RSS
@@ -10,6 +12,7 @@
 //
 // Environment: RACESHEET_BENCH_EDITOR_MB (default 50) sets the size of the generated file.
 #include "editor/GapBuffer.h"
+#include "editor/LineHighlighter.h"
 #include "editor/LineManager.h"
 #include "editor/Message.h"
 
@@ -18,10 +21,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -488,6 +493,87 @@ void BM_Memory_Scintilla(benchmark::State& s) { childBench(s, "scintilla", "scin
 void BM_Harness_QScintilla(benchmark::State& s) { childBench(s, "qsci", "qsci"); }
 #endif
 
+// An XML definition shaped like the viewers' built-in one: four regions, tags with three
+// sub-contexts, entities, one block rule pair, one symbol rule and placeholders.
+const char* const kXmlDefinition = R"def(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.4">
+	<name>XML/XHTML</name>
+	<blockStartMarker indent="1">^\s*(&lt;[^/!?][^&gt;]*[^/]&gt;|&lt;!--|&lt;%)(?!.*&lt;/)\s*$</blockStartMarker>
+	<blockEndMarker>^\s*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$</blockEndMarker>
+	<symbols>
+		<symbol type="Tags">
+			<entryRegEx>&lt;[a-z][a-z0-9]*[^&gt;]*\sid\s*=\s*"([^"]*)"[^&gt;]*&gt;</entryRegEx>
+		</symbol>
+	</symbols>
+	<placeholders highlightColor="#304F78" backgroundColor="#E9EFFA" bold="true">\{#(.+?)#\}</placeholders>
+	<contexts defaultColor="#000000" caseSensitive="no">
+		<highlightContext name="Comment" highlightColor="#236E25">
+			<startRegEx>&lt;!--</startRegEx>
+			<endRegEx>--&gt;</endRegEx>
+			<highlightContext name="todos" highlightColor="#FF0000" backgroundColor="#FFFF00">
+				<keywords><string>TODO</string><string>HACK</string></keywords>
+			</highlightContext>
+		</highlightContext>
+		<highlightContext name="CDATA" highlightColor="#808080"><startRegEx>&lt;!\[CDATA\[</startRegEx><endRegEx>\]\]&gt;</endRegEx></highlightContext>
+		<highlightContext name="Doctype" highlightColor="#800080"><startRegEx>&lt;!</startRegEx><endRegEx>&gt;</endRegEx></highlightContext>
+		<highlightContext name="Escape" highlightColor="#FF8000"><startRegEx>&lt;\?</startRegEx><endRegEx>\?&gt;</endRegEx></highlightContext>
+		<highlightContext name="Tags" highlightColor="#0000FF">
+			<entryRegEx>(&lt;[^&gt;]*&gt;)</entryRegEx>
+			<highlightContext name="Strings in Tags" highlightColor="#A31515"><entryRegEx>"[^"]*"</entryRegEx></highlightContext>
+			<highlightContext name="Single Strings in Tags" highlightColor="#A31515"><entryRegEx>'[^']*'</entryRegEx></highlightContext>
+			<highlightContext name="Attributes in Tags" highlightColor="#FF0000"><entryRegEx>[a-z_:][a-z0-9_:.-]*\s*=</entryRegEx></highlightContext>
+		</highlightContext>
+		<highlightContext name="Entities" highlightColor="#008080"><entryRegEx>&amp;[a-z0-9#]+;</entryRegEx></highlightContext>
+	</contexts>
+</highlightDefinition>
+)def";
+
+// Time from the start of a full run to HighlightingComplete with the event loop running,
+// and the largest gap between ticks of a 1 ms timer on this thread meanwhile.
+void BM_Ours_FullHighlight(benchmark::State& state)
+{
+    auto definition = std::make_shared<editor::HighlightDefinition>();
+    if (!definition->LoadFromXml(QString::fromUtf8(kXmlDefinition))) {
+        state.SkipWithError("definition did not load");
+        return;
+    }
+    editor::GapBuffer buffer;
+    buffer.setTextUtf8(fileBytes());
+    editor::LineManager lines(buffer, 4);
+    lines.setText(buffer.Length());
+    double worstGap = 0;
+    for (auto _ : state) {
+        editor::LineHighlighter h(lines, definition);
+        QEventLoop loop;
+        QObject::connect(&h, &editor::LineHighlighter::HighlightingComplete, &loop, &QEventLoop::quit);
+        QElapsedTimer clock, tick;
+        qint64 gap = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            gap = std::max(gap, tick.nsecsElapsed());
+            tick.restart();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        clock.start();
+        tick.start();
+        probe.start();
+        {
+            editor::LinesLock lock(lines);
+            h.restart();
+        }
+        loop.exec();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        worstGap = std::max(worstGap, gap / 1e6);
+        results()["ours full_highlight_ms"] = ms;
+        h.stop();
+    }
+    state.counters["max_tick_gap_ms"] = worstGap;
+    results()["ours max_tick_gap_ms"] = worstGap;
+}
+
 // Keeps the mean wall time of each benchmark for the summary.
 class Collector : public benchmark::ConsoleReporter {
 public:
@@ -517,6 +603,7 @@ BENCHMARK(BM_TextDocument_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benc
 BENCHMARK(BM_Scintilla_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 #endif
 BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Ours_FullHighlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_TextDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -568,7 +655,10 @@ int main(int argc, char** argv)
     std::printf("  harness memory        QPlainTextEdit %8.1f MiB  QScintilla %8.1f MiB  ratios %s / %s\n", get("plain rss_delta_MiB"),
                 get("qsci rss_delta_MiB"), qPrintable(ratio(mem, get("plain rss_delta_MiB"))), qPrintable(ratio(mem, get("qsci rss_delta_MiB"))));
     std::printf("  delete on the longest line (rescan of all lines) ours %8.2f ms\n", get("BM_Ours_DeleteOnLongestLine ms"));
-    std::printf("  harness full highlight QPlainTextEdit %8.1f ms  QScintilla %8.1f ms\n", get("plain full_highlight_ms"),
-                get("qsci full_highlight_ms"));
+    const double hl = get("BM_Ours_FullHighlight ms");
+    std::printf("  full highlight        ours %8.1f ms (goal <= 1000, background, to HighlightingComplete; largest 1 ms tick gap %.1f ms, "
+                "goal <= 16)  QPlainTextEdit %8.1f ms  QScintilla %8.1f ms  ratios %s / %s\n",
+                hl, get("ours max_tick_gap_ms"), get("plain full_highlight_ms"), get("qsci full_highlight_ms"),
+                qPrintable(ratio(hl, get("plain full_highlight_ms"))), qPrintable(ratio(hl, get("qsci full_highlight_ms"))));
     return 0;
 }

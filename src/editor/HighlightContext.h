@@ -15,6 +15,8 @@
 
 namespace editor {
 
+class XmlNode;
+
 // Capture groups opened in pattern, counted as the definition's patterns are joined: every
 // "(" not followed by "?", not escaped and not inside a character class.
 qint64 countCaptureGroups(const QString& pattern);
@@ -73,6 +75,13 @@ public:
     void addKeyword(const QString& keyword);
     void addRegEx(const QString& regex);
     void addSubContext(std::shared_ptr<HighlightContext> context);
+
+    // Appends this context's element (nested contexts below it) at level tabs.
+    void appendToXMLNode(XmlNode& parent, qint64 level) const;
+    // Reads an element into this new context; throws on an element without its text and on
+    // a pattern the engine cannot compile.
+    void LoadFromXmlNode(const XmlNode& node);
+    bool caseSensitive() const { return !(mScanner.patternOptions() & QRegularExpression::CaseInsensitiveOption); }
 
     // The pattern by which a parent finds this context.
     QString ContextSearchPattern();

@@ -262,7 +262,7 @@ std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const QString& tex
 {
     if (mSymbols.empty() || !mSymbolRegex.isValid())
         return nullptr;
-    auto table = std::make_shared<SymbolTable>();
+    std::shared_ptr<SymbolTable> table;   // made at the first symbol
     qsizetype from = 0;
     qsizetype counted = 0;   // UTF-16 units already converted to characters
     qint64 chars = 0;
@@ -285,12 +285,14 @@ std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const QString& tex
         if (at == mSymbolIndex.end())
             break;
         const QString name = trimmedBlanks(whole);
+        if (!name.isEmpty() && !table)
+            table = std::make_shared<SymbolTable>();
         if (!name.isEmpty())
             table->insert({name, chars, mSymbols[static_cast<std::size_t>(at - mSymbolIndex.begin())]->Type});
         // An empty match would be found again at the same place: step over one character.
         from = m.capturedEnd(0) > start ? m.capturedEnd(0) : start + 1;
     }
-    return table->empty() ? nullptr : table;
+    return table;
 }
 
 } // namespace editor

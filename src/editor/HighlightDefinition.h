@@ -5,6 +5,7 @@
 #include "HighlightContext.h"
 #include "TextLine.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
 
@@ -21,6 +22,9 @@ class SymbolsDefinition {
 public:
     QString EntryRegex;
     QString Type;
+    void appendToXMLNode(XmlNode& parent, qint64 level) const;
+    // Type from the type attribute, the pattern from the last entryRegEx child.
+    void loadFromXmlNode(const XmlNode& node);
 };
 
 // Block rules: a start rule's pattern object is the identity that ties its blocks' start
@@ -36,9 +40,30 @@ struct EndMarkerRule {
     std::optional<QString> newState;
 };
 
+class XmlNode;
+
 class HighlightDefinition : public BlockRuleSource {
 public:
     HighlightDefinition();
+    virtual ~HighlightDefinition() = default;
+
+    // Adds a definition document to what the definition holds; false when the document is
+    // refused or an element fails (what was read before it stays). A pattern the engine
+    // cannot compile fails its element.
+    virtual bool LoadFromXml(const QString& text);
+    // False for no file or one that cannot be opened; else the text form's answer.
+    virtual bool LoadFromXml(const QFileInfo& file);
+    QString ToXML() const;
+    // Replaces the file as a whole; on failure an existing file stays as it was.
+    bool SaveAsXml(const QFileInfo& file) const;
+    // Six upper-case hex digits RRGGBB; alpha is dropped.
+    static QString ColorToText(Color color);
+    // "#RRGGBB" or "RRGGBB"; text without hex digits reads as black.
+    static Color ColorFromText(const QString& text);
+    static QString bool2YN(bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); }
+    static bool YN2Bool(const QString& text) { return text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0; }
+    // A line end and level tabs (at most 20) before node; with indentEndTag also before its end tag.
+    static void IndentNode(XmlNode& node, qint64 level, bool indentEndTag);
 
     // Judges a line in the rules of stateIn (an exact key; rules without a condition serve
     // the empty state). The first matching rule decides.
@@ -85,6 +110,10 @@ public:
     const std::vector<std::shared_ptr<HighlightContext>>& subContexts() const { return mSubContexts; }
     const std::vector<qint64>& subExpressionIndex() const { return mSubExpressionIndex; }
     qint64 subExpressionCount() const { return mSubExpressionCount; }
+    const std::map<QString, std::vector<StartMarkerRule>>& blockStartRules() const { return blockStartDef; }
+    const std::map<QString, std::vector<EndMarkerRule>>& blockEndRules() const { return blockEndDef; }
+    const std::vector<std::pair<std::shared_ptr<const QRegularExpression>, qint64>>& continuationRules() const { return lineContinuationDef; }
+    const std::vector<std::shared_ptr<SymbolsDefinition>>& symbols() const { return mSymbols; }
     const QString& symbolPattern() const { return mSymbolPattern; }
     const std::vector<qint64>& symbolIndex() const { return mSymbolIndex; }
     qint64 symbolCount() const { return mSymbolCount; }

@@ -954,6 +954,14 @@ HighlightContext* TextLine::Highlight(const HighlightDefinition* definition, con
         ParseLine(storage, defaultColor);
         return nullptr;
     }
+    // A line this long is shown plain and hands its incoming context on.
+    constexpr qint64 kMaxHighlightedLineChars = 1024 * 1024;
+    if (table->lineLength(i) > kMaxHighlightedLineChars) {
+        ParseLine(storage, definition->DefaultColor());
+        setContext(incoming);
+        table->setFlag(i, LineManager::kHighlighted, true);
+        return incoming;
+    }
     const QString text = QString::fromUtf8(storage.getText(table->lineOffset(i), table->lineLength(i)));
     HighlightContext* open = definition->Highlight(text + QLatin1Char('\r'), cut.words, cut.placeholders, incoming);
     setContext(open);

@@ -153,6 +153,19 @@ TEST(LineHighlighting, LinesChainTheirContextAndKeepTheirSymbols)
     EXPECT_EQ(plain.Context(), x.comment.get());   // kept without a definition
 }
 
+TEST(LineHighlighting, ALineOverOneMebibyteIsPlainAndCarriesItsContext)
+{
+    Xml x;
+    const QString huge = QStringLiteral("<!-- ") + QString(1024 * 1024, QLatin1Char('x'));
+    Doc d(huge + QLatin1Char('\n') + huge + QStringLiteral(" -->\n"));
+    TextLine first = d.table.getLine(0);
+    EXPECT_EQ(first.Highlight(&x.def, d.buffer, nullptr, 0), nullptr) << "no comment opened";
+    ASSERT_FALSE(first.words().empty());
+    for (const auto& w : first.words())
+        EXPECT_EQ(w->TextColor, x.def.DefaultColor());
+    EXPECT_EQ(d.table.getLine(1).Highlight(&x.def, d.buffer, x.comment.get(), 0), x.comment.get()) << "the comment goes on";
+}
+
 TEST(LineHighlighting, PlaceholdersOfALineByOffset)
 {
     Xml x;

@@ -1,0 +1,162 @@
+#include "XmlTree.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+namespace editor {
+
+QString XmlNode::attribute(const char* name) const
+{
+    for (const auto& [k, v] : attributes) {
+        if (k == QLatin1String(name))
+            return v;
+    }
+    return QString();
+}
+
+bool XmlNode::hasAttribute(const char* name) const
+{
+    for (const auto& a : attributes) {
+        if (a.first == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+XmlNode* XmlNode::append(std::unique_ptr<XmlNode> child)
+{
+    child->parent = this;
+    children.push_back(std::move(child));
+    return children.back().get();
+}
+
+void XmlNode::insertTextBefore(const QString& text)
+{
+    if (!parent)
+        throw std::runtime_error("node without a parent");
+    auto& siblings = parent->children;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == this) {
+            auto node = std::make_unique<XmlNode>(Text, text);
+            node->parent = parent;
+            siblings.insert(it, std::move(node));
+            return;
+        }
+    }
+    throw std::runtime_error("node not among its parent's children");
+}
+
+QString XmlNode::firstChildText() const
+{
+    if (children.empty())
+        throw std::runtime_error(("element without text: " + value).toStdString());
+    return children.front()->value;
+}
+
+std::unique_ptr<XmlNode> parseXmlDocument(const QString& text)
+{
+    constexpr qsizetype kMaxChars = 10 * 1024 * 1024;
+    if (text.size() > kMaxChars)
+        return nullptr;
+    QXmlStreamReader reader(text);
+    std::unique_ptr<XmlNode> root;
+    XmlNode* current = nullptr;
+    bool lastWasText = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const bool beforeRoot = !root;
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::NoToken:
+            break;
+        case QXmlStreamReader::Invalid:
+            return nullptr;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return nullptr;
+        case QXmlStreamReader::StartElement: {
+            if (!current && root)
+                return nullptr;
+            auto node = std::make_unique<XmlNode>(XmlNode::Element, reader.name().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            if (!current) {
+                root = std::move(node);
+                current = root.get();
+            } else {
+                current = current->append(std::move(node));
+            }
+            lastWasText = false;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current ? current->parent : nullptr;
+            lastWasText = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!current || reader.isWhitespace()) {
+                if (!current && !reader.isWhitespace())
+                    return nullptr;
+                break;
+            }
+            if (lastWasText)
+                current->children.back()->value += reader.text();
+            else
+                current->append(std::make_unique<XmlNode>(XmlNode::Text, reader.text().toString()));
+            lastWasText = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (beforeRoot)
+                return nullptr;   // the root must be the first node
+            if (current && token == QXmlStreamReader::Comment)
+                current->append(std::make_unique<XmlNode>(XmlNode::Comment, reader.text().toString()));
+            lastWasText = false;
+            break;
+        }
+    }
+    if (reader.hasError() || !root)
+        return nullptr;
+    return root;
+}
+
+namespace {
+
+void writeNode(QXmlStreamWriter& w, const XmlNode& n)
+{
+    switch (n.kind) {
+    case XmlNode::Text:
+        w.writeCharacters(n.value);
+        break;
+    case XmlNode::Comment:
+        w.writeComment(n.value);
+        break;
+    case XmlNode::Element:
+        w.writeStartElement(n.value);
+        for (const auto& [k, v] : n.attributes)
+            w.writeAttribute(k, v);
+        for (const auto& c : n.children)
+            writeNode(w, *c);
+        w.writeEndElement();   // an element with no child is written as <x/>
+        break;
+    }
+}
+
+} // namespace
+
+QString writeXmlDocument(const XmlNode& root, const QString& beforeRoot)
+{
+    QString out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"));
+    out.replace(QLatin1String("<?xml version=\"1.0\"?>"), QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    out += beforeRoot;
+    writeNode(w, root);
+    w.writeEndDocument();
+    return out;
+}
+
+} // namespace editor
