@@ -95,7 +95,8 @@ protected:
         return cells;
     }
 
-    QColor background(QWidget* f) { return f->palette().color(QPalette::Base); }
+    // The colour the form gives the field (a disabled field shows the palette's disabled colour instead).
+    QColor background(QWidget* f) { return f->palette().color(QPalette::Active, QPalette::Base); }
 
     QStringList errors;
 };
