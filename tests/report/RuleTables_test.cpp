@@ -118,7 +118,7 @@ TEST(RuleTables, KeysAreSectorCodesAndNoListOrCodeIsEmpty)
         }
 }
 
-// The rule question as the Parts answer it, quirks of the data included.
+// The rule question as the tables answer it, quirks of the data included.
 TEST(RuleTables, RuleQuestionFollowsTheLookupConvention)
 {
     struct Case {

@@ -32,7 +32,7 @@ const SupportRow kRows[] = {
     {"videostart", {130}},            {"videofinish", {130}},
 };
 
-// The report key of the specification word of rows 0 to 2.
+// The report key of the device-specification word of rows 0 to 2.
 const char* const kSpecificationKey[] = {"Transponder_category", "Transponder_decoder_category",
                                          "Heatstartgates_category"};
 

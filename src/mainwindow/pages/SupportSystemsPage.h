@@ -24,7 +24,7 @@ public:
     // Brand choice of support row k (0 transponder, 1 decoder, 2 heat start gates, 3 video start,
     // 4 video finish): the row's model list follows.
     void brand_SelectionChanged(int k);
-    // Model choice of support row k: "Other" offers the add window; the specification follows.
+    // Model choice of support row k: "Other" offers the add window; its specification label follows.
     void model_SelectionChanged(int k);
     // The result-software company: "Other" offers the add window; another company empties the
     // version, not while a report is being loaded.
