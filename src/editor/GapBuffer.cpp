@@ -1,5 +1,6 @@
 #include "GapBuffer.h"
 
+#include "ByteCopy.h"
 #include "Utf8.h"
 
 #include <QStringDecoder>
@@ -130,8 +131,8 @@ void GapBuffer::load(const char* data, qint64 n, qint64 nonAscii)
     const qint64 reserve = reserveFor(n);
     Bytes fresh = allocate(n + reserve);
     if (n) {
-        std::memcpy(fresh.get(), data, gapAt);
-        std::memcpy(fresh.get() + gapAt + reserve, data + gapAt, n - gapAt);
+        copyBytes(fresh.get(), data, gapAt);
+        copyBytes(fresh.get() + gapAt + reserve, data + gapAt, n - gapAt);
     }
     install(std::move(fresh), n, gapAt, reserve, chars, nonAscii);
 }
@@ -261,7 +262,7 @@ void GapBuffer::replace(qint64 offset, qint64 length, QByteArrayView text)
     }
     charLength -= removedChars;
     if (n) {
-        std::memcpy(buf.get() + gapStart, utf.constData(), n);
+        copyBytes(buf.get() + gapStart, utf.constData(), n);
         gapStart += n;
         const qint64 added = static_cast<qint64>(utf8::countNonAscii(utf.constData(), static_cast<std::size_t>(n)));
         nonAsciiBytes += added;
@@ -278,12 +279,12 @@ void GapBuffer::placeGap(qint64 bytePos)
     char* b = buf.get();
     if (bytePos < gapStart) {
         const qint64 k = gapStart - bytePos;
-        std::memmove(b + gapEnd - k, b + bytePos, k);
+        moveBytes(b + gapEnd - k, b + bytePos, k);
         gapStart = bytePos;
         gapEnd -= k;
     } else {
         const qint64 k = bytePos - gapStart;
-        std::memmove(b + gapStart, b + gapEnd, k);
+        moveBytes(b + gapStart, b + gapEnd, k);
         gapStart += k;
         gapEnd += k;
     }
@@ -312,8 +313,8 @@ void GapBuffer::ensureBufferSize(qint64 required)
     const qint64 delta = gap - g;
     const qint64 tail = size - gapEnd;
     Bytes fresh = allocate(size + delta);
-    std::memcpy(fresh.get(), buf.get(), gapStart);
-    std::memcpy(fresh.get() + size + delta - tail, buf.get() + gapEnd, tail);
+    copyBytes(fresh.get(), buf.get(), gapStart);
+    copyBytes(fresh.get() + size + delta - tail, buf.get() + gapEnd, tail);
     buf = std::move(fresh);
     size += delta;
     gapEnd += delta;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include "ByteCopy.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -49,7 +51,7 @@ public:
         if (count <= 0)
             return;
         makeRoom(pos, count);
-        std::memcpy(body.data() + part1Length, values, sizeof(T) * count);
+        copyBytes(body.data() + part1Length, values, sizeof(T) * count);
         advance(count);
     }
     void erase(std::ptrdiff_t pos, std::ptrdiff_t count = 1)
@@ -99,9 +101,9 @@ private:
             return;
         T* b = body.data();
         if (pos < part1Length)
-            std::memmove(b + pos + gapLength, b + pos, sizeof(T) * (part1Length - pos));
+            moveBytes(b + pos + gapLength, b + pos, sizeof(T) * (part1Length - pos));
         else
-            std::memmove(b + part1Length, b + part1Length + gapLength, sizeof(T) * (pos - part1Length));
+            moveBytes(b + part1Length, b + part1Length + gapLength, sizeof(T) * (pos - part1Length));
         part1Length = pos;
     }
     void grow(std::ptrdiff_t extra)
@@ -111,7 +113,7 @@ private:
         const std::ptrdiff_t tail = lengthBody - part1Length;
         body.resize(body.size() + add);
         T* b = body.data();
-        std::memmove(b + part1Length + gapLength + add, b + part1Length + gapLength, sizeof(T) * tail);
+        moveBytes(b + part1Length + gapLength + add, b + part1Length + gapLength, sizeof(T) * tail);
         gapLength += add;
     }
     void makeRoom(std::ptrdiff_t pos, std::ptrdiff_t count)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QList>
 #include <QString>
 
@@ -180,7 +182,9 @@ TEST(GapBuffer, LargeNonAsciiTextMapsCharactersAcrossIndexBlocks)
             const uint cp = ref[at];
             EXPECT_EQ(b.getCharAt(at), QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1).toUtf8()) << what << " at " << at;
         }
-        EXPECT_EQ(QString::fromUtf8(b.getText(0, b.Length())).toUcs4(), ref) << what;
+        // Compared as vectors: Qt's list comparison hands memcmp a null pointer for empty lists.
+        const QList<uint> text = QString::fromUtf8(b.getText(0, b.Length())).toUcs4();
+        EXPECT_EQ(std::vector<uint>(text.begin(), text.end()), std::vector<uint>(ref.begin(), ref.end())) << what;
     };
     check("load");
     const QList<uint> pasted = ref.mid(0, 12000);
