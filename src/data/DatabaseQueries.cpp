@@ -69,19 +69,7 @@ QStringList ruleCodes(const RuleTable& table, const QString& sector)
 // Device groups of the model lists, by category code.
 OrderedMap* modelGroup(qint64 code)
 {
-    AppState& s = appState();
-    switch (code) {
-    case 1: return &s.timermodel;
-    case 10: case 15: case 16: case 17: return &s.startdevicemodel;
-    case 20: return &s.finishcellmodel;
-    case 30: return &s.photofinishmodel;
-    case 40: return &s.startclockmodel;
-    case 100: case 101: return &s.transpondermodel;
-    case 102: case 103: return &s.transponderdecodermodel;
-    case 110: case 111: return &s.heatstartgatemodel;
-    case 130: return &s.videocameramodel;
-    default: return nullptr;
-    }
+    return appState().modelListOf(code);
 }
 
 

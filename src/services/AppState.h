@@ -44,6 +44,8 @@ struct AppState {
     OrderedMap timingdevicebrand;
     OrderedMap timermodel, startdevicemodel, startclockmodel, finishcellmodel, photofinishmodel,
         transpondermodel, transponderdecodermodel, heatstartgatemodel, videocameramodel;
+    // The model list of a device category code; nullptr for a code of no list.
+    OrderedMap* modelListOf(qint64 categoryCode);
     QStringList resultsoftwarecompany;
 
     qint64 cbo_oldindex = 0;

@@ -32,19 +32,7 @@ void log(const char* source, const QString& text)
 // The model list of a category group, by the first code of a device row; nullptr for none.
 const OrderedMap* modelList(qint64 code)
 {
-    const AppState& s = appState();
-    switch (code) {
-    case 1: return &s.timermodel;
-    case 10: case 15: case 16: case 17: return &s.startdevicemodel;
-    case 20: return &s.finishcellmodel;
-    case 30: return &s.photofinishmodel;
-    case 40: return &s.startclockmodel;
-    case 100: case 101: return &s.transpondermodel;
-    case 102: case 103: return &s.transponderdecodermodel;
-    case 110: case 111: return &s.heatstartgatemodel;
-    case 130: return &s.videocameramodel;
-    default: return nullptr;
-    }
+    return appState().modelListOf(code);
 }
 
 void setText(QWidget* w, const QString& text)
