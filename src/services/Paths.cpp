@@ -23,9 +23,14 @@ QString resourcesDir()
     if (!env.isEmpty())
         return QDir::cleanPath(env);
     if (QCoreApplication::instance()) {
-        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Resources");
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString beside = QDir::cleanPath(bin + "/../Resources");
         if (QFileInfo(beside).isDir())
             return beside;
+        // Installed under any prefix, also one unpacked elsewhere.
+        const QString installed = QDir::cleanPath(bin + "/../share/racesheet/Resources");
+        if (QFileInfo(installed).isDir())
+            return installed;
     }
     return QStringLiteral(RACESHEET_INSTALL_RESOURCES);
 }

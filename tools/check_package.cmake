@@ -1,0 +1,57 @@
+# Builds the Debian package of a build, unpacks it into a fresh root and starts the unpacked
+# program offscreen until its main window shows.
+#   cmake -DBUILD_DIR=<build> -DWORK=<empty folder> -DCPACK=<cpack> -P check_package.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT BUILD_DIR OR NOT WORK OR NOT CPACK)
+  message(FATAL_ERROR "usage: cmake -DBUILD_DIR=<build> -DWORK=<folder> -DCPACK=<cpack> -P check_package.cmake")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home)
+
+execute_process(COMMAND ${CPACK} -G DEB -B ${WORK}/out WORKING_DIRECTORY ${BUILD_DIR}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${out}\n${err}")
+endif()
+file(GLOB debs ${WORK}/out/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one .deb, found: ${debs}")
+endif()
+file(SIZE ${debs} size)
+message(STATUS "package: ${debs} (${size} bytes)")
+
+execute_process(COMMAND dpkg-deb -f ${debs} Package Depends OUTPUT_VARIABLE fields RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: racesheet" OR NOT fields MATCHES "libqt6widgets6")
+  message(FATAL_ERROR "package fields wrong:\n${fields}")
+endif()
+
+set(root ${WORK}/root)
+execute_process(COMMAND dpkg-deb -x ${debs} ${root} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed: ${rc}")
+endif()
+foreach(f usr/bin/racesheet usr/share/racesheet/Resources/racesheet.conf
+          usr/share/applications/racesheet.desktop
+          usr/share/icons/hicolor/48x48/apps/racesheet.png
+          usr/share/icons/hicolor/256x256/apps/racesheet.png)
+  if(NOT EXISTS ${root}/${f})
+    message(FATAL_ERROR "not in the package: ${f}")
+  endif()
+endforeach()
+
+# A first start in an empty home: the unpacked program finds its Resources beside itself and
+# quits once its main window is shown.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=RACESHEET_RESOURCES --unset=RACESHEET_CONFIG
+          HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/data XDG_CONFIG_HOME=${WORK}/home/config
+          QT_QPA_PLATFORM=offscreen RACESHEET_QUIT_AFTER_SHOW=1
+          ${root}/usr/bin/racesheet
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the unpacked program did not show its window (${rc}):\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/home/data/Racesheet/racesheet.log)
+  message(FATAL_ERROR "the unpacked program wrote no log in its data folder")
+endif()
+file(REMOVE_RECURSE ${WORK})
