@@ -108,6 +108,14 @@ TEST_F(ReportCheckTest, CancelLeadsBackToTheFirstIssueWithItsFieldMarked)
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
     EXPECT_EQ(background(w->eventData().txt_location()), kWarning);
     EXPECT_EQ(background(w->timing().txt_syncconfirm1_A()), kWhite);
+
+    // The PDF goes through the same check: cancelled, no save dialog opens.
+    w->page_Racesheet()->setSelectedPanelIndex(4);
+    w->btn_outputs_MenuSelected(QStringLiteral("Save PDF"));
+    ASSERT_EQ(host->issuesShown.size(), 2);
+    EXPECT_EQ(host->issuesShown[1].kind, QStringLiteral("PDF"));
+    EXPECT_EQ(host->issuesShown[1].issues.keys(), shownKeys());
+    EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
 }
 
 TEST_F(ReportCheckTest, ContinueGoesOnToTheOutputAndKeepsPageAndMarks)
