@@ -7,6 +7,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/Config.h"
+#include "xml/XMLOperation.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -119,6 +120,19 @@ private:
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
+// The report XML module behind the window's XML seam: its flags are the module's state.
+class AppReportXmlModule : public ReportXmlModule {
+public:
+    void setView(bool view) override { XMLOperation::state().view = view; }
+    bool view() const override { return XMLOperation::state().view; }
+    void Write_XML(FormView& form, qint64 mode) override { XMLOperation::Write_XML(form, mode); }
+    qint64 xmlsaved() const override { return XMLOperation::state().xmlsaved; }
+    qint64 loadxml() const override { return XMLOperation::state().loadxml; }
+    void setLoadxml(qint64 value) override { XMLOperation::state().loadxml = value; }
+    bool runset() const override { return XMLOperation::state().runset; }
+    void setRunset(bool value) override { XMLOperation::state().runset = value; }
+};
+
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
@@ -126,7 +140,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.database = db ? database(*db) : std::make_unique<NoMainWindowDatabase>();
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
-    s.xml = std::make_unique<UnavailableReportXmlWriter>();
+    s.xml = std::make_unique<AppReportXmlModule>();
     s.pdf = std::make_unique<AppReportPdfWriter>();
     s.email = std::make_unique<UnavailableEmailWindows>();
     s.update = std::make_unique<UnavailableUpdateWindow>();

@@ -3,6 +3,7 @@
 #include "dialogs/DialogHost.h"
 #include "dialogs/win_Calendar.h"
 #include "dialogs/win_processing_macOS.h"
+#include "dialogs/win_warning.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include <QMessageBox>
@@ -75,4 +76,9 @@ QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTi
     DialogSupport::placeAt(c, c->PlaceUnderDateField());
     const double seconds = c->GetDate(date);
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)));
+}
+
+bool DefaultMainWindowHost::showIssues(const OrderedMap& issues, const QString& kind)
+{
+    return win_warning::ShowIssues(issues, kind);
 }

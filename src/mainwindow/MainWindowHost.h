@@ -1,6 +1,9 @@
 #pragma once
-// The main window's dialogs: modal questions and messages, the busy window and the calendar.
+// The main window's dialogs: modal questions and messages, the busy window, the calendar and
+// the issues window of the report check.
 // The application uses DefaultMainWindowHost; tests install their own and answer the questions.
+#include "services/OrderedMap.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -27,9 +30,13 @@ public:
     // called with the day the user clicks. Returns the date the calendar holds when it closes.
     virtual QDateTime calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
                                const std::function<void(const QDate&)>& pick) = 0;
+
+    // The modal issues window over the messages in the map's order; kind ("XML", "PDF",
+    // "PREVIEW") chooses its heading. True after "Continue", false after "Cancel and Check Data".
+    virtual bool showIssues(const OrderedMap& issues, const QString& kind) = 0;
 };
 
-// Qt message boxes, the busy window and the calendar window.
+// Qt message boxes, the busy window, the calendar window and the issues window.
 class DefaultMainWindowHost : public MainWindowHost {
 public:
     DefaultMainWindowHost();
@@ -42,4 +49,5 @@ public:
     bool processingShown() const override;
     QDateTime calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
                        const std::function<void(const QDate&)>& pick) override;
+    bool showIssues(const OrderedMap& issues, const QString& kind) override;
 };

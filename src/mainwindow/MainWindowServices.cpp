@@ -15,7 +15,7 @@ void MainWindowServices::completeWithDefaults()
     orDefault<NoMainWindowDatabase>(database);
     orDefault<NoNetwork>(network);
     orDefault<NoMainWindowMenu>(menu);
-    orDefault<UnavailableReportXmlWriter>(xml);
+    orDefault<UnavailableReportXmlModule>(xml);
     orDefault<UnavailableReportPdfWriter>(pdf);
     orDefault<UnavailableEmailWindows>(email);
     orDefault<UnavailableUpdateWindow>(update);

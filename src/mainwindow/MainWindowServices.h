@@ -10,7 +10,7 @@
 #include "mainwindow/seams/MainWindowMenu.h"
 #include "mainwindow/seams/NetworkProbe.h"
 #include "mainwindow/seams/ReportPdfWriter.h"
-#include "mainwindow/seams/ReportXmlWriter.h"
+#include "mainwindow/seams/ReportXmlModule.h"
 #include "mainwindow/seams/SettingsWindowState.h"
 #include "mainwindow/seams/UpdateWindow.h"
 
@@ -21,7 +21,7 @@ struct MainWindowServices {
     std::unique_ptr<MainWindowDatabase> database;     // NoMainWindowDatabase
     std::unique_ptr<NetworkProbe> network;            // NoNetwork
     std::unique_ptr<MainWindowMenu> menu;             // NoMainWindowMenu
-    std::unique_ptr<ReportXmlWriter> xml;             // UnavailableReportXmlWriter
+    std::unique_ptr<ReportXmlModule> xml;             // UnavailableReportXmlModule
     std::unique_ptr<ReportPdfWriter> pdf;             // UnavailableReportPdfWriter
     std::unique_ptr<EmailWindows> email;              // UnavailableEmailWindows
     std::unique_ptr<UpdateWindow> update;             // UnavailableUpdateWindow

@@ -236,12 +236,6 @@ void win_mainwindow::btn_discard_Pressed()
     services_.application->quit();
 }
 
-// The whole-report check is not part of the program yet: no report passes it.
-bool win_mainwindow::Check_Data(const QString&)
-{
-    return false;
-}
-
 // Pages are not reset yet.
 void win_mainwindow::ClearFormDataOnPage(qint64) {}
 

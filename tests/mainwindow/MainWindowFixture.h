@@ -64,6 +64,24 @@ struct ScriptedHost : MainWindowHost {
         }
         return date;
     }
+    struct Issues {
+        OrderedMap issues;
+        QString kind;
+    };
+    QList<Issues> issuesShown;
+    std::deque<bool> issueAnswers; // true "Continue"; "Cancel and Check Data" when none left
+    std::function<void()> whileIssuesShown;
+    bool showIssues(const OrderedMap& issues, const QString& kind) override
+    {
+        issuesShown.append({issues, kind});
+        if (whileIssuesShown)
+            whileIssuesShown();
+        if (issueAnswers.empty())
+            return false;
+        const bool r = issueAnswers.front();
+        issueAnswers.pop_front();
+        return r;
+    }
     bool localDatabaseUsable = true;
     std::optional<OrderedMap> competitionData; // the server's answer; none: the request fails
     ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
@@ -102,6 +120,12 @@ struct ScriptedHost : MainWindowHost {
         appState().disciplines = m;
         return true;
     }
+};
+
+// Writes nothing; notes the view flag of every Write_XML.
+struct RecordingXmlWriter : UnavailableReportXmlModule {
+    QList<bool> writes;
+    void Write_XML(FormView&, qint64) override { writes << view(); }
 };
 
 struct ScriptedDatabase : MainWindowDatabase {
@@ -167,6 +191,8 @@ protected:
             appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>());
         if (!appState().Formats)
             appState().Formats = new ClassFormats();
+        if (!calendarSource)
+            calendarSource = new ClassDatabaseOperation();
     }
 
     void SetUp() override
@@ -179,6 +205,9 @@ protected:
         appState().disciplines.clear();
         appState().newVersion = false;
         appState().win_settings_open = 0;
+        // The report check's calendar request fails at once: no network.
+        appState().Databaseoperation = calendarSource;
+        ClassDatabaseOperation::setNetworkCheck([] { return false; });
         makeWindow();
     }
 
@@ -186,6 +215,9 @@ protected:
     {
         w->exitprog = 1;
         w.reset();
+        ClassDatabaseOperation::setNetworkCheck({});
+        if (appState().Databaseoperation == calendarSource)
+            appState().Databaseoperation = nullptr;
     }
 
     // A new window answered by a new scripted host.
@@ -199,7 +231,7 @@ protected:
         services.update = std::make_unique<ScriptedUpdateWindow>(*host);
         services.add = std::make_unique<ScriptedAddWindows>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto x = std::make_unique<UnavailableReportXmlWriter>();
+        auto x = std::make_unique<RecordingXmlWriter>();
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);
@@ -229,7 +261,8 @@ protected:
         m->setCurrentIndex(row); // as the user's choice in the open menu
     }
 
+    static inline ClassDatabaseOperation* calendarSource = nullptr;
     ScriptedHost* host = nullptr;
-    ReportXmlWriter* xml = nullptr;
+    RecordingXmlWriter* xml = nullptr;
     std::unique_ptr<win_mainwindow> w;
 };

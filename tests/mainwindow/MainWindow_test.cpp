@@ -261,7 +261,10 @@ TEST_F(MainWindowTest, NextAndBackWalkThePages)
     }
     EXPECT_EQ(QApplication::focusWidget(), w->closing().rd_resultA_yes());
     EXPECT_TRUE(w->closing().btn_run3comment()->isHidden()); // no run 3 group
-    w->btn_wizard_continue_ok()->click(); // last page: the checked output is not available, nothing moves
+    host->issueAnswers = {true}; // the empty form has issues: "Continue"; no writer saves, nothing moves
+    w->btn_wizard_continue_ok()->click();
+    ASSERT_EQ(host->issuesShown.size(), 1);
+    EXPECT_EQ(host->issuesShown[0].kind, QStringLiteral("XML"));
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
 
     ClassSettings::SetItem("emailsend", qint64(1));

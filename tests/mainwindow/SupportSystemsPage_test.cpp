@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/pages/SupportSystemsPage.h"
+#include "mainwindow/pages/TimingPage.h"
 #include "report/ClassRacesheetCheck.h"
 #include "support/PickerDb.h"
 
@@ -87,6 +88,15 @@ TEST_F(SupportSystemsPageTest, ThirtyThreeControlsAtTheirPlaceParentAndTabIndex)
         EXPECT_FALSE(c->isHidden());
         QWidget* parent = QString(r.parent) == "page" ? page : w->registry().get<QWidget>(r.parent);
         EXPECT_EQ(c->parentWidget(), parent);
+    }
+    // Only the explanation and the three specification labels paint their background.
+    for (const Row& r : rows) {
+        const QString name = QString::fromLatin1(r.name);
+        if (auto* l = qobject_cast<QLabel*>(w->registry().object(name))) {
+            const bool paints = name == "lbl_suportingsystems" || name == "lbl_transponder_specification"
+                || name == "lbl_transponder_decoder_specification" || name == "lbl_heatstartgates_specification";
+            EXPECT_EQ(l->autoFillBackground(), paints) << r.name;
+        }
     }
     EXPECT_EQ(w->supportSystems().txt_software_version()->maxLength(), 50);
     EXPECT_EQ(w->supportSystems().txt_software_version()->toolTip(), "enter software name and/or version");
@@ -190,4 +200,63 @@ TEST_F(SupportSystemsPageTest, RowsOfferedFollowTheRulesOfSectorAndCompetition)
     }
 }
 
+}
+
+TEST_F(SupportSystemsPageTest, EveryAccessorOfTheDevicesEndSynchronisationAndSupportPagesReturnsItsControl)
+{
+    TimingDevicesPage& d = w->timingDevices();
+    TimingPage& t = w->timing();
+    SupportSystemsPage& s = w->supportSystems();
+    struct Row {
+        const char* name;
+        std::function<QObject*()> get;
+        const char* parent; // "page": the page panel itself
+        int page;           // of page_Racesheet, from 1
+    };
+#define D(name, parent) {#name, [&d]() -> QObject* { return d.name(); }, parent, 2}
+#define T(name) {#name, [&t]() -> QObject* { return t.name(); }, "grp_synchronisation", 4}
+#define S(name, parent) {#name, [&s]() -> QObject* { return s.name(); }, parent, 3}
+    const char* hw = "grp_HardwareSoftware";
+    const char* sup = "grp_SupportingSystems";
+    const char* sw = "grp_Software";
+    const Row rows[] = {
+        D(txt_finishcellsA_homologation2, hw), D(can_finishcellsA2, hw), D(lbl_finishcellsA_warning2, hw),
+        D(lbl_finishcellsB_warning2, hw), D(can_finishcellsB2, hw), D(txt_finishcellsB_homologation2, hw),
+        D(txt_finishcellsB_serial2, hw), D(cbo_finishcellsB_model2, hw), D(cbo_finishcellsB_brand2, hw),
+        D(lbl_finishcellsB2, hw), D(lbl_con_voicecom, hw),
+        {"grp_synchronisation", [&t]() -> QObject* { return t.grp_synchronisation(); }, "page", 4},
+        T(lbl_run1handsync1), T(lbl_run1systemAtod1), T(lbl_run1systemBtod1), T(lbl_synchronizationtime),
+        T(txt_syncconfirm1_A), T(txt_syncconfirm1_B), T(txt_synctime1), T(txt_synctime1_hand),
+        T(lbl_systemAstartsync), T(lbl_systemBstartsync), T(txt_syncconfirm1_B_start), T(txt_syncconfirm1_A_start),
+        T(lbl_syncconfirm), T(btn_synchelp), T(btn_synchelp_mac),
+        S(grp_SupportingSystems, "page"), S(lbl_brand1, sup), S(lbl_model1, sup), S(lbl_transponder, sup),
+        S(lbl_heatstartgate, sup), S(lbl_specification, sup), S(cbo_transponder_brand, sup),
+        S(cbo_transponder_model, sup), S(cbo_heatstartgates_brand, sup), S(cbo_heatstartgates_model, sup),
+        S(cbo_videostart_brand, sup), S(cbo_videostart_model, sup), S(lbl_videostart, sup),
+        S(lbl_suportingsystems, sup), S(cbo_videostart_resolution, sup), S(cbo_videofinish_resolution, sup),
+        S(cbo_videostart_frequency, sup), S(cbo_videofinish_frequency, sup), S(lbl_transponder_specification, sup),
+        S(lbl_heatstartgates_specification, sup), S(cbo_videofinish_model, sup), S(cbo_transponder_decoder_brand, sup),
+        S(cbo_transponder_decoder_model, sup), S(lbl_transponder_decoder_specification, sup),
+        S(lbl_transponder_decoder, sup), S(grp_Software, "page"), S(lbl_software, sw), S(cbo_software_brand, sw),
+        S(txt_software_version, sw), S(lbl_softwarecompany, sw), S(lbl_version, sw), S(lbl_videofinish, "page"),
+        S(cbo_videofinish_brand, "page"),
+    };
+#undef D
+#undef T
+#undef S
+    ASSERT_EQ(std::size(rows), 60u);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* c = qobject_cast<QWidget*>(r.get());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->objectName(), QString::fromLatin1(r.name));
+        EXPECT_EQ(r.get(), c); // looked up again, never created
+        QWidget* page = w->page_Racesheet()->pageAt(r.page - 1);
+        QWidget* parent = QString(r.parent) == "page" ? page : w->registry().get<QWidget>(r.parent);
+        EXPECT_EQ(c->parentWidget(), parent);
+        EXPECT_TRUE(page->isAncestorOf(c));
+    }
+    // A name of another kind is refused, never handed out.
+    EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("lbl_videofinish")), std::bad_cast);
+    EXPECT_THROW(w->registry().get<Label>(QStringLiteral("txt_synctime1")), std::bad_cast);
 }

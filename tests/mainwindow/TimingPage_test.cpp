@@ -39,7 +39,7 @@ protected:
         services.database = std::make_unique<ScriptedDatabase>(*host);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.menu = std::make_unique<RecordingMenu>(menu);
-        auto x = std::make_unique<UnavailableReportXmlWriter>();
+        auto x = std::make_unique<RecordingXmlWriter>();
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);

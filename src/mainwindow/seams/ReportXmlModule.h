@@ -5,9 +5,9 @@
 
 class FormView;
 
-class ReportXmlWriter {
+class ReportXmlModule {
 public:
-    virtual ~ReportXmlWriter() = default;
+    virtual ~ReportXmlModule() = default;
     // True makes the next Write_XML show the XML in the viewer instead of saving it.
     virtual void setView(bool view) = 0;
     virtual bool view() const = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 // Until the writer is part of the program: the flags are kept, nothing is written or saved.
-class UnavailableReportXmlWriter : public ReportXmlWriter {
+class UnavailableReportXmlModule : public ReportXmlModule {
 public:
     void setView(bool view) override { view_ = view; }
     bool view() const override { return view_; }
