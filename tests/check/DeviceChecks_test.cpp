@@ -3,6 +3,7 @@
 // the device categories, the required devices, and the messages that stand without a flag.
 #include "CheckFixture.h"
 
+#include "check/DeviceRows.h"
 #include "check/PageChecks.h"
 
 namespace {
@@ -398,4 +399,300 @@ TEST_F(DeviceChecksTest, EveryMessageOfBothPagesComesFromTheTableOfForms)
     unexpected.sort();
     EXPECT_TRUE(missing.isEmpty()) << "missing:\n" << missing.join("\n").toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << "unexpected:\n" << unexpected.join("\n").toStdString();
+}
+
+TEST_F(DeviceChecksTest, WhichMessageRemainsWhereSeveralStepsWriteOnePlace)
+{
+    const auto kindOf = [](const char* label) {
+        return QLatin1String(label)
+               + " seems to be Transponder System or Photo Finish System. Please enter only Finish Cells as Finish "
+                 "Cells. Transponder and/or Photo Finish systems should be only entered in the dedicated fields in the "
+                 "report.";
+    };
+    on("AL", "PGS", 0);
+    // Timer A and its start unit with the same placeholder serial: the pair replaces the label.
+    use(pages, kRows[0], "ALGE", "Timy3", "N/A", "H");
+    use(pages, kRows[2], "ALGE", "Timy3", "N/A", "H");
+    // All four finish cells one device with a placeholder serial, a model that looks like a decoder.
+    use(pages, kRows[7], "N/A", "Select DECODER", " N/A ", "H");
+    for (int row : {8, 9, 10})
+        use(pages, kRows[row], "N/A", "Select DECODER", "N/A", "H");
+    EXPECT_TRUE(devices());
+    EXPECT_EQ(at("txt_timerAstart_serial"), "Serial numbers of Timer A (at finish) and Timer A Start seem to the same. "
+                                             "Timer A Start should be only used if it is a separate device.");
+    EXPECT_EQ(at("txt_timerA_serial"), "Timer A serial number");
+    EXPECT_EQ(at("cbo_finishcellsA_model1"), kindOf("Finish cells A model"));
+    EXPECT_EQ(issueOf("A_cel_model"), kindOf("Finish cells A model"));
+    const QString cells = "Serial numbers of Finish Cells A and B seem to the same. Finish Cell A and B should be "
+                          "different devices.";
+    const QString courses = "Serial numbers of Finish Cells A blue course and red course seem to the same. Finish "
+                            "Cells A blue course and red course should be different devices.";
+    const QString bCourses = "Serial numbesr of Finish Cells B blue course and red course seem to the same. Finish "
+                             "Cells B blue course and red course should be different devices.";
+    const QString red = "Serial numbers of Finish Cell A and B red course seem to the same. Finish Cells A and B red "
+                        "course should be different devices.";
+    EXPECT_EQ(at("txt_finishcellsB_serial1"), cells);
+    EXPECT_EQ(at("txt_finishcellsA_serial1"), "Finish cells A serial number blue course");
+    EXPECT_EQ(at("txt_finishcellsA_serial2"), courses);
+    EXPECT_EQ(at("txt_finishcellsB_serial2"), red);
+    EXPECT_EQ(issueOf("A_cel_serial"), courses);
+    EXPECT_EQ(issueOf("B_cel_serial"), bCourses);
+    EXPECT_EQ(issueOf("A2_cel_serial"), red);
+    EXPECT_EQ(issueOf("B2_cel_serial"), red);
+    // The finish-device rule comes last on cells A's brand, over its own brand message.
+    EXPECT_TRUE(checkfinishdevice.startsWith("Finish device check: ")) << checkfinishdevice.toStdString();
+    EXPECT_EQ(at("cbo_finishcellsA_brand1"), checkfinishdevice);
+    EXPECT_EQ(issueOf("A_cel_brand"), checkfinishdevice);
+}
+
+TEST_F(DeviceChecksTest, TheTimingRuleStandsOnTimerABrandUntilTheTimerHasAMessageOfItsOwn)
+{
+    on("AL", "SL", 0);
+    pages = form;
+    pages.setSelectedIndex("cbo_timerB_brand", 0);
+    EXPECT_TRUE(devices());
+    EXPECT_EQ(checktimer, "Timing device check: Timer A and B must be used at finish");
+    EXPECT_EQ(at("cbo_timerA_brand"), checktimer);
+    EXPECT_EQ(issueOf("B_brand"), "Timer A and B must be used at finish");
+    EXPECT_EQ(issueOf("A_brand"), "");
+
+    pages.addRow("cbo_timerA_brand", "N/A", 9);
+    choose(pages, "cbo_timerA_brand", "N/A");
+    devices();
+    EXPECT_EQ(at("cbo_timerA_brand"), "Timer A brand not valid. Please enter/add the brand name of the device.");
+    EXPECT_EQ(issueOf("A_brand"), "Timer A brand not valid. Please enter/add the brand name of the device.");
+
+    // A second run after the form was put right starts empty.
+    pages = form;
+    EXPECT_FALSE(devices());
+    EXPECT_EQ(checktimer, "");
+    EXPECT_EQ(checkfinishdevice, "");
+}
+
+TEST_F(DeviceChecksTest, StartDevicesTakeTheirLabelsFromTheCoursesAndRunStructure)
+{
+    struct Case {
+        const char* sector;
+        const char* discipline;
+        qint64 level;
+        const char* brand1;
+        const char* serial1;
+        const char* brand2;
+        const char* serial2;
+    } cases[] = {
+        {"AL", "SL", 0, "Start device brand", "Start device serial number", nullptr, nullptr},
+        {"AL", "PGS", 0, "Start device brand blue course", "Start device serial number blue course",
+         "Start device brand red course", "Start device serial number red course"},
+        {"SS", "A", 0, "Start device brand Qualification", "Start device serial number Qualification ",
+         "Start device brand Finals", "Start device serial Finals"},
+        // One start device for both courses: no blue or red course.
+        {"FS", "DM", 1, "Start device brand", "Start device serial number", nullptr, nullptr},
+        {"FS", "MO", 1, "Start device brand", "Start device serial number", "Start device 2 brand",
+         "Start device 2 serial number"},
+        {"FS", "SXQF", 1, "Start device brand", "Start device serial number", "Start device brand Finals",
+         "Start device 2 serial number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sector) + " " + c.discipline);
+        on(c.sector, c.discipline, c.level);
+        pages = devicePages();
+        showAll(pages);
+        EXPECT_TRUE(devices());
+        EXPECT_EQ(issueOf("Start_brand"), c.brand1);
+        EXPECT_EQ(issueOf("Start2_brand"), c.brand2 ? c.brand2 : "");
+        // In use with a placeholder serial.
+        use(pages, kRows[4], "ALGE", "Start gate SG1", "N/A", "H");
+        use(pages, kRows[5], "ALGE", "Start gun SP", "--", "H");
+        devices();
+        EXPECT_EQ(at("txt_startdevice_serial1"), c.serial1);
+        EXPECT_EQ(at("txt_startdevice_serial2"), c.serial2 ? c.serial2 : "");
+        EXPECT_EQ(report("Start_category"), "10");
+        EXPECT_EQ(report("Start2_category"), c.serial2 ? "16" : "0");
+    }
+
+    // The same device twice where the two may not be one: on the second serial, under both keys.
+    on("AL", "PGS", 0);
+    use(pages, kRows[5], "ALGE", "Start gate SG1", " N/A ", "H");
+    devices();
+    const QString same = "Serial numbers of Start Devices A and B seem to the same. Start Devices A and B should be "
+                         "different devices.";
+    EXPECT_EQ(at("txt_startdevice_serial2"), same);
+    EXPECT_EQ(at("txt_startdevice_serial1"), "Start device serial number blue course");
+    EXPECT_EQ(issueOf("Start_serial"), same);
+    EXPECT_EQ(issueOf("Start2_serial"), same);
+    on("FS", "SXQF", 1);
+    devices();
+    EXPECT_EQ(at("txt_startdevice_serial2"), "Start device 2 serial number");
+}
+
+TEST_F(DeviceChecksTest, RowsInUseWriteTheirKeysAndCategories)
+{
+    on("AL", "PGS", 0);
+    use(pages, kRows[4], " Brand X ", "Other", " 12 ", " H-1 ");
+    use(pages, kRows[7], " Brand X ", "PR1a Delta", " 13 ", " H-2 ");
+    use(pages, kRows[11], "ALGE", "Finish camera F9", " 14 ", "");
+    use(pages, kRows[6], "ALGE", "Start clock SC1", " 15 ", "");
+    pages.setText("txt_startclock_homologation", "SC.1");
+    // Photo finish B hidden with values, start device 2 on its first row: not in use.
+    use(pages, kRows[12], "ALGE", "Finish camera F9", "16", "");
+    pages.setVisible("cbo_photofinishB_brand", false);
+    pages.setVisible("cbo_startdevice_brand2", true);
+    devices();
+    const QList<std::pair<const char*, QVariant>> keys = {
+        {"Start_brand", " Brand X "}, {"Start_model", "Other"},  {"Start_serial", "12"},   {"Start_homol", "H-1"},
+        {"Start_category", ""},       {"A_cel_brand", " Brand X "}, {"A_cel_model", "PR1a Delta"},
+        {"A_cel_serial", "13"},       {"A_cel_homol", "H-2"},    {"A_photo_brand", "ALGE"},
+        {"A_photo_serial", "14"},     {"A_photo_homol", ""},     {"Startclock_serial", ""},
+        {"Startclock_homol", ""},     {"B_photo_brand", ""},     {"B_photo_serial", ""},
+        {"Start2_brand", ""},         {"Start2_category", 0},
+    };
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(key), value) << key;
+    EXPECT_EQ(at("cbo_startdevice_model1"), "Start device model is 'Other'. Please enter/add the model name of the device.");
+
+    // A start clock where the discipline has one; its homologation number is never taken.
+    on("AL", "GS", 0);
+    devices();
+    EXPECT_EQ(report("Startclock_brand"), "ALGE");
+    EXPECT_EQ(report("Startclock_serial"), "15");
+    EXPECT_EQ(report("Startclock_homol"), "");
+
+    // Support devices: chips by their kind, the decoder by its code, heat start gates by their kind.
+    struct Category {
+        int row;
+        const char* model;
+        const char* key;
+        const char* value;
+    } categories[] = {
+        {13, "Chip active", "Transponder_category", "active"},
+        {13, "Chip passive", "Transponder_category", "passive"},
+        {14, "Decoder D1", "Transponder_decoder_category", "103"},
+        {15, "Gate with wand", "Heatstartgates_category", "with wand"},
+        {15, "Gate with cell", "Heatstartgates_category", "with photo cell"},
+        {15, "Gate odd", "Heatstartgates_category", ""},
+        {15, "Other", "Heatstartgates_category", ""},
+    };
+    for (const Category& c : categories) {
+        pages = devicePages();
+        use(pages, kRows[c.row], "ALGE", c.model, "", "");
+        support();
+        EXPECT_EQ(report(c.key), c.value) << c.model;
+    }
+    pages = form;
+    support();
+    EXPECT_EQ(report("Soft_brand"), "Vola");
+    EXPECT_EQ(report("Soft_version"), "Vola 12.3");
+}
+
+TEST_F(DeviceChecksTest, ConnectionsAreCopiedAndJudgedForStartedRacesOnly)
+{
+    on("AL", "SL", 0);
+    pages = form;
+    pages.setSelectedIndex("cbo_connectionA", 0);
+    pages.setSelectedIndex("cbo_connectionVoice", 0);
+    choose(pages, "cbo_connectionB", "No connection");
+    issues = OrderedMap();
+    ClassRacesheetCheck::Define_Racesheet();
+    CheckContext ctx(pages, issues);
+    DeviceRows::Engine engine(ctx);
+    engine.connections();
+    EXPECT_TRUE(engine.issue());
+    EXPECT_EQ(issues.keys(), QStringList({"cbo_connectionA", "cbo_connectionVoice"}));
+    EXPECT_EQ(report("A_connect"), "");
+    EXPECT_EQ(report("B_connect"), "No connection");
+    EXPECT_EQ(report("V_connect"), "Select ...");
+    EXPECT_EQ(issueOf("V_connect"), ""); // the voice message stands on its control only
+
+    // A start unit in use stands for the connection; a system not used is not judged but copied.
+    use(pages, kRows[2], "ALGE", "Timy3", "3", "H");
+    choose(pages, "cbo_connectionB", "Mobile");
+    pages.setChecked("chk_systemB_notused", true);
+    EXPECT_FALSE(devices() && issues.contains("cbo_connectionA")) << listed(issues).toStdString();
+    EXPECT_FALSE(issues.contains("cbo_timerBstart_brand"));
+    EXPECT_EQ(report("B_connect"), "Mobile");
+
+    // Without start device or gun nothing is copied or judged.
+    on("NK", "GU", 0);
+    devices();
+    EXPECT_EQ(report("V_connect"), "");
+    EXPECT_FALSE(issues.contains("cbo_connectionVoice"));
+}
+
+TEST_F(DeviceChecksTest, QuestionsWithoutAFlagAreShownOnlyWithOtherIssues)
+{
+    // A start device where the race has none, and no voice connection: listed, but no issue.
+    on("NK", "GU", 0);
+    use(pages, kRows[4], "ALGE", "Start gate SG1", "5", "");
+    choose(pages, "cbo_connectionA", "Cable");
+    choose(pages, "cbo_connectionB", "Cable");
+    issues = OrderedMap();
+    ClassRacesheetCheck::Define_Racesheet();
+    CheckContext ctx(pages, issues);
+    DeviceRows::Engine engine(ctx);
+    engine.startDevices();
+    on("AL", "SL", 0);
+    engine.connections();
+    EXPECT_FALSE(engine.issue());
+    EXPECT_EQ(listed(issues), "cbo_startdevice_brand1 = Start device used for this compeititon?\n"
+                              "cbo_connectionVoice = Information about usage voice connection not provided");
+    EXPECT_EQ(issueOf("Start_brand"), "Start device used for this compeititon?");
+
+    // The whole check of a clean slalom with only the voice message does not open the issues window.
+    appState().competition = QStringLiteral("SL");
+    form.setSelectedIndex("cbo_connectionVoice", 0);
+    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_EQ(whole.checkdataissues.keys(), QStringList{"cbo_connectionVoice"});
+    EXPECT_FALSE(window.calls.contains("showIssues XML"));
+}
+
+TEST_F(DeviceChecksTest, SupportDevicesAndResultSoftware)
+{
+    on("NK", "GU", 2); // video start optional at this level
+    showAll(pages);
+    EXPECT_TRUE(support());
+    EXPECT_EQ(listed(issues), "cbo_software_brand = Result software brand/company not valid. Please enter/add the "
+                              "brand/company name of the software.\n"
+                              "txt_software_version = Result software name and/or version");
+    EXPECT_EQ(report("Soft_brand"), "");
+    on("NK", "GU", 1);
+    support();
+    EXPECT_EQ(at("cbo_videostart_brand"), "Video start control must be used");
+
+    // Brand chosen, the rest not: the model, resolution and frequency each on their pop-up.
+    use(pages, kRows[16], "ALGE", "Select ...", "", "");
+    support();
+    EXPECT_EQ(at("cbo_videostart_model"), "Video start model");
+    EXPECT_EQ(at("cbo_videostart_resolution"), "Video start resolution");
+    EXPECT_EQ(at("cbo_videostart_frequency"), "Video start frequency");
+    EXPECT_FALSE(issues.contains("cbo_videostart_brand"));
+    EXPECT_EQ(report("Videostart_brand"), "ALGE");
+    pages.setSelectedIndex("cbo_videostart_resolution", 3);
+    pages.setSelectedIndex("cbo_videostart_frequency", 2);
+    support();
+    EXPECT_EQ(report("Videostart_resolution"), "2160p (4K)");
+    EXPECT_EQ(report("Videostart_frequency"), ">100 fps");
+    // Nothing of the support page goes into the report's issues.
+    for (const char* key : {"Videostart_model", "Soft_brand", "Soft_version"})
+        EXPECT_EQ(issueOf(key), "") << key;
+}
+
+TEST_F(DeviceChecksTest, AFailureInsideKeepsWhatWasFoundAndTellsTheUser)
+{
+    on("AL", "SL", 0);
+    ReferenceLookups* own = check->Databaseoperation.get();
+    pages = form;
+    pages.setText("txt_timerA_serial", "");
+    MemoryForm broken;
+    for (const QString& name : pages.names())
+        if (!name.startsWith("cbo_photofinish") && name != "cbo_software_brand")
+            broken.addText(name); // every control a text field: the first pop-up read fails
+    pages = broken;
+    EXPECT_TRUE(devices());
+    EXPECT_EQ(issues.value(CheckContext::internalErrorKey(1)).toString(), InternalErrorMessage);
+    EXPECT_TRUE(support());
+    EXPECT_EQ(issues.value(CheckContext::internalErrorKey(2)).toString(), InternalErrorMessage);
+    EXPECT_EQ(reports, QStringList({"win_mainwindow.Check_Data_TimingDevices",
+                                    "win_mainwindow.Check_Data_TimingSupportDevices"}));
+    // The checker has its own look-ups back.
+    EXPECT_EQ(check->Databaseoperation.get(), own);
 }
