@@ -267,6 +267,8 @@ void Engine::issueOf(const Row& r, const char* control, const char* message, con
 
 bool Engine::needed(Need n) const
 {
+    if (n == Need::None)
+        return false;
     const C& c = CheckContext::checker();
     const QString s = CheckContext::sector();
     const QString d = CheckContext::competition();
@@ -284,7 +286,7 @@ bool Engine::needed(Need n) const
     case Need::FinishCellsCourseB:
         return c.Need_finishcells_courseB(s, d);
     case Need::FinishCellsCourseBSystemB:
-        return c.Need_finishcells_courseB(s, d) && c.Need_finishcellsB(CheckContext::sector(), CheckContext::category(), d);
+        return c.Need_finishcells_courseB(s, d) && c.Need_finishcellsB(s, CheckContext::category(), d);
     case Need::VideoStart:
         return c.Need_videostart(s, d);
     }
