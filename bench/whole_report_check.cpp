@@ -95,6 +95,51 @@ static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
 }
 BENCHMARK(BM_DeviceRows_TimersAndStartUnits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The timing-device and support-device checks of the full slalom form, every row acceptable; the
+// model list of transponder and photo-finish systems is asked once per device check.
+static void BM_DeviceAndSupportChecks(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        const bool found = PageChecks::Check_Data_TimingDevices(ctx) | PageChecks::Check_Data_TimingSupportDevices(ctx);
+        if (found || !issues.isEmpty())
+            state.SkipWithError("the device pages did not pass");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_DeviceAndSupportChecks)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Baseline of the same run: the same sections through the engine, every model-kind check asking the
+// local database for the model list.
+static void BM_DeviceAndSupportChecks_ListPerRow(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    OrderedMap issues;
+    for (auto _ : state) {
+        ClassRacesheetCheck::Define_Racesheet();
+        issues = OrderedMap();
+        CheckContext ctx(form, issues);
+        DeviceRows::Engine engine(ctx);
+        engine.timingConfiguration();
+        engine.timersAndStartUnits();
+        engine.startDevices();
+        engine.startClock();
+        engine.finishCells();
+        engine.secondCourse();
+        engine.photoFinish();
+        engine.finishDevices();
+        engine.connections();
+        engine.supportDevices();
+        if (engine.issue() || !issues.isEmpty())
+            state.SkipWithError("the device pages did not pass");
+    }
+}
+BENCHMARK(BM_DeviceAndSupportChecks_ListPerRow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;

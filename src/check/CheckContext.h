@@ -20,6 +20,9 @@ public:
     int firstIssuePage = -1;
     // Inner page of page_Timingpart1 of the last run check with an issue; -1 for none.
     int runSubPage = -1;
+    // The two whole-configuration rules of the timing-devices check ("" when they had nothing to say).
+    QString checktimer;
+    QString checkfinishdevice;
 
     void record(const QString& key, const QString& message) { issues.insert(key, message); }
     void takePage(int page)

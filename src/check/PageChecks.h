@@ -21,8 +21,8 @@ void Check_CompetitionData(CheckContext& ctx);
 // reports of qualification and finals under the qualification's codex. Catches nothing.
 void Check_FinalsCodex_Calendar(CheckContext& ctx, const OrderedMap& competitionData);
 
-// Page 1: the timers and start units (TimingDevicesCheck.cpp). Page 2: the support devices
-// (not part of the check yet: no issue).
+// Page 1: the timing devices (TimingDevicesCheck.cpp). Page 2: the support devices and the
+// result software (SupportDevicesCheck.cpp).
 bool Check_Data_TimingDevices(CheckContext& ctx);
 bool Check_Data_TimingSupportDevices(CheckContext& ctx);
 

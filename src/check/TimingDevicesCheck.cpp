@@ -1,16 +1,27 @@
-// Page 1: the timing devices. The timers at the finish and the start units so far; the start
-// devices, start clock, finish cells, photo finish, connections and the two configuration rules
-// are still to come.
+// Page 1: the timing devices, in the order the report lists them, between the two rules on the
+// whole timing configuration.
 #include "check/DeviceRows.h"
 #include "check/PageChecks.h"
+#include "check/PreparedLookups.h"
 
 namespace PageChecks {
 
 bool Check_Data_TimingDevices(CheckContext& ctx)
 {
     try {
+        ctx.checktimer.clear();
+        ctx.checkfinishdevice.clear();
+        const PreparedLookups prepared(CheckContext::checker());
         DeviceRows::Engine engine(ctx);
+        engine.timingConfiguration();
         engine.timersAndStartUnits();
+        engine.startDevices();
+        engine.startClock();
+        engine.finishCells();
+        engine.secondCourse();
+        engine.photoFinish();
+        engine.finishDevices();
+        engine.connections();
         return engine.issue();
     } catch (const std::exception& e) {
         ctx.internalError(e, QStringLiteral("win_mainwindow.Check_Data_TimingDevices"), 1);

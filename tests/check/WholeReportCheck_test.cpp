@@ -145,9 +145,14 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
     // Freestyle Moguls without run 1 and 3 while their groups are hidden: the run rule takes
     // page 3 and records nothing.
     chooseRace("FS", "MO", "FIS");
+    form.setVisible("cbo_startdevice_brand2", true); // Moguls has a second start device
+    form.setSelectedIndex("cbo_startdevice_brand2", 1);
+    form.setSelectedIndex("cbo_startdevice_model2", 1);
+    form.setText("txt_startdevice_serial2", "5002");
+    form.setText("txt_startdevice_homologation2", "SG.2");
     form.setVisible("grp_run1", false);
     form.setVisible("grp_run3", false);
-    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_TRUE(whole.Check_Data("XML")) << window.shown.keys().join(", ").toStdString();
     EXPECT_EQ(whole.firstIssuePage(), 3);
     EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
@@ -232,6 +237,7 @@ TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)
     // Timer A in use without a serial number, and no synchronisation time: page 1 comes first.
     form.setSelectedIndex("cbo_timerA_brand", 1);
     form.setSelectedIndex("cbo_timerA_model", 1);
+    form.setText("txt_timerA_serial", "");
     form.setText("txt_timerA_homologation", " ");
     form.setText("txt_synctime1", "");
     EXPECT_TRUE(whole.Check_Data("XML"));
