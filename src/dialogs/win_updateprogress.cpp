@@ -5,6 +5,7 @@
 #include "data/UpdateModule.h"
 #include "dialogs/DialogHost.h"
 #include "dialogs/UpdateWindowHost.h"
+#include "dialogs/win_processing_macOS.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -30,41 +31,6 @@
 #include <QUrl>
 
 #include <cmath>
-
-// A small busy wheel: twelve spokes, the bright one moving on each repaint request.
-class ProgressWheel : public QWidget {
-public:
-    explicit ProgressWheel(QWidget* parent) : QWidget(parent)
-    {
-        auto* spin = new QTimer(this);
-        spin->setInterval(100);
-        connect(spin, &QTimer::timeout, this, [this] {
-            if (isVisible())
-                update();
-        });
-        spin->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter g(this);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.translate(width() / 2.0, height() / 2.0);
-        const QColor c = palette().color(QPalette::WindowText);
-        step_ = (step_ + 1) % 12;
-        for (int i = 0; i < 12; ++i) {
-            QColor s = c;
-            s.setAlphaF(0.15 + 0.85 * ((i + 12 - step_) % 12) / 11.0);
-            g.setPen(QPen(s, 1.6, Qt::SolidLine, Qt::RoundCap));
-            g.drawLine(QPointF(0, -width() / 4.5), QPointF(0, -width() / 2.2));
-            g.rotate(30);
-        }
-    }
-
-private:
-    int step_ = 0;
-};
 
 namespace {
 
@@ -245,7 +211,7 @@ WorkerThread* win_updateprogress::thread_checkupdates() const { return control<W
 QTimer* win_updateprogress::timer_checkupdates() const { return control<QTimer>("timer_checkupdates"); }
 QTextBrowser* win_updateprogress::html_info() const { return control<QTextBrowser>("html_info"); }
 Label* win_updateprogress::lbl_progress() const { return control<Label>("lbl_progress"); }
-ProgressWheel* win_updateprogress::pgw_check() const { return control<ProgressWheel>("pgw_check"); }
+QWidget* win_updateprogress::pgw_check() const { return control<ProgressWheel>("pgw_check"); }
 QProgressBar* win_updateprogress::prg_update() const { return control<QProgressBar>("prg_update"); }
 Label* win_updateprogress::lbl_download() const { return control<Label>("lbl_download"); }
 PushButton* win_updateprogress::btn_cancel() const { return control<PushButton>("btn_cancel"); }

@@ -15,7 +15,6 @@ class QProgressBar;
 class QTextBrowser;
 class QTimer;
 class WorkerThread;
-class ProgressWheel;
 class OrderedMap;
 
 class win_updateprogress : public QDialog {
@@ -30,7 +29,7 @@ public:
     QTimer* timer_checkupdates() const;
     QTextBrowser* html_info() const;
     Label* lbl_progress() const;
-    ProgressWheel* pgw_check() const;
+    QWidget* pgw_check() const; // the progress wheel
     QProgressBar* prg_update() const;
     Label* lbl_download() const;
     PushButton* btn_cancel() const;
