@@ -2,6 +2,7 @@
 // The update window's surroundings for a test: the main window and desktop (FakeDialogHost), the
 // badge and quit (FakeUpdateHost), message boxes, the error handler's reports and the log.
 #include "FakeDialogHost.h"
+#include "support/LogLines.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "data/InstallerDownload.h"
@@ -10,6 +11,7 @@
 #include "dialogs/win_updateprogress.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/Config.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "widgets/Controls.h"
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -101,22 +104,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
-    // Log lines written since the last call, without their time stamps.
-    QStringList newLogLines()
-    {
-        QFile f(ClassLog::logFile());
-        QStringList lines;
-        if (!f.open(QIODevice::ReadOnly))
-            return lines;
-        f.seek(logOffset);
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).chopped(1);
-            const qsizetype i = line.indexOf(QStringLiteral(" | ["));
-            lines.append(i < 0 ? line : line.mid(i + 3));
-        }
-        logOffset = f.pos();
-        return lines;
-    }
+    QStringList newLogLines() { return logLines.next(); }
     QStringList logOf(const QString& source)
     {
         QStringList out;
@@ -133,6 +121,6 @@ protected:
     RecordedMessages messages;
     QStringList reports;
     std::unique_ptr<ClassLog> log;
-    qint64 logOffset = 0;
+    LogLines logLines;
     QPointer<win_updateprogress> window;
 };
