@@ -368,6 +368,7 @@ void win_updateprogress::Set_window_updateprogress()
                 w->btn_cancel()->setText(QStringLiteral("No"));
                 w->btn_cancel()->setFocus(Qt::OtherFocusReason);
             } else {
+                w->pgw_check()->setVisible(false); // nothing runs any more
                 w->lbl_progress()->setText(QStringLiteral("Your version is the current version."));
                 w->btn_yes()->setVisible(true);
                 w->btn_yes()->setText(QStringLiteral("Close"));
@@ -383,6 +384,7 @@ void win_updateprogress::Set_window_updateprogress()
                     w->loadChangeLog(url + QStringLiteral("changelog.htm"));
             }
         } else if (!info.isEmpty()) {
+            w->pgw_check()->setVisible(false);
             w->lbl_progress()->setText(
                 QStringLiteral("At the moment is no download available.\n\nPlease see the information below."));
             w->btn_yes()->setVisible(true);

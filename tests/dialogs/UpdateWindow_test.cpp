@@ -80,8 +80,8 @@ TEST_F(UpdateWindow, ShowsTheOutcomeOfTheStartUpCheck)
         if (QLatin1String(c.cancel) == QLatin1String("No")) {
             EXPECT_TRUE(w->btn_cancel()->hasFocus() || QApplication::focusWidget() == nullptr);
             EXPECT_EQ(UpdateModule::DownloadPath(), "Racesheet_Install.dmg");
-            EXPECT_FALSE(shown(w->pgw_check()));
         }
+        EXPECT_FALSE(shown(w->pgw_check())); // no outcome leaves the wheel turning
         if (QLatin1String(c.yes) == QLatin1String("Close")) {
             EXPECT_EQ(w->cancelButton(), w->btn_yes());
         }
