@@ -488,6 +488,7 @@ void win_updateprogress::btn_yes_Pressed()
             }
             log(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                 QStringLiteral("Restart application for update installation."));
+            closing_ = true; // the quit closes this window too
             UpdateWindowHosting::host().quitForInstall();
         } else if (caption == QLatin1String("Yes")) {
             const QString name = UpdateModule::DownloadPath();
