@@ -39,16 +39,10 @@ UpdateWindowHost* g_host = nullptr;
 
 const QString kClass = QStringLiteral("win_updateprogress");
 
-void log(qint64 type, const QString& source, const QString& text)
+void logEntry(qint64 type, const QString& source, const QString& text)
 {
     if (ClassLog* l = appState().Log)
         l->LogDispatcher(type, source, text);
-}
-
-// Server text is shown, never followed: no links open, nothing is fetched.
-void showHtml(QTextBrowser* view, const QString& html)
-{
-    view->setHtml(html);
 }
 
 }
@@ -108,7 +102,6 @@ void win_updateprogress::_CreateControls0()
 
     auto* worker = new WorkerThread(this);
     worker->setObjectName(QStringLiteral("thread_checkupdates"));
-    worker->setPriority(QThread::NormalPriority);
     worker->runRoutine = [state = updateavailable_](WorkerThread& t) {
         ClassDatabaseOperation::setAutoupdate(0);
         ClassDatabaseOperation* db = appState().Databaseoperation;
@@ -260,7 +253,7 @@ void win_updateprogress::Event_Opening()
         } else {
             lbl_progress()->setText(QStringLiteral("Connected to ZEV Server..."));
             lbl_progress()->repaint();
-            log(99, QStringLiteral("win_updateprogress.Opening"), QStringLiteral("Connected to ZEV Server..."));
+            logEntry(99, QStringLiteral("win_updateprogress.Opening"), QStringLiteral("Connected to ZEV Server..."));
             QThread::msleep(100);
             lbl_progress()->setText(QStringLiteral("Check for updates..."));
             lbl_progress()->repaint();
@@ -315,7 +308,7 @@ void win_updateprogress::thread_checkupdates_UserInterfaceUpdate(const QList<Ord
             if (checkupdatecounter >= 50) {
                 lbl_progress()->setText(QStringLiteral("Timeout while checking for updates. Please check your connection "
                                                        "to internet and firewall settings."));
-                log(1, QStringLiteral("win_updateprogress.thread_checkupdates.UserInterfaceUpdate"),
+                logEntry(1, QStringLiteral("win_updateprogress.thread_checkupdates.UserInterfaceUpdate"),
                     QStringLiteral("timeout while checking for updates"));
             }
             btn_yes()->setText(QStringLiteral("Close"));
@@ -379,7 +372,7 @@ void win_updateprogress::Set_window_updateprogress()
                 w->setWindowHeight(370);
                 w->html_info()->setVisible(true);
                 if (!info.isEmpty())
-                    showHtml(w->html_info(), info);
+                    w->html_info()->setHtml(info);
                 else
                     w->loadChangeLog(url + QStringLiteral("changelog.htm"));
             }
@@ -392,7 +385,7 @@ void win_updateprogress::Set_window_updateprogress()
             w->cancelButton_ = w->btn_yes();
             w->setWindowHeight(370);
             w->html_info()->setVisible(true);
-            showHtml(w->html_info(), info);
+            w->html_info()->setHtml(info);
         }
         // A modal window without any button to press would hold the program.
         if (w->btn_yes()->isHidden() && w->btn_cancel()->isHidden()) {
@@ -421,7 +414,7 @@ void win_updateprogress::loadChangeLog(const QString& url)
     connect(changelog_, &InstallerDownload::fileReceived, view, [view, dir, failed](const QString&, int, const QString& f) {
         QFile in(f);
         if (in.open(QIODevice::ReadOnly) && in.size() <= 1024 * 1024)
-            showHtml(view, QString::fromUtf8(in.readAll()));
+            view->setHtml(QString::fromUtf8(in.readAll()));
         else
             failed();
     });
@@ -458,7 +451,7 @@ void win_updateprogress::closeEvent(QCloseEvent* e)
 void win_updateprogress::closeAndShowMain(const QString& logText)
 {
     if (!logText.isEmpty())
-        log(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), logText);
+        logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), logText);
     closing_ = true;
     close();
     DialogHosting::host().showMainWindow();
@@ -481,12 +474,12 @@ void win_updateprogress::btn_yes_Pressed()
             if (f.isEmpty() || !QFileInfo(f).isFile())
                 return;
             if (!DialogHosting::host().openUrl(QUrl::fromLocalFile(f))) {
-                log(1, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
+                logEntry(1, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                     QStringLiteral("The installer could not be opened: ") + QDir::toNativeSeparators(f));
                 UserDialogs::message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
                 return;
             }
-            log(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
+            logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                 QStringLiteral("Restart application for update installation."));
             closing_ = true; // the quit closes this window too
             UpdateWindowHosting::host().quitForInstall();
@@ -501,7 +494,7 @@ void win_updateprogress::btn_yes_Pressed()
             btn_cancel()->setVisible(false);
             btn_yes()->setText(QStringLiteral("Cancel"));
             if (Download(UpdateModule::DownloadURL() + name))
-                log(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), QStringLiteral("Download update to: ") + name);
+                logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), QStringLiteral("Download update to: ") + name);
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_updateprogress.btn_yes.Pressed"));
@@ -543,7 +536,7 @@ bool win_updateprogress::Download(const QString& url)
 
 void win_updateprogress::FileDownloader_HeadersReceived(const QString& url, int status)
 {
-    log(0, QStringLiteral("win_updateprogress.FileDownloader.HeadersReceived"),
+    logEntry(0, QStringLiteral("win_updateprogress.FileDownloader.HeadersReceived"),
         QStringLiteral("URL: ") + url + QStringLiteral(", HTTP Status: ") + QString::number(status));
 }
 
@@ -604,7 +597,7 @@ void win_updateprogress::FileDownloader_FileReceived(const QString&, int, const 
                                                "starts.\nNo: Return to the program. Update can be installed later."));
         if (file.isEmpty())
             throw RuntimeException(QStringLiteral("no file reference"), 0, "NilObjectException");
-        log(0, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"),
+        logEntry(0, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"),
             QStringLiteral("Download completed. The file is located here: ") + QDir::toNativeSeparators(file));
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"));
@@ -615,7 +608,7 @@ void win_updateprogress::FileDownloader_Error(int number, const QString& message
 {
     const QString error = QString::number(number) + QLatin1Char(' ') + message;
     const QString url = UpdateModule::DownloadURL();
-    log(1, QStringLiteral("win_updateprogress.FileDownloader.Error"),
+    logEntry(1, QStringLiteral("win_updateprogress.FileDownloader.Error"),
         QStringLiteral("Tried to connect to: ") + url + QStringLiteral(", Download Error: ") + error);
     pgw_check()->setVisible(false);
     prg_update()->setVisible(false);

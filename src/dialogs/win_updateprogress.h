@@ -95,7 +95,6 @@ private:
     std::shared_ptr<std::atomic<qint64>> updateavailable_ = std::make_shared<std::atomic<qint64>>(0);
     PushButton* cancelButton_ = nullptr;
     InstallerDownload* changelog_ = nullptr;
-    QString changelogDir_;
     bool opened_ = false;
     bool closing_ = false;
 };

@@ -115,4 +115,18 @@ TEST_F(UpdateWindowDownload, CancelDuringTheTransferLeavesNoFile)
     EXPECT_EQ(dialogs.mainShown, 1);
 }
 
+TEST_F(UpdateWindowDownload, ChangeLogComesFromBesideTheInstaller)
+{
+    QDir().mkpath(peer.wwwDir + QStringLiteral("/notes"));
+    QFile log(peer.wwwDir + QStringLiteral("/notes/changelog.htm"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("<h3>6.4.3</h3><p>Timing devices of the new season.</p>");
+    log.close();
+    win_updateprogress* w = openWithResult(2, QStringLiteral("6.4.3"), QString(), base + QStringLiteral("notes/"));
+    EXPECT_EQ(w->lbl_progress()->text(), "Your version is the current version.");
+    EXPECT_TRUE(waitFor([&] { return w->html_info()->toPlainText().contains(QLatin1String("new season")); }))
+        << w->html_info()->toPlainText().toStdString();
+    EXPECT_TRUE(desktopFiles().isEmpty());
+}
+
 } // namespace
