@@ -3,6 +3,7 @@
 #include "app/AppDialogHost.h"
 #include "app/AppErrors.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -150,6 +151,8 @@ App::App(int& argc, char** argv)
     UserDialogs::install(dialogs_.get());
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
+    updateHost_ = std::make_unique<AppUpdateWindowHost>();
+    UpdateWindowHosting::install(updateHost_.get());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();
@@ -165,6 +168,7 @@ App::~App()
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);
+    UpdateWindowHosting::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();

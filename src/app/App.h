@@ -67,6 +67,8 @@ public:
     bool _mnu_web_Action();
     // Shows the About window modally.
     bool _HelpAbout_Action();
+    // Shows the update window modally; it makes its own check.
+    bool _CheckUpdate_Action();
 
     // The program-wide error handler: logs the error as RUNTIME ERROR under location.
     void Errorhandler(const std::exception& exception, const QString& location);
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;
+    std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
     std::unique_ptr<QWidget> window_;

@@ -29,6 +29,7 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });
     // Move Times: the two runs of the item's name.
     for (const char* runs : {"1_to_2", "2_to_1", "1_to_3", "2_to_3", "3_to_1", "3_to_2"}) {
         const QString from = QString(QLatin1Char(runs[0]));

@@ -1,5 +1,6 @@
 #include "app/AppMainWindowServices.h"
 
+#include "app/AppUpdateWindow.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "data/MariaDbConnection.h"
@@ -143,7 +144,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.xml = std::make_unique<AppReportXmlModule>();
     s.pdf = std::make_unique<AppReportPdfWriter>();
     s.email = std::make_unique<UnavailableEmailWindows>();
-    s.update = std::make_unique<UnavailableUpdateWindow>();
+    s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();
     s.settings = std::make_unique<NoSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();

@@ -9,9 +9,28 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 QMutex mutex;
 QString downloadUrl;
+QString downloadPath;
+
+// The number a version part begins with, held to the range of qint64 (a server text of twenty
+// digits must not overflow the conversion).
+qint64 versionPart(const QString& text)
+{
+    const double value = leadingNumber(text);
+    constexpr double limit = 9.2e18;
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
 }
 
 namespace UpdateModule {
@@ -26,6 +45,18 @@ void setDownloadURL(const QString& url)
 {
     QMutexLocker l(&mutex);
     downloadUrl = url;
+}
+
+QString DownloadPath()
+{
+    QMutexLocker l(&mutex);
+    return downloadPath;
+}
+
+void setDownloadPath(const QString& name)
+{
+    QMutexLocker l(&mutex);
+    downloadPath = name;
 }
 
 QString progVersion()
@@ -57,17 +88,23 @@ bool IsUpdateAvailable()
                 return false;
             fields = {text.mid(0, 1), text.mid(1, 1), text.mid(2, 1)};
         }
-        major = static_cast<qint64>(leadingNumber(fields.at(0)));
-        minor = static_cast<qint64>(leadingNumber(fields.at(1)));
-        bug = static_cast<qint64>(leadingNumber(fields.at(2)));
+        major = versionPart(fields.at(0));
+        minor = versionPart(fields.at(1));
+        bug = versionPart(fields.at(2));
 
         const AppState& app = appState();
         const bool newer = major > app.majorVersion
             || (major == app.majorVersion && minor > app.minorVersion)
             || (major == app.majorVersion && minor == app.minorVersion && bug > app.bugVersion);
-        if (newer && app.Log)
-            app.Log->LogDispatcher(0, QStringLiteral("UpdateModule.IsUpdateAvailable"),
-                                   QStringLiteral("software update available"));
+        if (newer && app.Log) {
+            // A failed log entry is reported but leaves the answer as it is.
+            try {
+                app.Log->LogDispatcher(0, QStringLiteral("UpdateModule.IsUpdateAvailable"),
+                                       QStringLiteral("software update available"));
+            } catch (const std::exception& e) {
+                ErrorHook::report(e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
+            }
+        }
         return newer;
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("UpdateModule.IsUpdateAvailable"));

@@ -10,6 +10,10 @@ namespace UpdateModule {
 QString DownloadURL();
 void setDownloadURL(const QString& url);
 
+// File name of the installer, set by the update window's offer ("" at start).
+QString DownloadPath();
+void setDownloadPath(const QString& name);
+
 // The server's newest version as last compared.
 inline std::atomic<qint64> major{0};
 inline std::atomic<qint64> minor{0};

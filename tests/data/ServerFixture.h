@@ -2,6 +2,7 @@
 // Test fixture of the server operations: a database of the test's own on the MariaDB peer, one
 // database service, the log file and the error handler's reports.
 #include "ServerTestDb.h"
+#include "support/LogLines.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "services/ClassLog.h"
@@ -30,21 +31,7 @@ protected:
     ~ServerFixture() override { ErrorHook::install({}); }
 
     // Log lines written since the last call, without their time stamps.
-    QStringList newLogLines()
-    {
-        QFile f(ClassLog::logFile());
-        QStringList lines;
-        if (!f.open(QIODevice::ReadOnly))
-            return lines;
-        f.seek(logOffset);
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).chopped(1);
-            const qsizetype i = line.indexOf(QStringLiteral(" | ["));
-            lines.append(i < 0 ? line : line.mid(i + 3));
-        }
-        logOffset = f.pos();
-        return lines;
-    }
+    QStringList newLogLines() { return logLines.next(); }
     // The lines of one source tag (e.g. "[ERROR] | ClassDatabaseOperation.MySQL_DB_Connect || ...").
     QStringList logOf(const QString& method)
     {
@@ -60,5 +47,5 @@ protected:
     std::unique_ptr<ClassDatabaseOperation> op;
     QStringList reports;
     QMutex reportsLock;
-    qint64 logOffset = 0;
+    LogLines logLines;
 };

@@ -13,6 +13,9 @@ TEST(UpdateModule, ComparesTheServerVersionWithTheRunningOne)
     // The running program is 6.4.3.
     for (const Case& c : {Case{"6.4.3", false}, Case{"6.4.4", true}, Case{"6.5.0", true}, Case{"7.0.0", true},
                           Case{"6.3.9", false}, Case{"10.0.0", true}, Case{"6.4.3.1", false},
+                          Case{"5.9.9", false}, Case{"6.10.0", true}, Case{"6.4.03", false},
+                          Case{"644", true}, Case{"6..4", false}, Case{"6.4.3b", false},
+                          Case{"99999999999999999999.0.0", true}, // held to the integer range
                           Case{"650", true},    // one field: its characters are the three numbers
                           Case{"643", false},
                           Case{"6.5", false},   // two fields: the first three characters "6", ".", "5"
@@ -21,6 +24,30 @@ TEST(UpdateModule, ComparesTheServerVersionWithTheRunningOne)
         SCOPED_TRACE(c.server);
         UpdateModule::setProgVersion(QString::fromLatin1(c.server));
         EXPECT_EQ(UpdateModule::IsUpdateAvailable(), c.newer);
+    }
+}
+
+TEST(UpdateModule, StoresTheNumbersOnlyWhenTheTextCanBeSplit)
+{
+    UpdateModule::setProgVersion(QStringLiteral("7.10.2"));
+    EXPECT_TRUE(UpdateModule::IsUpdateAvailable());
+    EXPECT_EQ(UpdateModule::major.load(), 7);
+    EXPECT_EQ(UpdateModule::minor.load(), 10);
+    EXPECT_EQ(UpdateModule::bug.load(), 2);
+
+    // "6.4": its three characters, the point read as 0.
+    UpdateModule::setProgVersion(QStringLiteral("6.4"));
+    EXPECT_FALSE(UpdateModule::IsUpdateAvailable());
+    EXPECT_EQ(UpdateModule::major.load(), 6);
+    EXPECT_EQ(UpdateModule::minor.load(), 0);
+    EXPECT_EQ(UpdateModule::bug.load(), 4);
+
+    // Too short: nothing stored.
+    for (const char* text : {"6.", "", "6"}) {
+        UpdateModule::setProgVersion(QString::fromLatin1(text));
+        EXPECT_FALSE(UpdateModule::IsUpdateAvailable()) << text;
+        EXPECT_EQ(UpdateModule::major.load(), 6) << text;
+        EXPECT_EQ(UpdateModule::bug.load(), 4) << text;
     }
 }
 

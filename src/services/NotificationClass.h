@@ -1,0 +1,16 @@
+#pragma once
+// Desktop notifications: one banner titled with the program's name (or the given title) through
+// the session bus's notification service (org.freedesktop.Notifications). Without a session bus
+// or a service the call returns at once and shows nothing; it never waits for an answer.
+#include <QString>
+
+class NotificationClass {
+public:
+    virtual ~NotificationClass() = default;
+    // Empty title: the program's name. An empty subtitle or text is left out.
+    virtual void CreateNotification(const QString& title, const QString& subtitle, const QString& informativeText);
+
+    // Summary and body as the notification service receives them.
+    static QString summaryOf(const QString& title);
+    static QString bodyOf(const QString& subtitle, const QString& informativeText);
+};

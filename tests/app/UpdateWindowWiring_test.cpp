@@ -1,0 +1,51 @@
+// The application's side of the update window: the badge opens the real window modally, the
+// window hides the main window's badge, and "Install now" quits without the closing question.
+#include "app/AppUpdateWindow.h"
+#include "dialogs/FakeDialogHost.h"
+#include "mainwindow/MainWindowFixture.h"
+
+#include "data/ClassDatabaseOperation.h"
+#include "dialogs/win_updateprogress.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+using UpdateWindowWiring = MainWindowTest;
+
+TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
+{
+    FakeDialogHost dialogs;
+    ClassDatabaseOperation::setDownloadavailable(0);
+    ClassDatabaseOperation::setUpdateinfo(QString());
+    ClassDatabaseOperation::setAutoupdate(1);
+    QPointer<win_updateprogress> seen;
+    QTimer::singleShot(300, [&] {
+        seen = win_updateprogress::instance();
+        ASSERT_TRUE(seen->isModal());
+        ASSERT_TRUE(seen->isVisible());
+        ASSERT_EQ(seen->btn_yes()->text(), "Close");
+        seen->btn_yes()->click();
+    });
+    AppUpdateWindow().show(w.get()); // returns when the window has closed
+    EXPECT_TRUE(seen.isNull() || !seen->isVisible()); // closed, deleted later
+    EXPECT_EQ(dialogs.mainShown, 1);
+    EXPECT_EQ(ClassDatabaseOperation::autoupdate(), 0);
+}
+
+TEST_F(UpdateWindowWiring, HostHidesTheBadgeAndQuitsWithoutTheQuestion)
+{
+    w->can_updateavailable()->setVisible(true);
+    w->lbl_updateavailable()->setVisible(true);
+    w->can_version()->setVisible(true);
+    AppUpdateWindowHost host;
+    host.hideUpdateBadge();
+    EXPECT_TRUE(w->can_updateavailable()->isHidden());
+    EXPECT_TRUE(w->lbl_updateavailable()->isHidden());
+    EXPECT_TRUE(w->can_version()->isHidden());
+    host.quitForInstall();
+    EXPECT_EQ(w->exitprog, 1);
+}
+
+} // namespace
