@@ -1,0 +1,23 @@
+#pragma once
+// The frame of the windows after a saved report (the e-mail window, the question whether to
+// send, the guideline): fixed size, movable, modal, a close box only, gone once closed. Escape
+// answers nothing unless a window gives it a cancel button.
+#include "widgets/ControlFactory.h"
+
+#include <QDialog>
+
+class EmailNoteWindow : public QDialog {
+protected:
+    EmailNoteWindow(const QString& objectName, const QString& title, QSize size);
+    // Centres the window over the main window (each half truncated toward zero).
+    void centreOverMainWindow();
+    void keyPressEvent(QKeyEvent* event) override;
+
+    template <class T>
+    T* member(const char* name) const
+    {
+        return registry_.get<T>(QLatin1String(name));
+    }
+
+    ControlRegistry registry_;
+};
