@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHost.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 EmailNoteWindow::EmailNoteWindow(const QString& objectName, const QString& title, QSize size)
@@ -27,4 +28,11 @@ void EmailNoteWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void EmailNoteWindow::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        closed_ = true;
 }

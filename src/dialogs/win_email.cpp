@@ -123,14 +123,14 @@ QList<ControlSpec> controlTable()
 
 win_email* win_email::instance(EmailHost& host)
 {
-    if (!g_instance)
+    if (!stillOpen(g_instance))
         g_instance = new win_email(host);
     return g_instance;
 }
 
 win_email* win_email::find()
 {
-    return g_instance;
+    return stillOpen(g_instance);
 }
 
 void win_email::showModal(EmailHost& host)
@@ -395,7 +395,7 @@ void win_email::Event_Closing()
 void win_email::closeEvent(QCloseEvent* event)
 {
     Event_Closing();
-    QDialog::closeEvent(event);
+    EmailNoteWindow::closeEvent(event);
 }
 
 void win_email::keyPressEvent(QKeyEvent* event)

@@ -115,5 +115,4 @@ private:
     EmailHost& host_;
     SmtpClient* smtp_ = nullptr;
     quint64 press_ = 0; // the press whose look-up is awaited
-    bool closed_ = false;
 };

@@ -16,14 +16,14 @@ QPointer<win_emailguideline> g_instance;
 
 win_emailguideline* win_emailguideline::instance()
 {
-    if (!g_instance)
+    if (!stillOpen(g_instance))
         g_instance = new win_emailguideline();
     return g_instance;
 }
 
 win_emailguideline* win_emailguideline::find()
 {
-    return g_instance;
+    return stillOpen(g_instance);
 }
 
 void win_emailguideline::showModal()

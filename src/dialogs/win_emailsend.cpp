@@ -23,14 +23,14 @@ void writeSettings()
 
 win_emailsend* win_emailsend::instance(EmailHost& host)
 {
-    if (!g_instance)
+    if (!stillOpen(g_instance))
         g_instance = new win_emailsend(host);
     return g_instance;
 }
 
 win_emailsend* win_emailsend::find()
 {
-    return g_instance;
+    return stillOpen(g_instance);
 }
 
 void win_emailsend::showModal(EmailHost& host)

@@ -474,6 +474,7 @@ TEST_F(EmailPress, ClosingClearsTheProgressWhicheverWayTheWindowCloses)
         EXPECT_TRUE(w->prg_sendemail()->isHidden());
         EXPECT_EQ(w->e, 0);
         EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(win_email::find(), nullptr) << "a closed window is gone";
         EXPECT_TRUE(waitFor([&] { return gone.isNull(); }));
     }
     // Return presses no button.
@@ -499,7 +500,10 @@ protected:
         Opened seen;
         win_emailsend* q = win_emailsend::instance(host);
         q->show();
-        QTimer::singleShot(0, [&] {
+        // Fires inside the e-mail window's modal run, or never (it goes with this call).
+        QTimer inside;
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
             if (win_email* e = win_email::find()) {
                 seen.email = e->isVisible();
                 win_emailsend* still = win_emailsend::find();
@@ -507,6 +511,7 @@ protected:
                 e->close();
             }
         });
+        inside.start(0);
         act(q);
         return seen;
     }
