@@ -334,6 +334,58 @@ TEST_F(EmailPress, NetworkFailuresAreToldAndLeaveTheWindowReady)
     }
 }
 
+TEST_F(EmailPress, ThePressConfiguresTheClientAndTheMessageFromTheFields)
+{
+    host.lookUp = FakeEmailHost::LookUp::Fail; // nothing goes out
+    struct Case {
+        int security, mode;
+        bool auth;
+        const char *codex, *national, *mailer;
+        bool secure;
+        int secureType;
+        SmtpClient::ConnectionType type;
+        const char* user;
+    } cases[] = {
+        {0, 1, false, "1234", "", "ZEV Racesheet AL 1234", false, SmtpClient::Tls,
+         SmtpClient::ConnectionType::SslTls, ""},
+        {2, 0, true, "  ", "5678", "ZEV Racesheet AL 5678", true, SmtpClient::Tls,
+         SmtpClient::ConnectionType::StartTls, " official "},
+        {1, 1, true, "", "", "ZEV Racesheet AL ", true, SmtpClient::Negotiated, SmtpClient::ConnectionType::SslTls,
+         " official "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mailer);
+        w->cbo_connectionsecurity()->setSelectedRowIndex(c.security);
+        w->cbo_connectionmode()->setSelectedRowIndex(c.mode);
+        w->chk_emailauthentification()->setChecked(c.auth);
+        w->txt_emailuser()->setText(QStringLiteral(" official "));
+        w->txt_smtpserver()->setText(QStringLiteral("  smtp.club.example "));
+        w->txt_sender()->setText(QStringLiteral(" official@club.example "));
+        w->txt_emailsubject()->setText(QStringLiteral(" Racesheet AL 1234 "));
+        host.codex = QLatin1String(c.codex);
+        host.national = QLatin1String(c.national);
+        QTest::mouseClick(w->btn_sendemail(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return w->btn_sendemail()->isEnabled(); }));
+        const SmtpClient* client = w->Socket_SMTP();
+        EXPECT_EQ(client->address, QStringLiteral("smtp.club.example"));
+        EXPECT_EQ(client->port, 587);
+        EXPECT_EQ(client->secure, c.secure);
+        EXPECT_EQ(client->secureType, c.secureType);
+        EXPECT_EQ(client->connectionType, c.type);
+        EXPECT_EQ(client->username, QLatin1String(c.user));
+        EXPECT_EQ(w->mail.sender(), QStringLiteral("official@club.example"));
+        EXPECT_EQ(w->mail.subject(), QStringLiteral("Racesheet AL 1234"));
+        ASSERT_EQ(w->mail.headers().size(), 1);
+        EXPECT_EQ(w->mail.headers()[0].first, QStringLiteral("X-Mailer"));
+        EXPECT_EQ(w->mail.headers()[0].second, QLatin1String(c.mailer));
+        EXPECT_EQ(w->mail.recipientsText(), Config::value(QStringLiteral("results_address")));
+        EXPECT_EQ(w->mail.ccRecipientsText(), QStringLiteral("td@club.example"));
+        ASSERT_EQ(w->mail.attachments().size(), 1);
+        EXPECT_EQ(w->mail.attachments()[0].name, QStringLiteral("2627ALRS1234RS.xml"));
+        EXPECT_EQ(w->mail.attachments()[0].contentType, QStringLiteral("text/xml"));
+    }
+}
+
 TEST_F(EmailPress, CancelStaysLiveWhileTheNameIsLookedUp)
 {
     host.lookUp = FakeEmailHost::LookUp::Hold;
