@@ -71,14 +71,7 @@ class PlatformNetwork : public NetworkProbe {
 public:
     bool internetReachable() override
     {
-        bool connected = false;
-        for (const auto& i : QNetworkInterface::allInterfaces()) {
-            const auto f = i.flags();
-            if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
-                && !f.testFlag(QNetworkInterface::IsLoopBack))
-                connected = true;
-        }
-        if (!connected)
+        if (!AppMainWindowServices::networkConnected())
             return false;
         const QString host = Config::value(QStringLiteral("probe_host"));
         return !host.isEmpty() && !QHostInfo::fromName(host).addresses().isEmpty();
@@ -88,6 +81,17 @@ public:
 }
 
 namespace AppMainWindowServices {
+
+bool networkConnected()
+{
+    for (const auto& i : QNetworkInterface::allInterfaces()) {
+        const auto f = i.flags();
+        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
+            && !f.testFlag(QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
+}
 
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)
 {
@@ -143,7 +147,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = std::make_unique<AppReportXmlModule>();
     s.pdf = std::make_unique<AppReportPdfWriter>();
-    s.email = std::make_unique<UnavailableEmailWindows>();
+    s.email = emailWindows();
     s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();
     s.settings = std::make_unique<NoSettingsWindow>();

@@ -14,4 +14,8 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db);
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db);
 // The three "Add" windows, run modally over the program's reference database.
 std::unique_ptr<AddWindows> addWindows();
+// The e-mail windows after a saved report, run modally.
+std::unique_ptr<EmailWindows> emailWindows();
+// Whether the computer has a running network interface besides loopback.
+bool networkConnected();
 }

@@ -75,46 +75,12 @@ struct Recorder {
     }
 };
 
-struct Stored {
-    QByteArray mime;
-    QJsonObject envelope;
-};
-
-// The message the peer stored with this token in its subject (none: empty mime).
-Stored stored(const QString& token)
-{
-    const QString dir = Peers::smtp().messagesDir;
-    for (const QString& f : QDir(dir).entryList({"*.eml"})) {
-        QFile eml(dir + "/" + f);
-        if (!eml.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray mime = eml.readAll();
-        if (!mime.contains(token.toUtf8()))
-            continue;
-        QFile json(dir + "/" + f.chopped(4) + ".json");
-        json.open(QIODevice::ReadOnly);
-        return {mime, QJsonDocument::fromJson(json.readAll()).object()};
-    }
-    return {};
-}
-
 QStringList strings(const QJsonValue& v)
 {
     QStringList out;
     for (const QJsonValue& x : v.toArray())
         out << x.toString();
     return out;
-}
-
-// The decoded bytes of the (only) Base64 part.
-QByteArray attachmentBytes(const QByteArray& mime)
-{
-    const QByteArray marker = "Content-Transfer-Encoding: base64\r\n\r\n";
-    const qsizetype start = mime.indexOf(marker);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + marker.size();
-    return QByteArray::fromBase64(mime.mid(from, mime.indexOf("\r\n--", from) - from));
 }
 
 MailMessage reportMessage(const QString& token, const QStringList& cc = {"td@club.example", "chief@club.example"})
@@ -192,7 +158,7 @@ TEST_F(SmtpPeer, PlainStarttlsAndTlsSendsArriveAsBuilt)
         EXPECT_EQ(client.lastErrorCode(), 0);
         EXPECT_FALSE(client.isSending());
 
-        const Stored s = stored(token);
+        const Peers::StoredMail s = Peers::storedMail(token);
         ASSERT_FALSE(s.mime.isEmpty()) << "not stored";
         EXPECT_EQ(s.envelope["listener"].toString(), c.listener);
         EXPECT_EQ(s.envelope["auth"].toBool(), c.auth);
@@ -206,7 +172,7 @@ TEST_F(SmtpPeer, PlainStarttlsAndTlsSendsArriveAsBuilt)
             EXPECT_TRUE(head.contains(line)) << line;
         EXPECT_TRUE(head.contains("Subject: Racesheet AL 1234 " + token.toUtf8() + "\r\n"));
         EXPECT_TRUE(s.mime.contains("filename=\"2627ALRS1234RS.xml\""));
-        EXPECT_EQ(attachmentBytes(s.mime), reportBytes);
+        EXPECT_EQ(Peers::base64Part(s.mime), reportBytes);
     }
 }
 
@@ -232,8 +198,8 @@ TEST_F(SmtpPeer, QueueHoldsOnlyWhatIsSentNext)
     EXPECT_FALSE(client.send()) << "no second transfer beside the first";
     r.wait();
     EXPECT_EQ(r.events.last(), "sent");
-    EXPECT_TRUE(stored(first).mime.isEmpty());
-    EXPECT_FALSE(stored(second).mime.isEmpty());
+    EXPECT_TRUE(Peers::storedMail(first).mime.isEmpty());
+    EXPECT_FALSE(Peers::storedMail(second).mime.isEmpty());
     EXPECT_FALSE(client.send()) << "the queue was emptied: nothing is sent twice";
 }
 
@@ -249,7 +215,7 @@ TEST_F(SmtpPeer, LoginAcceptedAndRefused)
     r.wait();
     EXPECT_EQ(r.events, (QStringList{"connected", "server error 535", "sent"}));
     EXPECT_TRUE(r.reply.startsWith("535 ")) << r.reply.toStdString();
-    EXPECT_TRUE(stored(refused).mime.isEmpty());
+    EXPECT_TRUE(Peers::storedMail(refused).mime.isEmpty());
 
     login();
     const QString accepted = newToken();
@@ -258,7 +224,7 @@ TEST_F(SmtpPeer, LoginAcceptedAndRefused)
     ASSERT_TRUE(client.send());
     again.wait();
     EXPECT_EQ(again.events.last(), "sent");
-    EXPECT_TRUE(stored(accepted).envelope["auth"].toBool());
+    EXPECT_TRUE(Peers::storedMail(accepted).envelope["auth"].toBool());
 }
 
 TEST_F(SmtpPeer, RejectedRecipientIsAServerErrorAndNothingIsDelivered)
@@ -271,7 +237,7 @@ TEST_F(SmtpPeer, RejectedRecipientIsAServerErrorAndNothingIsDelivered)
     r.wait();
     EXPECT_EQ(r.events, (QStringList{"connected", "server error 550", "sent"}));
     EXPECT_EQ(r.reply, "550 5.1.1 <reject-me@club.example>: Recipient address rejected");
-    EXPECT_TRUE(stored(token).mime.isEmpty());
+    EXPECT_TRUE(Peers::storedMail(token).mime.isEmpty());
 
     client.appendMessage(reportMessage(newToken(), {"rejectlines@club.example"}));
     Recorder lines(client);
@@ -308,7 +274,7 @@ TEST_F(SmtpPeer, CertificatesAreVerifiedAndTlsIsNeverDropped)
         EXPECT_EQ(r.events.last(), "error 110") << r.events.join(", ").toStdString();
         EXPECT_EQ(client.lastErrorCode(), SmtpClient::TlsError);
         EXPECT_FALSE(client.lastErrorMessage().isEmpty());
-        EXPECT_TRUE(stored(token).mime.isEmpty());
+        EXPECT_TRUE(Peers::storedMail(token).mime.isEmpty());
     }
 }
 

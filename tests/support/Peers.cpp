@@ -1,6 +1,8 @@
 #include "support/Peers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <mysql.h>
 #include <stdexcept>
 
@@ -86,6 +88,34 @@ Smtp smtp()
     s.password = readFirstLine(d + "/password", "smtp");
     s.messagesDir = d + "/messages";
     return s;
+}
+
+StoredMail storedMail(const QString& token)
+{
+    const QString folder = smtp().messagesDir;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.eml")})) {
+        QFile eml(folder + "/" + f);
+        if (!eml.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray mime = eml.readAll();
+        if (!mime.contains(token.toUtf8()))
+            continue;
+        QFile json(folder + "/" + f.chopped(4) + ".json");
+        if (!json.open(QIODevice::ReadOnly))
+            return {mime, {}};
+        return {mime, QJsonDocument::fromJson(json.readAll()).object()};
+    }
+    return {};
+}
+
+QByteArray base64Part(const QByteArray& mime)
+{
+    const QByteArray marker = "Content-Transfer-Encoding: base64\r\n\r\n";
+    const qsizetype start = mime.indexOf(marker);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + marker.size();
+    return QByteArray::fromBase64(mime.mid(from, mime.indexOf("\r\n--", from) - from));
 }
 
 Https https()

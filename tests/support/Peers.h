@@ -1,6 +1,8 @@
 #pragma once
 // Access to the real peers that the test run starts (see tests/peers). A test that needs a
 // peer which is not running fails with a message that says so; it never skips.
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <string>
 
@@ -32,6 +34,15 @@ struct Smtp {
     QString messagesDir;
 };
 Smtp smtp();
+// A message the SMTP peer stored: its wire form and its envelope (from, to, auth, listener).
+struct StoredMail {
+    QByteArray mime;
+    QJsonObject envelope;
+};
+// The stored message with this text in it (none: an empty mime).
+StoredMail storedMail(const QString& token);
+// The decoded bytes of the message's (only) Base64 part.
+QByteArray base64Part(const QByteArray& mime);
 
 struct Https {
     QString host = QStringLiteral("127.0.0.1");

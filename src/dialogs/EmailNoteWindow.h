@@ -1,0 +1,38 @@
+#pragma once
+// The frame of the windows after a saved report (the e-mail window, the question whether to
+// send, the guideline): fixed size, movable, modal, a close box only, gone once closed. Escape
+// answers nothing unless a window gives it a cancel button.
+#include "widgets/ControlFactory.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class EmailNoteWindow : public QDialog {
+public:
+    // Closed: on its way out, no longer the open window of its class.
+    bool isClosed() const { return closed_; }
+
+protected:
+    EmailNoteWindow(const QString& objectName, const QString& title, QSize size);
+    // Centres the window over the main window (each half truncated toward zero).
+    void centreOverMainWindow();
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The open window in the slot, or nullptr.
+    template <class W>
+    static W* stillOpen(const QPointer<W>& slot)
+    {
+        return slot && !slot->isClosed() ? slot.data() : nullptr;
+    }
+
+    template <class T>
+    T* member(const char* name) const
+    {
+        return registry_.get<T>(QLatin1String(name));
+    }
+
+    ControlRegistry registry_;
+
+private:
+    bool closed_ = false;
+};
