@@ -6,6 +6,7 @@
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
+#include "settingswindow/win_settings.h"
 #include "services/Config.h"
 
 #include <QAction>
@@ -119,6 +120,16 @@ private:
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
+// The open settings window's download flag; 0 while none is open.
+class OpenSettingsWindow : public SettingsWindowState {
+public:
+    qint64 sportparameterupdate() const override
+    {
+        const win_settings* w = win_settings::find();
+        return w ? w->sportparameterupdate() : 0;
+    }
+};
+
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
@@ -131,7 +142,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.email = std::make_unique<UnavailableEmailWindows>();
     s.update = std::make_unique<UnavailableUpdateWindow>();
     s.add = addWindows();
-    s.settings = std::make_unique<NoSettingsWindow>();
+    s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     return s;
 }

@@ -1,0 +1,91 @@
+// The settings window in the application: its host (dialogs, desktop, main window) and the
+// Options › Settings command.
+#include "app/App.h"
+
+#include "dialogs/DialogHost.h"
+#include "mainwindow/win_mainwindow.h"
+#include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/win_settings.h"
+#include "services/UserDialogs.h"
+#include "widgets/Controls.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+class AppSettingsWindowHost : public SettingsWindowHost {
+public:
+    void message(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    bool confirm(QWidget* parent, const QString& text, const QString& action, const QString& cancel) override
+    {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Warning);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        QPushButton* act = box.addButton(action, QMessageBox::AcceptRole);
+        QPushButton* no = box.addButton(cancel, QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(act);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override
+    {
+        return UserDialogs::openFile(title, folder, filter);
+    }
+    bool openExternally(const QString& path) override
+    {
+        return App().desktop().openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)));
+    }
+    QRect mainWindowFrame() const override
+    {
+        return win_mainwindow::instance() ? DialogHosting::host().mainWindowFrame() : QRect();
+    }
+    int mainWindowPage() const override
+    {
+        win_mainwindow* w = win_mainwindow::instance();
+        return w ? w->page_Racesheet()->selectedPanelIndex() : 0;
+    }
+    void setContinueCaption(const QString& caption) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->btn_wizard_continue_ok()->setText(caption);
+    }
+    void setReportTitle(const QString& title) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->lbl_report()->setText(title);
+    }
+    void Set_NavigationButton(qint64 page) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Set_NavigationButton(page);
+    }
+    void Set_DisciplineParameter() override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Set_DisciplineParameter();
+    }
+};
+
+}
+
+bool App::_mnu_Settings_Action()
+{
+    try {
+        static AppSettingsWindowHost host;
+        win_settings window(host);
+        window.exec();
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.mnu_Settings"));
+    }
+    return true;
+}
