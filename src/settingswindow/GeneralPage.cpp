@@ -116,10 +116,6 @@ void win_settings::openingGeneral()
             chosen = m->lastRowIndex();
     }
     m->setSelectedRowIndex(chosen);
-    chk_logfile()->setChecked(ClassSettings::ItemInt(SettingsKey::writelogfile, 0) == 1);
-    chk_logdebug()->setChecked(ClassSettings::ItemInt(SettingsKey::logdebug, 0) == 1);
-    chk_showpdf()->setChecked(ClassSettings::ItemInt(SettingsKey::showpdf, 0) == 1);
-    chk_showemailguideline()->setChecked(ClassSettings::ItemInt(SettingsKey::showemailguideline, 0) == 1);
 }
 
 void win_settings::btn_clearlog_Pressed()

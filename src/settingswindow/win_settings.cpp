@@ -1,5 +1,6 @@
 #include "settingswindow/win_settings.h"
 
+#include "settingswindow/SettingsPickers.h"
 #include "settingswindow/SettingsRows.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
@@ -150,7 +151,7 @@ const QStringList& win_settings::creationOrder()
 void win_settings::CreateControls()
 {
     QHash<QString, ControlSpec> rows;
-    for (const auto& part : {generalControls(), timekeeperControls(), emailControls()})
+    for (const auto& part : {generalControls(), timekeeperControls(), emailControls(), deviceControls()})
         rows.insert(part);
 
     for (const QString& name : creationOrder()) {
@@ -197,6 +198,7 @@ void win_settings::CreateControls()
     bindGeneral();
     bindTimekeeper();
     bindEmail();
+    bindDevices();
     connect(btn_save(), &QPushButton::clicked, this, [this] { btn_save_Pressed(); });
     connect(btn_cancel(), &QPushButton::clicked, this, [this] { btn_cancel_Pressed(); });
 }
@@ -205,6 +207,7 @@ void win_settings::CreateControls()
 void win_settings::controlsOpening()
 {
     chk_shownotification()->setVisible(true);
+    deviceControlsOpening();
     cbo_smtpport_Opening();
     fixedRowsOpening(cbo_connectionsecurity(), {"none", "SSL", "TSL"}, SettingsKey::emailconnectionsecurity,
                      QStringLiteral("win_settings.cbo_connectionsecurity.Opening"));
@@ -233,7 +236,15 @@ void win_settings::Event_Opening()
         selected_sector_ = ClassSettings::ItemText(SettingsKey::sector);
         openingGeneral();
         openingTimekeeper();
+        openingDevices();
+        chk_logfile()->setChecked(ClassSettings::ItemInt(SettingsKey::writelogfile, 0) == 1);
+        chk_logdebug()->setChecked(ClassSettings::ItemInt(SettingsKey::logdebug, 0) == 1);
+        chk_showpdf()->setChecked(ClassSettings::ItemInt(SettingsKey::showpdf, 0) == 1);
+        chk_showemailguideline()->setChecked(ClassSettings::ItemInt(SettingsKey::showemailguideline, 0) == 1);
         openingEmail();
+        const QString updated = ClassSettings::ItemText(SettingsKey::lastdeviceupdate);
+        control<Label>(QStringLiteral("lbl_deviceupdate"))
+            ->setText(updated.isEmpty() ? QStringLiteral("never updated") : updated);
         txt_defaultxmlpath()->setText(ClassSettings::ItemText(SettingsKey::defaultxmlpath));
         chk_shownotification()->setChecked(ClassSettings::ItemInt(SettingsKey::shownotification, 0) == 1);
     } catch (const std::exception& e) {
@@ -377,6 +388,9 @@ void win_settings::collectSettings()
     ClassSettings::SetItem(SettingsKey::timekeepernation, text(txt_pref_timekeepernation()));
     ClassSettings::SetItem(SettingsKey::timekeeperphonenbr, text(txt_pref_timekeeperphonenbr()));
     ClassSettings::SetItem(SettingsKey::timekeeperemail, text(txt_pref_timekeeperemail()));
+    collectTimingDevices();
+    collectSupportDevices();
+    collectConnections();
     // General and Email
     ClassSettings::SetItem(SettingsKey::writelogfile, flag(chk_logfile()));
     ClassSettings::SetItem(SettingsKey::logdebug, flag(chk_logdebug()));
@@ -393,6 +407,9 @@ void win_settings::collectSettings()
     ClassSettings::SetItem(SettingsKey::emailconnectionsecurity, qint64(cbo_connectionsecurity()->selectedRowIndex()));
     ClassSettings::SetItem(SettingsKey::emailconnectiontype, qint64(cbo_connectionmode()->selectedRowIndex()));
     ClassSettings::SetItem(SettingsKey::emailcc, txt_cc()->text());
+    const QString updated = control<Label>(QStringLiteral("lbl_deviceupdate"))->text();
+    ClassSettings::SetItem(SettingsKey::lastdeviceupdate,
+                           updated == QLatin1String("never updated") ? QString() : updated);
     ClassSettings::SetItem(SettingsKey::defaultxmlpath, text(txt_defaultxmlpath()));
     const Qt::CheckState send = chk_emailsend()->checkState();
     ClassSettings::SetItem(SettingsKey::emailsend, qint64(send == Qt::Checked ? 1 : send == Qt::PartiallyChecked ? 2 : 0));

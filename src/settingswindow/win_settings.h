@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <memory>
 
 class CheckBox;
 class GroupBox;
@@ -115,9 +116,21 @@ private:
     QHash<QString, ControlSpec> generalControls() const;
     QHash<QString, ControlSpec> timekeeperControls() const;
     QHash<QString, ControlSpec> emailControls() const;
+    QHash<QString, ControlSpec> deviceControls() const;
     void bindGeneral();
     void bindTimekeeper();
     void bindEmail();
+    void bindDevices();
+    void deviceControlsOpening();
+    void openingDevices();
+    void openingConnections();
+    void collectTimingDevices();
+    void collectSupportDevices();
+    void collectConnections();
+    void brandSelectionChanged(int row);
+    void modelSelectionChanged(int row);
+    void supportBrandSelectionChanged(int row);
+    void supportModelSelectionChanged(int row);
     void bindKeyDown(QWidget* control);
     void controlsOpening();
     void Event_Opening();
@@ -135,7 +148,9 @@ private:
     void collectSettings();
     void finish(int result);
 
+    class Pickers;
     SettingsWindowHost& host_;
+    std::unique_ptr<Pickers> pickers_;
     ControlRegistry registry_;
     qint64 open_ = 0;
     QString selected_sector_;

@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +113,41 @@ protected:
     {
         w->setFocus();
         QTest::keyClick(w, Qt::Key(key));
+    }
+
+    // Opens the window in the light and the dark appearance and grabs the pages (0-based); the
+    // pictures go to the folder RACESHEET_SHOTS names, when it names one.
+    void renderPages(const QList<int>& pages, const QString& prefix)
+    {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        const QPalette light = QApplication::palette();
+        const QString out = qEnvironmentVariable("RACESHEET_SHOTS");
+        for (const bool dark : {false, true}) {
+            QPalette p = QApplication::style()->standardPalette();
+            if (dark) {
+                p.setColor(QPalette::Window, QColor(45, 45, 45));
+                p.setColor(QPalette::WindowText, Qt::white);
+                p.setColor(QPalette::Base, QColor(30, 30, 30));
+                p.setColor(QPalette::Text, Qt::white);
+                p.setColor(QPalette::Button, QColor(60, 60, 60));
+                p.setColor(QPalette::ButtonText, Qt::white);
+                for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                    p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+            }
+            QApplication::setPalette(p);
+            openWindow();
+            w->show();
+            for (int page : pages) {
+                w->tab_settings()->setSelectedPanelIndex(page);
+                const QImage shot = w->grab().toImage();
+                EXPECT_EQ(shot.size(), QSize(810, 570) * shot.devicePixelRatio());
+                EXPECT_EQ(shot.pixelColor(5, 5).lightness() < 128, dark) << "page " << page;
+                if (!out.isEmpty())
+                    shot.save(QStringLiteral("%1/%2%3-%4.png").arg(out, prefix).arg(page + 1).arg(dark ? "dark" : "light"));
+            }
+            w.reset();
+        }
+        QApplication::setPalette(light);
     }
 
     QTemporaryDir dir;

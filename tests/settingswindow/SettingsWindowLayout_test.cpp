@@ -2,9 +2,6 @@
 #include "SettingsWindowFixture.h"
 
 #include <QGroupBox>
-#include <QImage>
-#include <QPalette>
-#include <QStyleFactory>
 
 namespace {
 
@@ -144,6 +141,8 @@ TEST_F(SettingsWindowTest, ControlsStandWhereTheTablesPutThem)
     // The creation order is the window's order.
     const QStringList& order = win_settings::creationOrder();
     EXPECT_EQ(order.size(), 201);
+    // Threads and timers are members too: every name of the order is in the window.
+    EXPECT_EQ(reg.names(), order);
     int last = -1;
     for (const QString& name : reg.names()) {
         const int at = int(order.indexOf(name));
@@ -187,37 +186,7 @@ TEST_F(SettingsWindowTest, EveryPageRendersInBothAppearances)
            {"emailsmtpserver", "smtp.example.com"}, {"emailsmtpport", "587"}, {"emailuser", "timing"},
            {"emailpassword", "secret"}, {"timekeepercompany", "Alge Timing"}, {"timekeeperlastname", "Muster"},
            {"timekeeperfirstname", "Anna"}, {"timekeepernation", "sui"}, {"emailsend", 2}});
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    const QPalette light = QApplication::palette();
-    const QString out = qEnvironmentVariable("RACESHEET_SHOTS");
-    for (const bool dark : {false, true}) {
-        QPalette p = QApplication::style()->standardPalette();
-        if (dark) {
-            p.setColor(QPalette::Window, QColor(45, 45, 45));
-            p.setColor(QPalette::WindowText, Qt::white);
-            p.setColor(QPalette::Base, QColor(30, 30, 30));
-            p.setColor(QPalette::Text, Qt::white);
-            p.setColor(QPalette::Button, QColor(60, 60, 60));
-            p.setColor(QPalette::ButtonText, Qt::white);
-            p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-            p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-            p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        }
-        QApplication::setPalette(p);
-        openWindow();
-        w->show();
-        for (int page = 0; page < 5; ++page) {
-            w->tab_settings()->setSelectedPanelIndex(page);
-            const QImage shot = w->grab().toImage();
-            EXPECT_EQ(shot.size(), QSize(810, 570) * shot.devicePixelRatio());
-            const int lightness = shot.pixelColor(5, 5).lightness();
-            EXPECT_EQ(lightness < 128, dark) << "page " << page;
-            if (!out.isEmpty())
-                shot.save(QStringLiteral("%1/page%2-%3.png").arg(out).arg(page + 1).arg(dark ? "dark" : "light"));
-        }
-        w.reset();
-    }
-    QApplication::setPalette(light);
+    renderPages({0, 1, 2, 3, 4}, QStringLiteral("page"));
 }
 
 }

@@ -1,0 +1,144 @@
+// The Timing Devices and Support Devices pages over a small local reference database.
+#include "SettingsWindowFixture.h"
+
+#include "support/PickerDb.h"
+
+namespace {
+
+class DevicePagesTest : public SettingsWindowTest {
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        if (!appState().RacesheetCheck)
+            appState().RacesheetCheck = new ClassRacesheetCheck();
+        appState().timingdevicebrand.clear();
+        appState().cbo_oldindex = 0;
+        db = PickerDb::make();
+        ASSERT_TRUE(db);
+        appState().Databaseoperation = db.get();
+    }
+    void TearDown() override
+    {
+        SettingsWindowTest::TearDown();
+        appState().Databaseoperation = nullptr;
+        db.reset();
+        PickerDb::remove();
+    }
+    PopupMenu* popup(const char* name) { return w->control<PopupMenu>(name); }
+    QString text(const char* name) { return w->control<QLineEdit>(name)->text(); }
+    QString label(const char* name) { return w->control<QLabel>(name)->text(); }
+
+    std::unique_ptr<ClassDatabaseOperation> db;
+};
+
+TEST_F(DevicePagesTest, OpeningRestoresBrandsModelsAndTheirHomologation)
+{
+    const QString last = QString::number(PickerDb::season() - 1);
+    store({{"timerA_brand", "timer co"}, {"timerA_model", "T-Valid"}, {"timerA_serial", "S-1"},
+           {"timerB_brand", "Timer Co"}, {"timerB_model", "T-Expired"},
+           {"startclock_brand", "Timer Co"}, {"startclock_model", "Clock none"},
+           {"finishcellsA_brand", "Gone Co"}, {"connectionA", 2}, {"connectionB", 9}, {"connectionvoicecom", 1},
+           {"lastdeviceupdate", "5.3.2024"}});
+    openWindow();
+    EXPECT_EQ(popup("cbo_pref_timerA_brand")->selectedRowText(), "Timer Co");
+    EXPECT_EQ(popup("cbo_pref_timerA_model")->selectedRowText(), "T-Valid");
+    EXPECT_EQ(text("txt_pref_timerA_serial"), "S-1");
+    EXPECT_EQ(text("txt_pref_timerA_homologation"), "A-1");
+    EXPECT_EQ(label("lbl_pref_timerA_warning"), "");
+    EXPECT_EQ(popup("cbo_pref_timerB_model")->selectedRowText(), "T-Expired");
+    EXPECT_EQ(label("lbl_pref_timerB_warning"), "homologation\nexpired (" + last + ")");
+    EXPECT_EQ(popup("cbo_pref_startclock_model")->selectedRowText(), "Clock none");
+    // A brand no longer in the list: its first row, the model pop-up disabled.
+    EXPECT_EQ(popup("cbo_pref_finishcellsA_brand1")->selectedRowIndex(), 0);
+    EXPECT_FALSE(popup("cbo_pref_finishcellsA_model1")->isEnabled());
+    EXPECT_EQ(popup("cbo_pref_connectionA")->selectedRowText(), "Radio");
+    EXPECT_EQ(popup("cbo_pref_connectionB")->selectedRowIndex(), 0); // 9 lies outside the rows
+    EXPECT_EQ(popup("cbo_pref_connectionVoice")->selectedRowText(), "Not used");
+    EXPECT_EQ(label("lbl_deviceupdate"), "5.3.2024");
+    EXPECT_EQ(w->open(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+TEST_F(DevicePagesTest, ChoosingABrandRefillsItsModelsAndSaveStoresTheRows)
+{
+    store({{"emailsend", 0}});
+    openWindow();
+    EXPECT_EQ(label("lbl_deviceupdate"), "never updated");
+    PopupMenu* brand = popup("cbo_pref_timerAstart_brand");
+    PopupMenu* model = popup("cbo_pref_timerAstart_model");
+    int row = -1;
+    for (int i = 0; i < brand->rowCount(); ++i)
+        if (brand->rowText(i) == "Timer Co")
+            row = i;
+    ASSERT_GT(row, 0);
+    appState().cbo_oldindex = brand->selectedRowIndex();
+    brand->setSelectedRowIndex(row);
+    EXPECT_TRUE(model->isEnabled());
+    QStringList models;
+    for (int i = 0; i < model->rowCount(); ++i)
+        models << model->rowText(i);
+    EXPECT_TRUE(models.contains("T-Valid") && models.contains("F-Timer") == false) << models.join(",").toStdString();
+    model->setSelectedRowIndex(int(models.indexOf("T-Valid")));
+    EXPECT_EQ(text("txt_pref_timerAstart_homologation"), "A-1");
+    w->control<QLineEdit>("txt_pref_timerAstart_serial")->setText(" 77 ");
+    popup("cbo_pref_connectionVoice")->setSelectedRowIndex(8);
+    popup("cbo_pref_connectionA")->setSelectedRowIndex(0);
+    w->btn_save()->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    w.reset();
+    ClassSettings::ClearItems();
+    ClassSettings again;
+    const struct {
+        const char* key;
+        const char* value;
+    } expected[] = {
+        {"timerAstart_brand", "Timer Co"}, {"timerAstart_model", "T-Valid"}, {"timerAstart_serial", "77"},
+        {"timerAstart_homologation", "A-1"}, {"timerA_brand", ""}, {"connectionA", "0"}, {"chkvoicecom", "1"},
+        {"connectionvoicecom", "8"}, {"lastdeviceupdate", ""}, {"videostart_resolution", ""}, {"transponder_serial", ""},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(ClassSettings::ItemText(e.key), e.value) << e.key;
+}
+
+TEST_F(DevicePagesTest, VideoFormatsRoundTripTheirTags)
+{
+    store({{"videostart_resolution", "2160p"}, {"videostart_frequency", "100+"}, {"videofinish_resolution", "9999p"}});
+    openWindow();
+    EXPECT_EQ(popup("cbo_pref_videostart_resolution")->selectedRowTag().toString(), "2160p");
+    EXPECT_EQ(popup("cbo_pref_videostart_frequency")->selectedRowTag().toString(), "100+");
+    EXPECT_EQ(popup("cbo_pref_videofinish_resolution")->selectedRowIndex(), 0);
+    EXPECT_FALSE(popup("cbo_pref_videostart_resolution")->isEnabled()); // no model chosen
+    w->btn_save()->click();
+    EXPECT_EQ(ClassSettings::ItemText("videostart_resolution"), "2160p");
+    EXPECT_EQ(ClassSettings::ItemText("videostart_frequency"), "100+");
+    EXPECT_EQ(ClassSettings::ItemText("videofinish_resolution"), "");
+}
+
+TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
+{
+    store({{"timerA_brand", "Timer Co"}, {"timerA_model", "T-Valid"}, {"timerA_serial", "S-1"},
+           {"timerB_brand", "Timer Co"}, {"timerB_model", "T-Expired"}, {"timerB_serial", "S-2"},
+           {"startclock_brand", "Timer Co"}, {"startclock_model", "Clock valid"},
+           {"finishcellsA_brand", "Timer Co"}, {"finishcellsA_model", "Cell"}, {"connectionA", 1},
+           {"connectionB", 2}, {"connectionvoicecom", 3}, {"lastdeviceupdate", "5.3.2024"},
+           {"software_brand", "Alge Timing"}, {"software_version", "Results 4.2"}});
+    renderPages({2, 3}, QStringLiteral("devices-page"));
+}
+
+TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
+{
+    openWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->tab_settings()->setSelectedPanelIndex(2);
+    // The start clock's homologation is hidden; its model pop-up and the next row's brand follow.
+    QWidget* serial = w->control<QWidget>("txt_pref_startclock_serial");
+    popup("cbo_pref_finishcellsA_brand1")->setEnabled(true);
+    press(serial);
+    EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_finishcellsA_brand1"));
+    press(w->control<QWidget>("txt_pref_timekeeperemail"));
+    EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_timerA_brand"));
+}
+
+}
