@@ -6,6 +6,7 @@
 #include "settingswindow/win_settings.h"
 
 #include "data/ClassDatabaseOperation.h"
+#include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
@@ -502,4 +503,69 @@ void win_settings::collectConnections()
     ClassSettings::SetItem(SettingsKey::connectionB, qint64(b));
     ClassSettings::SetItem(SettingsKey::chkvoicecom, qint64(voice > 0 ? 1 : 0));
     ClassSettings::SetItem(SettingsKey::connectionvoicecom, qint64(voice));
+}
+
+void win_settings::EnableDisableControls(const QString& sector)
+{
+    try {
+        const ClassRacesheetCheck* check = appState().RacesheetCheck;
+        if (!check)
+            throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+        const bool shown = !check->sector_without_homologation.contains(sector);
+        control<QWidget>(QStringLiteral("lbl_pref_homologation"))->setVisible(shown);
+        for (int k = 0; k < 11; ++k) {
+            const RowNames n = namesOf(kTimingRows[k]);
+            control<QWidget>(n.homologation)->setVisible(shown);
+            if (k == 6) // the start clock keeps its status hidden
+                continue;
+            control<QWidget>(n.canvas)->setVisible(shown);
+            control<QWidget>(n.warning)->setVisible(shown);
+        }
+        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
+        for (int k : {11, 12}) {
+            const TimingRow& r = kTimingRows[k];
+            const RowNames n = namesOf(r);
+            for (const QString& name : {QString::fromLatin1(r.label), n.brand, n.model, n.serial})
+                control<QWidget>(name)->setVisible(photo);
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.EnableDisableControls"));
+    }
+}
+
+void win_settings::ClearFormDataOnPage()
+{
+    auto clearRow = [this](std::initializer_list<const char*> popups, std::initializer_list<const char*> fields) {
+        for (const char* p : popups) {
+            auto* m = control<PopupMenu>(QString::fromLatin1(p));
+            if (m->rowCount() > 0)
+                m->setSelectedRowIndex(0);
+        }
+        for (const char* f : fields)
+            control<TextField>(QString::fromLatin1(f))->setText(QString());
+    };
+    try {
+        clearRow({}, {"txt_pref_timekeepercompany", "txt_pref_timekeeperlastname", "txt_pref_timekeeperfirstname",
+                      "txt_pref_timekeepernation", "txt_pref_timekeeperphonenbr", "txt_pref_timekeeperemail"});
+        clearRow({"cbo_pref_timerA_brand", "cbo_pref_timerA_model"},
+                 {"txt_pref_timerA_serial", "txt_pref_timerA_homologation"});
+        clearRow({"cbo_pref_timerB_brand", "cbo_pref_timerB_model"},
+                 {"txt_pref_timerB_serial", "txt_pref_timerB_homologation"});
+        clearRow({"cbo_pref_startdevice_brand1", "cbo_pref_startdevice_brand2", "cbo_pref_startdevice_model1",
+                  "cbo_pref_startdevice_model2"},
+                 {"txt_pref_startdevice_serial1", "txt_pref_startdevice_serial2", "txt_pref_startdevice_homologation1",
+                  "txt_pref_startdevice_homologation2"});
+        clearRow({"cbo_pref_finishcellsA_brand1", "cbo_pref_finishcellsA_model1"},
+                 {"txt_pref_finishcellsA_serial1", "txt_pref_finishcellsA_homologation1"});
+        clearRow({"cbo_pref_finishcellsB_brand1", "cbo_pref_finishcellsB_model1"},
+                 {"txt_pref_finishcellsB_serial1", "txt_pref_finishcellsB_homologation1"});
+        clearRow({"cbo_pref_finishcellsA_brand2", "cbo_pref_finishcellsA_model2"},
+                 {"txt_pref_finishcellsA_serial2", "txt_pref_finishcellsA_homologation2"});
+        clearRow({"cbo_pref_finishcellsB_brand2", "cbo_pref_finishcellsB_model2"},
+                 {"txt_pref_finishcellsB_serial2", "txt_pref_finishcellsB_homologation2"});
+        clearRow({"cbo_pref_software_brand"}, {"txt_pref_software_version"});
+        clearRow({"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}, {});
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
+    }
 }

@@ -103,6 +103,12 @@ public:
     // Focus to the next visible, enabled control of the tab order; nothing while open is not 0.
     void TabToNextControl(QWidget* control);
 
+    // Shows the homologation column unless the sector's devices carry no homologation, and the
+    // photo-finish rows where the stored sector and the race's discipline use photo finish.
+    void EnableDisableControls(const QString& sector);
+    // Empties the timekeeper, the default timing devices, the connections and the result software.
+    void ClearFormDataOnPage();
+
     // The Save checks of the e-mail page: one line per problem, in order.
     QStringList emailProblems() const;
 

@@ -126,6 +126,59 @@ TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
     renderPages({2, 3}, QStringLiteral("devices-page"));
 }
 
+TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishRows)
+{
+    openWindow();
+    auto shown = [&](const char* name) { return !w->control<QWidget>(name)->isHidden(); };
+    struct Case {
+        const char* argument;
+        const char* storedSector;
+        const char* competition;
+        bool homologation;
+    } cases[] = {{"NK", "AL", "", false}, {"AL", "NK", "", true}, {"", "AL", "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ClassSettings::SetItem("sector", c.storedSector);
+        appState().competition = c.competition;
+        w->EnableDisableControls(c.argument);
+        for (const char* n : {"lbl_pref_homologation", "txt_pref_timerA_homologation", "can_pref_finishcellsB2",
+                              "lbl_pref_startdevice_warning2", "txt_pref_startclock_homologation"})
+            EXPECT_EQ(shown(n), c.homologation) << n;
+        EXPECT_FALSE(shown("can_pref_startclock"));
+        EXPECT_FALSE(shown("txt_pref_photofinishA_homologation"));
+        // No race discipline chosen: no photo finish.
+        EXPECT_FALSE(shown("cbo_pref_photofinishA_brand") || shown("lbl_pref_photopfinishB"));
+    }
+    const bool photo = appState().RacesheetCheck->Has_photofinish("AL", "DH");
+    ClassSettings::SetItem("sector", "AL");
+    appState().competition = "DH";
+    w->EnableDisableControls("NK");
+    EXPECT_EQ(shown("txt_pref_photofinishB_serial"), photo);
+    appState().competition.clear();
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(DevicePagesTest, PageResetEmptiesTheDefaultsAndKeepsTheOtherRows)
+{
+    store({{"timekeepercompany", "X"}, {"timerA_brand", "Timer Co"}, {"timerA_model", "T-Valid"},
+           {"timerAstart_brand", "Timer Co"}, {"timerAstart_serial", "keep"}, {"connectionA", 2},
+           {"software_version", "v1"}});
+    openWindow();
+    w->tab_settings()->setSelectedPanelIndex(3);
+    w->ClearFormDataOnPage();
+    EXPECT_EQ(text("txt_pref_timekeepercompany"), "");
+    EXPECT_EQ(popup("cbo_pref_timerA_brand")->selectedRowIndex(), 0);
+    EXPECT_EQ(popup("cbo_pref_timerA_model")->selectedRowIndex(), 0);
+    EXPECT_EQ(text("txt_pref_timerA_homologation"), "");
+    EXPECT_EQ(popup("cbo_pref_connectionA")->selectedRowIndex(), 0);
+    EXPECT_EQ(text("txt_pref_software_version"), "");
+    EXPECT_EQ(popup("cbo_pref_timerAstart_brand")->selectedRowText(), "Timer Co");
+    EXPECT_EQ(text("txt_pref_timerAstart_serial"), "keep");
+    EXPECT_EQ(w->tab_settings()->selectedPanelIndex(), 3);
+    EXPECT_EQ(ClassSettings::ItemText("timekeepercompany"), "X");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
 {
     openWindow();
