@@ -3,11 +3,13 @@
 #include "app/App.h"
 
 #include "dialogs/DialogHost.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/win_settings.h"
 #include "services/UserDialogs.h"
 #include "widgets/Controls.h"
+#include "widgets/DevicePickers.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -73,6 +75,38 @@ public:
     {
         if (win_mainwindow* w = win_mainwindow::instance())
             w->Set_DisciplineParameter();
+    }
+    void setMainWindowOpen(qint64 open) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->open = open;
+    }
+    void refillMainWindowLists(bool brands) override
+    {
+        win_mainwindow* w = win_mainwindow::instance();
+        if (!w)
+            return;
+        const ControlRegistry& r = w->registry();
+        if (brands) {
+            for (const char* name : {"cbo_timerA_brand", "cbo_timerB_brand", "cbo_timerAstart_brand",
+                                     "cbo_timerBstart_brand", "cbo_startdevice_brand1", "cbo_startdevice_brand2",
+                                     "cbo_startclock_brand", "cbo_finishcellsA_brand1", "cbo_finishcellsB_brand1",
+                                     "cbo_finishcellsA_brand2", "cbo_finishcellsB_brand2", "cbo_photofinishA_brand",
+                                     "cbo_photofinishB_brand", "cbo_videostart_brand", "cbo_videofinish_brand",
+                                     "cbo_transponder_brand", "cbo_transponder_decoder_brand",
+                                     "cbo_heatstartgates_brand"}) {
+                const QString n = QString::fromLatin1(name);
+                if (!r.contains(n))
+                    continue;
+                auto* p = r.get<PopupMenu>(n);
+                DevicePickers::Load_timingdevicebrand(p, p->selectedRowText());
+            }
+        }
+        const QString software = QStringLiteral("cbo_software_brand");
+        if (r.contains(software)) {
+            auto* p = r.get<PopupMenu>(software);
+            DevicePickers::Load_resultcompany(w->timingDevices().pickers(), p, p->selectedRowText());
+        }
     }
 };
 

@@ -29,6 +29,11 @@ public:
     virtual void setReportTitle(const QString& title) = 0;
     virtual void Set_NavigationButton(qint64 page) = 0;
     virtual void Set_DisciplineParameter() = 0;
+    // The main window's state (0 editing, 1 filled by the program, 2 lists refreshed).
+    virtual void setMainWindowOpen(qint64 open) = 0;
+    // Refills the main window's brand pop-ups (when brands) and its result-software pop-up from
+    // the reference lists, each keeping its choice.
+    virtual void refillMainWindowLists(bool brands) = 0;
 };
 
 // Without a main window or dialogs: messages are dropped, questions answered "Cancel".
@@ -44,4 +49,6 @@ public:
     void setReportTitle(const QString&) override {}
     void Set_NavigationButton(qint64) override {}
     void Set_DisciplineParameter() override {}
+    void setMainWindowOpen(qint64) override {}
+    void refillMainWindowLists(bool) override {}
 };

@@ -12,6 +12,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,6 +53,7 @@ win_settings::win_settings(SettingsWindowHost& host, QWidget* parent)
 
 win_settings::~win_settings()
 {
+    stopDownloads();
     if (theWindow == this) {
         ClassSettings::setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
@@ -166,9 +168,10 @@ void win_settings::CreateControls()
             b->setAutoDefault(false);
             b->setDefault(false);
         } else if (name.startsWith(QLatin1String("thread_"))) {
-            auto* t = new QObject(this);
+            auto* t = new WorkerThread(this);
             t->setObjectName(name);
             registry_.addMember(name, t);
+            (name == QLatin1String("thread_updatetimingdevices") ? devicesWorker_ : sportWorker_) = t;
         } else if (name.startsWith(QLatin1String("timer_"))) {
             auto* t = new QTimer(this);
             t->setObjectName(name);
@@ -201,6 +204,13 @@ void win_settings::CreateControls()
     bindDevices();
     connect(btn_save(), &QPushButton::clicked, this, [this] { btn_save_Pressed(); });
     connect(btn_cancel(), &QPushButton::clicked, this, [this] { btn_cancel_Pressed(); });
+    connect(control<QPushButton>(QStringLiteral("btn_updatedevices")), &QPushButton::clicked, this,
+            [this] { btn_updatedevices_Pressed(); });
+    connect(btn_updatesportparameter(), &QPushButton::clicked, this, [this] { btn_updatesportparameter_Pressed(); });
+    connect(control<QTimer>(QStringLiteral("timer_updatetimingdevices")), &QTimer::timeout, this,
+            [this] { timer_updatetimingdevices_Action(); });
+    connect(control<QTimer>(QStringLiteral("timer_updatesportparameter")), &QTimer::timeout, this,
+            [this] { timer_updatesportparameter_Action(); });
 }
 
 // The controls' own opening handlers, before the window's.
@@ -354,6 +364,7 @@ void win_settings::btn_cancel_Pressed()
 
 void win_settings::finish(int result)
 {
+    stopDownloads();
     closing_ = true;
     appState().win_settings_open = 0;
     done(result);

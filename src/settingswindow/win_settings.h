@@ -109,6 +109,17 @@ public:
     // Empties the timekeeper, the default timing devices, the connections and the result software.
     void ClearFormDataOnPage();
 
+    // The reference-list downloads: each shows the busy window, runs on its worker and is ended
+    // by its watchdog timer. A press while a download runs is ignored.
+    void btn_updatedevices_Pressed();
+    void btn_updatesportparameter_Pressed();
+    void timer_updatetimingdevices_Action();
+    void timer_updatesportparameter_Action();
+    // Shows the busy window over this window; closes it and ends the main window's busy step.
+    void Disable_Controls();
+    void Enable_Controls();
+    bool downloadRunning() const;
+
     // The Save checks of the e-mail page: one line per problem, in order.
     QStringList emailProblems() const;
 
@@ -154,6 +165,7 @@ private:
     void collectSettings();
     void finish(int result);
 
+    void stopDownloads();
     class Pickers;
     SettingsWindowHost& host_;
     std::unique_ptr<Pickers> pickers_;
@@ -164,4 +176,6 @@ private:
     std::atomic<qint64> timingdeviceupdate_{0};
     std::atomic<qint64> sportparameterupdate_{0};
     bool closing_ = false;
+    class WorkerThread* devicesWorker_ = nullptr;
+    class WorkerThread* sportWorker_ = nullptr;
 };

@@ -58,7 +58,20 @@ struct ScriptedSettingsHost : SettingsWindowHost {
     void setContinueCaption(const QString& c) override { caption = c; }
     void setReportTitle(const QString& t) override { title = t; }
     void Set_NavigationButton(qint64 p) override { navigation << p; }
-    void Set_DisciplineParameter() override { ++disciplineCalls; }
+    void Set_DisciplineParameter() override
+    {
+        ++disciplineCalls;
+        disciplineOpen << mainOpen;
+    }
+    void setMainWindowOpen(qint64 open) override
+    {
+        mainOpen = open;
+        mainOpenHistory << open;
+    }
+    void refillMainWindowLists(bool brands) override { refills << brands; }
+    qint64 mainOpen = 0;
+    QList<qint64> mainOpenHistory, disciplineOpen;
+    QList<bool> refills;
 };
 
 class SettingsWindowTest : public ::testing::Test {
