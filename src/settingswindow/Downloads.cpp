@@ -88,19 +88,54 @@ void win_settings::Enable_Controls()
     }
 }
 
+bool win_settings::startDownload(WorkerThread* worker, const QString& timer, std::function<void(WorkerThread&)> run,
+                                 qint64 open)
+{
+    if (downloadRunning())
+        return false;
+    setMainLoading(3);
+    Disable_Controls();
+    ClassDatabaseOperation::setErrorinfo(QString());
+    if (open) {
+        open_ = open;
+        host_.setMainWindowOpen(open);
+    }
+    worker->runRoutine = std::move(run);
+    worker->start();
+    control<QTimer>(timer)->start();
+    return true;
+}
+
+bool win_settings::downloadPending(WorkerThread* worker, std::atomic<qint64>& flag, const QString& timer,
+                                   const QString& tag)
+{
+    const bool ended = worker->isFinished();
+    if (flag == 1)
+        return false;
+    QString error = ClassDatabaseOperation::errorinfo();
+    if (error.isEmpty() && !ended)
+        return true;
+    // A worker that ended without either signal failed as well.
+    if (error.isEmpty())
+        error = kEndedWithoutResult;
+    Enable_Controls();
+    flag = 0;
+    log(ClassLog::ERROR, tag, error);
+    ClassDatabaseOperation::setErrorinfo(QString());
+    if (worker == devicesWorker_) {
+        host_.setMainWindowOpen(0);
+        open_ = 0;
+    }
+    control<QTimer>(timer)->stop();
+    return true;
+}
+
 void win_settings::btn_updatedevices_Pressed()
 {
     try {
-        if (downloadRunning())
-            return;
         ClassDatabaseOperation* db = &database();
-        setMainLoading(3);
-        Disable_Controls();
-        ClassDatabaseOperation::setErrorinfo(QString());
-        open_ = 2;
-        host_.setMainWindowOpen(2);
         timingdeviceupdate_ = 0;
-        devicesWorker_->runRoutine = [this, db](WorkerThread&) {
+        startDownload(devicesWorker_, QStringLiteral("timer_updatetimingdevices"), [this, db](WorkerThread&) {
             log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
                 QStringLiteral("start download timing device parameter"));
             if (!db->MySQL_Update_Timingdevices(QStringLiteral("timingcategory"))
@@ -110,9 +145,7 @@ void win_settings::btn_updatedevices_Pressed()
             db->SQLite_Cleanup_TimingCompanies();
             if (db->MySQL_Update_Timingdevices(QStringLiteral("resultcompany")))
                 timingdeviceupdate_ = 1;
-        };
-        devicesWorker_->start();
-        control<QTimer>(QStringLiteral("timer_updatetimingdevices"))->start();
+        }, 2);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.btn_updatedevices.Pressed"));
     }
@@ -123,22 +156,8 @@ void win_settings::timer_updatetimingdevices_Action()
     const QString tag = QStringLiteral("win_settings.timer_updatetimingdevices.Action");
     QTimer* timer = control<QTimer>(QStringLiteral("timer_updatetimingdevices"));
     try {
-        const bool ended = devicesWorker_->isFinished();
-        if (timingdeviceupdate_ != 1) {
-            QString error = ClassDatabaseOperation::errorinfo();
-            if (error.isEmpty() && !ended)
-                return;
-            if (error.isEmpty())
-                error = kEndedWithoutResult;
-            Enable_Controls();
-            timingdeviceupdate_ = 0;
-            log(ClassLog::ERROR, tag, error);
-            ClassDatabaseOperation::setErrorinfo(QString());
-            host_.setMainWindowOpen(0);
-            open_ = 0;
-            timer->stop();
+        if (downloadPending(devicesWorker_, timingdeviceupdate_, timer->objectName(), tag))
             return;
-        }
         const QDate today = ClassLog::now().date();
         ClassDatabaseOperation& db = database();
         appState().timingdevicebrand.clear();
@@ -176,23 +195,16 @@ void win_settings::timer_updatetimingdevices_Action()
 void win_settings::btn_updatesportparameter_Pressed()
 {
     try {
-        if (downloadRunning())
-            return;
         ClassDatabaseOperation* db = &database();
-        setMainLoading(3);
-        Disable_Controls();
-        ClassDatabaseOperation::setErrorinfo(QString());
         sportparameterupdate_ = 0;
-        sportWorker_->runRoutine = [this, db](WorkerThread&) {
+        startDownload(sportWorker_, QStringLiteral("timer_updatesportparameter"), [this, db](WorkerThread&) {
             log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
                 QStringLiteral("start download sport parameter"));
             if (db->MySQL_Update_SportParameter(QStringLiteral("category"))
                 && db->MySQL_Update_SportParameter(QStringLiteral("discipline"))
                 && db->MySQL_Update_SportParameter(QStringLiteral("nation")))
                 sportparameterupdate_ = 1;
-        };
-        sportWorker_->start();
-        control<QTimer>(QStringLiteral("timer_updatesportparameter"))->start();
+        }, 0);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.btn_updatesportparameter.Pressed"));
     }
@@ -203,20 +215,8 @@ void win_settings::timer_updatesportparameter_Action()
     const QString tag = QStringLiteral("win_settings.timer_updatesportparameter.Action");
     QTimer* timer = control<QTimer>(QStringLiteral("timer_updatesportparameter"));
     try {
-        const bool ended = sportWorker_->isFinished();
-        if (sportparameterupdate_ != 1) {
-            QString error = ClassDatabaseOperation::errorinfo();
-            if (error.isEmpty() && !ended)
-                return;
-            if (error.isEmpty())
-                error = kEndedWithoutResult;
-            Enable_Controls();
-            sportparameterupdate_ = 0;
-            log(ClassLog::ERROR, tag, error);
-            ClassDatabaseOperation::setErrorinfo(QString());
-            timer->stop();
+        if (downloadPending(sportWorker_, sportparameterupdate_, timer->objectName(), tag))
             return;
-        }
         const QDate today = ClassLog::now().date();
         host_.setMainWindowOpen(1);
         host_.Set_DisciplineParameter();

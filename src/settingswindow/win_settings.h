@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CheckBox;
@@ -19,6 +20,7 @@ class PushButton;
 class SettingsWindowHost;
 class TabPanel;
 class TextField;
+class WorkerThread;
 class QTimer;
 
 class win_settings : public QDialog {
@@ -166,6 +168,12 @@ private:
     void finish(int result);
 
     void stopDownloads();
+    // Shows the busy window and starts the worker and its watchdog; false while a download runs.
+    bool startDownload(WorkerThread* worker, const QString& timer, std::function<void(WorkerThread&)> run,
+                       qint64 open);
+    // One watchdog look: true while the download runs, or when it failed (then ended here).
+    bool downloadPending(WorkerThread* worker, std::atomic<qint64>& flag, const QString& timer,
+                         const QString& tag);
     class Pickers;
     SettingsWindowHost& host_;
     std::unique_ptr<Pickers> pickers_;
@@ -176,6 +184,6 @@ private:
     std::atomic<qint64> timingdeviceupdate_{0};
     std::atomic<qint64> sportparameterupdate_{0};
     bool closing_ = false;
-    class WorkerThread* devicesWorker_ = nullptr;
-    class WorkerThread* sportWorker_ = nullptr;
+    WorkerThread* devicesWorker_ = nullptr;
+    WorkerThread* sportWorker_ = nullptr;
 };
