@@ -81,6 +81,21 @@ public:
         if (win_mainwindow* w = win_mainwindow::instance())
             w->open = open;
     }
+    void showAddTimingCompany(PopupMenu* brand) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_TimingCompany(brand);
+    }
+    void showAddTimingDevice(PopupMenu* model, PopupMenu* brand, const QString& companyId) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_Device(model, brand, companyId);
+    }
+    void showAddResultCompany(PopupMenu* software) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_ResultCompany(software);
+    }
     void refillMainWindowLists(bool brands) override
     {
         win_mainwindow* w = win_mainwindow::instance();

@@ -2,6 +2,7 @@
 // connections to the start and the result software, with the form's brand and model pickers.
 #include "settingswindow/SettingsPickers.h"
 #include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
 #include "settingswindow/win_settings.h"
 
@@ -97,6 +98,11 @@ const SupportRow kSupportRows[] = {
     {"lbl_pref_videostart", "Video system start", "videostart", 167, 168, 149, 640, {130}, true},
     {"lbl_pref_videofinish", "Video system finish", "videofinish", 192, 192, 149, 650, {130}, true},
 };
+
+bool chosenOther(const PopupMenu* p)
+{
+    return p->selectedRowIndex() >= 0 && p->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0;
+}
 
 QString brandOf(const SupportRow& r) { return "cbo_pref_" + QLatin1String(r.stem) + "_brand"; }
 QString modelOf(const SupportRow& r) { return "cbo_pref_" + QLatin1String(r.stem) + "_model"; }
@@ -253,8 +259,7 @@ void win_settings::bindDevices()
             }
         }
     }
-    for (const char* name : {"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice",
-                             "cbo_pref_software_brand"}) {
+    for (const char* name : {"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}) {
         auto* p = control<PopupMenu>(QString::fromLatin1(name));
         bindKeyDown(p);
         connect(p, &PopupMenu::selectionChanged, this, [this, p] { TabToNextControl(p); });
@@ -265,6 +270,20 @@ void win_settings::bindDevices()
         return false;
     };
     auto* version = control<TextField>(QStringLiteral("txt_pref_software_version"));
+    bindKeyDown(software);
+    connect(software, &PopupMenu::selectionChanged, this, [this, software, version] {
+        try {
+            if (open_ == 0 && chosenOther(software)) {
+                host_.showAddResultCompany(software);
+                version->clear();
+            }
+            if (open_ == 0 && appState().cbo_oldindex != software->selectedRowIndex())
+                version->clear();
+            TabToNextControl(software);
+        } catch (const std::exception& e) {
+            ErrorHook::report(e, QStringLiteral("win_settings.cbo_pref_software_brand.SelectionChanged"));
+        }
+    });
     bindKeyDown(version);
     connect(version, &QLineEdit::textChanged, this, [this, version] { resetFieldColours(version); });
 }
@@ -357,6 +376,7 @@ void win_settings::brandSelectionChanged(int k)
     try {
         auto* brand = control<PopupMenu>(n.brand);
         auto* model = control<PopupMenu>(n.model);
+        otherBrand(brand, model);
         auto refill = [&](const QString& keep) {
             DevicePickers::Change_timingdevicemodel(*pickers_, r.categories, brand, model, keep,
                                                     control<QWidget>(n.serial), control<QWidget>(n.homologation),
@@ -378,6 +398,7 @@ void win_settings::modelSelectionChanged(int k)
     const QString tag = QStringLiteral("win_settings.") + n.model + QStringLiteral(".SelectionChanged");
     try {
         auto* model = control<PopupMenu>(n.model);
+        otherModel(model, control<PopupMenu>(n.brand));
         // Only the System A timer's model remembers its row on a click.
         const bool same = k == 0 && open_ != 2 && appState().cbo_oldindex == model->selectedRowIndex();
         if (!same)
@@ -397,6 +418,7 @@ void win_settings::supportBrandSelectionChanged(int k)
     try {
         auto* brand = control<PopupMenu>(brandOf(r));
         auto* model = control<PopupMenu>(modelOf(r));
+        otherBrand(brand, model);
         const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
         if (open_ == 1 || open_ == 2 || changed) {
             const QString keep = open_ == 1 ? ClassSettings::ItemText(QLatin1String(r.stem) + QStringLiteral("_model"))
@@ -416,6 +438,7 @@ void win_settings::supportModelSelectionChanged(int k)
     const QString tag = QStringLiteral("win_settings.") + modelOf(r) + QStringLiteral(".SelectionChanged");
     try {
         auto* model = control<PopupMenu>(modelOf(r));
+        otherModel(model, control<PopupMenu>(brandOf(r)));
         const QString stem = QLatin1String(r.stem);
         if (r.video) {
             DevicePickers::Change_timingsupportdevicespecification(
@@ -568,4 +591,20 @@ void win_settings::ClearFormDataOnPage()
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
     }
+}
+
+void win_settings::otherBrand(PopupMenu* brand, PopupMenu* model)
+{
+    if (open_ != 0 || !chosenOther(brand))
+        return;
+    host_.showAddTimingCompany(brand);
+    if (model->rowCount() > 0)
+        model->setSelectedRowIndex(0);
+}
+
+void win_settings::otherModel(PopupMenu* model, PopupMenu* brand)
+{
+    if (open_ != 0 || !chosenOther(model) || chosenOther(brand))
+        return;
+    host_.showAddTimingDevice(model, brand, brand->selectedRowTag().toString());
 }

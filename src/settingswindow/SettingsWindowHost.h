@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class PopupMenu;
 class QWidget;
 
 class SettingsWindowHost {
@@ -34,6 +35,11 @@ public:
     // Refills the main window's brand pop-ups (when brands) and its result-software pop-up from
     // the reference lists, each keeping its choice.
     virtual void refillMainWindowLists(bool brands) = 0;
+    // The windows that add a timing company, a device model or a result-software company for a
+    // pop-up whose "Other" row was chosen.
+    virtual void showAddTimingCompany(PopupMenu* brand) = 0;
+    virtual void showAddTimingDevice(PopupMenu* model, PopupMenu* brand, const QString& companyId) = 0;
+    virtual void showAddResultCompany(PopupMenu* software) = 0;
 };
 
 // Without a main window or dialogs: messages are dropped, questions answered "Cancel".
@@ -51,4 +57,7 @@ public:
     void Set_DisciplineParameter() override {}
     void setMainWindowOpen(qint64) override {}
     void refillMainWindowLists(bool) override {}
+    void showAddTimingCompany(PopupMenu*) override {}
+    void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString&) override {}
+    void showAddResultCompany(PopupMenu*) override {}
 };

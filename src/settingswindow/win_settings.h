@@ -150,6 +150,9 @@ private:
     void modelSelectionChanged(int row);
     void supportBrandSelectionChanged(int row);
     void supportModelSelectionChanged(int row);
+    // A chosen "Other" row while the user edits opens the window that adds one.
+    void otherBrand(PopupMenu* brand, PopupMenu* model);
+    void otherModel(PopupMenu* model, PopupMenu* brand);
     void bindKeyDown(QWidget* control);
     void controlsOpening();
     void Event_Opening();

@@ -179,6 +179,76 @@ TEST_F(DevicePagesTest, PageResetEmptiesTheDefaultsAndKeepsTheOtherRows)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+TEST_F(DevicePagesTest, BrandAndModelPickersWhileTheUserEdits)
+{
+    PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
+                   "Valid,Other,Precision) VALUES (108,5,1,'T-Forever','','Z-9','9999',1,0,1000)");
+    openWindow();
+    PopupMenu* brand = popup("cbo_pref_timerB_brand");
+    PopupMenu* model = popup("cbo_pref_timerB_model");
+    auto rowOf = [](PopupMenu* p, const QString& text) {
+        for (int i = 0; i < p->rowCount(); ++i)
+            if (p->rowText(i) == text)
+                return i;
+        return -1;
+    };
+    auto choose = [&](PopupMenu* p, int row, bool click = true) {
+        if (click)
+            appState().cbo_oldindex = p->selectedRowIndex(); // the mouse-down before the choice
+        p->setSelectedRowIndex(row);
+    };
+    // A new brand refills and enables the model pop-up.
+    choose(brand, rowOf(brand, "Timer Co"));
+    ASSERT_TRUE(model->isEnabled());
+    ASSERT_GT(rowOf(model, "T-Forever"), 0);
+    // The same row again (the menu opened and closed) keeps the model list as it is.
+    model->addRow("marker");
+    choose(brand, brand->selectedRowIndex());
+    EXPECT_EQ(rowOf(model, "marker"), model->lastRowIndex());
+    // Models: valid, expired, "9999".
+    const QString last = QString::number(PickerDb::season() - 1);
+    struct Case {
+        const char* model;
+        const char* homologation;
+        const char* warning;
+    } cases[] = {{"T-Valid", "A-1", ""}, {"T-Expired", "B-2", nullptr}, {"T-Forever", "", "no valid homologation"}};
+    choose(brand, rowOf(brand, "Fed Timing"));
+    choose(brand, rowOf(brand, "Timer Co"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        choose(model, rowOf(model, c.model));
+        EXPECT_EQ(text("txt_pref_timerB_homologation"), c.homologation);
+        EXPECT_EQ(label("lbl_pref_timerB_warning"),
+                  c.warning ? QString(c.warning) : "homologation\nexpired (" + last + ")");
+    }
+    // "Other" as model opens the window that adds a device of the brand.
+    if (rowOf(model, "Other") > 0) {
+        choose(model, rowOf(model, "Other"));
+        EXPECT_EQ(host.added.last(), "device cbo_pref_timerB_model " + brand->selectedRowTag().toString());
+    }
+    // "Other" as brand opens the window that adds a company; the model goes back to its first row.
+    ASSERT_GT(rowOf(brand, "Other"), 0);
+    choose(brand, rowOf(brand, "Other"));
+    EXPECT_EQ(host.added.last(), "company cbo_pref_timerB_brand");
+    // The first row disables the model pop-up and empties the row.
+    choose(brand, 0);
+    EXPECT_FALSE(model->isEnabled());
+    EXPECT_EQ(model->selectedRowIndex(), 0);
+    EXPECT_EQ(text("txt_pref_timerB_homologation"), "");
+    // The start clock's models come from its own category.
+    PopupMenu* clock = popup("cbo_pref_startclock_brand");
+    choose(clock, rowOf(clock, "Timer Co"));
+    EXPECT_GT(rowOf(popup("cbo_pref_startclock_model"), "Clock valid"), 0);
+    EXPECT_EQ(rowOf(popup("cbo_pref_startclock_model"), "T-Valid"), -1);
+    // Nothing of this opens a window while the window opens.
+    host.added.clear();
+    store({{"timerB_brand", "Other"}});
+    w.reset();
+    openWindow();
+    EXPECT_TRUE(host.added.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
 {
     openWindow();

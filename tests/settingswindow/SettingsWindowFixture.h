@@ -69,6 +69,13 @@ struct ScriptedSettingsHost : SettingsWindowHost {
         mainOpenHistory << open;
     }
     void refillMainWindowLists(bool brands) override { refills << brands; }
+    void showAddTimingCompany(PopupMenu* brand) override { added << "company " + brand->objectName(); }
+    void showAddTimingDevice(PopupMenu* model, PopupMenu*, const QString& companyId) override
+    {
+        added << "device " + model->objectName() + " " + companyId;
+    }
+    void showAddResultCompany(PopupMenu* software) override { added << "result " + software->objectName(); }
+    QStringList added;
     qint64 mainOpen = 0;
     QList<qint64> mainOpenHistory, disciplineOpen;
     QList<bool> refills;
