@@ -123,7 +123,8 @@ TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
            {"finishcellsA_brand", "Timer Co"}, {"finishcellsA_model", "Cell"}, {"connectionA", 1},
            {"connectionB", 2}, {"connectionvoicecom", 3}, {"lastdeviceupdate", "5.3.2024"},
            {"software_brand", "Alge Timing"}, {"software_version", "Results 4.2"}});
-    renderPages({2, 3}, QStringLiteral("devices-page"));
+    renderPages({2, 3}, QStringLiteral("devices-AL-page"), [&] { w->EnableDisableControls("AL"); });
+    renderPages({2}, QStringLiteral("devices-NK-page"), [&] { w->EnableDisableControls("NK"); });
 }
 
 TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishRows)

@@ -137,7 +137,7 @@ protected:
 
     // Opens the window in the light and the dark appearance and grabs the pages (0-based); the
     // pictures go to the folder RACESHEET_SHOTS names, when it names one.
-    void renderPages(const QList<int>& pages, const QString& prefix)
+    void renderPages(const QList<int>& pages, const QString& prefix, const std::function<void()>& prepare = {})
     {
         QApplication::setStyle(QStyleFactory::create("Fusion"));
         const QPalette light = QApplication::palette();
@@ -156,6 +156,8 @@ protected:
             }
             QApplication::setPalette(p);
             openWindow();
+            if (prepare)
+                prepare();
             w->show();
             for (int page : pages) {
                 w->tab_settings()->setSelectedPanelIndex(page);
