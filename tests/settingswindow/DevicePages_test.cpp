@@ -250,6 +250,26 @@ TEST_F(DevicePagesTest, BrandAndModelPickersWhileTheUserEdits)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+TEST_F(DevicePagesTest, SupportModelsShowTheirSpecificationAndLeaveTheReportAlone)
+{
+    PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
+                   "Valid,Other,Precision) VALUES (109,5,100,'Chip A','','','',1,0,0),(110,5,101,'Chip P','','','',1,0,0)");
+    ClassRacesheetCheck::Racesheet.insert("Transponder_category", "from the report");
+    store({{"transponder_brand", "Timer Co"}, {"transponder_model", "Chip P"}});
+    openWindow();
+    EXPECT_EQ(popup("cbo_pref_transponder_model")->selectedRowText(), "Chip P");
+    EXPECT_EQ(label("lbl_pref_transponder_specification"), "passive");
+    PopupMenu* model = popup("cbo_pref_transponder_model");
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (model->rowText(i) == "Chip A")
+            model->setSelectedRowIndex(i);
+    EXPECT_EQ(label("lbl_pref_transponder_specification"), "active");
+    model->setSelectedRowIndex(0);
+    EXPECT_EQ(label("lbl_pref_transponder_specification"), "");
+    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Transponder_category").toString(), "from the report");
+    ClassRacesheetCheck::Racesheet.remove("Transponder_category");
+}
+
 TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
 {
     openWindow();
