@@ -64,6 +64,8 @@ public:
     bool _mnu_ExportSettings_Action();
     bool _mnu_ImportSettings_Action();
     bool _mnu_manual_Action();
+    // Shows the settings window modally.
+    bool _mnu_Settings_Action();
     bool _mnu_web_Action();
     // Shows the About window modally.
     bool _HelpAbout_Action();

@@ -27,6 +27,7 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_ExportSettings"), [this] { return _mnu_ExportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_Settings"), [this] { return _mnu_Settings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
     menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });

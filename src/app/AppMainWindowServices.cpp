@@ -7,6 +7,7 @@
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
+#include "settingswindow/win_settings.h"
 #include "services/Config.h"
 #include "xml/XMLOperation.h"
 
@@ -138,6 +139,16 @@ public:
     void setRunset(bool value) override { XMLOperation::state().runset = value; }
 };
 
+// The open settings window's download flag; 0 while none is open.
+class OpenSettingsWindow : public SettingsWindowState {
+public:
+    qint64 sportparameterupdate() const override
+    {
+        const win_settings* w = win_settings::find();
+        return w ? w->sportparameterupdate() : 0;
+    }
+};
+
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
@@ -150,7 +161,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.email = emailWindows();
     s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();
-    s.settings = std::make_unique<NoSettingsWindow>();
+    s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     return s;
 }

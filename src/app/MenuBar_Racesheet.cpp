@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPlainTextEdit>
@@ -83,6 +84,24 @@ MenuBar_Racesheet::MenuBar_Racesheet()
     OptionMenu();
     connect(qApp, &QApplication::focusChanged, this, [this] { updateEditItems(); });
     updateEditItems();
+    // A shortcut rather than a keyboard poll; holding the keys gives one press.
+    auto* chord = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+J")), this, nullptr, nullptr,
+                                Qt::ApplicationShortcut);
+    chord->setObjectName(QStringLiteral("hiddenItemsChord"));
+    chord->setAutoRepeat(false);
+    connect(chord, &QShortcut::activated, this, [this] { toggleHiddenItems(); });
+}
+
+bool MenuBar_Racesheet::toggleHiddenItems()
+{
+    if (lastHiddenFlip_.isValid() && lastHiddenFlip_.elapsed() < hiddenItemsPause)
+        return false;
+    lastHiddenFlip_.start();
+    for (const char* name : {"optionsep_3", "mnu_LoadXMLfromDB"}) {
+        QAction* a = item(QString::fromLatin1(name));
+        a->setVisible(!a->isVisible());
+    }
+    return true;
 }
 
 MenuBar_Racesheet::~MenuBar_Racesheet() = default;

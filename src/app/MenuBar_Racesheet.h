@@ -6,6 +6,7 @@
 // automatic enabling is on); an Edit item while the focused widget answers it. A widget answers
 // an Edit command when it is a text field or area, or has an invokable method of the command's
 // name: undo, cut, copy, paste, del (EditClear) or selectAll.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QMenuBar>
@@ -55,6 +56,12 @@ public:
     QAction* EditClear() const { return item(QStringLiteral("EditClear")); }
     QAction* EditSelectall() const { return item(QStringLiteral("EditSelectall")); }
 
+    // The hidden Options items optionsep_3 and mnu_LoadXMLfromDB: the chord Ctrl+Alt+Shift+J
+    // shows or hides them, one flip per press and at most one flip a second. False when the
+    // press came within the second after the last flip and was ignored.
+    bool toggleHiddenItems();
+    static constexpr int hiddenItemsPause = 1000; // ms
+
     // Re-evaluates the enabled state of the Edit items for the focused widget.
     void updateEditItems();
     // Runs an Edit command on the focused widget; false when it does not answer it.
@@ -78,5 +85,6 @@ private:
 
     QHash<QString, std::function<bool()>> handlers_;
     QHash<QString, bool> autoEnable_;
+    QElapsedTimer lastHiddenFlip_;
     static QPointer<MenuBar_Racesheet> instance_;
 };

@@ -530,13 +530,7 @@ QString ClassLog::EmptyLogFile()
         if (path.isEmpty() || !QFileInfo::exists(path))
             return QStringLiteral("No log file available to clear.");
         QString failure;
-        {
-            QMutexLocker lock(&shared().write);
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("\xEF\xBB\xBF\n\n") != 5)
-                failure = f.errorString();
-        }
-        if (!failure.isEmpty()) {
+        if (!ResetLogFile(&failure)) {
             LogDispatcher(DEBUG, QStringLiteral("ClassLog.EmptyLogFile"), failure);
             return QStringLiteral("an error occured, log file not cleared");
         }
@@ -551,6 +545,20 @@ QString ClassLog::EmptyLogFile()
     } catch (const std::exception&) {
         return QString();
     }
+}
+
+bool ClassLog::ResetLogFile(QString* error)
+{
+    const QString path = logFile();
+    QMutexLocker lock(&shared().write);
+    QFile f(path);
+    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write("\xEF\xBB\xBF\n\n") != 5) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 void ClassLog::OpenLogFile()

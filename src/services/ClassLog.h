@@ -36,6 +36,9 @@ public:
     void LogCheck();
     // Recreates the log file empty (byte-order mark and two line ends); returns the outcome text.
     QString EmptyLogFile();
+    // Recreates the log file as exactly a byte-order mark and two line ends, under the write
+    // lock; false with the reason in error when it cannot be written.
+    static bool ResetLogFile(QString* error);
     // Opens the log file in the program associated with it.
     void OpenLogFile();
     // Removes the files directly in folder (mode 1: only dated log backups); returns 0 or the

@@ -341,7 +341,9 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
             if (w.code != code || !specLabel)
                 continue;
             specLabel->setText(QLatin1String(w.text));
-            ClassRacesheetCheck::Racesheet.insert(QLatin1String(w.key), specLabel->text());
+            // The settings window's labels are defaults, not the report's.
+            if (!specLabel->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
+                ClassRacesheetCheck::Racesheet.insert(QLatin1String(w.key), specLabel->text());
         }
         if (specPopups.isEmpty())
             return;

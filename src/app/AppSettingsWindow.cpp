@@ -1,0 +1,140 @@
+// The settings window in the application: its host (dialogs, desktop, main window) and the
+// Options › Settings command.
+#include "app/App.h"
+
+#include "dialogs/DialogHost.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
+#include "mainwindow/win_mainwindow.h"
+#include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/win_settings.h"
+#include "services/UserDialogs.h"
+#include "widgets/Controls.h"
+#include "widgets/DevicePickers.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+class AppSettingsWindowHost : public SettingsWindowHost {
+public:
+    void message(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    bool confirm(QWidget* parent, const QString& text, const QString& action, const QString& cancel) override
+    {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Warning);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        QPushButton* act = box.addButton(action, QMessageBox::AcceptRole);
+        QPushButton* no = box.addButton(cancel, QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(act);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override
+    {
+        return UserDialogs::openFile(title, folder, filter);
+    }
+    bool openExternally(const QString& path) override
+    {
+        return App().desktop().openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)));
+    }
+    QRect mainWindowFrame() const override
+    {
+        return win_mainwindow::instance() ? DialogHosting::host().mainWindowFrame() : QRect();
+    }
+    int mainWindowPage() const override
+    {
+        win_mainwindow* w = win_mainwindow::instance();
+        return w ? w->page_Racesheet()->selectedPanelIndex() : 0;
+    }
+    void setContinueCaption(const QString& caption) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->btn_wizard_continue_ok()->setText(caption);
+    }
+    void setReportTitle(const QString& title) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->lbl_report()->setText(title);
+    }
+    void Set_NavigationButton(qint64 page) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Set_NavigationButton(page);
+    }
+    void Set_DisciplineParameter() override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Set_DisciplineParameter();
+    }
+    void setMainWindowOpen(qint64 open) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->open = open;
+    }
+    void showAddTimingCompany(PopupMenu* brand) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_TimingCompany(brand);
+    }
+    void showAddTimingDevice(PopupMenu* model, PopupMenu* brand, const QString& companyId) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_Device(model, brand, companyId);
+    }
+    void showAddResultCompany(PopupMenu* software) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->Show_Warning_Other_ResultCompany(software);
+    }
+    void refillMainWindowLists(bool brands) override
+    {
+        win_mainwindow* w = win_mainwindow::instance();
+        if (!w)
+            return;
+        const ControlRegistry& r = w->registry();
+        if (brands) {
+            for (const char* name : {"cbo_timerA_brand", "cbo_timerB_brand", "cbo_timerAstart_brand",
+                                     "cbo_timerBstart_brand", "cbo_startdevice_brand1", "cbo_startdevice_brand2",
+                                     "cbo_startclock_brand", "cbo_finishcellsA_brand1", "cbo_finishcellsB_brand1",
+                                     "cbo_finishcellsA_brand2", "cbo_finishcellsB_brand2", "cbo_photofinishA_brand",
+                                     "cbo_photofinishB_brand", "cbo_videostart_brand", "cbo_videofinish_brand",
+                                     "cbo_transponder_brand", "cbo_transponder_decoder_brand",
+                                     "cbo_heatstartgates_brand"}) {
+                const QString n = QString::fromLatin1(name);
+                if (!r.contains(n))
+                    continue;
+                auto* p = r.get<PopupMenu>(n);
+                DevicePickers::Load_timingdevicebrand(p, p->selectedRowText());
+            }
+        }
+        const QString software = QStringLiteral("cbo_software_brand");
+        if (r.contains(software)) {
+            auto* p = r.get<PopupMenu>(software);
+            DevicePickers::Load_resultcompany(w->timingDevices().pickers(), p, p->selectedRowText());
+        }
+    }
+};
+
+}
+
+bool App::_mnu_Settings_Action()
+{
+    try {
+        static AppSettingsWindowHost host;
+        win_settings window(host);
+        window.exec();
+    } catch (const std::exception& e) {
+        Errorhandler(e, QStringLiteral("App.mnu_Settings"));
+    }
+    return true;
+}

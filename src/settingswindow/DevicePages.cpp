@@ -1,0 +1,610 @@
+// Pages 3 "Timing Devices" and 4 "Timing Support Devices / Software": the default devices, the
+// connections to the start and the result software, with the form's brand and model pickers.
+#include "settingswindow/SettingsPickers.h"
+#include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/TabPanel.h"
+#include "settingswindow/win_settings.h"
+
+#include "data/ClassDatabaseOperation.h"
+#include "report/ClassRacesheetCheck.h"
+#include "report/ConnectionLists.h"
+#include "services/AppState.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+#include "widgets/Controls.h"
+#include "widgets/DevicePickers.h"
+
+using namespace SettingsRows;
+using K = ControlKind;
+
+namespace {
+
+// One device row of the Timing Devices page, with the keys its values are kept under.
+struct TimingRow {
+    const char* label;
+    const char* caption;
+    const char* stem;   // cbo_pref_<stem>_brand<n> ...
+    const char* number; // "" or the row number of a device with two rows
+    const char* key;    // <key>_brand, <key>_model, ... (the second row's keys end in 2)
+    int top;
+    int tabs[7]; // label, brand, model, serial, homologation, canvas, warning
+    QList<qint64> categories;
+};
+
+const QList<qint64> kStartCategories = {10, 15, 16, 17, 20};
+
+const TimingRow kTimingRows[] = {
+    {"lbl_pref_timerA", "System A Timer (at finish)", "timerA", "", "timerA", 92, {310, 311, 312, 313, 314, 315, 316}, {1}},
+    {"lbl_pref_timerB", "System B Timer (at finish)", "timerB", "", "timerB", 117, {320, 321, 322, 323, 324, 325, 326}, {1}},
+    {"lbl_pref_timerAstart", "Timer A Start (if used)", "timerAstart", "", "timerAstart", 142,
+     {330, 331, 332, 333, 334, 335, 336}, {1}},
+    {"lbl_pref_timerBstart", "Timer B Start (if used)", "timerBstart", "", "timerBstart", 167,
+     {340, 341, 342, 343, 344, 345, 346}, {1}},
+    {"lbl_pref_startgate1", "Start Device", "startdevice", "1", "startdevice", 192, {350, 351, 352, 353, 354, 355, 356},
+     kStartCategories},
+    {"lbl_pref_startgate2", "Start Device (red course)", "startdevice", "2", "startdevice", 217,
+     {360, 361, 362, 363, 364, 365, 366}, kStartCategories},
+    {"lbl_pref_startclock", "Start Clock", "startclock", "", "startclock", 242, {370, 371, 372, 373, 374, 375, 376}, {40}},
+    {"lbl_pref_finishcellsA1", "Finish Cells A (blue course)", "finishcellsA", "1", "finishcellsA", 267,
+     {380, 381, 391, 392, 394, 395, 396}, {20}},
+    {"lbl_pref_finishcellsB1", "Finish Cells B (blue course)", "finishcellsB", "1", "finishcellsB", 292,
+     {401, 401, 402, 403, 404, 405, 406}, {20}},
+    {"lbl_pref_finishcellsA2", "Finish Cells A (red course)", "finishcellsA", "2", "finishcellsA", 317,
+     {410, 411, 412, 413, 414, 415, 416}, {20}},
+    {"lbl_pref_finishcellsB2", "Finish Cells B (red course)", "finishcellsB", "2", "finishcellsB", 342,
+     {420, 421, 422, 423, 424, 425, 426}, {20}},
+    {"lbl_pref_photopfinishA", "Photo Finish A (if used)", "photofinishA", "", "photofinishA", 367,
+     {430, 431, 432, 433, 434, 435, 436}, {30}},
+    {"lbl_pref_photopfinishB", "Photo Finish B (if used)", "photofinishB", "", "photofinishB", 392,
+     {440, 441, 442, 443, 444, 445, 446}, {30}},
+};
+
+struct RowNames {
+    QString brand, model, serial, homologation, canvas, warning;
+    QString brandKey, modelKey, serialKey, homologationKey;
+};
+
+RowNames namesOf(const TimingRow& r)
+{
+    const QString stem = QLatin1String(r.stem);
+    const QString n = QLatin1String(r.number);
+    const QString k2 = n == QLatin1String("2") ? QStringLiteral("2") : QString();
+    return {"cbo_pref_" + stem + "_brand" + n, "cbo_pref_" + stem + "_model" + n,
+            "txt_pref_" + stem + "_serial" + n, "txt_pref_" + stem + "_homologation" + n,
+            "can_pref_" + stem + n, "lbl_pref_" + stem + "_warning" + n,
+            QLatin1String(r.key) + "_brand" + k2, QLatin1String(r.key) + "_model" + k2,
+            QLatin1String(r.key) + "_serial" + k2, QLatin1String(r.key) + "_homologation" + k2};
+}
+
+// A support-device row of page 4; video rows have a resolution and a frequency pop-up.
+struct SupportRow {
+    const char* label;
+    const char* caption;
+    const char* stem;
+    int top;
+    int labelTop;
+    int labelWidth;
+    int tab;
+    QList<qint64> categories;
+    bool video;
+};
+
+const SupportRow kSupportRows[] = {
+    {"lbl_pref_transponder", "Transponder chips", "transponder", 92, 92, 149, 610, {100, 101}, false},
+    {"lbl_pref_transponder_decoder", "Transponder decoder (at finish)", "transponder_decoder", 117, 117, 172, 620,
+     {102, 103}, false},
+    {"lbl_pref_heatstartgate", "Heat start gates", "heatstartgates", 142, 142, 149, 630, {110, 111}, false},
+    {"lbl_pref_videostart", "Video system start", "videostart", 167, 168, 149, 640, {130}, true},
+    {"lbl_pref_videofinish", "Video system finish", "videofinish", 192, 192, 149, 650, {130}, true},
+};
+
+bool chosenOther(const PopupMenu* p)
+{
+    return p->selectedRowIndex() >= 0 && p->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0;
+}
+
+QString brandOf(const SupportRow& r) { return "cbo_pref_" + QLatin1String(r.stem) + "_brand"; }
+QString modelOf(const SupportRow& r) { return "cbo_pref_" + QLatin1String(r.stem) + "_model"; }
+
+ControlSpec warningLabel(ControlSpec s)
+{
+    return s.colour(kWarning).font("Arial", 10).lines();
+}
+
+}
+
+QHash<QString, ControlSpec> win_settings::deviceControls() const
+{
+    QList<ControlSpec> rows = {
+        label(onPage(3, "lbl_pref_explanation1", K::Label, 27, 52, 754, 20, 300),
+              "Standard values used for each new racesheet loaded at program start. Homologation information only "
+              "if applicable.")
+            .font("Arial", 12, true),
+        label(onPage(3, "lbl_pref_brand", K::Label, 184, 70, 120, 20, 301), "Brand / Company").aligned(Qt::AlignHCenter),
+        label(onPage(3, "lbl_pref_model", K::Label, 311, 70, 120, 20, 302), "Model").aligned(Qt::AlignHCenter),
+        label(onPage(3, "lbl_pref_serialnumber", K::Label, 438, 70, 120, 20, 303), "Serial Number")
+            .aligned(Qt::AlignHCenter),
+        label(onPage(3, "lbl_pref_homologation", K::Label, 565, 70, 120, 20, 304), "Homologation")
+            .aligned(Qt::AlignHCenter),
+        onPage(3, "Separator5", K::Separator, 33, 417, 752, 9, 96),
+        label(onPage(3, "lbl_pref_connection", K::Label, 25, 440, 145, 35, 450),
+              "Connection to Start\n(Cable, Radio or other)")
+            .lines(),
+        label(onPage(3, "lbl_pref_con_systemA", K::Label, 193, 426, 100, 20, 451), "System A").aligned(Qt::AlignHCenter),
+        input(onPage(3, "cbo_pref_connectionA", K::PopupMenu, 184, 447, 120, 20, 452)),
+        label(onPage(3, "lbl_pref_con_systemB", K::Label, 320, 426, 100, 20, 453), "System B").aligned(Qt::AlignHCenter),
+        input(onPage(3, "cbo_pref_connectionB", K::PopupMenu, 306, 447, 120, 20, 454)),
+        input(onPage(3, "cbo_pref_connectionVoice", K::PopupMenu, 438, 447, 120, 20, 556)),
+        label(onPage(3, "lbl_pref_con_systemB1", K::Label, 438, 426, 119, 20, 557), "Voice communication")
+            .aligned(Qt::AlignHCenter),
+        onPage(3, "Separator1", K::Separator, 25, 470, 752, 9, 109),
+        input(onPage(3, "btn_updatedevices", K::PushButton, 25, 492, 160, 20, 460)).text("Update timing devices"),
+        label(onPage(3, "lbl_updatetimingdevices", K::Label, 197, 491, 580, 32, 461),
+              "Updates the list of homologated timing devices from ZEV database. You need to be online to do the "
+              "update.\nLast update:")
+            .font("Arial", 11).lines(),
+        label(::control("lbl_deviceupdate", K::Label, "lbl_updatetimingdevices", 266, 506, 200, 13), QString())
+            .font("Arial", 11),
+        // page 4
+        label(onPage(4, "lbl_pref_explanation2", K::Label, 27, 52, 521, 20, 600),
+              "Standard values used for each new racesheet loaded at program start:")
+            .font("Arial", 12, true),
+        label(onPage(4, "lbl_brand1", K::Label, 198, 70, 140, 20, 601), "Brand / Company").aligned(Qt::AlignHCenter),
+        label(onPage(4, "lbl_model1", K::Label, 344, 70, 140, 20, 602), "Model").aligned(Qt::AlignHCenter),
+        label(onPage(4, "lbl_specification", K::Label, 489, 70, 140, 20, 603), "Specification").aligned(Qt::AlignHCenter),
+        onPage(4, "Separator6", K::Separator, 27, 226, 751, 9, 660),
+        label(onPage(4, "lbl_pref_software", K::Label, 25, 262, 145, 20, 670), "Result Software"),
+        label(onPage(4, "lbl_pref_brand1", K::Label, 206, 239, 140, 20, 671), "Software company").aligned(Qt::AlignHCenter),
+        input(onPage(4, "cbo_pref_software_brand", K::PopupMenu, 206, 262, 140, 20, 672)),
+        label(onPage(4, "lbl_pref_version", K::Label, 354, 239, 140, 20, 673), "Software name/version")
+            .aligned(Qt::AlignHCenter),
+        field(onPage(4, "txt_pref_software_version", K::TextField, 354, 261, 140, 22, 674)),
+    };
+    for (const TimingRow& r : kTimingRows) {
+        const RowNames n = namesOf(r);
+        const int t = r.top;
+        rows << label(onPage(3, r.label, K::Label, 25, t, 145, 20, r.tabs[0]), r.caption)
+             << input(onPage(3, n.brand, K::PopupMenu, 184, t, 120, 20, r.tabs[1]))
+             << input(onPage(3, n.model, K::PopupMenu, 311, t, 120, 20, r.tabs[2]))
+             << field(onPage(3, n.serial, K::TextField, 438, t, 120, 22, r.tabs[3])).limit(20)
+             << field(onPage(3, n.homologation, K::TextField, 565, t, 120, 22, r.tabs[4])).limit(20)
+             << onPage(3, n.canvas, K::Canvas, 689, t + 1, 20, 20, r.tabs[5])
+             << warningLabel(label(onPage(3, n.warning, K::Label, 713, t - 4, 83, 29, r.tabs[6]), QString()));
+    }
+    for (const SupportRow& r : kSupportRows) {
+        const QString stem = QLatin1String(r.stem);
+        const int t = r.top;
+        rows << label(onPage(4, r.label, K::Label, 25, r.labelTop, r.labelWidth, 20, r.tab), r.caption)
+             << input(onPage(4, brandOf(r), K::PopupMenu, 206, t, 140, 20, r.tab + 1))
+             << input(onPage(4, modelOf(r), K::PopupMenu, 351, t, 140, 20, r.tab + 2)).disabled();
+        if (r.video) {
+            rows << input(onPage(4, "cbo_pref_" + stem + "_resolution", K::PopupMenu, 496, t, 70, 20, r.tab + 3)).disabled()
+                 << input(onPage(4, "cbo_pref_" + stem + "_frequency", K::PopupMenu, 566, t, 70, 20, r.tab + 4)).disabled();
+        } else {
+            rows << label(onPage(4, "lbl_pref_" + stem + "_specification", K::Label, 496,
+                                 t == 142 ? t : t + 1, 140, 20, r.tab + 3),
+                          QString())
+                        .font("arial", 12);
+        }
+    }
+    QHash<QString, ControlSpec> out;
+    for (const auto& r : rows)
+        out.insert(r.name, r);
+    // Where a row differs from the device grid.
+    out["lbl_pref_timerA"].rect.moveTop(93);
+    out["cbo_pref_timerAstart_model"].rect.moveTop(143);
+    out["lbl_pref_startclock"].rect.moveTop(241);
+    out["cbo_pref_startclock_model"].rect.setWidth(119);
+    out["can_pref_startclock"].rect = QRect(689, 242, 20, 21);
+    for (const char* name : {"txt_pref_startclock_homologation", "can_pref_startclock", "lbl_pref_startclock_warning",
+                             "txt_pref_photofinishA_homologation", "txt_pref_photofinishB_homologation"})
+        out[name].hidden();
+    out["lbl_pref_finishcellsA1"].rect.setWidth(150);
+    out["lbl_pref_finishcellsB1"].rect.setWidth(151);
+    out["cbo_pref_photofinishA_model"].rect.setWidth(119);
+    out["cbo_pref_photofinishB_model"].rect.setWidth(119);
+    return out;
+}
+
+void win_settings::bindDevices()
+{
+    pickers_ = std::make_unique<Pickers>(*this);
+    for (int k = 0; k < int(std::size(kTimingRows)); ++k) {
+        const RowNames n = namesOf(kTimingRows[k]);
+        auto* brand = control<PopupMenu>(n.brand);
+        auto* model = control<PopupMenu>(n.model);
+        Hooks::of(brand).mouseDown = [brand](int, int) {
+            appState().cbo_oldindex = brand->selectedRowIndex();
+            return false;
+        };
+        if (k == 0) {
+            Hooks::of(model).mouseDown = [model](int, int) {
+                appState().cbo_oldindex = model->selectedRowIndex();
+                return false;
+            };
+        }
+        connect(brand, &PopupMenu::selectionChanged, this, [this, k] { brandSelectionChanged(k); });
+        connect(model, &PopupMenu::selectionChanged, this, [this, k] { modelSelectionChanged(k); });
+        for (QWidget* w : {static_cast<QWidget*>(brand), static_cast<QWidget*>(model), control<QWidget>(n.serial),
+                           control<QWidget>(n.homologation)})
+            bindKeyDown(w);
+        for (const QString& f : {n.serial, n.homologation}) {
+            auto* t = control<TextField>(f);
+            connect(t, &QLineEdit::textChanged, this, [this, t] { resetFieldColours(t); });
+        }
+        // The start devices' and the start clock's serial fields also react to a moved insertion point.
+        if (k == 4 || k == 5 || k == 6) {
+            auto* t = control<TextField>(n.serial);
+            connect(t, &QLineEdit::cursorPositionChanged, this, [this, t] { resetFieldColours(t); });
+        }
+    }
+    for (int k = 0; k < int(std::size(kSupportRows)); ++k) {
+        const SupportRow& r = kSupportRows[k];
+        auto* brand = control<PopupMenu>(brandOf(r));
+        auto* model = control<PopupMenu>(modelOf(r));
+        Hooks::of(brand).mouseDown = [brand](int, int) {
+            appState().cbo_oldindex = brand->selectedRowIndex();
+            return false;
+        };
+        connect(brand, &PopupMenu::selectionChanged, this, [this, k] { supportBrandSelectionChanged(k); });
+        connect(model, &PopupMenu::selectionChanged, this, [this, k] { supportModelSelectionChanged(k); });
+        bindKeyDown(brand);
+        bindKeyDown(model);
+        if (r.video) {
+            for (const char* part : {"_resolution", "_frequency"}) {
+                auto* p = control<PopupMenu>("cbo_pref_" + QLatin1String(r.stem) + QLatin1String(part));
+                bindKeyDown(p);
+                connect(p, &PopupMenu::selectionChanged, this, [this, p] { TabToNextControl(p); });
+            }
+        }
+    }
+    for (const char* name : {"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}) {
+        auto* p = control<PopupMenu>(QString::fromLatin1(name));
+        bindKeyDown(p);
+        connect(p, &PopupMenu::selectionChanged, this, [this, p] { TabToNextControl(p); });
+    }
+    auto* software = control<PopupMenu>(QStringLiteral("cbo_pref_software_brand"));
+    Hooks::of(software).mouseDown = [software](int, int) {
+        appState().cbo_oldindex = software->selectedRowIndex();
+        return false;
+    };
+    auto* version = control<TextField>(QStringLiteral("txt_pref_software_version"));
+    bindKeyDown(software);
+    connect(software, &PopupMenu::selectionChanged, this, [this, software, version] {
+        try {
+            if (open_ == 0 && chosenOther(software)) {
+                host_.showAddResultCompany(software);
+                version->clear();
+            }
+            if (open_ == 0 && appState().cbo_oldindex != software->selectedRowIndex())
+                version->clear();
+            TabToNextControl(software);
+        } catch (const std::exception& e) {
+            ErrorHook::report(e, QStringLiteral("win_settings.cbo_pref_software_brand.SelectionChanged"));
+        }
+    });
+    bindKeyDown(version);
+    connect(version, &QLineEdit::textChanged, this, [this, version] { resetFieldColours(version); });
+}
+
+void win_settings::deviceControlsOpening()
+{
+    const struct {
+        const char* name;
+        QStringList rows;
+    } connections[] = {{"cbo_pref_connectionA", ConnectionLists::CONNECTION_TO_START()},
+                       {"cbo_pref_connectionB", ConnectionLists::CONNECTION_TO_START()},
+                       {"cbo_pref_connectionVoice", ConnectionLists::CONNECTION_TO_START_VOICE()}};
+    for (const auto& c : connections) {
+        try {
+            auto* p = control<PopupMenu>(QString::fromLatin1(c.name));
+            p->addRow(QStringLiteral("Select ..."));
+            for (const QString& r : c.rows)
+                p->addRow(r);
+            p->setSelectedRowIndex(0);
+        } catch (const std::exception& e) {
+            ErrorHook::report(e, QStringLiteral("win_settings.") + QLatin1String(c.name) + QStringLiteral(".Opening"));
+        }
+    }
+    for (const char* stem : {"videostart", "videofinish"}) {
+        DevicePickers::Get_Resolutions(control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_resolution"));
+        DevicePickers::Get_Frequencies(control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_frequency"));
+    }
+}
+
+void win_settings::openingDevices()
+{
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    if (db && db->SQLite_Set_TimingDeviceBrand()) {
+        for (const TimingRow& r : kTimingRows) {
+            const RowNames n = namesOf(r);
+            DevicePickers::Load_timingdevicebrand(control<PopupMenu>(n.brand), ClassSettings::ItemText(n.brandKey));
+        }
+        for (const char* stem : {"transponder", "transponder_decoder", "videostart", "videofinish", "heatstartgates"})
+            DevicePickers::Load_timingdevicebrand(control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_brand"),
+                                                  ClassSettings::ItemText(QLatin1String(stem) + "_brand"));
+    }
+    for (const TimingRow& r : kTimingRows) {
+        const RowNames n = namesOf(r);
+        control<TextField>(n.serial)->setText(ClassSettings::ItemText(n.serialKey));
+    }
+    for (const char* key : {"videostart_resolution", "videostart_frequency", "videofinish_resolution",
+                            "videofinish_frequency"}) {
+        if (!ClassSettings::HasItem(QLatin1String(key)))
+            continue;
+        auto* p = control<PopupMenu>("cbo_pref_" + QLatin1String(key));
+        if (p->rowCount() == 0)
+            continue;
+        p->setSelectedRowIndex(0);
+        const QString stored = ClassSettings::ItemText(QLatin1String(key));
+        for (int row = 0; row < p->rowCount(); ++row) {
+            if (p->rowTag(row).toString() == stored) {
+                p->setSelectedRowIndex(row);
+                break;
+            }
+        }
+    }
+    DevicePickers::Load_resultcompany(*pickers_, control<PopupMenu>(QStringLiteral("cbo_pref_software_brand")),
+                                      ClassSettings::ItemText(SettingsKey::software_brand));
+    control<TextField>(QStringLiteral("txt_pref_software_version"))
+        ->setText(ClassSettings::ItemText(SettingsKey::software_version));
+    openingConnections();
+}
+
+void win_settings::openingConnections()
+{
+    const struct {
+        const char* name;
+        IntSetting key;
+    } rows[] = {{"cbo_pref_connectionA", SettingsKey::connectionA},
+                {"cbo_pref_connectionB", SettingsKey::connectionB},
+                {"cbo_pref_connectionVoice", SettingsKey::connectionvoicecom}};
+    for (const auto& r : rows) {
+        auto* p = control<PopupMenu>(QString::fromLatin1(r.name));
+        const qint64 stored = ClassSettings::ItemInt(r.key, 0);
+        // A stored index outside the rows chooses "Select ..." and the opening goes on.
+        p->setSelectedRowIndex(stored >= 0 && stored < p->rowCount() ? int(stored) : 0);
+    }
+}
+
+void win_settings::brandSelectionChanged(int k)
+{
+    const TimingRow& r = kTimingRows[k];
+    const RowNames n = namesOf(r);
+    const QString tag = QStringLiteral("win_settings.") + n.brand + QStringLiteral(".SelectionChanged");
+    try {
+        auto* brand = control<PopupMenu>(n.brand);
+        auto* model = control<PopupMenu>(n.model);
+        otherBrand(brand, model);
+        auto refill = [&](const QString& keep) {
+            DevicePickers::Change_timingdevicemodel(*pickers_, r.categories, brand, model, keep,
+                                                    control<QWidget>(n.serial), control<QWidget>(n.homologation),
+                                                    control<QWidget>(n.canvas), control<QWidget>(n.warning));
+        };
+        if (open_ == 1)
+            refill(ClassSettings::ItemText(n.modelKey));
+        else if (open_ == 2 || appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0)
+            refill(model->selectedRowText());
+        TabToNextControl(brand);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void win_settings::modelSelectionChanged(int k)
+{
+    const RowNames n = namesOf(kTimingRows[k]);
+    const QString tag = QStringLiteral("win_settings.") + n.model + QStringLiteral(".SelectionChanged");
+    try {
+        auto* model = control<PopupMenu>(n.model);
+        otherModel(model, control<PopupMenu>(n.brand));
+        // Only the System A timer's model remembers its row on a click.
+        const bool same = k == 0 && open_ != 2 && appState().cbo_oldindex == model->selectedRowIndex();
+        if (!same)
+            DevicePickers::Change_timingdevicehomologation(*pickers_, model, control<QWidget>(n.serial),
+                                                           control<QWidget>(n.homologation), control<Label>(n.warning),
+                                                           control<Canvas>(n.canvas));
+        TabToNextControl(model);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void win_settings::supportBrandSelectionChanged(int k)
+{
+    const SupportRow& r = kSupportRows[k];
+    const QString tag = QStringLiteral("win_settings.") + brandOf(r) + QStringLiteral(".SelectionChanged");
+    try {
+        auto* brand = control<PopupMenu>(brandOf(r));
+        auto* model = control<PopupMenu>(modelOf(r));
+        otherBrand(brand, model);
+        const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
+        if (open_ == 1 || open_ == 2 || changed) {
+            const QString keep = open_ == 1 ? ClassSettings::ItemText(QLatin1String(r.stem) + QStringLiteral("_model"))
+                                            : model->selectedRowText();
+            DevicePickers::Change_timingdevicemodel(*pickers_, r.categories, brand, model, keep, nullptr, nullptr,
+                                                    nullptr, nullptr);
+        }
+        TabToNextControl(brand);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+void win_settings::supportModelSelectionChanged(int k)
+{
+    const SupportRow& r = kSupportRows[k];
+    const QString tag = QStringLiteral("win_settings.") + modelOf(r) + QStringLiteral(".SelectionChanged");
+    try {
+        auto* model = control<PopupMenu>(modelOf(r));
+        otherModel(model, control<PopupMenu>(brandOf(r)));
+        const QString stem = QLatin1String(r.stem);
+        if (r.video) {
+            DevicePickers::Change_timingsupportdevicespecification(
+                *pickers_, {130}, model,
+                {control<PopupMenu>("cbo_pref_" + stem + "_resolution"), control<PopupMenu>("cbo_pref_" + stem + "_frequency")},
+                nullptr);
+        } else {
+            auto* spec = control<Label>("lbl_pref_" + stem + "_specification");
+            const QStringList parts = model->selectedRowTag().toString().split(QLatin1Char(','));
+            if (model->selectedRowIndex() <= 0 || parts.size() != 3)
+                spec->setText(QString());
+            else
+                DevicePickers::Change_timingsupportdevicespecification(
+                    *pickers_, {qint64(parts[2].trimmed().toDouble())}, model, {}, spec);
+        }
+        TabToNextControl(model);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}
+
+namespace {
+QString chosenText(PopupMenu* p)
+{
+    return p->selectedRowIndex() > 0 ? p->selectedRowText() : QString();
+}
+QString chosenTag(PopupMenu* p)
+{
+    return p->selectedRowIndex() > 0 ? p->selectedRowTag().toString() : QString();
+}
+}
+
+void win_settings::collectTimingDevices()
+{
+    auto device = [this](const TimingRow& r, bool brandModel, bool fields) {
+        const RowNames n = namesOf(r);
+        if (brandModel) {
+            ClassSettings::SetItem(n.brandKey, chosenText(control<PopupMenu>(n.brand)));
+            ClassSettings::SetItem(n.modelKey, chosenText(control<PopupMenu>(n.model)));
+        }
+        if (fields) {
+            ClassSettings::SetItem(n.serialKey, control<TextField>(n.serial)->text().trimmed());
+            ClassSettings::SetItem(n.homologationKey, control<TextField>(n.homologation)->text().trimmed());
+        }
+    };
+    // Timers A, A start, B, B start; then the two start devices interleaved.
+    for (int k : {0, 2, 1, 3})
+        device(kTimingRows[k], true, true);
+    const RowNames s1 = namesOf(kTimingRows[4]), s2 = namesOf(kTimingRows[5]);
+    ClassSettings::SetItem(s1.brandKey, chosenText(control<PopupMenu>(s1.brand)));
+    ClassSettings::SetItem(s2.brandKey, chosenText(control<PopupMenu>(s2.brand)));
+    ClassSettings::SetItem(s1.modelKey, chosenText(control<PopupMenu>(s1.model)));
+    ClassSettings::SetItem(s2.modelKey, chosenText(control<PopupMenu>(s2.model)));
+    device(kTimingRows[4], false, true);
+    device(kTimingRows[5], false, true);
+    // Start clock, finish cells, photo finish.
+    for (int k = 6; k < int(std::size(kTimingRows)); ++k)
+        device(kTimingRows[k], true, true);
+}
+
+void win_settings::collectSupportDevices()
+{
+    for (const char* stem : {"transponder", "transponder_decoder", "videostart", "videofinish", "heatstartgates"}) {
+        const QString s = QLatin1String(stem);
+        ClassSettings::SetItem(s + "_brand", chosenText(control<PopupMenu>("cbo_pref_" + s + "_brand")));
+        ClassSettings::SetItem(s + "_model", chosenText(control<PopupMenu>("cbo_pref_" + s + "_model")));
+        if (s.startsWith(QLatin1String("video"))) {
+            ClassSettings::SetItem(s + "_resolution", chosenTag(control<PopupMenu>("cbo_pref_" + s + "_resolution")));
+            ClassSettings::SetItem(s + "_frequency", chosenTag(control<PopupMenu>("cbo_pref_" + s + "_frequency")));
+        }
+        ClassSettings::SetItem(s + "_serial", QString());
+    }
+    ClassSettings::SetItem(SettingsKey::software_brand,
+                           chosenText(control<PopupMenu>(QStringLiteral("cbo_pref_software_brand"))));
+    ClassSettings::SetItem(SettingsKey::software_version,
+                           control<TextField>(QStringLiteral("txt_pref_software_version"))->text().trimmed());
+}
+
+void win_settings::collectConnections()
+{
+    const int a = control<PopupMenu>(QStringLiteral("cbo_pref_connectionA"))->selectedRowIndex();
+    const int b = control<PopupMenu>(QStringLiteral("cbo_pref_connectionB"))->selectedRowIndex();
+    const int voice = control<PopupMenu>(QStringLiteral("cbo_pref_connectionVoice"))->selectedRowIndex();
+    ClassSettings::SetItem(SettingsKey::connectionA, qint64(a));
+    ClassSettings::SetItem(SettingsKey::connectionB, qint64(b));
+    ClassSettings::SetItem(SettingsKey::chkvoicecom, qint64(voice > 0 ? 1 : 0));
+    ClassSettings::SetItem(SettingsKey::connectionvoicecom, qint64(voice));
+}
+
+void win_settings::EnableDisableControls(const QString& sector)
+{
+    try {
+        const ClassRacesheetCheck* check = appState().RacesheetCheck;
+        if (!check)
+            throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+        const bool shown = !check->sector_without_homologation.contains(sector);
+        control<QWidget>(QStringLiteral("lbl_pref_homologation"))->setVisible(shown);
+        for (int k = 0; k < 11; ++k) {
+            const RowNames n = namesOf(kTimingRows[k]);
+            control<QWidget>(n.homologation)->setVisible(shown);
+            if (k == 6) // the start clock keeps its status hidden
+                continue;
+            control<QWidget>(n.canvas)->setVisible(shown);
+            control<QWidget>(n.warning)->setVisible(shown);
+        }
+        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
+        for (int k : {11, 12}) {
+            const TimingRow& r = kTimingRows[k];
+            const RowNames n = namesOf(r);
+            for (const QString& name : {QString::fromLatin1(r.label), n.brand, n.model, n.serial})
+                control<QWidget>(name)->setVisible(photo);
+        }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.EnableDisableControls"));
+    }
+}
+
+void win_settings::ClearFormDataOnPage()
+{
+    auto clearRow = [this](std::initializer_list<const char*> popups, std::initializer_list<const char*> fields) {
+        for (const char* p : popups) {
+            auto* m = control<PopupMenu>(QString::fromLatin1(p));
+            if (m->rowCount() > 0)
+                m->setSelectedRowIndex(0);
+        }
+        for (const char* f : fields)
+            control<TextField>(QString::fromLatin1(f))->setText(QString());
+    };
+    try {
+        clearRow({}, {"txt_pref_timekeepercompany", "txt_pref_timekeeperlastname", "txt_pref_timekeeperfirstname",
+                      "txt_pref_timekeepernation", "txt_pref_timekeeperphonenbr", "txt_pref_timekeeperemail"});
+        clearRow({"cbo_pref_timerA_brand", "cbo_pref_timerA_model"},
+                 {"txt_pref_timerA_serial", "txt_pref_timerA_homologation"});
+        clearRow({"cbo_pref_timerB_brand", "cbo_pref_timerB_model"},
+                 {"txt_pref_timerB_serial", "txt_pref_timerB_homologation"});
+        clearRow({"cbo_pref_startdevice_brand1", "cbo_pref_startdevice_brand2", "cbo_pref_startdevice_model1",
+                  "cbo_pref_startdevice_model2"},
+                 {"txt_pref_startdevice_serial1", "txt_pref_startdevice_serial2", "txt_pref_startdevice_homologation1",
+                  "txt_pref_startdevice_homologation2"});
+        clearRow({"cbo_pref_finishcellsA_brand1", "cbo_pref_finishcellsA_model1"},
+                 {"txt_pref_finishcellsA_serial1", "txt_pref_finishcellsA_homologation1"});
+        clearRow({"cbo_pref_finishcellsB_brand1", "cbo_pref_finishcellsB_model1"},
+                 {"txt_pref_finishcellsB_serial1", "txt_pref_finishcellsB_homologation1"});
+        clearRow({"cbo_pref_finishcellsA_brand2", "cbo_pref_finishcellsA_model2"},
+                 {"txt_pref_finishcellsA_serial2", "txt_pref_finishcellsA_homologation2"});
+        clearRow({"cbo_pref_finishcellsB_brand2", "cbo_pref_finishcellsB_model2"},
+                 {"txt_pref_finishcellsB_serial2", "txt_pref_finishcellsB_homologation2"});
+        clearRow({"cbo_pref_software_brand"}, {"txt_pref_software_version"});
+        clearRow({"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}, {});
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
+    }
+}
+
+void win_settings::otherBrand(PopupMenu* brand, PopupMenu* model)
+{
+    if (open_ != 0 || !chosenOther(brand))
+        return;
+    host_.showAddTimingCompany(brand);
+    if (model->rowCount() > 0)
+        model->setSelectedRowIndex(0);
+}
+
+void win_settings::otherModel(PopupMenu* model, PopupMenu* brand)
+{
+    if (open_ != 0 || !chosenOther(model) || chosenOther(brand))
+        return;
+    host_.showAddTimingDevice(model, brand, brand->selectedRowTag().toString());
+}

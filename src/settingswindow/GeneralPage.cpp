@@ -1,0 +1,184 @@
+// Page 1 "General": sector, discipline-parameter update, output and log options, start-up file.
+#include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/win_settings.h"
+
+#include "report/RuleData.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+#include "services/FileTypes.h"
+#include "widgets/Controls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace SettingsRows;
+using K = ControlKind;
+
+namespace {
+const QString kClearTag = QStringLiteral("win_settings.btn_clearlog.Pressed");
+const QString kPathTag = QStringLiteral("win_settings.btn_defaultxmlpath.Pressed");
+
+void log(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* l = appState().Log)
+        l->LogDispatcher(type, source, text);
+}
+}
+
+QHash<QString, ControlSpec> win_settings::generalControls() const
+{
+    const QString info = QStringLiteral(
+        "The default start up RS XML file can be used for data transfer from other software to import a Racesheet "
+        "XML at program start.\n"
+        "If not set the program always checks if a default file (\"zev-rs-default.xml\") is available in the "
+        "program root path. The default file is only used if available.\n"
+        "You don't need to set the file if not used.");
+    const QString autoupdate = QStringLiteral(
+        "check for updates at program start up (software update, timing device list update, "
+        "App.Settings.Items.Value(\"sector\") parameter update)");
+    QList<ControlSpec> rows = {
+        input(onPage(1, "btn_clearlog", K::PushButton, 259, 206, 100, 20, 114)).text("Clear log file"),
+        input(onPage(1, "btn_showlogfile", K::PushButton, 147, 206, 100, 20, 113)).text("Show log file"),
+        input(onPage(1, "chk_logfile", K::CheckBox, 27, 208, 108, 20, 112)).text("Write log file"),
+        input(onPage(1, "chk_showpdf", K::CheckBox, 27, 156, 217, 20, 110)).text("Show PDF after saving"),
+        input(onPage(1, "chk_showemailguideline", K::CheckBox, 27, 181, 281, 20, 111))
+            .text("Disable email dialog after saving XML"),
+        onPage(1, "chk_autoupdate", K::CheckBox, 27, 430, 742, 20, 122).tab(122, false).text(autoupdate)
+            .disabled().hidden(),
+        input(onPage(1, "cbo_discipline", K::PopupMenu, 210, 68, 163, 22, 101))
+            .tip("select a ZEV discipline for racesheet").systemFont(),
+        label(onPage(1, "lbl_sector", K::Label, 27, 69, 182, 20, 100), "Racesheet for ZEV discipline"),
+        label(onPage(1, "lbl_updatesportparameter", K::Label, 221, 117, 548, 21, 103),
+              "Updates the lists of categories and events from ZEV database. You need to be online to do the "
+              "update.")
+            .font("Arial", 11).lines(),
+        onPage(1, "Separator2", K::Separator, 27, 147, 745, 4, 5),
+        input(onPage(1, "btn_updatesportparameter", K::PushButton, 27, 115, 182, 20, 102))
+            .text("Update discipline parameter"),
+        onPage(1, "Separator3", K::Separator, 27, 102, 746, 7, 2),
+        field(onPage(1, "txt_defaultxmlpath", K::TextField, 186, 307, 353, 22, 119)).readonly(),
+        input(onPage(1, "btn_defaultxmlpath", K::PushButton, 544, 306, 30, 22, 120)).text("...")
+            .tip("select default XML file for program start"),
+        label(onPage(1, "lbl_file_weatherdata", K::Label, 27, 306, 156, 20, 118), "Default start up RS XML file"),
+        onPage(1, "Separator4", K::Separator, 27, 292, 745, 4, 117),
+        label(onPage(1, "lbl_defaultxmlpathinfo", K::Label, 27, 340, 745, 55, 121), info).font("Arial", 11).lines(),
+        input(onPage(1, "chk_shownotification", K::CheckBox, 27, 260, 240, 20, 116))
+            .text("Show user notification (macOS only)").hidden(),
+        input(onPage(1, "chk_logdebug", K::CheckBox, 27, 234, 240, 20, 115))
+            .text("Write debug information to log file"),
+    };
+    QHash<QString, ControlSpec> out;
+    for (const auto& r : rows)
+        out.insert(r.name, r);
+    return out;
+}
+
+void win_settings::bindGeneral()
+{
+    chk_autoupdate()->setChecked(true);
+    bindKeyDown(cbo_discipline());
+    bindKeyDown(txt_defaultxmlpath());
+    connect(cbo_discipline(), &PopupMenu::selectionChanged, this, [this](int row) {
+        if (open_ == 0 && row >= 0)
+            ClassSettings::SetItem(SettingsKey::sector, cbo_discipline()->rowTag(row).toString());
+        TabToNextControl(cbo_discipline());
+    });
+    connect(chk_logfile(), &QCheckBox::stateChanged, this, [this] {
+        if (!chk_logfile()->isChecked())
+            chk_logdebug()->setChecked(false);
+        TabToNextControl(chk_logfile());
+    });
+    connect(chk_logdebug(), &QCheckBox::stateChanged, this, [this] {
+        if (chk_logdebug()->isChecked())
+            chk_logfile()->setChecked(true);
+        TabToNextControl(chk_logdebug());
+    });
+    for (CheckBox* b : {chk_showpdf(), chk_showemailguideline(), chk_shownotification()})
+        connect(b, &QCheckBox::stateChanged, this, [this, b] { TabToNextControl(b); });
+    connect(btn_clearlog(), &QPushButton::clicked, this, [this] { btn_clearlog_Pressed(); });
+    connect(btn_showlogfile(), &QPushButton::clicked, this, [this] { btn_showlogfile_Pressed(); });
+    connect(btn_defaultxmlpath(), &QPushButton::clicked, this, [this] { btn_defaultxmlpath_Pressed(); });
+}
+
+void win_settings::openingGeneral()
+{
+    PopupMenu* m = cbo_discipline();
+    m->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
+    const QString stored = ClassSettings::ItemText(SettingsKey::sector);
+    int chosen = 0;
+    for (const auto& [code, name] : RuleData::sectors_racesheett()) {
+        m->addRow(name, code);
+        if (code.compare(stored, Qt::CaseInsensitive) == 0)
+            chosen = m->lastRowIndex();
+    }
+    m->setSelectedRowIndex(chosen);
+}
+
+void win_settings::btn_clearlog_Pressed()
+{
+    try {
+        const QDateTime pressed = ClassLog::now();
+        const QString path = ClassLog::logFile();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            host_.message(this, QStringLiteral("No log file available to clear."));
+            return;
+        }
+        if (!host_.confirm(this, QStringLiteral("Do you want to delete all data from log file?"),
+                           QStringLiteral("Delete"), QStringLiteral("Cancel")))
+            return;
+        QString error;
+        if (!ClassLog::ResetLogFile(&error))
+            throw RuntimeException(QStringLiteral("Could not clear the log file: ") + error, 0, "IOException");
+        host_.message(this, QStringLiteral("Log file cleared"));
+        if (ClassSettings::ItemInt(SettingsKey::writelogfile, 0) != 1)
+            return;
+        log(ClassLog::DEBUG, kClearTag,
+            QStringLiteral("======================log file cleared ")
+                + pressed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("========================="));
+        // The operating system in place of the process environment, which may hold secrets.
+        ClassLog* l = appState().Log;
+        const QString os = l ? l->GetOSversion() : QString();
+        log(ClassLog::DEBUG, kClearTag,
+            QStringLiteral(" OS information:\n") + os + QLatin1Char('\n') + QString(65, QLatin1Char('='))
+                + QStringLiteral("\n\n"));
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, kClearTag);
+    }
+}
+
+void win_settings::btn_showlogfile_Pressed()
+{
+    try {
+        const QString path = ClassLog::logFile();
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            host_.openExternally(path);
+        else
+            host_.message(this, QStringLiteral("No log file available to show."));
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.btn_showlogfile.Pressed"));
+    }
+}
+
+void win_settings::btn_defaultxmlpath_Pressed()
+{
+    const QString stored = ClassSettings::ItemText(SettingsKey::defaultxmlpath);
+    const QFileInfo file(QDir::fromNativeSeparators(stored));
+    const QString folder = !stored.isEmpty() && file.exists()
+                               ? file.absolutePath()
+                               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!FileTypes::Xml())
+        FileTypes::_Initialize();
+    const QString chosen =
+        host_.openFile(QStringLiteral("Select a default RS XML file"), QDir::toNativeSeparators(folder),
+                       FileTypes::Xml()->filter());
+    if (!chosen.isEmpty()) {
+        txt_defaultxmlpath()->setText(QDir::toNativeSeparators(chosen));
+        log(ClassLog::DEBUG, kPathTag, QStringLiteral("selected: ") + QDir::toNativeSeparators(chosen));
+    } else {
+        log(ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Tab panel: a page panel with a row of tabs along its top edge. Each page covers the whole panel,
+// so controls placed in window coordinates keep their place; the tabs and the page frame are
+// drawn over and behind them. The tab bar never takes the focus.
+#include "widgets/Controls.h"
+
+class QTabBar;
+
+class TabPanel : public PagePanel {
+public:
+    TabPanel(const QStringList& captions, QWidget* parent = nullptr);
+    QTabBar* tabBar() const { return bar_; }
+    QString pageCaption(int i) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QTabBar* bar_;
+};

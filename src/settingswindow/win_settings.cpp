@@ -1,0 +1,476 @@
+#include "settingswindow/win_settings.h"
+
+#include "settingswindow/SettingsPickers.h"
+#include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/TabPanel.h"
+
+#include "report/RuleData.h"
+#include "services/AppState.h"
+#include "services/ClassFormats.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+#include "services/ErrorHook.h"
+#include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+using namespace SettingsRows;
+
+namespace {
+win_settings* theWindow = nullptr;
+
+// Turns the window's opening state on and, on every way out, off again with the tab map built.
+struct OpeningScope {
+    explicit OpeningScope(std::function<void()> done) : done_(std::move(done)) {}
+    ~OpeningScope() { done_(); }
+    std::function<void()> done_;
+};
+}
+
+win_settings::win_settings(SettingsWindowHost& host, QWidget* parent)
+    : QDialog(parent)
+    , host_(host)
+{
+    if (theWindow)
+        throw std::logic_error("a settings window is open already");
+    theWindow = this;
+    try {
+        Layout();
+        CreateControls();
+        ClassSettings::setSettingsWindowCollector([this] { collectSettings(); });
+        controlsOpening();
+        Event_Opening();
+    } catch (...) {
+        ClassSettings::setSettingsWindowCollector(nullptr);
+        theWindow = nullptr;
+        throw;
+    }
+}
+
+win_settings::~win_settings()
+{
+    stopDownloads();
+    if (theWindow == this) {
+        ClassSettings::setSettingsWindowCollector(nullptr);
+        theWindow = nullptr;
+        appState().win_settings_open = 0;
+    }
+}
+
+win_settings* win_settings::find()
+{
+    return theWindow;
+}
+
+void win_settings::Layout()
+{
+    setObjectName(QStringLiteral("win_settings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    // A title bar the user can move the window by, and no close, minimise or zoom button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+}
+
+const QStringList& win_settings::creationOrder()
+{
+    static const QStringList order = {
+        // step 0
+        "btn_cancel", "btn_save", "thread_updatetimingdevices", "timer_updatetimingdevices",
+        "thread_updatesportparameter", "timer_updatesportparameter", "tab_settings", "lbl_updatetimingdevices",
+        "lbl_deviceupdate", "lbl_timekeepercompany", "txt_pref_timekeepercompany", "lbl_timekeeperlastname",
+        "txt_pref_timekeeperlastname", "lbl_timekeeperfirstname", "txt_pref_timekeeperfirstname",
+        "lbl_timekeepernation", "txt_pref_timekeepernation", "lbl_timekeeperphonenbr",
+        "txt_pref_timekeeperphonenbr", "lbl_timekeeperemail", "txt_pref_timekeeperemail", "lbl_pref_model",
+        "lbl_pref_brand", "lbl_pref_timerA", "lbl_pref_con_systemA", "cbo_pref_connectionA",
+        "cbo_pref_connectionB", "txt_pref_timerB_serial", "cbo_pref_connectionVoice",
+        "txt_pref_timerB_homologation",
+        // step 1
+        "txt_pref_timerA_homologation", "lbl_pref_homologation", "txt_pref_timerA_serial",
+        "lbl_pref_serialnumber", "lbl_pref_explanation", "lbl_pref_explanation1", "btn_clearlog",
+        "btn_showlogfile", "chk_logfile", "chk_showpdf", "chk_showemailguideline", "lbl_pref_con_systemB",
+        "lbl_pref_timerB", "cbo_pref_timerB_brand", "cbo_pref_timerA_brand", "cbo_pref_timerB_model",
+        "cbo_pref_timerA_model", "btn_updatedevices", "can_pref_timerA", "can_pref_timerB",
+        "lbl_pref_timerB_warning", "lbl_pref_timerA_warning", "lbl_pref_connection", "Separator1",
+        "chk_autoupdate", "chk_emailsettings", "grp_emailsettings", "lbl_sendfrom", "txt_emailsender",
+        "lbl_emailuser",
+        // step 2
+        "txt_emailuser", "lbl_emailpassword", "txt_emailpassword", "chk_emailauthentification", "lbl_smtpport",
+        "txt_smtpserver", "lbl_smtpserver", "cbo_smtpport", "cbo_connectionsecurity", "lbl_connectionsecurity",
+        "lbl_CC", "txt_cc", "chk_emailsend", "lbl_emailexplanation", "lbl_cchelp", "cbo_connectionmode",
+        "lbl_connectionmode", "cbo_discipline", "lbl_sector", "lbl_updatesportparameter", "Separator2",
+        "btn_updatesportparameter", "Separator3", "cbo_pref_timerAstart_brand", "cbo_pref_timerAstart_model",
+        "txt_pref_timerAstart_serial", "txt_pref_timerAstart_homologation", "lbl_pref_timerAstart",
+        "cbo_pref_timerBstart_brand", "cbo_pref_timerBstart_model",
+        // step 3
+        "txt_pref_timerBstart_serial", "txt_pref_timerBstart_homologation", "lbl_pref_timerBstart",
+        "can_pref_timerAstart", "can_pref_timerBstart", "lbl_pref_timerAstart_warning",
+        "lbl_pref_timerBstart_warning", "txt_defaultxmlpath", "btn_defaultxmlpath", "lbl_file_weatherdata",
+        "Separator4", "lbl_defaultxmlpathinfo", "chk_shownotification", "chk_logdebug", "Separator5",
+        "can_pref_startdevice1", "cbo_pref_startdevice_brand1", "cbo_pref_startdevice_model1",
+        "lbl_pref_startgate1", "txt_pref_startdevice_homologation1", "txt_pref_startdevice_serial1",
+        "lbl_pref_startdevice_warning1", "lbl_pref_explanation2", "cbo_pref_videofinish_frequency",
+        "cbo_pref_videostart_frequency", "cbo_pref_videofinish_resolution", "cbo_pref_videostart_resolution",
+        "lbl_pref_videostart", "cbo_pref_videostart_model", "cbo_pref_videostart_brand",
+        // step 4
+        "cbo_pref_heatstartgates_model", "cbo_pref_heatstartgates_brand", "cbo_pref_transponder_model",
+        "cbo_pref_transponder_brand", "lbl_specification", "lbl_pref_heatstartgate", "lbl_pref_transponder",
+        "lbl_model1", "lbl_brand1", "txt_pref_software_version", "lbl_pref_version", "lbl_pref_brand1",
+        "lbl_pref_software", "cbo_pref_software_brand", "txt_pref_startdevice_serial2",
+        "txt_pref_startdevice_homologation2", "lbl_pref_startgate2", "cbo_pref_startdevice_model2",
+        "cbo_pref_startdevice_brand2", "can_pref_startdevice2", "lbl_pref_startdevice_warning2",
+        "cbo_pref_startclock_brand", "cbo_pref_startclock_model", "lbl_pref_startclock",
+        "txt_pref_startclock_serial", "txt_pref_startclock_homologation", "can_pref_startclock",
+        "lbl_pref_startclock_warning", "lbl_pref_finishcellsA1", "txt_pref_finishcellsB_homologation1",
+        // step 5
+        "txt_pref_finishcellsB_serial1", "txt_pref_finishcellsA_serial1", "txt_pref_finishcellsA_homologation1",
+        "lbl_pref_finishcellsB1", "cbo_pref_finishcellsA_brand1", "cbo_pref_finishcellsB_brand1",
+        "cbo_pref_finishcellsB_model1", "cbo_pref_finishcellsA_model1", "can_pref_finishcellsA1",
+        "can_pref_finishcellsB1", "lbl_pref_finishcellsB_warning1", "lbl_pref_finishcellsA_warning1",
+        "lbl_pref_finishcellsA2", "cbo_pref_finishcellsA_brand2", "cbo_pref_finishcellsA_model2",
+        "txt_pref_finishcellsA_serial2", "txt_pref_finishcellsA_homologation2", "cbo_pref_finishcellsB_brand2",
+        "cbo_pref_finishcellsB_model2", "txt_pref_finishcellsB_serial2", "txt_pref_finishcellsB_homologation2",
+        "lbl_pref_finishcellsB2", "can_pref_finishcellsA2", "can_pref_finishcellsB2",
+        "lbl_pref_finishcellsA_warning2", "lbl_pref_finishcellsB_warning2", "cbo_pref_photofinishA_brand",
+        "cbo_pref_photofinishA_model", "cbo_pref_photofinishB_brand", "cbo_pref_photofinishB_model",
+        // step 6
+        "lbl_pref_photopfinishA", "lbl_pref_photopfinishB", "can_pref_photofinishA",
+        "txt_pref_photofinishA_homologation", "txt_pref_photofinishA_serial", "lbl_pref_photofinishA_warning",
+        "can_pref_photofinishB", "txt_pref_photofinishB_homologation", "txt_pref_photofinishB_serial",
+        "lbl_pref_photofinishB_warning", "cbo_pref_videofinish_brand", "cbo_pref_videofinish_model",
+        "lbl_pref_videofinish", "lbl_pref_transponder_specification", "lbl_pref_heatstartgates_specification",
+        "lbl_pref_transponder_decoder", "cbo_pref_transponder_decoder_brand",
+        "cbo_pref_transponder_decoder_model", "lbl_pref_transponder_decoder_specification", "Separator6",
+        "lbl_pref_con_systemB1",
+    };
+    return order;
+}
+
+void win_settings::CreateControls()
+{
+    QHash<QString, ControlSpec> rows;
+    for (const auto& part : {generalControls(), timekeeperControls(), emailControls(), deviceControls()})
+        rows.insert(part);
+
+    for (const QString& name : creationOrder()) {
+        if (name == QLatin1String("btn_cancel") || name == QLatin1String("btn_save")) {
+            const bool save = name == QLatin1String("btn_save");
+            auto* b = static_cast<PushButton*>(ControlFactory::create(
+                registry_, this,
+                ::control(name, ControlKind::PushButton, QString(), save ? 716 : 624, 539, 80, 20)
+                    .tab(save ? 900 : 901)
+                    .text(save ? "&Save" : "&Cancel")));
+            // Return presses no button of this window.
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        } else if (name.startsWith(QLatin1String("thread_"))) {
+            auto* t = new WorkerThread(this);
+            t->setObjectName(name);
+            registry_.addMember(name, t);
+            (name == QLatin1String("thread_updatetimingdevices") ? devicesWorker_ : sportWorker_) = t;
+        } else if (name.startsWith(QLatin1String("timer_"))) {
+            auto* t = new QTimer(this);
+            t->setObjectName(name);
+            t->setInterval(100);
+            registry_.addMember(name, t);
+        } else if (name == QLatin1String("tab_settings")) {
+            auto* tabs = new TabPanel({"General", "Timekeeper", "Timing Devices",
+                                       "Timing Support Devices / Software", "Email"},
+                                      this);
+            tabs->setObjectName(name);
+            tabs->setGeometry(14, 20, 782, 510);
+            tabs->setFocusPolicy(Qt::NoFocus);
+            ControlRegistry::Entry e;
+            e.kind = ControlKind::PagePanel;
+            e.widget = true;
+            e.windowRect = QRect(14, 20, 782, 510);
+            registry_.add(name, tabs, e);
+            tabs->setProperty("TabIndex", qint64(0));
+        } else if (rows.contains(name)) {
+            QWidget* w = ControlFactory::create(registry_, this, rows.value(name));
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
+                b->setAutoDefault(false);
+                b->setDefault(false);
+            }
+        }
+    }
+    bindGeneral();
+    bindTimekeeper();
+    bindEmail();
+    bindDevices();
+    connect(btn_save(), &QPushButton::clicked, this, [this] { btn_save_Pressed(); });
+    connect(btn_cancel(), &QPushButton::clicked, this, [this] { btn_cancel_Pressed(); });
+    connect(control<QPushButton>(QStringLiteral("btn_updatedevices")), &QPushButton::clicked, this,
+            [this] { btn_updatedevices_Pressed(); });
+    connect(btn_updatesportparameter(), &QPushButton::clicked, this, [this] { btn_updatesportparameter_Pressed(); });
+    connect(control<QTimer>(QStringLiteral("timer_updatetimingdevices")), &QTimer::timeout, this,
+            [this] { timer_updatetimingdevices_Action(); });
+    connect(control<QTimer>(QStringLiteral("timer_updatesportparameter")), &QTimer::timeout, this,
+            [this] { timer_updatesportparameter_Action(); });
+}
+
+// The controls' own opening handlers, before the window's.
+void win_settings::controlsOpening()
+{
+    chk_shownotification()->setVisible(true);
+    deviceControlsOpening();
+    cbo_smtpport_Opening();
+    fixedRowsOpening(cbo_connectionsecurity(), {"none", "SSL", "TSL"}, SettingsKey::emailconnectionsecurity,
+                     QStringLiteral("win_settings.cbo_connectionsecurity.Opening"));
+    fixedRowsOpening(cbo_connectionmode(), {"STARTTSL", "SSLTLS"}, SettingsKey::emailconnectiontype,
+                     QStringLiteral("win_settings.cbo_connectionmode.Opening"));
+}
+
+void win_settings::Event_Opening()
+{
+    open_ = 1;
+    appState().win_settings_open = 1;
+    // However the opening ends, navigation works afterwards.
+    OpeningScope done([this] {
+        windowSettingsControls_ = registry_.tabControls();
+        open_ = 0;
+    });
+    try {
+        if (ClassSettings* settings = appState().Settings)
+            settings->LoadPrefs();
+        const QRect main = host_.mainWindowFrame();
+        if (!main.isEmpty()) {
+            const int top = int(main.top() + main.height() / 2.0 - height() / 2.0);
+            const int left = int(main.left() + main.width() / 2.0 - width() / 2.0);
+            move(left, top);
+        }
+        selected_sector_ = ClassSettings::ItemText(SettingsKey::sector);
+        openingGeneral();
+        openingTimekeeper();
+        openingDevices();
+        chk_logfile()->setChecked(ClassSettings::ItemInt(SettingsKey::writelogfile, 0) == 1);
+        chk_logdebug()->setChecked(ClassSettings::ItemInt(SettingsKey::logdebug, 0) == 1);
+        chk_showpdf()->setChecked(ClassSettings::ItemInt(SettingsKey::showpdf, 0) == 1);
+        chk_showemailguideline()->setChecked(ClassSettings::ItemInt(SettingsKey::showemailguideline, 0) == 1);
+        openingEmail();
+        const QString updated = ClassSettings::ItemText(SettingsKey::lastdeviceupdate);
+        control<Label>(QStringLiteral("lbl_deviceupdate"))
+            ->setText(updated.isEmpty() ? QStringLiteral("never updated") : updated);
+        txt_defaultxmlpath()->setText(ClassSettings::ItemText(SettingsKey::defaultxmlpath));
+        chk_shownotification()->setChecked(ClassSettings::ItemInt(SettingsKey::shownotification, 0) == 1);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.Opening"));
+    }
+}
+
+void win_settings::EnterToTab(const QString& key, QWidget* control)
+{
+    if (!key.isEmpty() && (key.at(0).unicode() == 13 || key.at(0).unicode() == 3))
+        TabToNextControl(control);
+}
+
+void win_settings::TabToNextControl(QWidget* control)
+{
+    if (windowSettingsControls_.isEmpty() || open_ != 0 || !control)
+        return;
+    const qint64 index = control->property("TabIndex").toLongLong();
+    auto it = windowSettingsControls_.find(index);
+    if (it == windowSettingsControls_.end() || it.value() != control)
+        return;
+    for (++it; it != windowSettingsControls_.end(); ++it) {
+        QWidget* w = it.value();
+        if (!w->isHidden() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void win_settings::bindKeyDown(QWidget* control)
+{
+    Hooks::of(control).keyDown = [this, control](const QString& key) {
+        EnterToTab(key, control);
+        return false;
+    };
+}
+
+void win_settings::resetFieldColours(QWidget* field)
+{
+    ControlFactory::setBackColour(field, kWhite);
+    ControlFactory::setTextColour(field, kBlack);
+    field->update();
+}
+
+QStringList win_settings::emailProblems() const
+{
+    QStringList lines;
+    if (chk_emailsend()->checkState() != Qt::Checked)
+        return lines;
+    const QString sender = txt_emailsender()->text().trimmed();
+    if (sender.isEmpty())
+        lines << QStringLiteral("Please enter a valid email address.");
+    bool valid = true;
+    if (ClassFormats* formats = appState().Formats) {
+        valid = formats->ValidateEmail(txt_emailsender()->text());
+    } else {
+        ClassFormats own;
+        valid = own.ValidateEmail(txt_emailsender()->text());
+    }
+    if (!valid && !sender.isEmpty())
+        lines << sender + QStringLiteral(" is not a valid email address. Please check.");
+    if (txt_smtpserver()->text().trimmed().isEmpty())
+        lines << QStringLiteral("Please enter a SMTP server.");
+    const QString port = cbo_smtpport()->currentText();
+    if (port.isEmpty())
+        lines << QStringLiteral("Please select a SMTP port.");
+    else if (!isNumeric(port))
+        lines << QStringLiteral("Please enter a number as SMTP port!");
+    if (chk_emailauthentification()->isChecked()) {
+        if (txt_emailuser()->text().trimmed().isEmpty())
+            lines << QStringLiteral("Please enter a user name for authentication.");
+        if (txt_emailpassword()->text().trimmed().isEmpty())
+            lines << QStringLiteral("Please enter a password for authentication.");
+    }
+    return lines;
+}
+
+void win_settings::btn_save_Pressed()
+{
+    try {
+        const QStringList problems = emailProblems();
+        if (!problems.isEmpty()) {
+            host_.message(this, QStringLiteral("Check following items for email settings:\n\n") + problems.join(u'\n')
+                                    + QLatin1Char('\n'));
+            return;
+        }
+        ClassSettings* settings = appState().Settings;
+        if (!settings)
+            throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
+        settings->SavePrefs(1);
+        if (ClassLog* log = appState().Log)
+            log->LoadSettings();
+        host_.Set_NavigationButton(host_.mainWindowPage());
+        host_.Set_DisciplineParameter();
+        finish(QDialog::Accepted);
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.btn_save.Pressed"));
+    }
+}
+
+void win_settings::btn_cancel_Pressed()
+{
+    ClassSettings::SetItem(SettingsKey::sector, selected_sector_);
+    finish(QDialog::Rejected);
+}
+
+void win_settings::finish(int result)
+{
+    stopDownloads();
+    closing_ = true;
+    appState().win_settings_open = 0;
+    done(result);
+}
+
+void win_settings::reject()
+{
+    // Escape: as Cancel.
+    if (!closing_)
+        btn_cancel_Pressed();
+}
+
+void win_settings::closeEvent(QCloseEvent* e)
+{
+    if (closing_) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    // A window-manager close: as Cancel.
+    e->ignore();
+    btn_cancel_Pressed();
+}
+
+void win_settings::collectSettings()
+{
+    auto text = [](TextField* f) { return f->text().trimmed(); };
+    auto flag = [](QCheckBox* b) { return qint64(b->isChecked() ? 1 : 0); };
+    // Timekeeper
+    ClassSettings::SetItem(SettingsKey::timekeepercompany, text(txt_pref_timekeepercompany()));
+    ClassSettings::SetItem(SettingsKey::timekeeperlastname, text(txt_pref_timekeeperlastname()));
+    ClassSettings::SetItem(SettingsKey::timekeeperfirstname, text(txt_pref_timekeeperfirstname()));
+    ClassSettings::SetItem(SettingsKey::timekeepernation, text(txt_pref_timekeepernation()));
+    ClassSettings::SetItem(SettingsKey::timekeeperphonenbr, text(txt_pref_timekeeperphonenbr()));
+    ClassSettings::SetItem(SettingsKey::timekeeperemail, text(txt_pref_timekeeperemail()));
+    collectTimingDevices();
+    collectSupportDevices();
+    collectConnections();
+    // General and Email
+    ClassSettings::SetItem(SettingsKey::writelogfile, flag(chk_logfile()));
+    ClassSettings::SetItem(SettingsKey::logdebug, flag(chk_logdebug()));
+    ClassSettings::SetItem(SettingsKey::showpdf, flag(chk_showpdf()));
+    ClassSettings::SetItem(SettingsKey::showemailguideline, flag(chk_showemailguideline()));
+    ClassSettings::SetItem(SettingsKey::autoupdate, flag(chk_autoupdate()));
+    ClassSettings::SetItem(SettingsKey::emailsettings, flag(chk_emailsettings()));
+    ClassSettings::SetItem(SettingsKey::emailsmtpserver, text(txt_smtpserver()));
+    ClassSettings::SetItem(SettingsKey::emailsmtpport, cbo_smtpport()->currentText().trimmed());
+    ClassSettings::SetItem(SettingsKey::emailautentification, flag(chk_emailauthentification()));
+    ClassSettings::SetItem(SettingsKey::emailadress, text(txt_emailsender()));
+    ClassSettings::SetItem(SettingsKey::emailuser, text(txt_emailuser()));
+    ClassSettings::SetItem(SettingsKey::emailpassword, text(txt_emailpassword()));
+    ClassSettings::SetItem(SettingsKey::emailconnectionsecurity, qint64(cbo_connectionsecurity()->selectedRowIndex()));
+    ClassSettings::SetItem(SettingsKey::emailconnectiontype, qint64(cbo_connectionmode()->selectedRowIndex()));
+    ClassSettings::SetItem(SettingsKey::emailcc, txt_cc()->text());
+    const QString updated = control<Label>(QStringLiteral("lbl_deviceupdate"))->text();
+    ClassSettings::SetItem(SettingsKey::lastdeviceupdate,
+                           updated == QLatin1String("never updated") ? QString() : updated);
+    ClassSettings::SetItem(SettingsKey::defaultxmlpath, text(txt_defaultxmlpath()));
+    const Qt::CheckState send = chk_emailsend()->checkState();
+    ClassSettings::SetItem(SettingsKey::emailsend, qint64(send == Qt::Checked ? 1 : send == Qt::PartiallyChecked ? 2 : 0));
+    if (host_.mainWindowPage() == 4) {
+        const bool both = ClassSettings::ItemInt(SettingsKey::emailsend, 0) == 1
+                          && ClassSettings::ItemInt(SettingsKey::emailsettings, 0) == 1;
+        host_.setContinueCaption(both ? QStringLiteral("Save XML and Email") : QStringLiteral("Save XML"));
+    }
+    ClassSettings::SetItem(SettingsKey::sector, cbo_discipline()->selectedRowTag().toString());
+    const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+    host_.setReportTitle(sector == QLatin1String("0")
+                             ? QStringLiteral("Racesheet")
+                             : QStringLiteral("Racesheet ") + RuleData::sectors_racesheett().at(sector));
+    ClassSettings::SetItem(SettingsKey::shownotification, flag(chk_shownotification()));
+}
+
+// ---- accessors ----
+#define SETTINGS_ACCESSOR(Type, name) \
+    Type* win_settings::name() const { return registry_.get<Type>(QStringLiteral(#name)); }
+SETTINGS_ACCESSOR(PushButton, btn_cancel)
+SETTINGS_ACCESSOR(PushButton, btn_save)
+SETTINGS_ACCESSOR(TabPanel, tab_settings)
+SETTINGS_ACCESSOR(PopupMenu, cbo_discipline)
+SETTINGS_ACCESSOR(PushButton, btn_updatesportparameter)
+SETTINGS_ACCESSOR(CheckBox, chk_showpdf)
+SETTINGS_ACCESSOR(CheckBox, chk_showemailguideline)
+SETTINGS_ACCESSOR(CheckBox, chk_logfile)
+SETTINGS_ACCESSOR(PushButton, btn_showlogfile)
+SETTINGS_ACCESSOR(PushButton, btn_clearlog)
+SETTINGS_ACCESSOR(CheckBox, chk_logdebug)
+SETTINGS_ACCESSOR(CheckBox, chk_shownotification)
+SETTINGS_ACCESSOR(TextField, txt_defaultxmlpath)
+SETTINGS_ACCESSOR(PushButton, btn_defaultxmlpath)
+SETTINGS_ACCESSOR(CheckBox, chk_autoupdate)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeepercompany)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperlastname)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperfirstname)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeepernation)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperphonenbr)
+SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperemail)
+SETTINGS_ACCESSOR(CheckBox, chk_emailsettings)
+SETTINGS_ACCESSOR(GroupBox, grp_emailsettings)
+SETTINGS_ACCESSOR(TextField, txt_emailsender)
+SETTINGS_ACCESSOR(TextField, txt_smtpserver)
+SETTINGS_ACCESSOR(PopupMenu, cbo_smtpport)
+SETTINGS_ACCESSOR(PopupMenu, cbo_connectionsecurity)
+SETTINGS_ACCESSOR(PopupMenu, cbo_connectionmode)
+SETTINGS_ACCESSOR(CheckBox, chk_emailauthentification)
+SETTINGS_ACCESSOR(TextField, txt_emailuser)
+SETTINGS_ACCESSOR(TextField, txt_emailpassword)
+SETTINGS_ACCESSOR(TextField, txt_cc)
+SETTINGS_ACCESSOR(CheckBox, chk_emailsend)
+#undef SETTINGS_ACCESSOR

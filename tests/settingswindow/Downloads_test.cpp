@@ -1,0 +1,38 @@
+// A download whose worker ends without a result or an error text still ends the busy state.
+#include "SettingsWindowFixture.h"
+
+#include "dialogs/FakeDialogHost.h"
+#include "dialogs/win_processing_macOS.h"
+
+#include <QTimer>
+
+namespace {
+
+TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
+{
+    FakeDialogHost dialogs;
+    ClassDatabaseOperation db;
+    appState().Databaseoperation = &db;
+    ClassRacesheetCheck* checker = appState().RacesheetCheck;
+    appState().RacesheetCheck = nullptr; // the download fails inside and leaves no error text
+    ClassDatabaseOperation::setErrorinfo(QString());
+    ClassLog::setWriteToLogFile(1);
+    openWindow();
+    w->btn_updatesportparameter()->click();
+    EXPECT_EQ(dialogs.loadingValue, 3);
+    QTimer* timer = w->control<QTimer>("timer_updatesportparameter");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 10000));
+    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_EQ(dialogs.loadingValue, 0);
+    EXPECT_EQ(w->sportparameterupdate(), 0);
+    EXPECT_EQ(host.disciplineCalls, 0);
+    const QString logText = QString::fromUtf8(logBytes());
+    EXPECT_TRUE(logText.contains("win_settings.timer_updatesportparameter.Action"));
+    EXPECT_TRUE(logText.contains("the download ended without a result"));
+    EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "");
+    w.reset();
+    appState().RacesheetCheck = checker;
+    appState().Databaseoperation = nullptr;
+}
+
+}
