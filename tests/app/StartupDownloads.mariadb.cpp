@@ -1,0 +1,96 @@
+// The start-up chain against the real MariaDB peer: due reference lists are downloaded into the
+// local database; a server that is down or never answers leaves the old lists, and the form is
+// still prepared and released.
+#include "app/AppMainWindowServices.h"
+#include "data/ServerTestDb.h"
+#include "data/Sqlite.h"
+#include "mainwindow/MainWindowFixture.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+namespace {
+
+class StartupDownloads : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(op.SQLite_CheckDB());
+        local("DELETE FROM category; DELETE FROM timingcompany; INSERT INTO category (Sectorcode, Catcode, "
+              "Description) VALUES ('AL', 'OLD', 'Old category')");
+        appState().versionNumber = "6.4.3";
+    }
+
+    static void local(const QString& sql)
+    {
+        ClassDatabaseOperation c;
+        ASSERT_TRUE(c.SQLite_Connect());
+        ClassDatabaseOperation::localDb().exec(sql);
+    }
+    static QStringList rows(const QString& sql)
+    {
+        ClassDatabaseOperation c;
+        if (!c.SQLite_Connect())
+            return {};
+        sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
+        QStringList out;
+        while (st.next())
+            out << st.text(0);
+        return out;
+    }
+    // The window over the real database service, with the network up.
+    void start()
+    {
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        host->internet = true;
+        MainWindowServices services;
+        services.database = AppMainWindowServices::database(op);
+        services.network = std::make_unique<ScriptedNetwork>(*host);
+        services.application = std::make_unique<ScriptedQuit>(*host);
+        services.dialogs = std::move(h);
+        w = std::make_unique<win_mainwindow>(std::move(services));
+        ClassSettings::SetItems({{"sector", "AL"}, {"version", "6.4.3"}, {"lastsportparameterupdate", ""},
+                                 {"lastdeviceupdate", ""}, {"defaultxmlpath", dir.filePath("none.xml")}});
+        w->show();
+        w->Opening();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 60000));
+        EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
+        EXPECT_FALSE(host->processing);
+    }
+
+    servertest::ServerTestDb server;
+    ClassDatabaseOperation op;
+    QTemporaryDir dir;
+};
+
+TEST_F(StartupDownloads, DueListsAreDownloadedAndTheirDatesStored)
+{
+    start();
+    const QDate d = QDate::currentDate();
+    const QString today = QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+    EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), today);
+    EXPECT_EQ(ClassSettings::ItemText("lastdeviceupdate"), today);
+    EXPECT_FALSE(rows("SELECT Catcode FROM category").contains("OLD"));
+    EXPECT_FALSE(rows("SELECT Catcode FROM category").isEmpty());
+    EXPECT_TRUE(rows("SELECT Companyname FROM timingcompany").contains("ALGE-TIMING"));
+}
+
+TEST_F(StartupDownloads, AServerDownOrSilentLeavesTheOldListsAndStillReleasesTheForm)
+{
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "never answers" : "down");
+        servertest::SilentServer quiet;
+        int closedPort = 0;
+        ::close(servertest::listeningSocket(closedPort)); // nothing listens there any more
+        server.pointConfigHere(silent ? quiet.port : closedPort);
+        start();
+        EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "");
+        EXPECT_EQ(ClassSettings::ItemText("lastdeviceupdate"), "");
+        EXPECT_EQ(rows("SELECT Catcode FROM category"), QStringList{"OLD"});
+        EXPECT_TRUE(w->can_updateavailable()->isHidden());
+    }
+}
+
+}
