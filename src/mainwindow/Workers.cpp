@@ -1,6 +1,7 @@
-// The main window's background work: the update check that leads to the initialisation, and
-// the competition-data request (the worker asks the federation's server, the watchdog gives up
-// after 51 ticks, and the screen update reports the outcome). The worker's result carries the
+// The main window's background work: the start-up chain (the update check, the two reference-list
+// downloads that report through its queue, the watchdog, the start of the initialisation) and the
+// competition-data request (the worker asks the federation's server, the watchdog gives up after
+// 51 ticks, and the screen update reports the outcome). The competition-data result carries the
 // outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
 // "competitiondata": the data}; the watchdog's carries neither.
 #include "mainwindow/MainWindowHost.h"
