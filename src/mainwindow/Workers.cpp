@@ -186,6 +186,8 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
         startInitialisation();
         return;
     }
+    if (t.isInterruptionRequested()) // the window is closing: no server query
+        return;
     ClassDatabaseOperation::setAutoupdate(1);
     t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(db.MySQL_Check_SoftwareUpdate() ? 1 : 0)}});
     appState().newVersion = ClassSettings::Get(SettingsKey::version) != appState().versionNumber;
