@@ -142,9 +142,10 @@ App::App(int& argc, char** argv)
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // With their sizes given the pictures are read when first drawn, not at start.
     QIcon logo;
-    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_48.png")));
-    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_256.png")));
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48));
+    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_256.png")), QSize(256, 256));
     setWindowIcon(logo);
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();

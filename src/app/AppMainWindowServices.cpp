@@ -63,6 +63,10 @@ public:
         return db_.SQLite_Set_TimingDeviceModel(typeIds, companyId);
     }
     bool SQLite_Set_ResultCompany() override { return db_.SQLite_Set_ResultCompany(); }
+    bool MySQL_Check_SoftwareUpdate() override { return db_.MySQL_Check_SoftwareUpdate(); }
+    bool MySQL_Update_SportParameter(const QString& kind) override { return db_.MySQL_Update_SportParameter(kind); }
+    bool MySQL_Update_Timingdevices(const QString& kind) override { return db_.MySQL_Update_Timingdevices(kind); }
+    void SQLite_Cleanup_TimingCompanies() override { db_.SQLite_Cleanup_TimingCompanies(); }
 
 private:
     ClassDatabaseOperation& db_;

@@ -1,4 +1,4 @@
-// Opening and closing of the main window: the settings read and saved, the end of the start-up
+// Opening and closing of the main window: the settings read and saved, the start of the start-up
 // initialisation, the update-interval test and the tick pause.
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -51,6 +51,7 @@ void win_mainwindow::Opening()
         setWindowTitle(QString());
         log(ClassLog::INFO, kOpening, QStringLiteral("start application initialization"));
         init = 1;
+        initStarted_ = false;
         loading = 1;
         windowControls.clear();
         windowControls = registry_.tabControls();
@@ -60,12 +61,12 @@ void win_mainwindow::Opening()
         if (services_.network->internetReachable()) {
             log(ClassLog::INFO, kOpening, QStringLiteral("internet connection available"));
             log(ClassLog::DEBUG, kOpening, QStringLiteral("start checking for updates"));
-            thread_checkupdate()->start();
+            startWorker(thread_checkupdate());
             timer_checkupdates()->start();
         } else {
             log(ClassLog::INFO, kOpening, QStringLiteral("no internet connection available for update checks"));
             log(ClassLog::DEBUG, kOpening, QStringLiteral("initialize application"));
-            thread_init()->start();
+            startInitialisation();
             open = 0;
         }
     } catch (const std::exception& e) {
@@ -134,8 +135,7 @@ bool win_mainwindow::CancelClosing(bool)
 
 void win_mainwindow::Closing()
 {
-    for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata()})
-        t->stop();
+    stopWorkers();
     timer_checkupdates()->stop();
     timer_getcompetitiondata()->stop();
     host_->closeProcessing();
@@ -179,41 +179,5 @@ void win_mainwindow::Wait(qint64 milliseconds)
             QThread::msleep(1);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Wait"));
-    }
-}
-
-// The end of the start-up initialisation on the user-interface thread: the sector pop-up is
-// filled from the checker's sector table, the sector of the settings applied and the form
-// released.
-void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results)
-{
-    try {
-        for (const auto& r : results) {
-            if (!r.value(QStringLiteral("UIProgress")).toBool())
-                continue;
-            if (r.contains(QStringLiteral("init")))
-                init = r.value(QStringLiteral("init")).toLongLong();
-            if (init == 2) {
-                Enable_Controls();
-                host_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "
-                                                    "application could not be created. Please try to restart the "
-                                                    "application."));
-                continue;
-            }
-            eventData().cbo_discipline()->removeAllRows();
-            eventData().cbo_discipline()->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
-            if (const ClassRacesheetCheck* check = appState().RacesheetCheck)
-                for (const auto& sector : check->sectors_racesheett)
-                    eventData().cbo_discipline()->addRow(sector.second, sector.first);
-            Set_DisciplineParameter();
-            timingDevices().Load_DeviceLists();
-            timingDevices().selectDefaultConnections();
-            services_.xml->setLoadxml(0);
-            appState().newVersion = false;
-            Enable_Controls();
-            open = 0;
-        }
-    } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.thread_init.UserInterfaceUpdate"));
     }
 }

@@ -1,6 +1,7 @@
-// The main window's background work: the update check that leads to the initialisation, and
-// the competition-data request (the worker asks the federation's server, the watchdog gives up
-// after 51 ticks, and the screen update reports the outcome). The worker's result carries the
+// The main window's background work: the start-up chain (the update check, the two reference-list
+// downloads that report through its queue, the watchdog, the start of the initialisation) and the
+// competition-data request (the worker asks the federation's server, the watchdog gives up after
+// 51 ticks, and the screen update reports the outcome). The competition-data result carries the
 // outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
 // "competitiondata": the data}; the watchdog's carries neither.
 #include "mainwindow/MainWindowHost.h"
@@ -8,11 +9,14 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
+#include <QDate>
 #include <QTimer>
 
 void win_mainwindow::Get_RaceData()
@@ -107,23 +111,65 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
     }
 }
 
-// The update check reports its three steps (new version, discipline parameters, timing devices);
-// after the third, or when the watchdog gives up, the initialisation starts.
+// ---- the start-up chain: update check, list downloads, start of the initialisation ----
+
+namespace {
+const QString kCheckRun = QStringLiteral("win_mainwindow.thread_checkupdate.Run");
+const QString kCheckUpdate = QStringLiteral("win_mainwindow.thread_checkupdate.UserInterfaceUpdate");
+
+// Day, month and four-digit year without leading zeros ("5.3.2024"), as Check_UpdateInterval reads it.
+QString updateDate(const QDate& d)
+{
+    return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+}
+}
+
+bool win_mainwindow::startWorker(WorkerThread* worker)
+{
+    std::lock_guard<std::mutex> lock(workersLock_);
+    if (workersClosing_)
+        return false;
+    return worker->start();
+}
+
+bool win_mainwindow::startInitialisation()
+{
+    if (initStarted_.exchange(true))
+        return false;
+    return startWorker(thread_init());
+}
+
+void win_mainwindow::stopWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(workersLock_);
+        workersClosing_ = true;
+    }
+    // The update check first: it is the one worker that starts others.
+    for (WorkerThread* t : {thread_checkupdate(), thread_updatesportparameter(), thread_updatetimingdevices(),
+                            thread_init(), thread_getcompetitiondata()})
+        t->stop();
+}
+
 void win_mainwindow::bindUpdateCheck()
 {
-    thread_checkupdate()->runRoutine = [](WorkerThread& t) {
-        for (const char* step : {"softwareupdate", "sportparameter", "timingdevices"})
-            t.AddUserInterfaceUpdate({{QString::fromLatin1(step), qint64(0)}});
-    };
+    thread_checkupdate()->runRoutine = [this](WorkerThread& t) { thread_checkupdate_Run(t); };
+    thread_updatesportparameter()->runRoutine = [this](WorkerThread& t) { thread_updatesportparameter_Run(t); };
+    thread_updatetimingdevices()->runRoutine = [this](WorkerThread& t) { thread_updatetimingdevices_Run(t); };
     thread_checkupdate()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) {
         thread_checkupdate_UserInterfaceUpdate(r);
     };
     connect(timer_checkupdates(), &QTimer::timeout, this, [this] {
         ++checkupdatecounter;
+        // The update check itself started the initialisation: nothing to wait for.
+        if (initStarted_) {
+            timer_checkupdates()->stop();
+            return;
+        }
         if (checkupdatecounter < 50 && checkupdates < 3)
             return;
         timer_checkupdates()->stop();
-        // Missing reports (none, or only some) end the check here, so the initialisation
+        // Missing reports (none, or only some) end the wait here, so the initialisation
         // still starts.
         if (checkupdates >= 0 && checkupdates < 3) {
             checkupdates = -1;
@@ -133,36 +179,147 @@ void win_mainwindow::bindUpdateCheck()
     });
 }
 
+void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
+{
+    MainWindowDatabase& db = *services_.database;
+    if (ClassSettings::Get(SettingsKey::autoupdate) != 1 || !db.checkLocalDatabase()) {
+        startInitialisation();
+        return;
+    }
+    if (t.isInterruptionRequested()) // the window is closing: no server query
+        return;
+    ClassDatabaseOperation::setAutoupdate(1);
+    t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(db.MySQL_Check_SoftwareUpdate() ? 1 : 0)}});
+    appState().newVersion = ClassSettings::Get(SettingsKey::version) != appState().versionNumber;
+    open = 1;
+    const auto due = [this](const QString& lastUpdate) {
+        const bool interval = Check_UpdateInterval(lastUpdate);
+        return interval || ClassDatabaseOperation::rebuildtable() > 0 || appState().newVersion;
+    };
+    const struct {
+        TextSetting lastUpdate;
+        const char* text;
+        WorkerThread* worker;
+        const char* key;
+    } lists[] = {{SettingsKey::lastsportparameterupdate, "initialize download sport parameter",
+                  thread_updatesportparameter(), "sportparameter"},
+                 {SettingsKey::lastdeviceupdate, "initialize download timing device parameter",
+                  thread_updatetimingdevices(), "timingdevices"}};
+    for (const auto& list : lists) {
+        if (t.isInterruptionRequested())
+            return;
+        if (due(ClassSettings::Get(list.lastUpdate))) {
+            log(ClassLog::INFO, kCheckRun, QString::fromLatin1(list.text));
+            startWorker(list.worker);
+        } else {
+            t.AddUserInterfaceUpdate({{QString::fromLatin1(list.key), qint64(0)}});
+        }
+    }
+}
+
+// Each download stops at the first list that fails; the lists before it stay replaced.
+void win_mainwindow::thread_updatesportparameter_Run(WorkerThread& t)
+{
+    MainWindowDatabase& db = *services_.database;
+    bool done = true;
+    for (const char* table : {"category", "discipline", "nation"}) {
+        if (t.isInterruptionRequested())
+            return;
+        if (!db.MySQL_Update_SportParameter(QString::fromLatin1(table))) {
+            done = false;
+            break;
+        }
+    }
+    if (done)
+        sportparameterupdate = 1; // before the result: the screen update finds it set
+    thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("sportparameter"), qint64(done ? 1 : 0)}});
+}
+
+void win_mainwindow::thread_updatetimingdevices_Run(WorkerThread& t)
+{
+    MainWindowDatabase& db = *services_.database;
+    log(ClassLog::INFO, QStringLiteral("win_mainwindow.thread_updatetimingdevices.Run"),
+        QStringLiteral("start download timing device parameter"));
+    // The companies before the devices that name them; the user's own companies are merged
+    // once both are stored; the result-software companies last.
+    bool done = true;
+    for (const char* table : {"timingcategory", "timingcompany", "timingdevices", "", "resultcompany"}) {
+        if (t.isInterruptionRequested())
+            return;
+        if (!*table) {
+            db.SQLite_Cleanup_TimingCompanies();
+        } else if (!db.MySQL_Update_Timingdevices(QString::fromLatin1(table))) {
+            done = false;
+            break;
+        }
+    }
+    if (done)
+        timingdeviceupdate = 1;
+    thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("timingdevices"), qint64(done ? 1 : 0)}});
+}
+
 void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results)
 {
+    // A list result: not due or failed (the server's reason is logged), or downloaded (its date
+    // goes into the settings file at once).
+    const auto listResult = [this](const OrderedMap& r, const QString& key, std::atomic<qint64>& flag,
+                                   const TextSetting& lastUpdate, const char* finished) {
+        if (r.value(key).toLongLong() != 1) {
+            flag = 0;
+            const QString reason = ClassDatabaseOperation::errorinfo();
+            if (!reason.isEmpty())
+                log(ClassLog::ERROR, kCheckUpdate, reason);
+            ClassDatabaseOperation::setErrorinfo(QString());
+        } else {
+            log(ClassLog::INFO, kCheckUpdate, QString::fromLatin1(finished));
+            const QDate today = QDate::currentDate();
+            if (key == QLatin1String("sportparameter"))
+                Set_DisciplineParameter();
+            ClassSettings::Set(lastUpdate, updateDate(today));
+            savePrefs(3);
+            flag = 0;
+        }
+        ++checkupdates;
+    };
     for (const auto& r : results) {
         if (r.contains(QStringLiteral("timeout"))) {
             timer_checkupdates()->stop();
+            checkupdates = 0;
             checkupdatecounter = 0;
-            sportparameterupdate = 0;
             timingdeviceupdate = 0;
-            sportparameterupdatecounter = 0;
-            timingdeviceupdatecounter = 0;
-            thread_checkupdate()->abandon();
-            thread_init()->start();
-            continue;
-        }
-        if (r.contains(QStringLiteral("softwareupdate")) && r.value(QStringLiteral("softwareupdate")).toLongLong() == 1) {
-            can_updateavailable()->setVisible(true);
-            lbl_updateavailable()->setVisible(true);
-            can_version()->setVisible(false);
-        }
-        if (r.contains(QStringLiteral("sportparameter"))) {
             sportparameterupdate = 0;
-            sportparameterupdatecounter = 0;
+            ClassDatabaseOperation::setErrorinfo(QString());
+            // Not abandoned: the downloads' later results still arrive through its queue.
+            thread_checkupdate()->requestInterruption();
+            // The form is prepared and released by the initialisation, which also ends the opening.
+            startInitialisation();
         }
-        if (r.contains(QStringLiteral("timingdevices"))) {
-            timingdeviceupdate = 0;
-            timingdeviceupdatecounter = 0;
+        if (r.contains(QStringLiteral("softwareupdate"))) {
+            repaint();
+            if (r.value(QStringLiteral("softwareupdate")).toLongLong() == 1) {
+                can_updateavailable()->setVisible(true);
+                lbl_updateavailable()->setVisible(true);
+                can_version()->setVisible(false);
+                log(ClassLog::INFO, kCheckUpdate,
+                    QStringLiteral("Update to version ") + appState().prog_version + QStringLiteral(" available."));
+            } else {
+                log(ClassLog::INFO, kCheckUpdate, QStringLiteral("no update available"));
+            }
+            ++checkupdates;
         }
-        if (checkupdates >= 0 && ++checkupdates == 3) {
+        if (r.contains(QStringLiteral("sportparameter")))
+            listResult(r, QStringLiteral("sportparameter"), sportparameterupdate, SettingsKey::lastsportparameterupdate,
+                       "update sport parameter finished");
+        if (r.contains(QStringLiteral("timingdevices")))
+            listResult(r, QStringLiteral("timingdevices"), timingdeviceupdate, SettingsKey::lastdeviceupdate,
+                       "update timing device parameter finished");
+        const bool step = r.contains(QStringLiteral("softwareupdate")) || r.contains(QStringLiteral("sportparameter"))
+                          || r.contains(QStringLiteral("timingdevices"));
+        if (step && checkupdates >= 3) {
+            checkupdatecounter = 0;
             timer_checkupdates()->stop();
-            thread_init()->start();
+            checkupdates = 0;
+            startInitialisation();
         }
     }
 }

@@ -50,6 +50,7 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
         page->bind();
     bindCompetitionData();
     bindUpdateCheck();
+    bindInitialisation();
     registry_.applyTabOrder();
     openFrame();
     for (FormPage* page : pages())
@@ -70,8 +71,7 @@ win_mainwindow::~win_mainwindow()
 {
     if (current == this)
         ClassSettings::setMainWindowPlace(nullptr);
-    for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata()})
-        t->stop();
+    stopWorkers();
     host_->closeProcessing();
     // The handlers need the members that go before the controls: unbind them first.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
@@ -82,7 +82,8 @@ win_mainwindow::~win_mainwindow()
         if (auto* w = qobject_cast<QWidget*>(o))
             Hooks::of(w).clear();
     }
-    for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata()}) {
+    for (auto* t : {thread_checkupdate(), thread_init(), thread_getcompetitiondata(), thread_updatesportparameter(),
+                    thread_updatetimingdevices()}) {
         t->runRoutine = nullptr;
         t->userInterfaceUpdate = nullptr;
     }
@@ -169,6 +170,8 @@ void win_mainwindow::createMembers()
     auto* watchdog = new QTimer(this);
     watchdog->setInterval(1000);
     registry_.addMember(QStringLiteral("timer_checkupdates"), watchdog);
+    registry_.addMember(QStringLiteral("thread_updatesportparameter"), new WorkerThread(this));
+    registry_.addMember(QStringLiteral("thread_updatetimingdevices"), new WorkerThread(this));
     registry_.addMember(QStringLiteral("thread_getcompetitiondata"), new WorkerThread(this));
     registry_.addMember(QStringLiteral("thread_init"), new WorkerThread(this));
     auto* data = new QTimer(this);
@@ -212,13 +215,6 @@ void win_mainwindow::bindFrame()
         const int w = int(QFontMetricsF(f).horizontalAdvance(text));
         g.drawText(can_version()->width() - 10 - w, can_version()->height() - 8, text);
     };
-    thread_init()->runRoutine = [this](WorkerThread& t) {
-        // The outcome travels in the result: "init" 0 usable, 2 not.
-        const qint64 outcome = services_.database->checkLocalDatabase() ? 0 : 2;
-        t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}, {QStringLiteral("init"), outcome}});
-    };
-    thread_init()->userInterfaceUpdate = [this](const QList<OrderedMap>& r) { thread_init_UserInterfaceUpdate(r); };
-
     connect(btn_reset(), &QPushButton::clicked, this, [this] { btn_reset_Pressed(); });
     btn_outputs()->menuSelected = [this](const QString& item) { btn_outputs_MenuSelected(item); };
     connect(btn_discard(), &QPushButton::clicked, this, [this] { btn_discard_Pressed(); });
@@ -289,6 +285,8 @@ FRAME_ACCESSOR(Label, lbl_reportlanguageinfo)
 FRAME_ACCESSOR(PagePanel, page_Racesheet)
 FRAME_ACCESSOR(WorkerThread, thread_getcompetitiondata)
 FRAME_ACCESSOR(WorkerThread, thread_init)
+FRAME_ACCESSOR(WorkerThread, thread_updatesportparameter)
+FRAME_ACCESSOR(WorkerThread, thread_updatetimingdevices)
 FRAME_ACCESSOR(QTimer, timer_getcompetitiondata)
 FRAME_ACCESSOR(QTimer, timer_KeyDetection)
 FRAME_ACCESSOR(Canvas, can_version)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class BevelButton;
 class Canvas;
@@ -180,6 +181,8 @@ public:
     PagePanel* page_Racesheet() const;
     WorkerThread* thread_getcompetitiondata() const;
     WorkerThread* thread_init() const;
+    WorkerThread* thread_updatesportparameter() const;
+    WorkerThread* thread_updatetimingdevices() const;
     QTimer* timer_getcompetitiondata() const;
     QTimer* timer_KeyDetection() const;
     Canvas* can_version() const;
@@ -194,6 +197,17 @@ public:
     void thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_getcompetitiondata_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results);
+    // Run routines of the start-up chain (worker threads; they touch no control).
+    void thread_checkupdate_Run(WorkerThread& worker);
+    void thread_updatesportparameter_Run(WorkerThread& worker);
+    void thread_updatetimingdevices_Run(WorkerThread& worker);
+    void thread_init_Run(WorkerThread& worker);
+    // Starts the initialisation worker once per opening (any thread); false when it was
+    // started already or the window is closing.
+    bool startInitialisation();
+    // Asks every worker to stop and waits for it; later results are dropped and no worker
+    // starts again. Called on closing.
+    void stopWorkers();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -208,6 +222,15 @@ private:
     void bindFrame();
     void bindCompetitionData();
     void bindUpdateCheck();
+    void bindInitialisation();
+    // Starts a worker unless the window is closing (any thread).
+    bool startWorker(WorkerThread* worker);
+    // Steps of the initialisation's screen update.
+    void Fill_DisciplineList();
+    void Preset_FromSettings();
+    void Load_DefaultXML();
+    // The report text into the form through the report loader, over what the form holds.
+    void loadReportText(const QString& text);
     void openFrame();
     QList<FormPage*> pages() const;
 
@@ -231,4 +254,7 @@ private:
     std::unique_ptr<TimingPage> timing_;
     std::unique_ptr<ClosingPage> closing_;
     bool quitting_ = false;
+    std::mutex workersLock_;
+    bool workersClosing_ = false;           // under workersLock_
+    std::atomic<bool> initStarted_{false};  // thread_init started in this opening
 };

@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include <QFrame>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -236,6 +238,19 @@ QVariant PopupMenu::selectedRowTag() const
 void PopupMenu::wheelEvent(QWheelEvent* e)
 {
     e->accept();
+}
+
+void PopupMenu::changeEvent(QEvent* e)
+{
+    // QComboBox builds its drop-down list to hand it a new font. Until the list is first needed it
+    // does not exist, and it takes the pop-up's font when it is built: skip that work (it is most
+    // of the cost of building a window full of pop-ups).
+    if (e->type() == QEvent::FontChange && !findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        updateGeometry();
+        QWidget::changeEvent(e);
+        return;
+    }
+    QComboBox::changeEvent(e);
 }
 
 PushButton::PushButton(QWidget* parent)

@@ -104,6 +104,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     bool silent_ = false;

@@ -16,6 +16,9 @@
 #include "widgets/WorkerThread.h"
 
 #include <QApplication>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
@@ -85,6 +88,29 @@ struct ScriptedHost : MainWindowHost {
     bool localDatabaseUsable = true;
     std::optional<OrderedMap> competitionData; // the server's answer; none: the request fails
     ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
+    // The federation's server at start-up: the answers, and the calls in the order they came.
+    bool newerVersion = false;
+    qint64 rebuildOnCheck = 0;   // the local check rebuilt a table
+    QStringList failingLists;    // these downloads fail
+    int downloadMilliseconds = 0; // time each download takes
+    QMutex serverLock;
+    QStringList serverCalls;
+    void serverCall(const QString& call)
+    {
+        QMutexLocker lock(&serverLock);
+        serverCalls << call;
+    }
+    QStringList serverCallsOf(const QString& prefix)
+    {
+        QMutexLocker lock(&serverLock);
+        return serverCalls.filter(QRegularExpression("^" + prefix));
+    }
+    bool download(const QString& list)
+    {
+        serverCall(list);
+        QThread::msleep(downloadMilliseconds);
+        return !failingLists.contains(list);
+    }
     bool SQLite_Set_Category(const QString& sector)
     {
         if (realLists)
@@ -132,6 +158,8 @@ struct ScriptedDatabase : MainWindowDatabase {
     explicit ScriptedDatabase(ScriptedHost& h) : host(h) {}
     bool checkLocalDatabase() override
     {
+        if (host.rebuildOnCheck)
+            ClassDatabaseOperation::setRebuildtable(host.rebuildOnCheck);
         return host.realLists ? host.realLists->SQLite_CheckDB() : host.localDatabaseUsable;
     }
     std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
@@ -151,6 +179,14 @@ struct ScriptedDatabase : MainWindowDatabase {
         return host.realLists && host.realLists->SQLite_Set_TimingDeviceModel(typeIds, companyId);
     }
     bool SQLite_Set_ResultCompany() override { return host.realLists && host.realLists->SQLite_Set_ResultCompany(); }
+    bool MySQL_Check_SoftwareUpdate() override
+    {
+        host.serverCall("version");
+        return host.newerVersion;
+    }
+    bool MySQL_Update_SportParameter(const QString& list) override { return host.download("sport " + list); }
+    bool MySQL_Update_Timingdevices(const QString& list) override { return host.download("devices " + list); }
+    void SQLite_Cleanup_TimingCompanies() override { host.serverCall("devices merge"); }
     ScriptedHost& host;
 };
 

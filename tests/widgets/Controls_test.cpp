@@ -3,6 +3,7 @@
 #include "widgets/FieldMask.h"
 #include "widgets/WidgetForm.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,6 +140,20 @@ TEST(PopupMenu, WheelNeverChangesTheSelection)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&m, &wheel);
     EXPECT_EQ(m.selectedRowIndex(), 1);
+}
+
+TEST(PopupMenu, TheDropDownListShowsThePopupsFont)
+{
+    // Set before the list exists, and again after it was built.
+    PopupMenu m;
+    m.addRow("Alpine");
+    QFont f("Arial");
+    f.setPixelSize(17);
+    m.setFont(f);
+    EXPECT_EQ(m.view()->font().pixelSize(), 17);
+    f.setPixelSize(11);
+    m.setFont(f);
+    EXPECT_EQ(m.view()->font().pixelSize(), 11);
 }
 
 TEST(RadioButtons, PairCanBeClearedAndStaysExclusive)

@@ -29,6 +29,17 @@ public:
     virtual bool SQLite_Set_TimingDeviceBrand() = 0;
     virtual bool SQLite_Set_TimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) = 0;
     virtual bool SQLite_Set_ResultCompany() = 0;
+
+    // The start-up downloads from the federation's server (worker threads). Without a server
+    // nothing is found or downloaded.
+    // Newest program version into the application state; true when it is newer than this one.
+    virtual bool MySQL_Check_SoftwareUpdate() { return false; }
+    // One reference list ("category", "discipline", "nation"; "timingcategory", "timingcompany",
+    // "timingdevices", "resultcompany") into the local database; false keeps the old rows.
+    virtual bool MySQL_Update_SportParameter(const QString&) { return false; }
+    virtual bool MySQL_Update_Timingdevices(const QString&) { return false; }
+    // The user's own timing companies merged into downloaded ones of the same name.
+    virtual void SQLite_Cleanup_TimingCompanies() {}
 };
 
 // A window without a database (tools): nothing to check, no lists, no server.

@@ -1,0 +1,64 @@
+#pragma once
+// The main window over the real database service and a federation database of its own on a
+// MariaDB peer, opened with the network up.
+#include "app/AppMainWindowServices.h"
+#include "data/ServerTestDb.h"
+#include "data/Sqlite.h"
+#include "mainwindow/MainWindowFixture.h"
+
+#include <QTemporaryDir>
+
+class StartupDownloads : public MainWindowTest {
+protected:
+    explicit StartupDownloads(const QString& peer = QStringLiteral("mariadb")) : server(peer) {}
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(op.SQLite_CheckDB());
+        local("DELETE FROM category; DELETE FROM timingcompany; INSERT INTO category (Sectorcode, Catcode, "
+              "Description) VALUES ('AL', 'OLD', 'Old category')");
+        appState().versionNumber = "6.4.3";
+    }
+
+    static void local(const QString& sql)
+    {
+        ClassDatabaseOperation c;
+        ASSERT_TRUE(c.SQLite_Connect());
+        ClassDatabaseOperation::localDb().exec(sql);
+    }
+    static QStringList rows(const QString& sql)
+    {
+        ClassDatabaseOperation c;
+        if (!c.SQLite_Connect())
+            return {};
+        sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
+        QStringList out;
+        while (st.next())
+            out << st.text(0);
+        return out;
+    }
+    // The window over the real database service, with the network up.
+    void start()
+    {
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        host->internet = true;
+        MainWindowServices services;
+        services.database = AppMainWindowServices::database(op);
+        services.network = std::make_unique<ScriptedNetwork>(*host);
+        services.application = std::make_unique<ScriptedQuit>(*host);
+        services.dialogs = std::move(h);
+        w = std::make_unique<win_mainwindow>(std::move(services));
+        ClassSettings::SetItems({{"sector", "AL"}, {"version", "6.4.3"}, {"lastsportparameterupdate", ""},
+                                 {"lastdeviceupdate", ""}, {"defaultxmlpath", dir.filePath("none.xml")}});
+        w->show();
+        w->Opening();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 60000));
+        EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
+        EXPECT_FALSE(host->processing);
+    }
+
+    servertest::ServerTestDb server;
+    ClassDatabaseOperation op;
+    QTemporaryDir dir;
+};
