@@ -480,6 +480,14 @@ void LineManager::dropWords(quint32 id)
     wordsIndex.erase(it);
 }
 
+void LineManager::dropAllWords()
+{
+    wordsLru.clear();
+    wordsIndex.clear();
+    for (qint64 i = 0; i < Count(); ++i)
+        setFlag(i, kHighlighted, false);
+}
+
 std::size_t LineManager::memoryBytes() const
 {
     return starts.memoryBytes() + ids.memoryBytes() + flags.memoryBytes() + indents.memoryBytes()

@@ -80,6 +80,8 @@ public:
     qint64 LastLineForIndentation() const { return mLastLineForIndentation; }
     void clearDirtyLines();
     void MarkAllLinesAsChanged();
+    // Drops every line's kept segments (a new definition colours them anew).
+    void dropAllWords();
 
     // One recursive lock for the table's whole life; take it with LinesLock.
     QRecursiveMutex& linesLock() { return mLinesLock; }
