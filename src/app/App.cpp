@@ -3,6 +3,7 @@
 #include "app/AppDialogHost.h"
 #include "app/AppErrors.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppXmlViewerHost.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -15,8 +16,10 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "dialogs/win_XML_display.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "xml/XMLOperation.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -31,6 +34,12 @@
 #include <unistd.h>
 
 namespace {
+
+AppXmlViewerHost& xmlViewerHost()
+{
+    static AppXmlViewerHost host;
+    return host;
+}
 
 QtMessageHandler g_previousHandler = nullptr;
 thread_local bool g_inHandler = false;
@@ -150,6 +159,8 @@ App::App(int& argc, char** argv)
     UserDialogs::install(dialogs_.get());
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
+    XmlViewerHosting::install(&xmlViewerHost());
+    XMLOperation::setPreview(&win_XML_display::preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();
@@ -165,6 +176,8 @@ App::~App()
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);
+    XMLOperation::setPreview(nullptr);
+    XmlViewerHosting::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
