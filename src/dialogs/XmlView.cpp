@@ -95,6 +95,20 @@ void XmlView::selectAll()
     Redraw(false);
 }
 
+QScrollBar* XmlView::hostScrollBar(QWidget* window, const char* name, Qt::Orientation o, const QRect& r)
+{
+    auto* b = new QScrollBar(o, window);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setRange(0, 0);
+    b->setValue(0);
+    b->setSingleStep(1);
+    b->setPageStep(20);
+    b->setTracking(true);
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
 QString XmlView::definitionText(bool dark)
 {
     QFile f(Paths::resource(dark ? QStringLiteral("XML_Highlight_Dark.xml") : QStringLiteral("XML_Highlight_Light.xml")));

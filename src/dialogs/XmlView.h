@@ -34,6 +34,9 @@ public:
     // reported under `source`. False when the view got no definition.
     static bool setUp(XmlView& view, QScrollBar* horizontal, QScrollBar* vertical,
                       std::shared_ptr<editor::HighlightDefinition>& definition, const QString& source);
+    // One of the host window's two scroll bars: range 0 to 0, line step 1, page step 20, live,
+    // no tab stop.
+    static QScrollBar* hostScrollBar(QWidget* window, const char* name, Qt::Orientation o, const QRect& r);
     // The text of a resource definition file; "" when it cannot be read.
     static QString definitionText(bool dark);
 

@@ -17,20 +17,6 @@ namespace {
 
 QPointer<win_XML_display> g_instance;
 
-QScrollBar* scrollBar(QWidget* parent, const char* name, Qt::Orientation o, const QRect& r)
-{
-    auto* b = new QScrollBar(o, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setRange(0, 0);
-    b->setValue(0);
-    b->setSingleStep(1);
-    b->setPageStep(20);
-    b->setTracking(true);
-    b->setFocusPolicy(Qt::ClickFocus);
-    return b;
-}
-
 PushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& r)
 {
     auto* b = new PushButton(parent);
@@ -114,8 +100,8 @@ void win_XML_display::_CreateControls0()
     save->setAutoDefault(true);
     PushButton* cancel = button(this, "btn_XML_cancel", QStringLiteral("Close"), QRect(570, 567, 100, 20));
     cancel->setAutoDefault(false);
-    QScrollBar* v = scrollBar(this, "verticalSB", Qt::Vertical, QRect(784, 0, 16, 545));
-    QScrollBar* h = scrollBar(this, "horizontalSB", Qt::Horizontal, QRect(0, 545, 780, 16));
+    QScrollBar* v = XmlView::hostScrollBar(this, "verticalSB", Qt::Vertical, QRect(784, 0, 16, 545));
+    QScrollBar* h = XmlView::hostScrollBar(this, "horizontalSB", Qt::Horizontal, QRect(0, 545, 780, 16));
 
     auto* xml = new XmlView(QStringLiteral("smallSystem"), this);
     xml->setGeometry(0, 0, 784, 545);

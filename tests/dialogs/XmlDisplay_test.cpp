@@ -120,10 +120,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        log = std::make_unique<ClassLog>();
-        appState().Log = log.get();
-        ClassLog::setWriteToLogFile(1);
-        ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         XMLOperation::setPreview(&win_XML_display::preview());
         XMLOperation::state().view = false;
     }
@@ -134,7 +130,6 @@ protected:
         settle();
         XMLOperation::setPreview(nullptr);
         XMLOperation::state().view = false;
-        appState().Log = nullptr;
     }
     // The window as the preview opens it, shown without waiting.
     win_XML_display* open(const QString& text)
@@ -149,7 +144,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<ClassLog> log;
+    ViewerRun run;
     FakeXmlViewerHost host;
     ScriptedUserDialogs dialogs;
 };

@@ -3,7 +3,9 @@
 // dark palette, the log of the run and waiting for the view's colouring.
 #include "dialogs/XmlView.h"
 #include "dialogs/XmlViewerHost.h"
+#include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ClassSettings.h"
 #include "services/UserDialogs.h"
 #include "xml/ReportForm.h"
 
@@ -13,6 +15,7 @@
 #include <QPalette>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 struct FakeXmlViewerHost : XmlViewerHost {
     QRect frame{100, 80, 1201, 900};
@@ -72,6 +75,18 @@ struct ViewerAppearance {
         QApplication::setPalette(p);
     }
     ~ViewerAppearance() { QApplication::setPalette(old); }
+};
+
+// The run's log and settings with the sector AL, for the scope.
+struct ViewerRun {
+    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>();
+    ViewerRun()
+    {
+        appState().Log = log.get();
+        ClassLog::setWriteToLogFile(1);
+        ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
+    }
+    ~ViewerRun() { appState().Log = nullptr; }
 };
 
 // Log lines written from now on, without time stamps.
