@@ -88,6 +88,31 @@ QColor statusColour(qint64 status, const QColor& fallback)
     return c;
 }
 
+// A row of the list: the "Codex" column sorts by the number its text begins with.
+class InboxRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column != 2)
+            return QTreeWidgetItem::operator<(other);
+        return win_attachement_review::CodexOrder(text(2), other.text(2)) < 0;
+    }
+};
+
+}
+
+qint64 win_attachement_review::CodexOrder(const QString& first, const QString& second)
+{
+    const auto number = [](const QString& t) {
+        qsizetype n = 0;
+        while (n < t.size() && t.at(n).isDigit() && t.at(n).unicode() < 128)
+            ++n;
+        return n == 0 ? 0.0 : t.left(n).toDouble();
+    };
+    const double a = number(first), b = number(second);
+    return a < b ? -1 : a > b ? 1 : 0;
 }
 
 win_attachement_review* win_attachement_review::instance()
@@ -168,6 +193,9 @@ void win_attachement_review::_CreateControls0()
     list->setAlternatingRowColors(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFrameShape(QFrame::NoFrame);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->setSortingEnabled(true);
+    connect(list->header(), &QHeaderView::sortIndicatorChanged, this, [this] { paintRows(); });
 
     auto* rec = new QFrame(list);
     rec->setObjectName(QStringLiteral("rec_listloading"));
@@ -526,6 +554,8 @@ void win_attachement_review::Load_Attachement_List(bool ok, const OrderedMap& li
     if (!ok)
         return;
     ListBox* box = lst_attachements();
+    // Rows keep their places while they are filled; a sort the user chose applies afterwards.
+    box->setSortingEnabled(false);
     try {
         box->removeAllRows();
         for (const auto& item : list.entries()) {
@@ -535,8 +565,9 @@ void win_attachement_review::Load_Attachement_List(bool ok, const OrderedMap& li
             if (entry.isEmpty())
                 continue;
             const auto field = [&entry](const char* name) { return entry.at(QLatin1String(name)).toString(); };
-            box->addRow({field("Datereceived") + QLatin1Char(' ') + field("Timereceived")});
-            const int row = box->lastRowIndex();
+            auto* rowItem = new InboxRow(QStringList{field("Datereceived") + QLatin1Char(' ') + field("Timereceived")});
+            box->addTopLevelItem(rowItem);
+            const int row = box->indexOfTopLevelItem(rowItem);
             box->setCellTag(row, 0, field("Mailid"));
             box->topLevelItem(row)->setData(0, Qt::UserRole + 1, field("Recid"));
             box->setCellText(row, 1, field("Sectorcode"));
@@ -549,6 +580,7 @@ void win_attachement_review::Load_Attachement_List(bool ok, const OrderedMap& li
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_attachement_review.Load_Attachement_List"));
     }
+    box->setSortingEnabled(true);
     paintRows();
 }
 

@@ -67,6 +67,9 @@ public:
     void btn_loadxml_Pressed();
     void Event_Resizing();
 
+    // Order of two "Codex" texts by their leading decimal numbers (none counts as 0): -1, 0 or 1.
+    static qint64 CodexOrder(const QString& first, const QString& second);
+
     // Whether a list request is still waiting for its answer.
     bool loading() const { return pending_ != 0; }
 
