@@ -5,6 +5,7 @@
 #include "dialogs/win_attachement_review.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "xml/XMLOperation.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -107,6 +108,40 @@ TEST_F(ReviewList, AnEntryWithoutAFieldStopsTheFillingAndKeepsTheRowsBeforeIt)
     // A failed query leaves the list as it is.
     w->Load_Attachement_List(false, OrderedMap());
     EXPECT_EQ(w->lst_attachements()->rowCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReviewList, ALoadRequestCentresTheOverlayAndLocksTheFilters)
+{
+    w->can_xml()->setText(QStringLiteral("<old/>"));
+    w->txt_answer()->setText(QStringLiteral("old"));
+    w->chk_issuesonly()->setChecked(true); // a filter change clears the preview, then requests
+    EXPECT_EQ(w->can_xml()->Text(), QStringLiteral(" "));
+    EXPECT_TRUE(w->txt_answer()->text().isEmpty());
+    EXPECT_EQ(w->rec_listloading()->mapTo(w, QPoint(0, 0)), QPoint(119, 326));
+    EXPECT_FALSE(w->rec_listloading()->isHidden());
+    EXPECT_FALSE(w->lst_attachements()->isEnabled() || w->cbo_discipline()->isEnabled() || w->txt_codex()->isEnabled()
+                 || w->chk_issuesonly()->isEnabled());
+    EXPECT_TRUE(w->timer_list()->isActive());
+    QElapsedTimer t;
+    t.start();
+    while ((w->loading() || w->timer_list()->isActive()) && t.elapsed() < 15000)
+        QTest::qWait(10);
+    EXPECT_TRUE(w->rec_listloading()->isHidden());
+    EXPECT_TRUE(w->lst_attachements()->isEnabled() && w->chk_issuesonly()->isEnabled());
+}
+
+TEST_F(ReviewList, HandingOverWithoutASelectionLoadsNothingAndEnablesTheButton)
+{
+    XMLOperation::state().xml_content = QStringLiteral("<before/>");
+    w->lst_attachements()->clearSelection();
+    w->lst_attachements_DoublePressed();
+    EXPECT_TRUE(w->btn_loadxml()->isEnabled());
+    EXPECT_EQ(XMLOperation::state().xml_content, QStringLiteral("<before/>"));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("show main")));
 }
 
 } // namespace
