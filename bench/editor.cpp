@@ -1,5 +1,7 @@
 // The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
 //
+// Ours (the control): open + first paint and memory by the harness's method, set up as the
+// viewer windows set it up (no keystroke figure until it takes typing).
 // Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
 // the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load;
 // full highlighting by the background worker (to HighlightingComplete, event loop running)
@@ -15,6 +17,7 @@
 #include "editor/LineHighlighter.h"
 #include "editor/LineManager.h"
 #include "editor/Message.h"
+#include "editor/ZideruVodeVidaz.h"
 
 #include <benchmark/benchmark.h>
 
@@ -380,6 +383,52 @@ void BM_Scintilla_TypeMidFilePlusLineLookUp(benchmark::State& state)
 
 // ---- child processes: memory and the harness's figures ------------------------------------
 
+std::shared_ptr<editor::HighlightDefinition> xmlDefinition();
+
+// Our control set up as the viewer windows set it up, 800 x 600.
+std::unique_ptr<editor::ZideruVodeVidaz> viewerField()
+{
+    auto f = std::make_unique<editor::ZideruVodeVidaz>();
+    f->setBackColor(0xFFFFFF);
+    f->setDisplayLineNumbers(true);
+    f->setGutterBackgroundColor(0xEEEEEE);
+    f->setIndentVisually(true);
+    f->setKeepEntireTextIndented(true);
+    f->setLeftMarginOffset(4);
+    f->setReadOnly(true);
+    f->setRightMarginAtPixel(400);
+    f->setTextFont(QStringLiteral("System"));
+    f->setEnableLineFoldings(true);
+    f->setSyntaxDefinition(xmlDefinition());
+    f->setIgnoreRepaint(false);
+    f->resize(800, 600);
+    return f;
+}
+
+// Our control by the harness's method: open = Text(QString::fromUtf8) + show + grab; full
+// highlight = from the end of Text to HighlightingComplete (event loop running) + grab.
+void oursAsHarness(std::unique_ptr<QWidget>& w, double& open, double& hl, long& rssOpen)
+{
+    const QByteArray bytes = fileBytes();
+    auto f = viewerField();
+    QElapsedTimer t;
+    t.start();
+    f->setText(QString::fromUtf8(bytes));
+    const double textSet = t.nsecsElapsed() / 1e6;
+    f->show();
+    f->grab();
+    open = t.nsecsElapsed() / 1e6;
+    rssOpen = rssKiB();
+    QEventLoop loop;
+    QObject::connect(f.get(), &editor::ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (f->HighLighterTaskBusy())
+        loop.exec();
+    f->grab();
+    hl = t.nsecsElapsed() / 1e6 - textSet;
+    w = std::move(f);
+}
+
 // Runs one candidate in this process and prints "key=value" figures.
 int runChild(const QString& kind)
 {
@@ -390,7 +439,11 @@ int runChild(const QString& kind)
     std::unique_ptr<Storage> ours;
     std::unique_ptr<QTextDocument> doc;
     std::unique_ptr<QWidget> w;
-    if (kind == QLatin1String("ours")) {
+    if (kind == QLatin1String("view")) {
+        long rssOpen = 0;
+        oursAsHarness(w, open, hl, rssOpen);
+        std::printf("rss_after_open_MiB=%.1f ", (rssOpen - rss0) / 1024.0);
+    } else if (kind == QLatin1String("ours")) {
         ours = std::make_unique<Storage>();
         ours->buffer.setText(QString::fromUtf8(bytes));
         ours->table.setText(ours->buffer.Length());
@@ -486,6 +539,24 @@ void childBench(benchmark::State& state, const char* kind, const char* name)
 }
 
 void BM_Memory_Ours(benchmark::State& s) { childBench(s, "ours", "ours"); }
+void BM_Harness_OursView(benchmark::State& s) { childBench(s, "view", "ours view"); }
+
+// Open and first paint of our control, in this process.
+void BM_Ours_ViewOpenAndFirstPaint(benchmark::State& state)
+{
+    const QByteArray bytes = fileBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = viewerField();
+        state.ResumeTiming();
+        f->setText(QString::fromUtf8(bytes));
+        f->show();
+        benchmark::DoNotOptimize(f->grab());
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
 void BM_Memory_TextDocument(benchmark::State& s) { childBench(s, "textdocument", "textdocument"); }
 void BM_Harness_PlainTextEdit(benchmark::State& s) { childBench(s, "plain", "plain"); }
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -527,6 +598,14 @@ const char* const kXmlDefinition = R"def(<?xml version="1.0" encoding="UTF-8"?>
 	</contexts>
 </highlightDefinition>
 )def";
+
+std::shared_ptr<editor::HighlightDefinition> xmlDefinition()
+{
+    auto definition = std::make_shared<editor::HighlightDefinition>();
+    if (!definition->LoadFromXml(QString::fromUtf8(kXmlDefinition)))
+        std::abort();
+    return definition;
+}
 
 // Time from the start of a full run to HighlightingComplete with the event loop running,
 // and the largest gap between ticks of a 1 ms timer on this thread meanwhile.
@@ -604,6 +683,8 @@ BENCHMARK(BM_Scintilla_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchma
 #endif
 BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Ours_FullHighlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_ViewOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Harness_OursView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_TextDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -647,6 +728,16 @@ int main(int argc, char** argv)
     std::printf("  type + look-up p99    ours %8.2f us (goal <= 20)  QTextDocument %8.2f us  Scintilla %8.2f us  ratios %s / %s\n", key,
                 get("textdocument key p99 us"), get("scintilla key p99 us"), qPrintable(ratio(key, get("textdocument key p99 us"))),
                 qPrintable(ratio(key, get("scintilla key p99 us"))));
+    const double viewOpen = get("BM_Ours_ViewOpenAndFirstPaint ms");
+    std::printf("  control open + first paint ours %8.1f ms in process, %8.1f ms by the harness (goal <= 200)  QPlainTextEdit %8.1f ms  "
+                "QScintilla %8.1f ms  ratios %s / %s\n",
+                viewOpen, get("ours view open_ms"), get("plain open_ms"), get("qsci open_ms"),
+                qPrintable(ratio(get("ours view open_ms"), get("plain open_ms"))), qPrintable(ratio(get("ours view open_ms"), get("qsci open_ms"))));
+    std::printf("  control memory        ours %8.1f MiB (goal <= 110)  QPlainTextEdit %8.1f MiB  QScintilla %8.1f MiB  ratios %s / %s\n",
+                get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"), get("qsci rss_delta_MiB"),
+                qPrintable(ratio(get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"))),
+                qPrintable(ratio(get("ours view rss_delta_MiB"), get("qsci rss_delta_MiB"))));
+    std::printf("  control full highlight ours %8.1f ms (from the end of Text to HighlightingComplete + grab)\n", get("ours view full_highlight_ms"));
     std::printf("  harness keystroke     QPlainTextEdit %8.2f ms  QScintilla %8.2f ms\n", get("plain keystroke_ms"), get("qsci keystroke_ms"));
     const double mem = get("ours rss_delta_MiB");
     std::printf("  memory after load     ours %8.1f MiB (goal <= 80)  QTextDocument %8.1f MiB  Scintilla %8.1f MiB  ratios %s / %s\n", mem,

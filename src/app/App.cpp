@@ -4,6 +4,7 @@
 #include "app/AppErrors.h"
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -16,8 +17,10 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "dialogs/win_XML_display.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "xml/XMLOperation.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -32,6 +35,12 @@
 #include <unistd.h>
 
 namespace {
+
+AppXmlViewerHost& xmlViewerHost()
+{
+    static AppXmlViewerHost host;
+    return host;
+}
 
 QtMessageHandler g_previousHandler = nullptr;
 thread_local bool g_inHandler = false;
@@ -154,6 +163,8 @@ App::App(int& argc, char** argv)
     DialogHosting::install(dialogHost_.get());
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
     UpdateWindowHosting::install(updateHost_.get());
+    XmlViewerHosting::install(&xmlViewerHost());
+    XMLOperation::setPreview(&win_XML_display::preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();
@@ -170,6 +181,8 @@ App::~App()
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);
     UpdateWindowHosting::install(nullptr);
+    XMLOperation::setPreview(nullptr);
+    XmlViewerHosting::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();

@@ -5,6 +5,7 @@
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/win_About.h"
+#include "dialogs/win_attachement_review.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
@@ -31,6 +32,12 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
     menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_LoadXMLfromDB"), [] {
+        win_attachement_review* w = win_attachement_review::instance();
+        w->show();
+        w->raise();
+        return true;
+    });
     // Move Times: the two runs of the item's name.
     for (const char* runs : {"1_to_2", "2_to_1", "1_to_3", "2_to_3", "3_to_1", "3_to_2"}) {
         const QString from = QString(QLatin1Char(runs[0]));

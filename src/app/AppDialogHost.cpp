@@ -7,13 +7,18 @@
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
-namespace {
-win_mainwindow& main()
+win_mainwindow& AppDialogHost::mainWindow()
 {
     win_mainwindow* w = win_mainwindow::instance();
     if (!w)
         throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
     return *w;
+}
+
+namespace {
+win_mainwindow& main()
+{
+    return AppDialogHost::mainWindow();
 }
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/DialogHost.h"
 
 class App;
+class win_mainwindow;
 
 class AppDialogHost : public DialogHost {
 public:
@@ -15,6 +16,8 @@ public:
     qint64 loading() const override;
     void setLoading(qint64 value) override;
     bool openUrl(const QUrl& url) override;
+    // The main window; throws a NilObjectException while there is none.
+    static win_mainwindow& mainWindow();
 
 private:
     class App& app_; // its desktop services may be replaced

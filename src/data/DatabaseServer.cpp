@@ -14,6 +14,7 @@
 #include "services/Config.h"
 #include "services/Season.h"
 #include "services/ErrorHook.h"
+#include "services/XmlSupport.h"
 
 #include <QDate>
 #include <QDir>
@@ -442,9 +443,12 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
 
         QString sql = QStringLiteral(
             "SELECT a.Recid,a.Sectorcode,a.Racecodex,b.Returnpath,b.Subject,"
-            "DATE_FORMAT(b.Datereceived,'%d.%m.%Y') AS Datereceived,b.Timereceived,a.Content,a.Comments,"
+            "DATE_FORMAT(b.Datereceived,'%d.%m.%Y') AS Datereceived,b.Timereceived,"
+            "IF(LENGTH(a.Content) > ") + QString::number(XmlSupport::maxDocumentSize) + QStringLiteral(
+            ",'',a.Content) AS Content,a.Comments,"
             "a.Mailid,IF(a.Comments LiKE '%Error%',1,IF(a.Comments LiKE '%Warning%',2,"
-            "IF(a.Comments LiKE '%Information%',3,0))) AS Status FROM M_inmail_att a INNER Join M_inmail_nve b "
+            "IF(a.Comments LiKE '%Information%',3,0))) AS Status,LENGTH(a.Content) AS Contentbytes "
+            "FROM M_inmail_att a INNER Join M_inmail_nve b "
             "ON a.Mailid = b.Recid WHERE a.Filetype = 'RS' AND a.Seasoncode = ? ");
         QVariantList values = {numberValue(leadingNumber(Season::GetCurrentseason()))};
         if (!sectorcode.isEmpty()) {
@@ -477,10 +481,17 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
             return false;
         }
         const qsizetype recid = rows.column(QStringLiteral("Recid"));
+        const qsizetype bytes = rows.column(QStringLiteral("Contentbytes"));
         for (qsizetype r = 0; r < rows.rowCount(); ++r) {
             OrderedMap entry;
             for (qsizetype c = 0; c < rows.columns.size(); ++c)
-                entry.insert(rows.columns.at(c), rows.text(r, c));
+                if (c != bytes)
+                    entry.insert(rows.columns.at(c), rows.text(r, c));
+            // A report file larger than any report stays on the server.
+            if (rows.text(r, bytes).toLongLong() > XmlSupport::maxDocumentSize)
+                logTo(*this, 1, source,
+                      QStringLiteral("Report file ") + rows.text(r, recid) + QStringLiteral(" not fetched: ")
+                          + rows.text(r, bytes) + QStringLiteral(" bytes"));
             attachementlist.insert(rows.text(r, recid), QVariant::fromValue(entry));
         }
         return true;

@@ -108,6 +108,9 @@ void LineManager::clear()
     ids.clear();
     flags.clear();
     indents.clear();
+    blockIds.clear();
+    blockStates.assign(1, BlockState{});
+    blockStateIndex.clear();
     records.clear();
     wordsLru.clear();
     wordsIndex.clear();
@@ -151,6 +154,7 @@ void LineManager::setText(qint64 textLength)
     flags.assign(std::move(fl));
     ids.assign(std::move(id));
     indents.assign(std::vector<qint32>(n, 0));
+    blockIds.assign(std::vector<quint32>(n, 0));
     if (!first.isEmpty())
         mLineEnding = first;
     if (!longer.empty()) {
@@ -403,6 +407,7 @@ void LineManager::eraseLines(qint64 from, qint64 count)
     ids.erase(from, count);
     flags.erase(from, count);
     indents.erase(from, count);
+    blockIds.erase(from, count);
 }
 
 void LineManager::markDirtyOnLengthChange(qint64 line, qint64 oldLength)
@@ -480,9 +485,32 @@ void LineManager::dropWords(quint32 id)
     wordsIndex.erase(it);
 }
 
+void LineManager::setBlock(qint64 line, const BlockState& block)
+{
+    if (block.empty()) {
+        blockIds.set(line, 0);
+        return;
+    }
+    auto key = std::make_tuple(block.stateIn, block.stateOut, block.blockIndent, block.startRule, block.endRule);
+    auto it = blockStateIndex.find(key);
+    if (it == blockStateIndex.end()) {
+        it = blockStateIndex.emplace(std::move(key), static_cast<quint32>(blockStates.size())).first;
+        blockStates.push_back(block);
+    }
+    blockIds.set(line, it->second);
+}
+
+void LineManager::dropAllWords()
+{
+    wordsLru.clear();
+    wordsIndex.clear();
+    for (qint64 i = 0; i < Count(); ++i)
+        setFlag(i, kHighlighted, false);
+}
+
 std::size_t LineManager::memoryBytes() const
 {
-    return starts.memoryBytes() + ids.memoryBytes() + flags.memoryBytes() + indents.memoryBytes()
+    return starts.memoryBytes() + ids.memoryBytes() + flags.memoryBytes() + indents.memoryBytes() + blockIds.memoryBytes()
          + records.size() * (sizeof(Record) + 32);
 }
 
@@ -556,6 +584,7 @@ qint64 LineManager::makeLines(qint64 line, qint64 offset, qint64 length, qint64 
     if (indent < std::numeric_limits<qint32>::min() || indent > std::numeric_limits<qint32>::max())
         throw std::out_of_range("indent outside the line table's range");
     indents.insertValue(line, made, static_cast<qint32>(indent));
+    blockIds.insertValue(line, made, 0u);
     if (continuedFrom != -1) {
         for (qint64 k = 0; k < made; ++k)
             recordFor(line + k).continuedFrom = continuedFrom;
@@ -663,8 +692,8 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         if (const Record* r = record(line)) {
             saved.attributes = r->attributes;
             saved.continuedFrom = r->continuedFrom;
-            saved.block = r->block;
         }
+        saved.block = blockOf(line);
         const qint64 newLength = lineLength(line) - removed + chars;
         const qint64 indent = indents[line];
         RemoveLineSymbols(line, line);
@@ -675,12 +704,12 @@ void LineManager::replace(qint64 offset, qint64 length, QByteArrayView text, boo
         makeLines(line, lineOffset(line), newLength, indent, saved.continuedFrom, reindent);
         // The first new line takes over the replaced line's attributes and block state.
         flags.ref(line) = std::uint16_t((flags[line] & ~kAdopted) | saved.flags);
-        if (saved.attributes || saved.continuedFrom != -1 || !saved.block.empty()) {
+        if (saved.attributes || saved.continuedFrom != -1) {
             Record& r = recordFor(line);
             r.attributes = saved.attributes;
             r.continuedFrom = saved.continuedFrom;
-            r.block = saved.block;
         }
+        setBlock(line, saved.block);
         if (savedContext) {
             recordFor(line).context = savedContext;
             NotifyLineChangedRange(line, 1);
@@ -809,46 +838,40 @@ void TextLine::setIcon(const QImage& icon)
 
 qint64 TextLine::blockIndentation() const
 {
-    const auto* r = table->record(at());
-    return r ? r->block.blockIndent : 0;
+    return table->blockOf(at()).blockIndent;
 }
 
 QString TextLine::IndentationStateIn() const
 {
-    const auto* r = table->record(at());
-    return r ? r->block.stateIn : QString();
+    return table->blockOf(at()).stateIn;
 }
 
 QString TextLine::IndentationStateOut() const
 {
-    const auto* r = table->record(at());
-    return r ? r->block.stateOut : QString();
+    return table->blockOf(at()).stateOut;
 }
 
 const void* TextLine::BlockStartRule() const
 {
-    const auto* r = table->record(at());
-    return r ? r->block.startRule : nullptr;
+    return table->blockOf(at()).startRule;
 }
 
 const void* TextLine::BlockEndRule() const
 {
-    const auto* r = table->record(at());
-    return r ? r->block.endRule : nullptr;
+    return table->blockOf(at()).endRule;
 }
 
 bool TextLine::isBlockStart(const void* rule) const
 {
     const qint64 i = at();
-    const auto* r = table->record(i);
-    return (table->flags[i] & LineManager::kBlockStart) && r && r->block.blockIndent != 0 && (!rule || rule == r->block.startRule);
+    const LineManager::BlockState& b = table->blockOf(i);
+    return (table->flags[i] & LineManager::kBlockStart) && b.blockIndent != 0 && (!rule || rule == b.startRule);
 }
 
 bool TextLine::isBlockEnd(const void* rule) const
 {
     const qint64 i = at();
-    const auto* r = table->record(i);
-    return (table->flags[i] & LineManager::kBlockEnd) && (!rule || (r && rule == r->block.endRule));
+    return (table->flags[i] & LineManager::kBlockEnd) && (!rule || rule == table->blockOf(i).endRule);
 }
 
 bool TextLine::ChangedIndentStateAndReset()
@@ -862,11 +885,10 @@ bool TextLine::ChangedIndentStateAndReset()
 void TextLine::UpdateIndentationState(const BlockRuleSource* definition, const QString& stateIn, const QString& lineText)
 {
     const qint64 i = at();
-    LineManager::BlockState b = table->record(i) ? table->record(i)->block : LineManager::BlockState{};
+    LineManager::BlockState b = table->blockOf(i);
     bool changed = false;
     auto store = [&] {
-        table->recordFor(i).block = b;
-        table->dropRecordIfEmpty(i);
+        table->setBlock(i, b);
         if (changed)
             table->setFlag(i, LineManager::kChangedIndentState, true);
     };

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +82,8 @@ public:
     qint64 LastLineForIndentation() const { return mLastLineForIndentation; }
     void clearDirtyLines();
     void MarkAllLinesAsChanged();
+    // Drops every line's kept segments (a new definition colours them anew).
+    void dropAllWords();
 
     // One recursive lock for the table's whole life; take it with LinesLock.
     QRecursiveMutex& linesLock() { return mLinesLock; }
@@ -133,8 +137,7 @@ private:
         std::shared_ptr<SymbolTable> symbols;
         HighlightContext* context = nullptr;
         qint64 continuedFrom = -1;
-        BlockState block;
-        bool empty() const { return !attributes && !symbols && !context && continuedFrom == -1 && block.empty(); }
+        bool empty() const { return !attributes && !symbols && !context && continuedFrom == -1; }
     };
     // A line's segments and placeholders, kept for recently used lines.
     struct Cut {
@@ -160,6 +163,9 @@ private:
     Record* record(qint64 line);
     Record& recordFor(qint64 line);
     void dropRecordIfEmpty(qint64 line);
+    // Block states are shared: a line keeps the index of its state (0 = none).
+    const BlockState& blockOf(qint64 line) const { return blockStates[blockIds[line]]; }
+    void setBlock(qint64 line, const BlockState& block);
     void eraseLines(qint64 from, qint64 count);
     void markDirtyOnLengthChange(qint64 line, qint64 oldLength);
     std::vector<Piece> split(qint64 offset, qint64 length, QByteArray* firstDelimiter) const;
@@ -176,6 +182,9 @@ private:
     SplitVector<quint32> ids;            // stable line ids, unique within a generation
     SplitVector<std::uint16_t> flags;
     SplitVector<qint32> indents;
+    SplitVector<quint32> blockIds;
+    std::vector<BlockState> blockStates{BlockState{}};
+    std::map<std::tuple<QString, QString, qint64, const void*, const void*>, quint32> blockStateIndex;
     std::unordered_map<quint32, Record> records;
     // Segments of the lines used most recently, by line id, newest first.
     static constexpr std::size_t kWordsKept = 2000;

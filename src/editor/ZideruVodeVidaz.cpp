@@ -1,0 +1,1307 @@
+#include "ZideruVodeVidaz.h"
+
+#include "EditFieldGlobals.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor {
+
+namespace G = EditFieldGlobals;
+
+QSet<ZideruVodeVidaz*> ZideruVodeVidaz::gWeakCEFs;
+ZideruVodeVidaz* ZideruVodeVidaz::gCurrentFocusedField = nullptr;
+
+namespace {
+
+constexpr qint64 kFoldingLineLimit = 15000;
+
+QColor qc(Color c) { return G::toQColor(c); }
+
+// Undoes a suspension and the loading flag when a load fails half-way.
+template <typename F>
+struct OnExit {
+    F f;
+    bool armed = true;
+    ~OnExit()
+    {
+        if (armed)
+            f();
+    }
+};
+
+} // namespace
+
+ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
+{
+    gWeakCEFs.insert(this);
+    mIgnoreRepaintCount = 1;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+ZideruVodeVidaz::~ZideruVodeVidaz()
+{
+    if (!mWindowIsClosing) {
+        MessageCenter::unregisterReceiver(this);
+        StopHighlighter();
+        caretBlinker.reset();
+        if (gCurrentFocusedField == this)
+            gCurrentFocusedField = nullptr;
+        mWindowIsClosing = true;
+    }
+    mHighlighter.reset();
+    mLines.reset();
+    gWeakCEFs.remove(this);
+}
+
+// ---- companions ----------------------------------------------------------------------------
+
+GapBuffer& ZideruVodeVidaz::TextStorage()
+{
+    if (!mTextstorage) {
+        mTextstorage = std::make_unique<GapBuffer>();
+        caretBlinker = std::make_unique<QTimer>();
+        caretBlinker->setInterval(500);
+        // The tick flips the blink phase; painting only reads it.
+        QObject::connect(caretBlinker.get(), &QTimer::timeout, this, [this] {
+            mCaretState = !mCaretState;
+            RedrawCaret();
+        });
+    }
+    return *mTextstorage;
+}
+
+LineManager& ZideruVodeVidaz::lines()
+{
+    if (!mLines) {
+        GapBuffer& storage = TextStorage();
+        mLines = std::make_unique<LineManager>(storage, mTabwidth);
+        MessageCenter::registerForMessage(this, mLines.get());
+    }
+    return *mLines;
+}
+
+QString ZideruVodeVidaz::Text()
+{
+    GapBuffer& s = TextStorage();
+    return QString::fromUtf8(s.getText(0, s.Length()));
+}
+
+QString ZideruVodeVidaz::Text(qint64 offset, qint64 length)
+{
+    if (offset < 0 || length <= 0)
+        return {};
+    return QString::fromUtf8(TextStorage().getText(offset, length));
+}
+
+void ZideruVodeVidaz::setText(const QString& text)
+{
+    loadText([&](GapBuffer& s) { s.setText(text); });
+}
+
+void ZideruVodeVidaz::setTextUtf8(const QByteArray& utf8)
+{
+    loadText([&](GapBuffer& s) { s.setTextUtf8(utf8); });
+}
+
+void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
+{
+    StopHighlighter();
+    LineManager& table = lines();
+    LinesLock lock(table);
+    mLoadingDocument = true;
+    setIgnoreRepaint(true);
+    auto restore = [this] {
+        setIgnoreRepaint(false);
+        mLoadingDocument = false;
+    };
+    OnExit<decltype(restore)> onFailure{restore};
+    mCaretline = 0;
+    changeSelection(0, 0, false);
+    mModifiedlines.Clear();
+    fill(TextStorage());
+    table.setText(TextStorage().Length());
+    if (table.Count() > kFoldingLineLimit) {
+        if (mEnablelinefoldings)
+            enableLineFoldingSetting = true;
+        setEnableLineFoldings(false);
+    } else if (enableLineFoldingSetting) {
+        setEnableLineFoldings(true);
+    }
+    rowsChanged();
+    mlineNumOffset = 0;
+    mLongestDirty = true;
+    emit TextChanged();
+    Highlight();
+    InvalidateAllLines();
+    onFailure.armed = false;
+    restore();
+    Redraw(false);
+}
+
+// ---- colouring -------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
+{
+    StopHighlighter();
+    mHighlighter.reset();
+    mSyntaxDefinition = std::move(definition);
+    if (mLines) {
+        LinesLock lock(*mLines);
+        mLines->dropAllWords();
+    }
+    if (mSyntaxDefinition)
+        Highlight();
+    else
+        emit HighlightingComplete();
+    mLongestDirty = true;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::Highlight()
+{
+    if (!mSyntaxDefinition)
+        return;
+    LineManager& table = lines();
+    if (!mHighlighter) {
+        mHighlighter = std::make_unique<LineHighlighter>(table, mSyntaxDefinition);
+        connect(mHighlighter.get(), &LineHighlighter::linesHighlighted, this, &ZideruVodeVidaz::onLinesHighlighted);
+        connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::HighlightingComplete);
+    }
+    {
+        LinesLock lock(table);
+        mHighlighter->restart();
+    }
+    mHighlighter->start();
+}
+
+void ZideruVodeVidaz::StopHighlighter()
+{
+    if (mHighlighter)
+        mHighlighter->stop();
+}
+
+void ZideruVodeVidaz::onLinesHighlighted(qint64 first, qint64 last)
+{
+    if (!mLines)
+        return;
+    LinesLock lock(*mLines);
+    // Lines on screen were coloured from what their neighbours held then: colour them again.
+    const qint64 from = std::max(first, mVisibleLineRange.Offset());
+    const qint64 to = std::min({last, mVisibleLineRange.EndOffset() - 1, mLines->Count() - 1});
+    for (qint64 i = from; i <= to; ++i) {
+        mLines->getLine(i).InvalidateWords();
+        InvalidateLine(i);
+    }
+    if (from <= to)
+        Redraw(false);
+}
+
+std::map<qint64, std::shared_ptr<SymbolTable>> ZideruVodeVidaz::CurrentDocumentSymbols()
+{
+    std::map<qint64, std::shared_ptr<SymbolTable>> out;
+    LineManager& table = lines();
+    LinesLock lock(table);
+    for (qint64 i = 0; i < table.Count(); ++i) {
+        if (auto s = table.getLine(i).LineSymbols())
+            out.emplace(i, std::move(s));
+    }
+    return out;
+}
+
+void ZideruVodeVidaz::ensureWords(const TextLine& line)
+{
+    if (!line.words().empty() || line.Length() == 0)
+        return;
+    TextLine l = line;
+    const qint64 index = l.index();
+    if (mSyntaxDefinition) {
+        HighlightContext* incoming = index > 0 ? mLines->getLine(index - 1).Context() : nullptr;
+        l.Highlight(mSyntaxDefinition.get(), TextStorage(), incoming, mSyntaxDefinition->DefaultColor());
+    } else {
+        l.ParseLine(TextStorage(), TextColor());
+    }
+}
+
+// ---- messages --------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::receiveMessage(Message& message)
+{
+    if (!mLines || message.MessageType() != mLines.get())
+        return;
+    switch (message.Info(1).toLongLong()) {
+    case 1:
+        rowsChanged();
+        mlineNumOffset = 0;
+        if (!mLoadingDocument)
+            emit LineCountChanged(mLines->Count());
+        break;
+    case 2: {
+        const qint64 first = message.Info(2).toLongLong(), count = message.Info(3).toLongLong();
+        if (count > 256) {
+            InvalidateAllLines();
+        } else {
+            for (qint64 i = first; i < first + count; ++i)
+                InvalidateLine(i);
+        }
+        break;
+    }
+    case 3:
+        mLongestDirty = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- colours ---------------------------------------------------------------------------------
+
+Color ZideruVodeVidaz::getCurrentModeColor(const QString& key)
+{
+    const bool dark = G::IsDarkMode();
+    auto& own = dark ? mDarkModeColors : mBrightModeColors;
+    auto& other = dark ? mBrightModeColors : mDarkModeColors;
+    auto it = own.find(key);
+    if (it != own.end()) {
+        if (auto* c = std::get_if<Color>(&it->second))
+            return *c;
+        if (auto* p = std::get_if<ColorReturningProc>(&it->second)) {
+            const Color c = (*p)();
+            it->second = c;
+            return c;
+        }
+    }
+    Color base = 0;
+    auto o = other.find(key);
+    if (o != other.end()) {
+        if (auto* c = std::get_if<Color>(&o->second))
+            base = *c;
+        else if (auto* p = std::get_if<ColorReturningProc>(&o->second))
+            base = (*p)();
+    }
+    const Color derived = dark ? G::AdjustColorForDarkMode(base) : G::InvertedModeColor(base);
+    own[key] = derived;
+    return derived;
+}
+
+void ZideruVodeVidaz::setBrightModeColor(Color c, const QString& key)
+{
+    QString k = key;
+    const qsizetype at = k.indexOf(QLatin1String(".Set"));
+    if (at >= 0)
+        k.replace(at, 4, QStringLiteral(".Get"));
+    mBrightModeColors[k] = c;
+    if (!G::SupportDarkMode())
+        return;
+    if (G::IsDarkMode())
+        mDarkModeColors[k] = k == QLatin1String("ZideruVodeVidaz.BackColor.Get") ? Color(0x171717) : G::AdjustColorForDarkMode(c);
+    else
+        mDarkModeColors[k] = std::monostate{};
+}
+
+void ZideruVodeVidaz::setColorProvider(ColorReturningProc provider, const QString& key)
+{
+    QString k = key;
+    const qsizetype at = k.indexOf(QLatin1String(".Set"));
+    if (at >= 0)
+        k.replace(at, 4, QStringLiteral(".Get"));
+    mBrightModeColors[k] = provider;
+    mDarkModeColors[k] = provider;
+}
+
+#define RS_COLOUR_SETTER(Name, Body)                                                   \
+    void ZideruVodeVidaz::set##Name(Color c)                                           \
+    {                                                                                  \
+        setBrightModeColor(c, QStringLiteral("ZideruVodeVidaz." #Name ".Set"));        \
+        Body;                                                                          \
+    }
+
+RS_COLOUR_SETTER(BackColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(BorderColor, Redraw(false))
+RS_COLOUR_SETTER(CaretColor, Redraw(false))
+RS_COLOUR_SETTER(DirtyLinesColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(GutterBackgroundColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(GutterSeparationLineColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(LineNumbersColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(TextColor, InvalidateAllLines(); Redraw(false))
+#undef RS_COLOUR_SETTER
+
+void ZideruVodeVidaz::setBracketHighlightColor(Color c)
+{
+    setBrightModeColor(c == 0 ? Color(0xFFFF00) : c, QStringLiteral("ZideruVodeVidaz.BracketHighlightColor.Set"));
+}
+
+void ZideruVodeVidaz::setTextSelectionColor(Color c)
+{
+    setBrightModeColor(c == 0 ? G::systemHighlightColor() : c, QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Set"));
+}
+
+// ---- repaint ---------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::setIgnoreRepaint(bool on)
+{
+    if (on) {
+        ++mIgnoreRepaintCount;
+        return;
+    }
+    qint64 n = mIgnoreRepaintCount.load();
+    while (n > 0 && !mIgnoreRepaintCount.compare_exchange_weak(n, n - 1)) {
+    }
+}
+
+void ZideruVodeVidaz::Redraw(bool force)
+{
+    if (IgnoreRepaint() && !force)
+        return;
+    setIgnoreRepaint(false);
+    mRedrawEverything = true;
+    redrawThreadSafe();
+}
+
+void ZideruVodeVidaz::redrawThreadSafe()
+{
+    if (QThread::currentThread() == thread()) {
+        update();
+        return;
+    }
+    // From another thread: one hand-over to this thread until it has run.
+    if (!mRedrawPosted.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { redrawNow(); }, Qt::QueuedConnection);
+}
+
+void ZideruVodeVidaz::redrawNow()
+{
+    mRedrawPosted = false;
+    update();
+}
+
+void ZideruVodeVidaz::RedrawCaret()
+{
+    if (IgnoreRepaint() || mWindowIsClosing)
+        return;
+    qint64 top = mscrollPosition;
+    if (mEnablelinefoldings)
+        top = lineOfRow(top);
+    if (mCaretline < top || top + mVisibleLineRange.Length() < mCaretline)
+        return;
+    mRedrawCaret = true;
+    redrawThreadSafe();
+}
+
+void ZideruVodeVidaz::InvalidateLine(qint64 lineNumber)
+{
+    std::lock_guard<std::mutex> lock(mMarks);
+    if (lineNumber < 0)
+        fullRefresh = true;
+    invalidLines.insert(lineNumber);
+}
+
+void ZideruVodeVidaz::enableBlinker(bool on)
+{
+    if (!caretBlinker)
+        return;
+    if (on && !mReadOnly) {
+        caretBlinker->start();
+        mCaretState = true;
+    } else {
+        caretBlinker->stop();
+        mCaretState = false;
+    }
+}
+
+// ---- options ---------------------------------------------------------------------------------
+
+#define RS_FLAG_SETTER(Name, member, Extra)                                            \
+    void ZideruVodeVidaz::set##Name(bool on)                                           \
+    {                                                                                  \
+        member = on;                                                                   \
+        Extra;                                                                         \
+        InvalidateAllLines();                                                          \
+        Redraw(false);                                                                 \
+    }
+
+RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mlineNumOffset = 0)
+RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongestDirty = true)
+RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
+RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
+RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
+RS_FLAG_SETTER(EnableLineFoldings, mEnablelinefoldings, mlineNumOffset = 0; rowsChanged())
+RS_FLAG_SETTER(IndentVisually, mIndentVisually, mLongestDirty = true)
+#undef RS_FLAG_SETTER
+
+void ZideruVodeVidaz::setReadOnly(bool on)
+{
+    mReadOnly = on;
+    if (on)
+        enableBlinker(false);
+}
+
+void ZideruVodeVidaz::setTextFont(const QString& name)
+{
+    mTextFont = name;
+    mTextHeight = 0;
+    mLongestDirty = true;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setFontSize(qint64 size)
+{
+    mFontSize = size;
+    mTextHeight = 0;
+    mLongestDirty = true;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setLineNumbersTextFont(const QString& name)
+{
+    mLinenumberstextfont = name;
+    mlineNumOffset = 0;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setLineNumbersFontSize(qint64 size)
+{
+    mLinenumbersFontSize = size;
+    mlineNumOffset = 0;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setTabWidth(qint64 width)
+{
+    mTabwidth = width;
+    if (mLines) {
+        LinesLock lock(*mLines);
+        mLines->setTabWidth(width);
+    }
+    mLongestDirty = true;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setLeftMarginOffset(qint64 px)
+{
+    mLeftMarginOffset = px;
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setRightMarginAtPixel(qint64 px)
+{
+    mRightmargin = px;
+    Redraw(false);
+}
+
+// ---- fonts and metrics -----------------------------------------------------------------------
+
+QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
+{
+    QFont f;
+    if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("smallSystem"), Qt::CaseInsensitive) == 0)
+        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    else
+        f = QFont(name);
+    f.setPointSizeF(size > 0 ? double(size) : 12.0);
+    // Sums of measured pieces then equal the drawn width.
+    f.setKerning(false);
+    return f;
+}
+
+QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const
+{
+    QFont f = resolveFont(mTextFont, mFontSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+QFont ZideruVodeVidaz::lineNumbersFont() const { return resolveFont(mLinenumberstextfont, mLinenumbersFontSize); }
+
+double ZideruVodeVidaz::measureText(const QString& s, bool bold, bool italic, bool underline)
+{
+    if (s.isEmpty())
+        return 0;
+    return QFontMetricsF(textFont(bold, italic, underline)).horizontalAdvance(s);
+}
+
+double ZideruVodeVidaz::TextHeight()
+{
+    if (mTextHeight == 0)
+        mTextHeight = qint64(QFontMetricsF(textFont()).height());
+    return double(mTextHeight + 1);
+}
+
+qint64 ZideruVodeVidaz::FoldingOffset() { return mEnablelinefoldings ? BlockStartImage().width() + 2 : 0; }
+
+qint64 ZideruVodeVidaz::LineNumOffset()
+{
+    if (!mDisplayLineNumbers)
+        return 0;
+    if (mlineNumOffset != 0)
+        return mlineNumOffset;
+    QFont f = lineNumbersFont();
+    f.setBold(true);
+    mlineNumOffset = qint64(QFontMetricsF(f).horizontalAdvance(QString::number(lines().Count())) + 10);
+    if (mEnablelinefoldings)
+        mlineNumOffset += BlockStartImage().width() + 2;
+    return mlineNumOffset;
+}
+
+qint64 ZideruVodeVidaz::MaxVisibleLines()
+{
+    if (QThread::currentThread() != thread())
+        return mMaxVisibleLines;
+    mMaxVisibleLines = qint64(std::min(double(height()) / TextHeight(), double(lines().Count())));
+    return mMaxVisibleLines;
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::rowOfLine(qint64 line)
+{
+    if (!mEnablelinefoldings)
+        return line;
+    invisibleLines();
+    const auto it = std::upper_bound(mVisibleLines.begin(), mVisibleLines.end(), line);
+    return std::max<qint64>(0, qint64(it - mVisibleLines.begin()) - 1);
+}
+
+qint64 ZideruVodeVidaz::lineOfRow(qint64 row)
+{
+    if (!mEnablelinefoldings)
+        return row;
+    invisibleLines();
+    if (row < 0)
+        return row;
+    if (row >= qint64(mVisibleLines.size()))
+        return lines().Count() + (row - qint64(mVisibleLines.size()));
+    return mVisibleLines[std::size_t(row)];
+}
+
+qint64 ZideruVodeVidaz::invisibleLines()
+{
+    if (!mEnablelinefoldings)
+        return 0;
+    LineManager& table = lines();
+    if (!mRowsValid) {
+        LinesLock lock(table);
+        mVisibleLines.clear();
+        for (qint64 i = 0; i < table.Count(); ++i) {
+            if (table.getLine(i).visible())
+                mVisibleLines.push_back(i);
+        }
+        mRowsValid = true;
+    }
+    return table.Count() - qint64(mVisibleLines.size());
+}
+
+void ZideruVodeVidaz::foldLines(qint64 first, qint64 last)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (first < 0 || last <= first || last >= table.Count())
+        return;
+    table.getLine(first).setFolded(true);
+    for (qint64 i = first + 1; i <= last; ++i)
+        table.getLine(i).setVisible(false);
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::unfoldLine(qint64 first)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (first < 0 || first >= table.Count() || !table.getLine(first).folded())
+        return;
+    table.getLine(first).setFolded(false);
+    for (qint64 i = first + 1; i < table.Count() && !table.getLine(i).visible(); ++i)
+        table.getLine(i).setVisible(true);
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+// ---- measuring and coordinates ---------------------------------------------------------------
+
+QString ZideruVodeVidaz::segmentText(const TextLine& line, const TextSegment& segment)
+{
+    switch (segment.Type) {
+    case TextSegment::Space:
+        return QStringLiteral(" ");
+    case TextSegment::Tab:
+        return line.TABCHAR();
+    case TextSegment::Delimiter:
+        return mDisplayInvisibleCharacters ? QStringLiteral(" ") : QString();
+    case TextSegment::Placeholder: {
+        const auto& p = static_cast<const TextPlaceholder&>(segment);
+        return QStringLiteral("  ") + Text(line.Offset() + p.textRange.Offset(), p.textRange.Length()) + QStringLiteral("  ");
+    }
+    default:
+        return Text(line.Offset() + segment.Offset(), segment.Length());
+    }
+}
+
+float ZideruVodeVidaz::TextWidth(const TextLine& line, qint64 chars)
+{
+    if (chars == 0)
+        return 0;
+    if (chars < 0)
+        chars = line.Length();
+    ensureWords(line);
+    const Segments words = line.words();
+    if (words.empty())
+        return float(measureText(Text(line.Offset(), line.Length()), false, false, false));
+    float total = 0;
+    for (const auto& segment : words) {
+        qint64 n = segment->Length();
+        QString s;
+        if (segment->Type == TextSegment::Text && chars < segment->Offset() + segment->Length()) {
+            n = chars - segment->Offset();
+            s = Text(line.Offset() + segment->Offset(), n);
+        }
+        if (segment->lastFont != mTextFont || segment->lastSize != mFontSize)
+            segment->Width = -1;
+        if (segment->Width < 0 || n < segment->Length()) {
+            if (s.isNull())
+                s = segmentText(line, *segment);
+            total = float(total + measureText(s, segment->Bold, segment->Italic, segment->Underline));
+        } else {
+            total = float(total + segment->Width);
+        }
+        segment->lastFont = mTextFont;
+        segment->lastSize = mFontSize;
+        if (segment->Offset() + segment->Length() >= chars)
+            break;
+    }
+    return total;
+}
+
+qint64 ZideruVodeVidaz::offsetForXPos(const TextLine& line, qint64 x)
+{
+    LinesLock lock(lines());
+    if (mIndentVisually)
+        x -= line.VisualIndent(true);
+    if (x < 0)
+        x = 0;
+    ensureWords(line);
+    // Widths of segments painted in another font do not count for the search.
+    const Segments words = line.words();
+    for (const auto& s : words) {
+        if (s->Width < 0 || s->lastFont != mTextFont || s->lastSize != mFontSize) {
+            s->Width = measureText(segmentText(line, *s), s->Bold, s->Italic, s->Underline);
+            s->lastFont = mTextFont;
+            s->lastSize = mFontSize;
+        }
+    }
+    const auto segment = line.LocalSegmentForXPos(x);
+    qint64 i = segment ? segment->Offset() : 0;
+    qint64 result = 0;
+    if (const auto p = std::dynamic_pointer_cast<TextPlaceholder>(segment)) {
+        const qint64 left = qint64(TextWidth(line, i));
+        if (Dragging)
+            result = double(x) >= double(left) + p->Width / 2 ? p->Offset() + p->Length() : p->Offset();
+        else
+            result = p->Offset() + p->Length() / 2;
+    } else {
+        result = line.Length();
+        while (i <= line.Length()) {
+            const qint64 right = qint64(TextWidth(line, i));
+            if (x > right) {
+                ++i;
+                continue;
+            }
+            const QString c = line.CharToDisplayAt(TextStorage(), std::max<qint64>(i - 1, 0), mDisplayInvisibleCharacters);
+            const double half = double(qint64(measureText(c, segment && segment->Bold, segment && segment->Italic, segment && segment->Underline))) / 2;
+            result = double(right) - half > double(x) ? std::max<qint64>(i - 1, 0) : i;
+            break;
+        }
+    }
+    return line.Offset() + std::min(result, line.Length() - line.delimiterLength());
+}
+
+float ZideruVodeVidaz::XposForOffset(const TextLine& line, qint64 offset)
+{
+    const qint64 local = offset - line.Offset();
+    const float w = local < 0 ? TextWidth(line, -1) : TextWidth(line, local);
+    return w + float(mIndentVisually ? line.VisualIndent(true) : 0);
+}
+
+void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, double& x, double& y)
+{
+    XYAtCharPos(charPos, lines().getLineNumberForOffset(charPos, 0), x, y);
+}
+
+void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, qint64 lineNumber, double& x, double& y)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    const qint64 row = rowOfLine(lineNumber);
+    const qint64 top = qint64(double(row - mscrollPosition) * TextHeight());
+    const TextLine line = table.getLine(lineNumber);
+    if (line.isNull())
+        return;
+    x = double(qint64(double(mLeftMarginOffset + LineNumOffset() - mScrollPositionX) + double(XposForOffset(line, charPos))));
+    y = double(top) + TextHeight();
+}
+
+qint64 ZideruVodeVidaz::CharPosAtXY(qint64 x, qint64 y)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (table.Count() == 0)
+        return 0;
+    const qint64 row = mscrollPosition + qint64(std::floor(double(y) / TextHeight()));
+    const qint64 line = std::clamp<qint64>(lineOfRow(std::max<qint64>(row, 0)), 0, table.Count() - 1);
+    return offsetForXPos(table.getLine(line), x - LineNumOffset() - mLeftMarginOffset + mScrollPositionX);
+}
+
+// ---- scrolling -------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::setScrollPosition(qint64 row)
+{
+    changeScrollValues(mScrollPositionX, row);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setScrollPositionX(qint64 px)
+{
+    changeScrollValues(px, mscrollPosition);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::measureLongestLine()
+{
+    if (!mLongestDirty || !mLines)
+        return;
+    LinesLock lock(*mLines);
+    mLongestDirty = false;
+    if (mLines->Count() == 0) {
+        mLastLongestLinePixels = 0;
+        return;
+    }
+    const TextLine longest = mLines->getLine(std::clamp<qint64>(mLines->LongestLineIdx(), 0, mLines->Count() - 1));
+    const float px = XposForOffset(longest, -1);
+    lastLongestLineLength = longest.Length();
+    if (px != mLastLongestLinePixels) {
+        mLastLongestLinePixels = px;
+        emit MaxLineLengthChanged(px);
+    }
+}
+
+void ZideruVodeVidaz::changeScrollValues(qint64 horizontal, qint64 vertical)
+{
+    if (caretBlinker && caretBlinker->isActive())
+        caretBlinker->start();
+    bool handled = false, needsRedraw = false;
+    if (horizontal != mScrollPositionX) {
+        measureLongestLine();
+        const qint64 most = qint64(mLastLongestLinePixels) + LineNumOffset() + RightScrollMargin - width();
+        const qint64 h = std::clamp<qint64>(horizontal, 0, std::max<qint64>(most, 0));
+        if (h != mScrollPositionX) {
+            InvalidateAllLines();
+            mScrollPositionX = h;
+            if (horizontalSB)
+                horizontalSB->setValue(int(h));
+            else
+                needsRedraw = true;
+            emit HorizontalScrollValueChanged();
+            handled = true;
+        }
+    }
+    if (vertical != mscrollPosition) {
+        const qint64 most = lines().Count() - MaxVisibleLines() - invisibleLines();
+        const qint64 v = std::clamp<qint64>(vertical, 0, std::max<qint64>(most, 0));
+        if (v != mscrollPosition) {
+            InvalidateAllLines();
+            mscrollPosition = v;
+            if (verticalSB)
+                verticalSB->setValue(int(v));
+            else
+                needsRedraw = true;
+            emit VerticalScrollValueChanged();
+            handled = true;
+        }
+    }
+    if (handled)
+        emit ScrollValuesChanged();
+    if (needsRedraw)
+        Redraw(false);
+}
+
+void ZideruVodeVidaz::CalculateMaxHorizontalSB()
+{
+    if (!horizontalSB)
+        return;
+    measureLongestLine();
+    const qint64 excess = std::max<qint64>(0, qint64(mLastLongestLinePixels) + LineNumOffset() + RightScrollMargin - width());
+    horizontalSB->setEnabled(excess > 0);
+    horizontalSB->setRange(0, int(excess));
+    horizontalSB->setPageStep(excess > 0 ? width() : 0);
+    horizontalSB->setSingleStep(8);
+}
+
+void ZideruVodeVidaz::CalculateMaxVerticalSB()
+{
+    if (!verticalSB)
+        return;
+    const qint64 most = lines().Count() - MaxVisibleLines() - invisibleLines();
+    verticalSB->setRange(0, int(std::clamp<qint64>(most, 0, std::numeric_limits<int>::max())));
+    verticalSB->setPageStep(int(std::max<qint64>(MaxVisibleLines() - 1, 1)));
+}
+
+void ZideruVodeVidaz::SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical)
+{
+    if (horizontalSB)
+        horizontalSB->disconnect(this);
+    if (verticalSB)
+        verticalSB->disconnect(this);
+    horizontalSB = horizontal;
+    verticalSB = vertical;
+    if (horizontal)
+        connect(horizontal, &QScrollBar::valueChanged, this, [this](int v) { setScrollPositionX(v); });
+    if (vertical)
+        connect(vertical, &QScrollBar::valueChanged, this, [this](int v) { setScrollPosition(v); });
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
+}
+
+qint64 ZideruVodeVidaz::visibleAndHiddenLines() { return MaxVisibleLines() + invisibleLines(); }
+
+void ZideruVodeVidaz::ViewToCharPos(qint64 charPos) { ViewToCharPos(lines().getLineNumberForOffset(charPos, 0), charPos); }
+
+void ZideruVodeVidaz::ViewToCharPos(qint64 lineNumber, qint64 charPos)
+{
+    qint64 vertical = mscrollPosition;
+    qint64 horizontal = mScrollPositionX;
+    // In rows, so that lines hidden in folds do not count.
+    const qint64 row = rowOfLine(lineNumber);
+    if (row < mscrollPosition) {
+        vertical = row;
+    } else {
+        const qint64 span = MaxVisibleLines() - 1;
+        if (span > 0 && mscrollPosition < row - span)
+            vertical = row - span;
+    }
+    double x = 0, y = 0;
+    XYAtCharPos(charPos, lineNumber, x, y);
+    if (x < double(LineNumOffset()) || x >= double(width()))
+        horizontal = qint64(double(mScrollPositionX) + x - double(width() - RightScrollMargin));
+    changeScrollValues(horizontal, vertical);
+}
+
+// ---- caret and selection ---------------------------------------------------------------------
+
+void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
+{
+    if (start == mSelStart && length == mSelLength)
+        return;
+    if (length < 0) {
+        start += length;
+        length = -length;
+    }
+    const qint64 total = TextLength();
+    start = std::clamp<qint64>(start, 0, total);
+    length = std::clamp<qint64>(length, 0, total - start);
+    mSelStart = start;
+    mSelLength = length;
+    if (length == 0 || mCaretPos < start || mCaretPos > start + length) {
+        mCaretPos = start;
+        mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
+    }
+    enableBlinker(length == 0);
+    InvalidateAllLines();
+    const TextLine caretLine = lines().getLine(mCaretline);
+    emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
+    Redraw(false);
+}
+
+// ---- events ----------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::handleOpening()
+{
+    mOpened = true;
+    setIgnoreRepaint(true);
+    emit Opening();
+    if (mTextFont.isEmpty())
+        mTextFont = QStringLiteral("System");
+    if (mFontSize == 0)
+        mFontSize = 12;
+    mTextHeight = 0;
+    setCursor(Qt::IBeamCursor);
+    CalculateMaxVerticalSB();
+    CalculateMaxHorizontalSB();
+    TextStorage();
+    enableBlinker(hasFocus && mSelLength == 0);
+    setIgnoreRepaint(false);
+    if (TextSelectionColor() == 0)
+        setTextSelectionColor(0);
+}
+
+void ZideruVodeVidaz::handleClosing()
+{
+    if (mWindowIsClosing)
+        return;
+    MessageCenter::unregisterReceiver(this);
+    StopHighlighter();
+    caretBlinker.reset();
+    if (gCurrentFocusedField == this)
+        gCurrentFocusedField = nullptr;
+    mWindowIsClosing = true;
+    emit Close();
+}
+
+void ZideruVodeVidaz::showEvent(QShowEvent* event)
+{
+    if (!mOpened)
+        handleOpening();
+    QWidget::showEvent(event);
+}
+
+void ZideruVodeVidaz::closeEvent(QCloseEvent* event)
+{
+    handleClosing();
+    QWidget::closeEvent(event);
+}
+
+void ZideruVodeVidaz::focusInEvent(QFocusEvent* event)
+{
+    hasFocus = true;
+    emit GotFocus();
+    enableBlinker(mSelLength == 0);
+    Redraw(false);
+    gCurrentFocusedField = this;
+    QWidget::focusInEvent(event);
+}
+
+void ZideruVodeVidaz::focusOutEvent(QFocusEvent* event)
+{
+    hasFocus = false;
+    emit LostFocus();
+    enableBlinker(false);
+    Redraw(false);
+    QWidget::focusOutEvent(event);
+}
+
+void ZideruVodeVidaz::wheelEvent(QWheelEvent* event)
+{
+    const QPoint d = event->angleDelta();
+    const qint64 rows = -d.y() / 40;   // three rows a notch
+    const qint64 px = -d.x() / 15;     // eight pixels a notch
+    changeScrollValues(mScrollPositionX + px, mscrollPosition + rows);
+    event->accept();
+}
+
+void ZideruVodeVidaz::resizeEvent(QResizeEvent* event)
+{
+    CalculateMaxVerticalSB();
+    CalculateMaxHorizontalSB();
+    InvalidateAllLines();
+    QWidget::resizeEvent(event);
+}
+
+void ZideruVodeVidaz::changeEvent(QEvent* event)
+{
+    // Colours are read for the appearance at each paint; a new palette only repaints.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        InvalidateAllLines();
+        Redraw(false);
+    }
+    QWidget::changeEvent(event);
+}
+
+void ZideruVodeVidaz::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawContents(p);
+}
+
+// ---- painting --------------------------------------------------------------------------------
+
+QImage ZideruVodeVidaz::marker(int kind)
+{
+    // 0 block start, 1 block end, 2 folded block, 3 bookmark
+    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x80, 0x80, 0x80));
+    QPainterPath path;
+    switch (kind) {
+    case 0:
+        path.addPolygon(QPolygonF({{1, 2}, {8, 2}, {4.5, 7.5}}));
+        break;
+    case 1:
+        path.addPolygon(QPolygonF({{1, 7}, {8, 7}, {4.5, 1.5}}));
+        break;
+    case 2:
+        path.addPolygon(QPolygonF({{2, 1}, {2, 8}, {7.5, 4.5}}));
+        break;
+    default:
+        p.setBrush(QColor(0x30, 0x70, 0xD0));
+        path.addPolygon(QPolygonF({{1, 0}, {8, 0}, {8, 9}, {4.5, 6}, {1, 9}}));
+        break;
+    }
+    p.drawPath(path);
+    return img;
+}
+
+const QImage& ZideruVodeVidaz::markerPicture(int kind)
+{
+    static const QImage pictures[] = {marker(0), marker(1), marker(2), marker(3)};
+    return pictures[kind];
+}
+
+void ZideruVodeVidaz::drawContents(QPainter& g)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (height() <= 0 || width() <= 0)
+        return;
+    mRedrawEverything = true;
+    measureLongestLine();
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
+    InvalidateAllLines();
+
+    const qint64 W = LineNumOffset();
+    const qint64 F = FoldingOffset();
+    const double H = TextHeight();
+    const double surfaceH = height(), surfaceW = width();
+    if (mDisplayLineNumbers) {
+        g.fillRect(QRectF(double(W - F), 0, double(F), surfaceH), qc(G::LighterColor(GutterBackgroundColor(), 10, true)));
+        g.fillRect(QRectF(0, 0, double(W - F), surfaceH), qc(GutterBackgroundColor()));
+        g.setPen(qc(GutterSeparationLineColor()));
+        g.drawLine(QPointF(double(W) - 0.5, 0), QPointF(double(W) - 0.5, surfaceH));
+        lastDrawnTopLine = mscrollPosition;
+    }
+
+    std::optional<CharSelection> selection;
+    if (mSelLength > 0) {
+        selection.emplace(mSelStart, mSelLength, table.getLineNumberForOffset(mSelStart, 0),
+                          table.getLineNumberForOffset(mSelStart + mSelLength, 0), TextSelectionColor());
+    }
+
+    const QFontMetricsF fm(textFont());
+    const double hf = double(qint64(fm.height()));
+    const double x0 = double(W + mLeftMarginOffset - mScrollPositionX);
+    g.setFont(textFont());
+
+    // The rows on screen, and no more: hidden lines are skipped through the row table.
+    const qint64 count = table.Count();
+    const qint64 first = mEnablelinefoldings ? lineOfRow(mscrollPosition) : mscrollPosition;
+    qint64 lastVisited = first - 1;
+    double yTop = 0;
+    std::set<qint64> marks;
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> m(mMarks);
+        marks.swap(invalidLines);
+        full = fullRefresh;
+        fullRefresh = false;
+    }
+    for (qint64 row = mscrollPosition; yTop <= surfaceH; ++row) {
+        const qint64 i = lineOfRow(row);
+        if (i < 0 || i >= count)
+            break;
+        lastVisited = i;
+        const TextLine line = table.getLine(i);
+        const bool touched = [&](const std::optional<CharSelection>& s) { return s && s->StartLine <= i && i <= s->EndLine; }(selection)
+            || (previouslyDrawnSelection && previouslyDrawnSelection->StartLine <= i && i <= previouslyDrawnSelection->EndLine);
+        if (marks.count(i) || full || touched) {
+            Color back = BackColor();
+            if (UseBackgroundColorForLine) {
+                Color c = back;
+                if (UseBackgroundColorForLine(i, c))
+                    back = c;
+            }
+            g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), H), qc(back));
+            ensureWords(line);
+            // Coloured ranges: segment backgrounds, then the selection over them.
+            std::vector<CharSelection> ranges;
+            line.AppendHighlightedWords(ranges, i);
+            if (selection)
+                ranges.push_back(*selection);
+            for (const CharSelection& r : ranges) {
+                if (r.StartLine > i || r.EndLine < i)
+                    continue;
+                const double xs = x0 + (r.StartLine == i ? XposForOffset(line, r.Offset()) : 0);
+                const double xe = r.EndLine == i ? x0 + XposForOffset(line, r.EndOffset()) : surfaceW;
+                g.fillRect(QRectF(std::max(xs, double(W)), yTop, xe - std::max(xs, double(W)), H), qc(r.SelectionColor));
+            }
+            paintLine(g, i, line, x0, yTop, yTop + fm.ascent());
+            if (mDisplayLineNumbers)
+                paintGutterCell(g, i, line, yTop, yTop + hf, W, F);
+        }
+        yTop += H;
+    }
+    mVisibleLineRange = DataRange(first, std::max<qint64>(0, lastVisited - first + 1));
+    if (yTop < surfaceH)
+        g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), surfaceH - yTop), qc(BackColor()));
+    previouslyDrawnSelection = selection;
+
+    if (mDrawFrame) {
+        g.setPen(qc(BorderColor()));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(0.5, 0.5, surfaceW - 1, surfaceH - 1));
+    }
+    if (mDisplayrightmarginmarker && mRightmargin >= 1) {
+        const double x = x0 + double(mRightmargin);
+        if (x >= double(W)) {
+            QPen pen(qc(GutterSeparationLineColor()));
+            pen.setStyle(Qt::DotLine);
+            g.setPen(pen);
+            g.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, surfaceH));
+        }
+    }
+    PaintCaret(mCaretPos, g, W);
+    emit PaintOver(&g, W);
+    mRedrawEverything = false;
+    mRedrawCaret = false;
+}
+
+void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, double x0, double yTop, double yBase)
+{
+    const Segments words = line.words();
+    const bool highlighted = line.highlighted();
+    const Color defaultColor = TextColor();
+    const Color invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
+    const double surfaceW = width();
+    double x = x0 + double(mIndentVisually ? line.VisualIndent(true) : 0);
+    const double H = TextHeight();
+    for (const auto& s : words) {
+        const bool bold = s->Bold, italic = s->Italic, underline = s->Underline;
+        if (s->Width < 0 || s->lastFont != mTextFont || s->lastSize != mFontSize) {
+            s->Width = measureText(segmentText(line, *s), bold, italic, underline);
+            s->lastFont = mTextFont;
+            s->lastSize = mFontSize;
+        }
+        const double w = s->Width;
+        const bool shows = s->Type == TextSegment::Text || s->Type == TextSegment::Placeholder || mDisplayInvisibleCharacters;
+        if (shows && x + w >= 0 && x < surfaceW) {
+            g.setFont(textFont(bold, italic, underline));
+            Color colour = highlighted ? G::AdjustColorForDarkMode(s->TextColor) : defaultColor;
+            QString text;
+            switch (s->Type) {
+            case TextSegment::Space:
+                colour = invisible;
+                text = QStringLiteral("\u00b7");
+                break;
+            case TextSegment::Tab:
+                colour = invisible;
+                text = QStringLiteral("\u279d");
+                break;
+            case TextSegment::Delimiter:
+                colour = invisible;
+                text = QStringLiteral("\u00b6");
+                break;
+            case TextSegment::Placeholder: {
+                const auto& p = static_cast<const TextPlaceholder&>(*s);
+                const qint64 abs = line.Offset() + p.Offset();
+                const bool inside = mSelLength > 0 && mSelStart <= abs && abs + p.Length() <= mSelStart + mSelLength;
+                const qint64 a = inside ? 50 : 0;
+                if (inside)
+                    colour = G::InvertColor(colour);
+                g.setPen(qc(G::DarkerColor(G::DarkerColor(p.placeholderBackgroundColor, 30, true), a, true)));
+                g.setBrush(qc(G::DarkerColor(p.placeholderBackgroundColor, a, true)));
+                g.drawRoundedRect(QRectF(x + 1, yTop + 1, w - 2, H - 3), 4, 4);
+                g.setBrush(Qt::NoBrush);
+                text = segmentText(line, *s);
+                break;
+            }
+            default:
+                text = segmentText(line, *s).replace(QChar(1), QChar(0x2400));
+                break;
+            }
+            g.setPen(qc(colour));
+            g.drawText(QPointF(x, yBase), text);
+        }
+        x += w;
+        if (x >= surfaceW)
+            break;
+    }
+    if (line.folded()) {
+        // The folded block's tail after the text.
+        const double tx = x + 6;
+        g.setPen(qc(G::DarkerColor(GutterBackgroundColor(), 40, true)));
+        g.setBrush(qc(GutterBackgroundColor()));
+        g.drawRoundedRect(QRectF(tx, yTop + 2, 22, H - 5), 3, 3);
+        g.setBrush(Qt::NoBrush);
+        g.setFont(textFont());
+        g.drawText(QRectF(tx, yTop + 1, 22, H - 3), Qt::AlignCenter, QStringLiteral("\u2026"));
+    }
+}
+
+void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F)
+{
+    const double H = TextHeight();
+    if (mEnablelinefoldings)
+        g.fillRect(QRectF(double(W - F), yTop, double(F), H), qc(G::LighterColor(GutterBackgroundColor(), 10, true)));
+    const bool caretLine = index == mCaretline;
+    g.fillRect(QRectF(0, yTop, double(W - F) - 1, H), qc(caretLine ? G::DarkerColor(GutterBackgroundColor(), 20, true) : GutterBackgroundColor()));
+    if (mDisplaydirtylines && line.isDirty())
+        g.fillRect(QRectF(double(W - 4), yTop, 3, H), qc(DirtyLinesColor()));
+    if (mBookmarkTable.count(index)) {
+        QImage img = UseBookmarkIconForLine ? UseBookmarkIconForLine(index) : QImage();
+        if (img.isNull())
+            img = BookmarkImage();
+        g.drawImage(QPointF(0, yTop + (H - img.height()) / 2), img);
+    }
+    const QImage icon = line.icon();
+    if (!icon.isNull()) {
+        g.drawImage(QPointF(double(W - F - 2 - icon.width()), yTop + (H - icon.height()) / 2), icon);
+    } else {
+        QFont f = lineNumbersFont();
+        f.setBold(caretLine);
+        g.setFont(f);
+        const QFontMetricsF fm(f);
+        const QString n = QString::number(index + 1);
+        g.setPen(qc(LineNumbersColor()));
+        g.drawText(QPointF(double(W) - 2 - fm.horizontalAdvance(n) - double(F), yBase - (H - fm.ascent()) / 2), n);
+        g.setFont(textFont());
+    }
+    if (mEnablelinefoldings) {
+        QImage img;
+        if (line.folded())
+            img = BlockFoldedImage();
+        else if (line.isBlockStart())
+            img = BlockStartImage();
+        else if (line.isBlockEnd())
+            img = BlockEndImage();
+        if (!img.isNull())
+            g.drawImage(QPointF(double(W - F), yTop + (H - img.height()) / 2 + 1), img);
+    }
+}
+
+void ZideruVodeVidaz::PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit)
+{
+    if (!hasFocus || mSelLength > 0 || !mCaretState)
+        return;
+    double x = 0, y = 0;
+    XYAtCharPos(charPos, mCaretline, x, y);
+    if (double(leftLimit) > x || y < 0)
+        return;
+    QPen pen(qc(CaretColor()));
+    pen.setWidthF(mThickInsertionPoint ? 2 : 1);
+    g.setPen(pen);
+    g.drawLine(QPointF(x - 1, y - 1), QPointF(x - 1, y - TextHeight() + 1));
+}
+
+} // namespace editor

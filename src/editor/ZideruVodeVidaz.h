@@ -1,0 +1,354 @@
+// The code editor control: gutter with line numbers, fold markers and bookmarks, coloured
+// text, caret, selection, placeholders, invisible characters, right margin, external scroll
+// bars and light and dark colours; hit testing from pixels to characters.
+//
+// Offsets and lengths count characters (code points); line numbers are 0-based and count
+// lines hidden in folds; a row is a line's place among the lines shown. Operations never
+// paint: they mark lines (InvalidateLine) and ask for a repaint (Redraw).
+#pragma once
+
+#include "GapBuffer.h"
+#include "HighlightDefinition.h"
+#include "LineHighlighter.h"
+#include "LineManager.h"
+#include "Message.h"
+#include "ModifiedLineRangeManager.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <variant>
+
+class QPainter;
+
+namespace editor {
+
+class ZideruVodeVidaz : public QWidget, public MessageReceiver {
+    Q_OBJECT
+public:
+    using ColorReturningProc = std::function<Color()>;
+
+    explicit ZideruVodeVidaz(QWidget* parent = nullptr);
+    ~ZideruVodeVidaz() override;
+
+    // Fields alive now (constructed and not yet destroyed).
+    static qsizetype liveFields() { return gWeakCEFs.size(); }
+    static ZideruVodeVidaz* CurrentFocusedField() { return gCurrentFocusedField; }
+
+    // ---- text ----
+    GapBuffer& TextStorage();
+    LineManager& lines();
+    bool hasStorage() const { return mTextstorage != nullptr; }
+    bool hasLines() const { return mLines != nullptr; }
+    QString Text();
+    // Loads a new document: caret to 0, nothing selected, changed ranges cleared, folding
+    // off above 15000 lines, colouring restarted, one repaint at the end.
+    void setText(const QString& text);
+    // The same for a host that holds UTF-8 bytes (invalid sequences become U+FFFD).
+    void setTextUtf8(const QByteArray& utf8);
+    QString Text(qint64 offset, qint64 length);
+    qint64 TextLength() { return TextStorage().Length(); }
+    bool loadingDocument() const { return mLoadingDocument; }
+    bool enableLineFoldingSetting = false;
+    ModifiedLineRangeManager& modifiedLines() { return mModifiedlines; }
+
+    // ---- syntax colouring ----
+    std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    void setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition);
+    // Restarts colouring of the whole text.
+    void Highlight();
+    void StopHighlighter();
+    bool HighLighterTaskBusy() const { return mHighlighter && !mHighlighter->idle(); }
+    // Symbols of the lines coloured so far: line index → the line's symbols.
+    std::map<qint64, std::shared_ptr<SymbolTable>> CurrentDocumentSymbols();
+
+    // ---- caret and selection ----
+    qint64 CaretPos() const { return mCaretPos; }
+    qint64 CaretLine() const { return mCaretline; }
+    qint64 SelStart() const { return mSelStart; }
+    qint64 SelLength() const { return mSelLength; }
+    void setCaretPos(qint64 pos) { changeSelection(pos, 0, false); }
+    void setSelection(qint64 start, qint64 length) { changeSelection(start, length, false); }
+    bool CaretState() const { return mCaretState; }
+    bool ThickInsertionPoint() const { return mThickInsertionPoint; }
+    void setThickInsertionPoint(bool on) { mThickInsertionPoint = on; }
+    void enableBlinker(bool on);
+    bool blinkerRunning() const { return caretBlinker && caretBlinker->isActive(); }
+
+    // ---- colours (light value given; the dark one derived) ----
+    Color BackColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.BackColor.Get")); }
+    void setBackColor(Color c);
+    Color BorderColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.BorderColor.Get")); }
+    void setBorderColor(Color c);
+    Color BracketHighlightColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.BracketHighlightColor.Get")); }
+    void setBracketHighlightColor(Color c);
+    Color CaretColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.CaretColor.Get")); }
+    void setCaretColor(Color c);
+    Color DirtyLinesColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.DirtyLinesColor.Get")); }
+    void setDirtyLinesColor(Color c);
+    Color GutterBackgroundColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.GutterBackgroundColor.Get")); }
+    void setGutterBackgroundColor(Color c);
+    Color GutterSeparationLineColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.GutterSeparationLineColor.Get")); }
+    void setGutterSeparationLineColor(Color c);
+    Color LineNumbersColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.LineNumbersColor.Get")); }
+    void setLineNumbersColor(Color c);
+    Color TextColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.TextColor.Get")); }
+    void setTextColor(Color c);
+    Color TextSelectionColor() { return getCurrentModeColor(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")); }
+    void setTextSelectionColor(Color c);
+    Color getCurrentModeColor(const QString& key);
+    void setColorProvider(ColorReturningProc provider, const QString& key);
+
+    // ---- repaint ----
+    bool IgnoreRepaint() const { return mIgnoreRepaintCount > 0; }
+    void setIgnoreRepaint(bool on);
+    qint64 ignoreRepaintCount() const { return mIgnoreRepaintCount; }
+    void ForceHonorRepaint() { mIgnoreRepaintCount = 0; }
+    // May be called on any thread.
+    void Redraw(bool force);
+    void RedrawCaret();
+    void InvalidateLine(qint64 lineNumber);
+    void InvalidateAllLines() { InvalidateLine(-1); }
+    bool redrawEverything() const { return mRedrawEverything; }
+    // The lines the last paint visited: first line and count, hidden lines included.
+    DataRange VisibleLineRange() const { return mVisibleLineRange; }
+
+    // ---- display options ----
+    bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
+    void setDisplayLineNumbers(bool on);
+    bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
+    void setDisplayInvisibleCharacters(bool on);
+    bool DisplayDirtyLines() const { return mDisplaydirtylines; }
+    void setDisplayDirtyLines(bool on);
+    bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
+    void setDisplayRightMarginMarker(bool on);
+    bool Border() const { return mDrawFrame; }
+    void setBorder(bool on);
+    bool ReadOnly() const { return mReadOnly; }
+    void setReadOnly(bool on);
+    bool EnableLineFoldings() const { return mEnablelinefoldings; }
+    void setEnableLineFoldings(bool on);
+    bool IndentVisually() const { return mIndentVisually; }
+    void setIndentVisually(bool on);
+    bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
+    void setKeepEntireTextIndented(bool on) { mKeepEntireTextIndented = on; }
+    qint64 IndentPixels() const { return mIndentPixels; }
+    void setIndentPixels(qint64 px) { mIndentPixels = px; }
+    bool EnableAutocomplete() const { return mEnableAutocomplete; }
+    void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
+    bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
+    void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
+
+    // ---- geometry and fonts ----
+    QString TextFont() const { return mTextFont; }
+    void setTextFont(const QString& name);
+    qint64 FontSize() const { return mFontSize; }
+    void setFontSize(qint64 size);
+    QString LineNumbersTextFont() const { return mLinenumberstextfont; }
+    void setLineNumbersTextFont(const QString& name);
+    qint64 LineNumbersFontSize() const { return mLinenumbersFontSize; }
+    void setLineNumbersFontSize(qint64 size);
+    qint64 TabWidth() const { return mTabwidth; }
+    void setTabWidth(qint64 width);
+    double TextHeight();
+    void setTextHeight(double h) { mTextHeight = qint64(h); }
+    qint64 LineNumOffset();
+    void resetLineNumOffset() { mlineNumOffset = 0; }
+    qint64 GutterWidth() { return LineNumOffset(); }
+    qint64 FoldingOffset();
+    qint64 LeftMarginOffset() const { return mLeftMarginOffset; }
+    void setLeftMarginOffset(qint64 px);
+    qint64 RightMarginAtPixel() const { return mRightmargin; }
+    void setRightMarginAtPixel(qint64 px);
+    qint64 RightScrollMargin = 150;
+    qint64 MaxVisibleLines();
+
+    // ---- scrolling ----
+    qint64 ScrollPosition() const { return mscrollPosition; }
+    void setScrollPosition(qint64 row);
+    qint64 ScrollPositionX() const { return mScrollPositionX; }
+    void setScrollPositionX(qint64 px);
+    // The host's scroll bars, which the field then drives (either may be null).
+    void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
+    void changeScrollValues(qint64 horizontal, qint64 vertical);
+    void CalculateMaxHorizontalSB();
+    void CalculateMaxVerticalSB();
+    void ViewToCharPos(qint64 charPos);
+    void ViewToCharPos(qint64 lineNumber, qint64 charPos);
+    qint64 visibleAndHiddenLines();
+
+    // ---- coordinates ----
+    // The caret position nearest to line x (pixels from the line's text edge) on line.
+    qint64 offsetForXPos(const TextLine& line, qint64 x);
+    float XposForOffset(const TextLine& line, qint64 offset);
+    // Field x of charPos and the bottom of its row; both left as passed for no line.
+    void XYAtCharPos(qint64 charPos, double& x, double& y);
+    void XYAtCharPos(qint64 charPos, qint64 lineNumber, double& x, double& y);
+    // The caret position under a point of the field.
+    qint64 CharPosAtXY(qint64 x, qint64 y);
+    // Width of the first chars characters of line (negative: the whole line).
+    float TextWidth(const TextLine& line, qint64 chars);
+    // Rows: lines not hidden in folds. A hidden line has the row of the visible line above.
+    qint64 rowOfLine(qint64 line);
+    qint64 lineOfRow(qint64 row);
+    qint64 invisibleLines();
+    // The widest line's width, measured when the longest line changes.
+    float lastLongestLinePixels() const { return mLastLongestLinePixels; }
+    bool Dragging = false;
+
+    // ---- bookmarks, folds (for the gutter) ----
+    std::set<qint64>& BookmarkTable() { return mBookmarkTable; }
+    // Hides lines first + 1 .. last and marks first as folded; the rows are counted again.
+    void foldLines(qint64 first, qint64 last);
+    void unfoldLine(qint64 first);
+
+    // ---- pictures ----
+    static QImage BlockStartImage() { return markerPicture(0); }
+    static QImage BlockEndImage() { return markerPicture(1); }
+    static QImage BlockFoldedImage() { return markerPicture(2); }
+    static QImage BookmarkImage() { return markerPicture(3); }
+
+    // ---- host hooks with a result (raised only when set) ----
+    std::function<bool(qint64 line, Color& colour)> UseBackgroundColorForLine;
+    std::function<QImage(qint64 line)> UseBookmarkIconForLine;
+
+    void receiveMessage(Message& message) override;
+    // Paints the whole view onto painter (the paint event calls it).
+    void drawContents(QPainter& painter);
+
+signals:
+    void Opening();
+    void Close();
+    void GotFocus();
+    void LostFocus();
+    void TextChanged();
+    void HighlightingComplete();
+    void LineCountChanged(qint64 count);
+    void MaxLineLengthChanged(float pixels);
+    void ScrollValuesChanged();
+    void HorizontalScrollValueChanged();
+    void VerticalScrollValueChanged();
+    void SelChanged(qint64 line, qint64 column, qint64 length);
+    void PaintOver(QPainter* painter, qint64 lineNumOffset);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    void changeSelection(qint64 start, qint64 length, bool flag);
+    void setBrightModeColor(Color c, const QString& key);
+    // The font of the text in a style; measuring and painting use the same one.
+    QFont textFont(bool bold = false, bool italic = false, bool underline = false) const;
+    QFont lineNumbersFont() const;
+    // Width of s in the text font and style; every measurement of the field goes through it.
+    virtual double measureText(const QString& s, bool bold, bool italic, bool underline);
+    void PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit);
+
+private:
+    using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;
+
+    void handleOpening();
+    void handleClosing();
+    void redrawThreadSafe();
+    void redrawNow();
+    void loadText(const std::function<void(GapBuffer&)>& fill);
+    // Segments for a line about to be painted or measured, coloured from the line above.
+    void ensureWords(const TextLine& line);
+    QString segmentText(const TextLine& line, const TextSegment& segment);
+    void paintLine(QPainter& g, qint64 index, const TextLine& line, double x0, double yTop, double yBase);
+    void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
+    void onLinesHighlighted(qint64 first, qint64 last);
+    void measureLongestLine();
+    void rowsChanged() { mRowsValid = false; }
+    static QFont resolveFont(const QString& name, qint64 size);
+    static QImage marker(int kind);
+    static const QImage& markerPicture(int kind);
+
+    static QSet<ZideruVodeVidaz*> gWeakCEFs;
+    static ZideruVodeVidaz* gCurrentFocusedField;
+
+    std::unique_ptr<GapBuffer> mTextstorage;
+    std::unique_ptr<LineManager> mLines;
+    std::unique_ptr<QTimer> caretBlinker;
+    std::unique_ptr<LineHighlighter> mHighlighter;
+    std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
+    ModifiedLineRangeManager mModifiedlines;
+
+    std::map<QString, ColorEntry> mBrightModeColors;
+    std::map<QString, ColorEntry> mDarkModeColors;
+
+    // Repaint marks; the worker's thread may set them too.
+    std::mutex mMarks;
+    std::set<qint64> invalidLines;
+    bool fullRefresh = false;
+    std::atomic<bool> mRedrawEverything{false};
+    std::atomic<bool> mRedrawCaret{false};
+    std::atomic<bool> mRedrawPosted{false};
+    std::atomic<qint64> mIgnoreRepaintCount{0};
+    bool mWindowIsClosing = false;
+    bool mOpened = false;
+    DataRange mVisibleLineRange;
+    std::optional<CharSelection> previouslyDrawnSelection;
+    qint64 lastDrawnTopLine = 0;
+
+    bool mLoadingDocument = false;
+    qint64 mCaretPos = 0, mCaretline = 0, mSelStart = 0, mSelLength = 0;
+    bool mCaretState = false;
+    bool mThickInsertionPoint = true;
+    bool hasFocus = false;
+
+    bool mDisplayLineNumbers = false;
+    bool mDisplayInvisibleCharacters = false;
+    bool mDisplaydirtylines = false;
+    bool mDisplayrightmarginmarker = false;
+    bool mDrawFrame = false;
+    bool mReadOnly = false;
+    bool mEnablelinefoldings = false;
+    bool mIndentVisually = false;
+    bool mKeepEntireTextIndented = false;
+    qint64 mIndentPixels = 16;
+    bool mEnableAutocomplete = false;
+    bool mHighlightMatchingBrackets = true;
+
+    QString mTextFont;
+    qint64 mFontSize = 0;
+    QString mLinenumberstextfont = QStringLiteral("System");
+    qint64 mLinenumbersFontSize = 9;
+    qint64 mTabwidth = 4;
+    qint64 mTextHeight = 0;
+    qint64 mlineNumOffset = 0;
+    qint64 mLeftMarginOffset = 0;
+    qint64 mRightmargin = 0;
+    qint64 mMaxVisibleLines = 0;
+    qint64 mscrollPosition = 0;
+    qint64 mScrollPositionX = 0;
+    QPointer<QScrollBar> horizontalSB, verticalSB;
+    float mLastLongestLinePixels = 0;
+    bool mLongestDirty = true;
+    qint64 lastLongestLineLength = 0;
+
+    // Rows with folding on: the visible lines in order; rebuilt after any change of the line
+    // count or of a fold.
+    std::vector<qint64> mVisibleLines;
+    bool mRowsValid = false;
+    std::set<qint64> mBookmarkTable;
+};
+
+} // namespace editor

@@ -1,0 +1,147 @@
+// The review window's list without a server: rows from inbox entries, their colours, the
+// numeric order of the codex column and what a broken entry leaves.
+#include "XmlViewerSupport.h"
+
+#include "dialogs/win_attachement_review.h"
+#include "services/ErrorHook.h"
+#include "widgets/Controls.h"
+#include "xml/XMLOperation.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+OrderedMap entry(const QString& recid, const QString& codex, const QString& status)
+{
+    return OrderedMap{{"Recid", recid}, {"Sectorcode", "AL"}, {"Racecodex", codex}, {"Returnpath", "a@b"},
+                      {"Subject", "s"}, {"Datereceived", "01.02.2026"}, {"Timereceived", "10:00:00"},
+                      {"Content", ""}, {"Comments", ""}, {"Mailid", recid}, {"Status", status}};
+}
+
+class ReviewList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ErrorHook::install([this](const std::exception& e, const QString& where) {
+            reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        });
+        w = win_attachement_review::instance();
+        QElapsedTimer t;
+        t.start();
+        while ((w->loading() || w->timer_list()->isActive()) && t.elapsed() < 15000)
+            QTest::qWait(10);
+        reports.clear();
+    }
+    void TearDown() override
+    {
+        w->close();
+        settle();
+        ErrorHook::install({});
+    }
+    ViewerRun run;
+    FakeXmlViewerHost host;
+    ScriptedUserDialogs dialogs;
+    win_attachement_review* w = nullptr;
+    QStringList reports;
+};
+
+TEST_F(ReviewList, RowsTakeTheirTextColourFromTheRecordIdAndTheStatusColourOnlyInTheLastColumn)
+{
+    ViewerAppearance light(false);
+    OrderedMap list;
+    list.insert("10", QVariant::fromValue(entry("10", "9", "1")));
+    list.insert("empty", QVariant::fromValue(OrderedMap()));
+    list.insert("3", QVariant::fromValue(entry("3", "10", "2")));
+    list.insert("4711", QVariant::fromValue(entry("4711", "x", "0")));
+    w->Load_Attachement_List(true, list);
+    ListBox* box = w->lst_attachements();
+    ASSERT_EQ(box->rowCount(), 3); // the entry without fields adds no row
+    struct Case {
+        int row;
+        QRgb text, stripe, status;
+    } cases[] = {{0, 0xFF9900, 0xEDF3FE, 0xFF544D}, {1, 0x0000FF, 0xFFFFFF, 0xFADA5E}, {2, 0x000000, 0xEDF3FE, 0x006633}};
+    for (const Case& c : cases) {
+        QTreeWidgetItem* item = box->topLevelItem(c.row);
+        EXPECT_EQ(item->foreground(0).color().rgb() & 0xFFFFFF, c.text) << c.row;
+        EXPECT_EQ(item->background(3).color().rgb() & 0xFFFFFF, c.stripe) << c.row;
+        const QColor status = item->background(4).color();
+        EXPECT_EQ(status.rgb() & 0xFFFFFF, c.status) << c.row;
+        EXPECT_EQ(status.alpha(), 175) << c.row;
+    }
+    EXPECT_TRUE(reports.isEmpty());
+
+    // Sorting by "Codex" goes by number: 9 before 10; no number counts as 0.
+    box->sortByColumn(2, Qt::AscendingOrder);
+    QStringList order;
+    for (int r = 0; r < box->rowCount(); ++r)
+        order << box->cellText(r, 2);
+    EXPECT_EQ(order, QStringList({"x", "9", "10"}));
+    EXPECT_EQ(box->topLevelItem(0)->background(0).color().rgb() & 0xFFFFFF, 0xEDF3FEu); // stripes follow
+}
+
+TEST_F(ReviewList, CodexOrderComparesLeadingNumbers)
+{
+    struct Case {
+        const char *a, *b;
+        qint64 order;
+    } cases[] = {{"9", "10", -1}, {"10", "9", 1}, {"12a", "12b", 0}, {"abc", "", 0}, {"0012", "12", 0}, {"7", "x", 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(win_attachement_review::CodexOrder(QLatin1String(c.a), QLatin1String(c.b)), c.order) << c.a << " " << c.b;
+}
+
+TEST_F(ReviewList, AnEntryWithoutAFieldStopsTheFillingAndKeepsTheRowsBeforeIt)
+{
+    OrderedMap broken = entry("2", "2", "0");
+    broken.remove("Status");
+    OrderedMap list;
+    list.insert("1", QVariant::fromValue(entry("1", "1", "0")));
+    list.insert("2", QVariant::fromValue(broken));
+    list.insert("3", QVariant::fromValue(entry("3", "3", "0")));
+    w->Load_Attachement_List(true, list);
+    EXPECT_EQ(w->lst_attachements()->rowCount(), 2);
+    EXPECT_EQ(w->lst_attachements()->cellText(1, 2), QStringLiteral("2"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("win_attachement_review.Load_Attachement_List: ")));
+    // A failed query leaves the list as it is.
+    w->Load_Attachement_List(false, OrderedMap());
+    EXPECT_EQ(w->lst_attachements()->rowCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReviewList, ALoadRequestCentresTheOverlayAndLocksTheFilters)
+{
+    w->can_xml()->setText(QStringLiteral("<old/>"));
+    w->txt_answer()->setText(QStringLiteral("old"));
+    w->chk_issuesonly()->setChecked(true); // a filter change clears the preview, then requests
+    EXPECT_EQ(w->can_xml()->Text(), QStringLiteral(" "));
+    EXPECT_TRUE(w->txt_answer()->text().isEmpty());
+    EXPECT_EQ(w->rec_listloading()->mapTo(w, QPoint(0, 0)), QPoint(119, 326));
+    EXPECT_FALSE(w->rec_listloading()->isHidden());
+    EXPECT_FALSE(w->lst_attachements()->isEnabled() || w->cbo_discipline()->isEnabled() || w->txt_codex()->isEnabled()
+                 || w->chk_issuesonly()->isEnabled());
+    EXPECT_TRUE(w->timer_list()->isActive());
+    QElapsedTimer t;
+    t.start();
+    while ((w->loading() || w->timer_list()->isActive()) && t.elapsed() < 15000)
+        QTest::qWait(10);
+    EXPECT_TRUE(w->rec_listloading()->isHidden());
+    EXPECT_TRUE(w->lst_attachements()->isEnabled() && w->chk_issuesonly()->isEnabled());
+}
+
+TEST_F(ReviewList, HandingOverWithoutASelectionLoadsNothingAndEnablesTheButton)
+{
+    XMLOperation::state().xml_content = QStringLiteral("<before/>");
+    w->lst_attachements()->clearSelection();
+    w->lst_attachements_DoublePressed();
+    EXPECT_TRUE(w->btn_loadxml()->isEnabled());
+    EXPECT_EQ(XMLOperation::state().xml_content, QStringLiteral("<before/>"));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("show main")));
+}
+
+} // namespace

@@ -1,0 +1,519 @@
+// The editor control as a view: colours by appearance, measuring, hit testing, repaint
+// requests, construction and loading, and what a report looks like on screen.
+#include "editor/EditFieldGlobals.h"
+#include "editor/ZideruVodeVidaz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace editor;
+namespace G = editor::EditFieldGlobals;
+
+namespace {
+
+// Switches the application to a dark palette for its scope.
+class DarkAppearance {
+public:
+    DarkAppearance() : saved(QApplication::palette())
+    {
+        QPalette p = saved;
+        p.setColor(QPalette::Window, QColor(0x20, 0x22, 0x24));
+        p.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+        p.setColor(QPalette::Highlight, QColor(0x2A, 0x50, 0x90));
+        QApplication::setPalette(p);
+    }
+    ~DarkAppearance() { QApplication::setPalette(saved); }
+
+private:
+    QPalette saved;
+};
+
+// A light palette whatever the desktop gives, for tests that read light colours.
+class LightAppearance {
+public:
+    LightAppearance() : saved(QApplication::palette())
+    {
+        QPalette p = saved;
+        p.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+        p.setColor(QPalette::WindowText, Qt::black);
+        p.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+        QApplication::setPalette(p);
+    }
+    ~LightAppearance() { QApplication::setPalette(saved); }
+
+private:
+    QPalette saved;
+};
+
+// Every character is `advance` pixels wide, whatever the font.
+class FixedWidthField : public ZideruVodeVidaz {
+public:
+    double advance = 8;
+    double measureText(const QString& s, bool, bool, bool) override { return advance * double(s.toUcs4().size()); }
+    using ZideruVodeVidaz::changeSelection;
+};
+
+int paintsOf(QWidget& w, const std::function<void()>& act)
+{
+    struct Counter : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    w.installEventFilter(&counter);
+    act();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    w.removeEventFilter(&counter);
+    return counter.n;
+}
+
+const char* const kLightXml = R"def(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.4">
+	<name>XML-XHTML</name>
+	<blockStartMarker indent="1">^\s*&lt;[a-zA-Z][^/&gt;]*&gt;\s*$</blockStartMarker>
+	<blockEndMarker>^\s*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$</blockEndMarker>
+	<placeholders highlightColor="#304F78" backgroundColor="#E9EFFA" bold="true">\{#(.+?)#\}</placeholders>
+	<contexts defaultColor="#000000" caseSensitive="no">
+		<highlightContext name="Comment" highlightColor="#236E25">
+			<startRegEx>&lt;!--</startRegEx>
+			<endRegEx>--&gt;</endRegEx>
+		</highlightContext>
+		<highlightContext name="Escape" highlightColor="#8B3C9C">
+			<startRegEx>&lt;\?</startRegEx>
+			<endRegEx>\?&gt;</endRegEx>
+		</highlightContext>
+		<highlightContext name="Tags" highlightColor="#0000FF">
+			<entryRegEx>(&lt;[^&gt;]*&gt;)</entryRegEx>
+		</highlightContext>
+	</contexts>
+</highlightDefinition>
+)def";
+
+// The hosts' settings of the viewer windows.
+void setUpAsViewer(ZideruVodeVidaz& f)
+{
+    f.setBackColor(0xFFFFFF);
+    f.setBorderColor(0x888888);
+    f.setBracketHighlightColor(0xFFFF00);
+    f.setCaretColor(0x000000);
+    f.setDirtyLinesColor(0xFF9999);
+    f.setDisplayLineNumbers(true);
+    f.setGutterBackgroundColor(0xEEEEEE);
+    f.setGutterSeparationLineColor(0x888888);
+    f.setIndentPixels(16);
+    f.setIndentVisually(true);
+    f.setKeepEntireTextIndented(true);
+    f.setLeftMarginOffset(4);
+    f.setLineNumbersColor(0x888888);
+    f.setLineNumbersFontSize(9);
+    f.setLineNumbersTextFont(QStringLiteral("System"));
+    f.setReadOnly(true);
+    f.setRightMarginAtPixel(400);
+    f.setTabWidth(4);
+    f.setTextColor(0x000000);
+    f.setTextFont(QStringLiteral("System"));
+    f.setTextSelectionColor(0x000000);
+    f.setIgnoreRepaint(false);
+}
+
+} // namespace
+
+TEST(EditorColours, DerivedColoursFollowTheLuminanceRule)
+{
+    struct Case {
+        Color in, inverted;
+    } cases[] = {
+        {0x999999, 0xB5B5B5}, {0x99999A, 0x585859}, {0x808080, 0xACACAC}, {0xF0F0F0, 0x515151},
+        {0x000080, 0xA3A3D1}, {0x171717, 0xAAAAAA}, {0xFFFF00, 0x6A6A00}, {0x4444FF, 0x9393FF},
+        {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x01FFFFFF, 0x4C4C4C},   // translucent white is no white
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(G::InvertedModeColor(c.in), c.inverted) << std::hex << c.in;
+    EXPECT_EQ(G::luminence(0x999999), 0.6);
+
+    {
+        LightAppearance light;
+        EXPECT_EQ(G::DarkerColor(0x0A1428, 20, false), 0x000014u);
+        EXPECT_EQ(G::LighterColor(0xF0F0F0, 20, false), 0xFFFFFFu);
+        EXPECT_EQ(G::DarkerColor(0x404040, 50, true), 0x0E0E0Eu);
+        EXPECT_EQ(G::LighterColor(0x404040, 50, true), 0x727272u);
+        EXPECT_EQ(G::AdjustColorForDarkMode(0x7F112233), 0x7F112233u);   // unchanged, alpha kept
+    }
+    DarkAppearance dark;
+    EXPECT_TRUE(G::IsDarkMode());
+    EXPECT_EQ(G::DarkerColor(0x404040, 50, true), 0x727272u);
+    EXPECT_EQ(G::LighterColor(0x404040, 50, true), 0x0E0E0Eu);
+    EXPECT_EQ(G::AdjustColorForDarkMode(0xFFFFFF), 0x202224u);   // the window fill
+    EXPECT_EQ(G::AdjustColorForDarkMode(0x000000), 0xE0E0E0u);   // the text colour
+    EXPECT_EQ(G::AdjustColorForDarkMode(0x808080), 0xACACACu);
+
+    EXPECT_EQ(G::LongestCommonPrefixIndex(QStringLiteral("Hello"), QStringLiteral("help")), 3);
+    EXPECT_EQ(G::LongestCommonPrefixIndex(QStringLiteral("abc"), QStringLiteral("abcd")), 3);
+    EXPECT_EQ(G::LongestCommonPrefixIndex(QString(), QStringLiteral("abc")), 0);
+    QImage odd(31, 16, QImage::Format_ARGB32);
+    odd.fill(Qt::red);
+    EXPECT_EQ(G::loadMaskedPicture(odd).size(), QSize(15, 16));
+    EXPECT_TRUE(G::loadMaskedPicture(QImage()).isNull());
+}
+
+TEST(EditorColours, EachAppearanceKeepsItsOwnValueDerivedOnFirstUse)
+{
+    std::optional<LightAppearance> light(std::in_place);
+    ZideruVodeVidaz f;
+    f.setTextColor(0x000000);
+    f.setBackColor(0xFFFFFF);
+    f.setBorderColor(0x888888);
+    f.setBracketHighlightColor(0x000000);
+    f.setTextSelectionColor(0x000000);
+    EXPECT_EQ(f.BracketHighlightColor(), 0xFFFF00u);
+    EXPECT_EQ(f.TextSelectionColor(), G::systemHighlightColor());
+    const Color lightSelection = f.TextSelectionColor();
+    int asked = 0;
+    f.setColorProvider([&] { return Color(++asked == 1 ? 0x123456 : 0x654321); }, QStringLiteral("ZideruVodeVidaz.CaretColor.Set"));
+    EXPECT_EQ(f.CaretColor(), 0x123456u);
+    EXPECT_EQ(f.CaretColor(), 0x123456u);
+    EXPECT_EQ(asked, 1);
+    light.reset();
+    {
+        DarkAppearance dark;
+        EXPECT_EQ(f.TextColor(), 0xE0E0E0u);          // the desktop's text colour
+        EXPECT_EQ(f.BackColor(), 0x202224u);          // set while light: the window fill, not 171717
+        EXPECT_EQ(f.BorderColor(), G::InvertedModeColor(0x888888));
+        EXPECT_EQ(f.CaretColor(), 0x654321u);         // the provider once more, for this appearance
+        EXPECT_EQ(asked, 2);
+        f.setBackColor(0xFFFFFF);                     // set while dark: fixed
+        EXPECT_EQ(f.BackColor(), 0x171717u);
+        f.setTextColor(0x808080);
+        EXPECT_EQ(f.TextColor(), 0xACACACu);
+    }
+    LightAppearance again;
+    EXPECT_EQ(f.TextColor(), 0x808080u);
+    EXPECT_EQ(f.BackColor(), 0xFFFFFFu);
+    EXPECT_EQ(f.TextSelectionColor(), lightSelection);
+}
+
+TEST(EditorView, DesignTimeSettersRunBeforeTheFieldIsShownAndOpeningFillsTheFontDefaults)
+{
+    const qsizetype before = ZideruVodeVidaz::liveFields();
+    auto f = std::make_unique<ZideruVodeVidaz>();
+    {
+        ZideruVodeVidaz other;
+        EXPECT_EQ(ZideruVodeVidaz::liveFields(), before + 2);
+    }
+    EXPECT_EQ(ZideruVodeVidaz::liveFields(), before + 1);
+    EXPECT_TRUE(f->IgnoreRepaint());
+    EXPECT_FALSE(f->hasStorage());
+    EXPECT_FALSE(f->hasLines());
+    // Suspended: a request does nothing.
+    f->Redraw(false);
+    EXPECT_EQ(f->ignoreRepaintCount(), 1);
+    EXPECT_FALSE(f->redrawEverything());
+    f->setIgnoreRepaint(true);
+    f->Redraw(true);
+    EXPECT_EQ(f->ignoreRepaintCount(), 1);
+    EXPECT_TRUE(f->redrawEverything());
+
+    f->setText(QStringLiteral("<a>\n  <b/>\n</a>\n"));
+    f->setScrollPosition(0);
+    f->setScrollPositionX(0);
+    f->setTextHeight(0);
+    setUpAsViewer(*f);
+    EXPECT_FALSE(f->IgnoreRepaint());
+    EXPECT_TRUE(f->TextFont() == QStringLiteral("System"));
+    EXPECT_EQ(f->FontSize(), 0);
+    EXPECT_EQ(&f->TextStorage(), &f->TextStorage());
+    EXPECT_EQ(&f->lines(), &f->lines());
+
+    f->resize(400, 200);
+    f->show();
+    EXPECT_EQ(f->FontSize(), 12);
+    EXPECT_EQ(f->Text(), QStringLiteral("<a>\n  <b/>\n</a>\n"));
+    EXPECT_GT(f->LineNumOffset(), 10);
+    EXPECT_EQ(f->TextSelectionColor(), G::systemHighlightColor());
+    f.reset();
+    EXPECT_EQ(ZideruVodeVidaz::liveFields(), before);
+}
+
+TEST(EditorView, LoadingKeepsTheTextAndSwitchesFoldingBySize)
+{
+    ZideruVodeVidaz f;
+    f.setEnableLineFoldings(true);
+    auto linesOf = [](int n) { return QString(QStringLiteral("x\n")).repeated(n - 1) + QStringLiteral("x"); };
+    f.setText(linesOf(15000));
+    EXPECT_EQ(f.lines().Count(), 15000);
+    EXPECT_TRUE(f.EnableLineFoldings());
+    f.setText(linesOf(15001));
+    EXPECT_FALSE(f.EnableLineFoldings());
+    f.setText(linesOf(10));
+    EXPECT_TRUE(f.EnableLineFoldings());
+
+    f.setText(QStringLiteral("a\r\nb\nc😀"));
+    EXPECT_EQ(f.Text(), QStringLiteral("a\r\nb\nc😀"));
+    EXPECT_EQ(f.TextLength(), 7);
+    EXPECT_EQ(f.Text(0, 3), QStringLiteral("a\r\n"));
+    for (auto [o, l] : {std::pair{5, 0}, {-1, 3}, {0, -2}})
+        EXPECT_EQ(f.Text(o, l), QString()) << o << "," << l;
+    EXPECT_EQ(f.CaretPos(), 0);
+    EXPECT_FALSE(f.loadingDocument());
+}
+
+TEST(EditorView, SegmentWidthsPaintedInAFontServeUntilTheFontChanges)
+{
+    FixedWidthField f;
+    f.setText(QStringLiteral("hello world\n"));
+    f.setFontSize(12);
+    const TextLine line = f.lines().getLine(0);
+    EXPECT_EQ(f.TextWidth(line, 0), 0);
+    EXPECT_EQ(f.TextWidth(line, 3), 24);       // part of a word is measured
+    EXPECT_EQ(f.TextWidth(line, -1), 88);      // delimiter has no width while hidden
+    // Cached widths of the current font are taken as they stand.
+    for (const auto& s : line.words()) {
+        s->Width = 100;
+        s->lastFont = f.TextFont();
+        s->lastSize = f.FontSize();
+    }
+    EXPECT_EQ(f.TextWidth(line, 5), 100);      // the whole first word, from its cache
+    EXPECT_EQ(f.TextWidth(line, 3), 24);       // inside a word: measured, the cache unused
+    f.setFontSize(14);
+    EXPECT_EQ(f.TextWidth(line, 5), 40);       // another size: measured again
+    EXPECT_EQ(line.words().front()->Width, -1);
+    f.setDisplayInvisibleCharacters(true);
+    EXPECT_EQ(f.TextWidth(line, -1), 96);      // a shown delimiter is one space wide
+    f.setText(QStringLiteral("\tab"));
+    EXPECT_EQ(f.TextWidth(f.lines().getLine(0), 1), 32);   // a tab is TabWidth spaces
+}
+
+TEST(EditorView, HitTestingFindsTheNearerEdgeOfACharacter)
+{
+    FixedWidthField f;
+    f.resize(300, 200);
+    f.setText(QStringLiteral("abc\r\nxy\r\n{#name#} z\n"));
+    const TextLine first = f.lines().getLine(0);
+    // 8-pixel characters: the third ends at 24; its middle is 20.
+    struct Case {
+        double advance;
+        qint64 x, expected;
+    } cases[] = {
+        {8, -5, 0}, {8, 0, 0}, {8, 19, 2}, {8, 20, 3}, {8, 500, 3},
+        {7, 17, 2}, {7, 18, 3},   // 7-pixel characters: right edge 21, half 3.5
+    };
+    for (const Case& c : cases) {
+        f.advance = c.advance;
+        f.setFontSize(c.advance == 8 ? 12 : 13);   // drops the widths cached for the other advance
+        EXPECT_EQ(f.offsetForXPos(first, c.x), c.expected) << c.advance << " px at " << c.x;
+    }
+    f.advance = 8;
+    f.setFontSize(12);
+    // Beyond a CR LF line: before the delimiter; empty last line: its offset.
+    EXPECT_EQ(f.offsetForXPos(f.lines().getLine(1), 900), 7);
+    const TextLine last = f.lines().getLine(3);
+    EXPECT_EQ(f.offsetForXPos(last, 50), last.Offset());
+
+    // A placeholder of 8 characters showing "name" (4 + 4 spaces = 64 px) at line offset 0.
+    f.setSyntaxDefinition([] {
+        auto d = std::make_shared<HighlightDefinition>();
+        d->LoadFromXml(QString::fromUtf8(kLightXml));
+        return d;
+    }());
+    const TextLine third = f.lines().getLine(2);
+    const qint64 start = third.Offset();
+    EXPECT_EQ(f.offsetForXPos(third, 10), start + 4);
+    EXPECT_EQ(f.offsetForXPos(third, 60), start + 4);
+    f.Dragging = true;
+    EXPECT_EQ(f.offsetForXPos(third, 31), start);
+    EXPECT_EQ(f.offsetForXPos(third, 32), start + 8);
+    f.Dragging = false;
+    EXPECT_EQ(f.offsetForXPos(third, 64 + 8 + 5), start + 10);   // on "z", right half
+}
+
+TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
+{
+    FixedWidthField f;
+    f.resize(300, 400);
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("line%1\n").arg(i);
+    f.setText(text);
+    f.setEnableLineFoldings(true);
+    f.foldLines(19, 29);   // 10 hidden lines above line 30
+    EXPECT_EQ(f.invisibleLines(), 10);
+    EXPECT_EQ(f.rowOfLine(30), 20);
+    EXPECT_EQ(f.rowOfLine(25), 19);   // hidden: the row of the visible line above
+    EXPECT_EQ(f.lineOfRow(20), 30);
+    double x = -1, y = -1;
+    f.XYAtCharPos(f.lines().getLine(30).Offset(), 30, x, y);
+    EXPECT_EQ(y, 21 * f.TextHeight());
+    // A click on row 20 hits line 30.
+    EXPECT_EQ(f.CharPosAtXY(f.LineNumOffset(), qint64(20 * f.TextHeight() + 2)), f.lines().getLine(30).Offset());
+
+    // A line break above the fold: the rows are counted again.
+    {
+        LinesLock lock(f.lines());
+        f.TextStorage().insert(0, QStringLiteral("new\n"));
+        f.lines().insert(0, "new\n", false);
+    }
+    EXPECT_EQ(f.lineOfRow(21), 31);
+    EXPECT_EQ(f.rowOfLine(31), 21);
+
+    // Painting visits rows only: the hidden lines add no rows.
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents();
+    f.repaint();
+    const DataRange visited = f.VisibleLineRange();
+    EXPECT_EQ(visited.Offset(), 0);
+    EXPECT_LE(visited.Length(), qint64(400 / f.TextHeight()) + 2 + 10);
+}
+
+TEST(EditorView, TenRedrawRequestsFromAnotherThreadGiveOneRepaint)
+{
+    ZideruVodeVidaz f;
+    f.resize(200, 100);
+    f.setText(QStringLiteral("abc"));
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents();
+    const int paints = paintsOf(f, [&] {
+        std::thread worker([&] {
+            for (int i = 0; i < 10; ++i)
+                f.Redraw(false);
+        });
+        worker.join();
+    });
+    EXPECT_EQ(paints, 1);
+}
+
+TEST(EditorView, OnlyTheBlinkTimerShowsOrHidesTheCaret)
+{
+    ZideruVodeVidaz f;
+    f.resize(200, 100);
+    f.setText(QStringLiteral("abc\ndef"));
+    f.setIgnoreRepaint(false);
+    f.show();
+    f.activateWindow();
+    f.setFocus();
+    QApplication::processEvents();
+    // Focus was taken or not (offscreen); start the blinker as focus does.
+    f.enableBlinker(true);
+    EXPECT_TRUE(f.CaretState());
+    for (int i = 0; i < 3; ++i)
+        f.repaint();
+    EXPECT_TRUE(f.CaretState());   // painting does not flip the phase
+    QEventLoop loop;
+    QTimer::singleShot(560, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(f.CaretState());  // one tick of the blinker
+    f.setReadOnly(true);
+    EXPECT_FALSE(f.blinkerRunning());
+}
+
+TEST(EditorView, ScrollValuesAreClampedAndDriveTheHostsBars)
+{
+    FixedWidthField f;
+    f.resize(300, 10 * 17);
+    QScrollBar h(Qt::Horizontal), v(Qt::Vertical);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QString(i == 50 ? 200 : 10, QLatin1Char('a')) + QLatin1Char('\n');
+    f.setText(text);
+    f.SetScrollbars(&h, &v);
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents();
+    const qint64 rows = f.MaxVisibleLines();
+    EXPECT_EQ(v.maximum(), 101 - rows);
+    EXPECT_EQ(h.maximum(), 1600 + 150 - 300);
+    f.changeScrollValues(-20, 1000);
+    EXPECT_EQ(f.ScrollPosition(), 101 - rows);
+    EXPECT_EQ(f.ScrollPositionX(), 0);
+    EXPECT_EQ(v.value(), 101 - rows);
+    h.setValue(40);
+    EXPECT_EQ(f.ScrollPositionX(), 40);
+    // A position right of the field comes to lie 150 pixels left of its right edge.
+    f.ViewToCharPos(50, f.lines().getLine(50).Offset() + 100);
+    EXPECT_EQ(f.ScrollPosition(), 50);   // above the top row: it becomes the top row
+    double x = 0, y = 0;
+    f.XYAtCharPos(f.lines().getLine(50).Offset() + 100, 50, x, y);
+    EXPECT_EQ(x, 300 - 150);
+}
+
+TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
+{
+    // With RACESHEET_EDITOR_SHOTS set the pictures are also written into that folder.
+    const QString shots = qEnvironmentVariable("RACESHEET_EDITOR_SHOTS");
+    auto definition = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(definition->LoadFromXml(QString::fromUtf8(kLightXml)));
+    const QString report = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Zevresults>\n  <!-- timing of run 1 -->\n"
+        "  <Event codex=\"{#codex#}\">\n    <Times Run=\"1\">\n\t<Start System=\"A\">10:00:01.123</Start>\n"
+        "      <Finish System=\"A\">10:01:02.456</Finish>\n      <Net>1:01.333</Net>\n    </Times>\n"
+        "    <Comment>Run 1 without incidents; bib 17 timed by system A, hand backup ok, photo finish checked and synchronised with the start clock</Comment>\n"
+        "  </Event>\n</Zevresults>\n");
+    auto take = [&](const char* name, const std::function<void(ZideruVodeVidaz&)>& state) {
+        ZideruVodeVidaz f;
+        setUpAsViewer(f);
+        f.setReadOnly(false);
+        f.setSyntaxDefinition(definition);
+        f.setText(report);
+        f.resize(560, 260);
+        f.show();
+        QApplication::processEvents();
+        state(f);
+        QEventLoop loop;
+        QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        if (f.HighLighterTaskBusy())
+            loop.exec();
+        const QImage img = f.grab().toImage();
+        if (!shots.isEmpty())
+            img.save(QDir(shots).filePath(QLatin1String(name) + QStringLiteral(".png")));
+        return img;
+    };
+    const auto caretAt = [](qint64 line, qint64 column) {
+        return [=](ZideruVodeVidaz& f) {
+            f.setCaretPos(f.lines().getLine(line).Offset() + column);
+            f.enableBlinker(true);
+            f.setFocus();
+        };
+    };
+    {
+        LightAppearance light;
+        const QImage plain = take("editor-light", caretAt(5, 4));
+        // The gutter in its colour, the caret line's cell darker, the text area white.
+        EXPECT_EQ(plain.pixelColor(2, 2 + 0 * 17).rgb() & 0xFFFFFF, 0xEEEEEEu);
+        EXPECT_EQ(plain.pixelColor(400, 250).rgb() & 0xFFFFFF, 0xFFFFFFu);
+        take("editor-light-selection", [](ZideruVodeVidaz& f) { f.setSelection(f.lines().getLine(4).Offset() + 4, 30); });
+        take("editor-light-invisibles", [](ZideruVodeVidaz& f) { f.setDisplayInvisibleCharacters(true); });
+        take("editor-light-folded", [](ZideruVodeVidaz& f) {
+            f.setEnableLineFoldings(true);
+            f.foldLines(4, 8);
+        });
+        take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
+            QScrollBar* h = new QScrollBar(Qt::Horizontal, &f);
+            f.SetScrollbars(h, nullptr);
+            f.setScrollPositionX(300);
+            f.setDisplayRightMarginMarker(true);
+        });
+    }
+    DarkAppearance dark;
+    const QImage night = take("editor-dark", caretAt(3, 10));
+    const QColor back = night.pixelColor(400, 250);
+    EXPECT_LT(back.lightness(), 80);
+    take("editor-dark-folded", [](ZideruVodeVidaz& f) {
+        f.setEnableLineFoldings(true);
+        f.foldLines(4, 8);
+        f.setDisplayInvisibleCharacters(true);
+    });
+}
