@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cmath>
 #include <cxxabi.h>
 #include <stdexcept>
 
@@ -279,10 +280,62 @@ void ClassRacesheetPDF::NewPageWhenFull(PDFDoc& pdf)
 
 // ---- sections ----
 
-void ClassRacesheetPDF::PDF_Synchronisation(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc&) {}
 void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
+
+void ClassRacesheetPDF::startTable(PDFDoc& pdf, int rows, const QList<double>& widths, bool lineColours)
+{
+    table = pdf.CreateTable(rows, int(widths.size()), double(pagewidth), 8.0);
+    table->SetFont(-1, -1, standardfont, styleRegular, true, 2);
+    table->SetFontSize(-1, -1, 8.0);
+    if (lineColours) {
+        table->SetGridVerticalColor(0, 0, 0);
+        table->SetGridHorizontalColor(0, 0, 0);
+        table->SetBorderColor(-1, -1, 0, 0, 0);
+    }
+    table->SetCellPadding(-1, -1, 1.0, 1.0, 1.0, 1.0);
+    for (int c = 0; c < widths.size(); ++c)
+        table->SetColWidth(c, widths[c], false);
+}
+
+void ClassRacesheetPDF::placeTable(double space)
+{
+    if (!table)
+        throw std::logic_error("no table");
+    table->DrawTable(double(tableleft), double(tabletop), 0.0);
+    tabletop = qint64(std::trunc(double(tabletop) + table->GetTableHeight() + space));
+    table.reset();
+    rowNum = 0;
+}
+
+void ClassRacesheetPDF::cellText(int column, const QString& text, int hAlign)
+{
+    table->SetCellText(int(rowNum), column, hAlign, 0, text);
+}
+
+void ClassRacesheetPDF::markWhen(bool faulty, int column)
+{
+    if (faulty)
+        table->SetBackColor(int(rowNum), column, 255, 233, 113);
+}
+
+void ClassRacesheetPDF::greyCell(int column)
+{
+    table->SetBackColor(int(rowNum), column, 232, 232, 232);
+}
+
+void ClassRacesheetPDF::markIssues(const QStringList& keys, int firstColumn)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        markWhen(!ClassRacesheetCheck::CheckIssues.at(keys[i]).toString().isEmpty(), firstColumn + i);
+}
+
+void ClassRacesheetPDF::checkBoxes(PDFDoc& pdf, double first, double second)
+{
+    pdf.SetFillColor(0xE2E2E2);
+    pdf.SetStrokeColor(0);
+    pdf.Rectangle(double(tableleft) + first, double(tabletop) + 2, 10, 10, 3);
+    pdf.Rectangle(double(tableleft) + second, double(tabletop) + 2, 10, 10, 3);
+}
 
 // ---- styling ----
 

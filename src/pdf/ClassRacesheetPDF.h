@@ -62,6 +62,23 @@ protected:
     void SetFontRegular(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);
     void SetLines(PDFTable* table, qint64 row, const QList<qint64>& columns, double width, qint64 mode);
 
+    // A new table of a section in `table`: regular standard font at 8 points, padding 1, the
+    // column widths; black grid and borders when lineColours is set.
+    void startTable(PDFDoc& pdf, int rows, const QList<double>& widths, bool lineColours);
+    // Draws `table` at (tableleft, tabletop), moves tabletop below it (plus space, fraction
+    // dropped) and releases it.
+    void placeTable(double space);
+    // Cells of row rowNum of `table`: text, the issue colour when faulty, grey, and the issue
+    // colour on the cells (from firstColumn on) of the keys with a recorded issue.
+    void cellText(int column, const QString& text, int hAlign = 2);
+    void markWhen(bool faulty, int column);
+    void greyCell(int column);
+    void markIssues(const QStringList& keys, int firstColumn);
+    // Whether the report lists the run as used.
+    bool runUsed(qint64 run) const { return runs_used.contains(run); }
+    // Yes/No check boxes of a question row at x offsets from tableleft, 2 points below tabletop.
+    void checkBoxes(PDFDoc& pdf, double first, double second);
+
     void Errorhandler(const std::exception& exception, const QString& location);
     void PdfErrorhandler(const std::exception& exception);
 

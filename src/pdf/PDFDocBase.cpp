@@ -204,6 +204,7 @@ bool PDFDocBase::EndPage()
 {
     if (!painter_)
         return false;
+    paintBoxes();
     auto p = std::move(painter_);
     openPage_ = 0;
     guarded([&] { p->FinishPage(); });
@@ -310,20 +311,31 @@ double PDFDocBase::pdfY(double top) const
 
 void PDFDocBase::Rectangle(double x, double y, double width, double height, int fillMode)
 {
+    painter();
+    boxes_.push_back({x, topOf(y, height), width, height, fillMode, fill_, stroke_});
+}
+
+void PDFDocBase::paintBoxes()
+{
+    if (boxes_.empty())
+        return;
+    const std::vector<Box> boxes = std::move(boxes_);
+    boxes_.clear();
     PdfPainter& p = painter();
-    const double top = topOf(y, height);
-    guarded([&] {
-        setFill(p, fill_);
-        setStroke(p, stroke_);
-        p.SetStrokeWidth(1.0);
-        p.Rectangle(x, pdfY(top + height), width, height);
-        if (fillMode == 3)
-            p.FillAndStroke();
-        else if (fillMode == 2)
-            p.Fill();
-        else
-            p.Stroke();
-    });
+    for (const Box& b : boxes) {
+        guarded([&] {
+            setFill(p, b.fill);
+            setStroke(p, b.stroke);
+            p.SetStrokeWidth(1.0);
+            p.Rectangle(b.x, pdfY(b.top + b.height), b.width, b.height);
+            if (b.fillMode == 3)
+                p.FillAndStroke();
+            else if (b.fillMode == 2)
+                p.Fill();
+            else
+                p.Stroke();
+        });
+    }
 }
 
 QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
@@ -443,6 +455,7 @@ void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, 
 bool PDFDocBase::WriteFTextEx(double x, double y, double width, double height, int align, const QString& text)
 {
     PdfPainter& p = painter();
+    paintBoxes();
     const double top = topOf(y, height);
     const QStringList lines = wrap(printable(text, currentBold_, true), currentBold_, currentSize_, width);
     const double lh = lineHeight(currentBold_, currentSize_);
