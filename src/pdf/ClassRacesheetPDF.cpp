@@ -121,6 +121,7 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         } dropTable{table};
 
         runs_used.clear();
+        partFailed_ = false;
         pagenumber = 1;
         if (file.isEmpty()) {
             Log->LogDispatcher(ClassLog::ERROR, processSource, QStringLiteral("no PDF selected to created"));
@@ -246,6 +247,9 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         }
         Log->LogDispatcher(ClassLog::DEBUG, processSource,
                            QStringLiteral("PDF created in: ") + elapsed(double(timer.nsecsElapsed()) / 1e9));
+        if (partFailed_)
+            PdfDialogs::message(
+                QStringLiteral("The PDF was written, but a part of it could not be completed; see the log file."));
         return true;
     } catch (const PdfRunCancelled&) {
         return false; // the user cancelled in the library's error dialog: nothing is written
@@ -279,8 +283,6 @@ void ClassRacesheetPDF::NewPageWhenFull(PDFDoc& pdf)
 }
 
 // ---- sections ----
-
-void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
 
 void ClassRacesheetPDF::startTable(PDFDoc& pdf, int rows, const QList<double>& widths, bool lineColours)
 {
@@ -387,6 +389,7 @@ void ClassRacesheetPDF::SetLines(PDFTable* t, qint64 row, const QList<qint64>& c
 
 void ClassRacesheetPDF::Errorhandler(const std::exception& exception, const QString& location)
 {
+    partFailed_ = true;
     if (ErrorHook::installed())
         ErrorHook::report(exception, location);
 }

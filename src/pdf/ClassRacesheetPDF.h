@@ -30,7 +30,8 @@ public:
                       const OrderedMap* emailData);
     virtual ~ClassRacesheetPDF();
 
-    // Writes the whole document to file; true when it was written.
+    // Writes the whole document to file; true when it was written. When a section failed the
+    // document is written all the same and the user is told that a part is missing.
     bool Process_PDF(const QString& file);
 
     std::unique_ptr<ClassFormats> Formats;
@@ -108,6 +109,8 @@ protected:
     OrderedMap emailData;
 
 private:
+    // Set by Errorhandler: a part of the document could not be completed.
+    bool partFailed_ = false;
     void setStyle(PDFTable* table, qint64 row, const QList<qint64>& columns, double size, quint32 style);
     QString sectorName() const;
 };

@@ -15,13 +15,6 @@ constexpr const char* yellow = "#ffe971";
 constexpr const char* red = "#ffa2a2";
 constexpr const char* grey = "#e8e8e8";
 
-QVariantList runs(std::initializer_list<qint64> list)
-{
-    QVariantList out;
-    for (qint64 r : list)
-        out << QVariant::fromValue(r);
-    return out;
-}
 
 class TimingTablesTest : public SectionTest {
 protected:
