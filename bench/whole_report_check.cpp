@@ -74,14 +74,9 @@ BENCHMARK(BM_RunChecks_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
 {
     MemoryForm form = reportform::full();
-    int serial = 100;
-    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
-        const QString u = QLatin1String(unit);
-        form.setSelectedIndex("cbo_" + u + "_brand", 1);
-        form.setSelectedIndex("cbo_" + u + "_model", 1);
-        form.setText("txt_" + u + "_serial", QString::number(++serial));
-        form.setText("txt_" + u + "_homologation", "H-1");
-    }
+    reportform::timersAndStartUnits(form);
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"})
+        form.setText("txt_" + QLatin1String(unit) + "_homologation", "H-1");
     OrderedMap issues;
     for (auto _ : state) {
         ClassRacesheetCheck::Define_Racesheet();

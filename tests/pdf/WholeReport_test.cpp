@@ -3,6 +3,7 @@
 // the colours of a finding, a conflict and a cell that does not apply, and the outside checks.
 #include "PdfTestSupport.h"
 #include "check/CheckFixture.h"
+#include "FourRunReport.h"
 
 #include "pdf/ClassRacesheetPDF.h"
 #include "services/AppResources.h"
@@ -21,33 +22,7 @@ protected:
         // Grass skiing slalom over four runs, both timers and their start units filled.
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
         appState().competition = QStringLiteral("SL");
-        form.setSelectedIndex("cbo_runs", 3);
-        int serial = 100;
-        for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
-            const QString u = QLatin1String(unit);
-            form.setSelectedIndex("cbo_" + u + "_brand", 1);
-            form.setSelectedIndex("cbo_" + u + "_model", 1);
-            form.setText("txt_" + u + "_serial", QString::number(++serial));
-        }
-        form.setText("txt_syncconfirm1_A_start", "09:30:00.000");
-        form.setText("txt_syncconfirm1_B_start", "09:30:00.000");
-        // A conflict: Timer B confirmed 0.002 s away from Timer A.
-        form.setText("txt_syncconfirm1_B", "09:30:00.002");
-        // A finding of the check on run 3: a bib of five characters.
-        form.setText("txt_finish_last3_BIB", "12345");
-        // Two results of runs 2 and 3 taken from other systems, and the officials' comments.
-        form.setChecked("rd_resultA_yes", false);
-        form.setChecked("rd_resultA_no", true);
-        form.addListRow("lst_missed", {"12", "run 2", "Photo cell", "", "Hand timing"});
-        form.setCellTag("lst_missed", 0, 1, 2);
-        form.addListRow("lst_missed", {"34", "run 3", "Other", "Timer B reset by the speaker", "System B"});
-        form.setCellTag("lst_missed", 1, 1, 3);
-        for (int run = 1; run <= 4; ++run) {
-            QStringList lines;
-            for (int i = 1; i <= 6; ++i)
-                lines << QStringLiteral("Run %1, remark %2: course and timing as planned.").arg(run).arg(i);
-            form.setText(QStringLiteral("txt_comment%1").arg(run), lines.join('\n'));
-        }
+        reportform::fourRunReport(form);
     }
     void TearDown() override
     {
