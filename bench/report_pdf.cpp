@@ -3,21 +3,17 @@
 // database, the template, the embedded fonts and the write. The report comes from the
 // whole-report check over the in-memory form, run once before the measurement.
 #include "../tests/pdf/FourRunReport.h"
+#include "BenchSetup.h"
 
 #include "check/CheckWindow.h"
 #include "check/WholeReportCheck.h"
-#include "data/ClassDatabaseOperation.h"
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
-#include "services/ClassLog.h"
-#include "services/ClassSettings.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -59,35 +55,12 @@ BENCHMARK(BM_ReportPdf_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(10)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    bench::usePrivateHome(home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     outputFolder = home.path();
-
-    ClassDatabaseOperation database;
-    if (!database.SQLite_CheckDB()) {
-        std::fprintf(stderr, "the local database could not be built\n");
+    bench::CheckerSetup setup;
+    if (!setup.make(QStringLiteral("GS")))
         return 1;
-    }
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
-    ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
-    ClassLog::setLogDebug(0);
-    ClassRacesheetCheck checker(std::make_unique<ClassDatabaseOperation>());
-    checker.Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
-    appState().RacesheetCheck = &checker;
-    appState().Databaseoperation = &database;
-    appState().versionNumber = QStringLiteral("6.4.3");
-    appState().competition = QStringLiteral("SL");
-    appState().category = QStringLiteral("EC");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    appState().RacesheetCheck = nullptr;
-    appState().Databaseoperation = nullptr;
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

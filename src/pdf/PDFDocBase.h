@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace PoDoFo {
@@ -148,6 +149,9 @@ private:
     void fillRect(double x, double top, double w, double h, quint32 colour);
     void strokeLine(double x1, double y1, double x2, double y2, double width, quint32 colour);
     void drawImage(double x, double top, double w, double h, const QByteArray& jpeg);
+    // Fill and stroke settings of the painter, written to the page only when they change.
+    void useFill(PoDoFo::PdfPainter& p, quint32 colour);
+    void useStroke(PoDoFo::PdfPainter& p, quint32 colour, double width);
     // Paints the rectangles waiting since Rectangle, in their order.
     void paintBoxes();
     // y in top-down page points of a box top.
@@ -174,6 +178,8 @@ private:
         quint32 fill, stroke;
     };
     std::vector<Box> boxes_; // drawn by Rectangle, not painted yet
+    std::optional<quint32> paintedFill_, paintedStroke_; // as set on the open page's painter
+    std::optional<double> paintedWidth_;
     bool glyphWarned_ = false;
     std::function<double()> pageBreak_;
     double bodyTop_ = 0;
