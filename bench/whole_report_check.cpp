@@ -1,6 +1,7 @@
 // The whole-report check of a full four-run report on the in-memory form, the calendar request
 // failing at once (no network), as in the finish hut without a connection.
 #include "../tests/check/ReportForm.h"
+#include "BenchSetup.h"
 
 #include "check/CheckWindow.h"
 #include "check/DeviceRows.h"
@@ -74,14 +75,9 @@ BENCHMARK(BM_RunChecks_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
 {
     MemoryForm form = reportform::full();
-    int serial = 100;
-    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
-        const QString u = QLatin1String(unit);
-        form.setSelectedIndex("cbo_" + u + "_brand", 1);
-        form.setSelectedIndex("cbo_" + u + "_model", 1);
-        form.setText("txt_" + u + "_serial", QString::number(++serial));
-        form.setText("txt_" + u + "_homologation", "H-1");
-    }
+    reportform::timersAndStartUnits(form);
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"})
+        form.setText("txt_" + QLatin1String(unit) + "_homologation", "H-1");
     OrderedMap issues;
     for (auto _ : state) {
         ClassRacesheetCheck::Define_Racesheet();
@@ -143,33 +139,10 @@ BENCHMARK(BM_DeviceAndSupportChecks_ListPerRow)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-
-    ClassDatabaseOperation database;
-    if (!database.SQLite_CheckDB()) {
-        std::fprintf(stderr, "the local database could not be built\n");
+    bench::CheckerSetup setup;
+    if (!setup.make(QStringLiteral("AL")))
         return 1;
-    }
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
-    ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
-    ClassLog::setLogDebug(0);
-    ClassRacesheetCheck checker(std::make_unique<ClassDatabaseOperation>());
-    checker.Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
-    appState().RacesheetCheck = &checker;
-    appState().Databaseoperation = &database;
-    appState().versionNumber = QStringLiteral("6.4.3");
-    appState().competition = QStringLiteral("SL");
-    appState().category = QStringLiteral("EC");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    appState().RacesheetCheck = nullptr;
-    appState().Databaseoperation = nullptr;
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

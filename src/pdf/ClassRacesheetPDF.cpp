@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cmath>
 #include <cxxabi.h>
 #include <stdexcept>
 
@@ -120,6 +121,7 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         } dropTable{table};
 
         runs_used.clear();
+        partFailed_ = false;
         pagenumber = 1;
         if (file.isEmpty()) {
             Log->LogDispatcher(ClassLog::ERROR, processSource, QStringLiteral("no PDF selected to created"));
@@ -245,6 +247,9 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         }
         Log->LogDispatcher(ClassLog::DEBUG, processSource,
                            QStringLiteral("PDF created in: ") + elapsed(double(timer.nsecsElapsed()) / 1e9));
+        if (partFailed_)
+            PdfDialogs::message(
+                QStringLiteral("The PDF was written, but a part of it could not be completed; see the log file."));
         return true;
     } catch (const PdfRunCancelled&) {
         return false; // the user cancelled in the library's error dialog: nothing is written
@@ -279,10 +284,60 @@ void ClassRacesheetPDF::NewPageWhenFull(PDFDoc& pdf)
 
 // ---- sections ----
 
-void ClassRacesheetPDF::PDF_Synchronisation(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc&) {}
-void ClassRacesheetPDF::PDF_Timing2(PDFDoc&) {}
+void ClassRacesheetPDF::startTable(PDFDoc& pdf, int rows, const QList<double>& widths, bool lineColours)
+{
+    table = pdf.CreateTable(rows, int(widths.size()), double(pagewidth), 8.0);
+    table->SetFont(-1, -1, standardfont, styleRegular, true, 2);
+    table->SetFontSize(-1, -1, 8.0);
+    if (lineColours) {
+        table->SetGridVerticalColor(0, 0, 0);
+        table->SetGridHorizontalColor(0, 0, 0);
+        table->SetBorderColor(-1, -1, 0, 0, 0);
+    }
+    table->SetCellPadding(-1, -1, 1.0, 1.0, 1.0, 1.0);
+    for (int c = 0; c < widths.size(); ++c)
+        table->SetColWidth(c, widths[c], false);
+}
+
+void ClassRacesheetPDF::placeTable(double space)
+{
+    if (!table)
+        throw std::logic_error("no table");
+    table->DrawTable(double(tableleft), double(tabletop), 0.0);
+    tabletop = qint64(std::trunc(double(tabletop) + table->GetTableHeight() + space));
+    table.reset();
+    rowNum = 0;
+}
+
+void ClassRacesheetPDF::cellText(int column, const QString& text, int hAlign)
+{
+    table->SetCellText(int(rowNum), column, hAlign, 0, text);
+}
+
+void ClassRacesheetPDF::markWhen(bool faulty, int column)
+{
+    if (faulty)
+        table->SetBackColor(int(rowNum), column, 255, 233, 113);
+}
+
+void ClassRacesheetPDF::greyCell(int column)
+{
+    table->SetBackColor(int(rowNum), column, 232, 232, 232);
+}
+
+void ClassRacesheetPDF::markIssues(const QStringList& keys, int firstColumn)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        markWhen(!ClassRacesheetCheck::CheckIssues.at(keys[i]).toString().isEmpty(), firstColumn + i);
+}
+
+void ClassRacesheetPDF::checkBoxes(PDFDoc& pdf, double first, double second)
+{
+    pdf.SetFillColor(0xE2E2E2);
+    pdf.SetStrokeColor(0);
+    pdf.Rectangle(double(tableleft) + first, double(tabletop) + 2, 10, 10, 3);
+    pdf.Rectangle(double(tableleft) + second, double(tabletop) + 2, 10, 10, 3);
+}
 
 // ---- styling ----
 
@@ -334,6 +389,7 @@ void ClassRacesheetPDF::SetLines(PDFTable* t, qint64 row, const QList<qint64>& c
 
 void ClassRacesheetPDF::Errorhandler(const std::exception& exception, const QString& location)
 {
+    partFailed_ = true;
     if (ErrorHook::installed())
         ErrorHook::report(exception, location);
 }

@@ -30,7 +30,8 @@ public:
                       const OrderedMap* emailData);
     virtual ~ClassRacesheetPDF();
 
-    // Writes the whole document to file; true when it was written.
+    // Writes the whole document to file; true when it was written. When a section failed the
+    // document is written all the same and the user is told that a part is missing.
     bool Process_PDF(const QString& file);
 
     std::unique_ptr<ClassFormats> Formats;
@@ -62,6 +63,23 @@ protected:
     void SetFontRegular(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);
     void SetLines(PDFTable* table, qint64 row, const QList<qint64>& columns, double width, qint64 mode);
 
+    // A new table of a section in `table`: regular standard font at 8 points, padding 1, the
+    // column widths; black grid and borders when lineColours is set.
+    void startTable(PDFDoc& pdf, int rows, const QList<double>& widths, bool lineColours);
+    // Draws `table` at (tableleft, tabletop), moves tabletop below it (plus space, fraction
+    // dropped) and releases it.
+    void placeTable(double space);
+    // Cells of row rowNum of `table`: text, the issue colour when faulty, grey, and the issue
+    // colour on the cells (from firstColumn on) of the keys with a recorded issue.
+    void cellText(int column, const QString& text, int hAlign = 2);
+    void markWhen(bool faulty, int column);
+    void greyCell(int column);
+    void markIssues(const QStringList& keys, int firstColumn);
+    // Whether the report lists the run as used.
+    bool runUsed(qint64 run) const { return runs_used.contains(run); }
+    // Yes/No check boxes of a question row at x offsets from tableleft, 2 points below tabletop.
+    void checkBoxes(PDFDoc& pdf, double first, double second);
+
     void Errorhandler(const std::exception& exception, const QString& location);
     void PdfErrorhandler(const std::exception& exception);
 
@@ -91,6 +109,8 @@ protected:
     OrderedMap emailData;
 
 private:
+    // Set by Errorhandler: a part of the document could not be completed.
+    bool partFailed_ = false;
     void setStyle(PDFTable* table, qint64 row, const QList<qint64>& columns, double size, quint32 style);
     QString sectorName() const;
 };

@@ -195,6 +195,9 @@ bool PDFDocBase::EditPage(int pageNumber)
         throw std::out_of_range("no such page");
     EndPage();
     painter_ = std::make_unique<PdfPainter>();
+    paintedFill_.reset();
+    paintedStroke_.reset();
+    paintedWidth_.reset();
     guarded([&] { painter_->SetPage(doc_->GetPage(pageNumber - 1)); });
     openPage_ = pageNumber;
     return true;
@@ -204,6 +207,7 @@ bool PDFDocBase::EndPage()
 {
     if (!painter_)
         return false;
+    paintBoxes();
     auto p = std::move(painter_);
     openPage_ = 0;
     guarded([&] { p->FinishPage(); });
@@ -298,6 +302,26 @@ void setStroke(PdfPainter& p, quint32 c)
 }
 }
 
+void PDFDocBase::useFill(PdfPainter& p, quint32 colour)
+{
+    if (paintedFill_ == colour)
+        return;
+    setFill(p, colour);
+    paintedFill_ = colour;
+}
+
+void PDFDocBase::useStroke(PdfPainter& p, quint32 colour, double width)
+{
+    if (paintedStroke_ != colour) {
+        setStroke(p, colour);
+        paintedStroke_ = colour;
+    }
+    if (paintedWidth_ != width) {
+        p.SetStrokeWidth(width);
+        paintedWidth_ = width;
+    }
+}
+
 double PDFDocBase::topOf(double y, double height) const
 {
     return coords_ == 1 ? y : GetPageHeight() - y - height;
@@ -310,20 +334,30 @@ double PDFDocBase::pdfY(double top) const
 
 void PDFDocBase::Rectangle(double x, double y, double width, double height, int fillMode)
 {
+    painter();
+    boxes_.push_back({x, topOf(y, height), width, height, fillMode, fill_, stroke_});
+}
+
+void PDFDocBase::paintBoxes()
+{
+    if (boxes_.empty())
+        return;
+    const std::vector<Box> boxes = std::move(boxes_);
+    boxes_.clear();
     PdfPainter& p = painter();
-    const double top = topOf(y, height);
-    guarded([&] {
-        setFill(p, fill_);
-        setStroke(p, stroke_);
-        p.SetStrokeWidth(1.0);
-        p.Rectangle(x, pdfY(top + height), width, height);
-        if (fillMode == 3)
-            p.FillAndStroke();
-        else if (fillMode == 2)
-            p.Fill();
-        else
-            p.Stroke();
-    });
+    for (const Box& b : boxes) {
+        guarded([&] {
+            useFill(p, b.fill);
+            useStroke(p, b.stroke, 1.0);
+            p.Rectangle(b.x, pdfY(b.top + b.height), b.width, b.height);
+            if (b.fillMode == 3)
+                p.FillAndStroke();
+            else if (b.fillMode == 2)
+                p.Fill();
+            else
+                p.Stroke();
+        });
+    }
 }
 
 QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
@@ -423,7 +457,7 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
 void PDFDocBase::applyFill(quint32 colour)
 {
     PdfPainter& p = painter();
-    guarded([&] { setFill(p, colour); });
+    guarded([&] { useFill(p, colour); });
 }
 
 void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, double size)
@@ -443,10 +477,11 @@ void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, 
 bool PDFDocBase::WriteFTextEx(double x, double y, double width, double height, int align, const QString& text)
 {
     PdfPainter& p = painter();
+    paintBoxes();
     const double top = topOf(y, height);
     const QStringList lines = wrap(printable(text, currentBold_, true), currentBold_, currentSize_, width);
     const double lh = lineHeight(currentBold_, currentSize_);
-    setFill(p, fill_);
+    useFill(p, fill_);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const double w = textWidth(lines[i], currentBold_, currentSize_);
         double left = x;
@@ -463,7 +498,7 @@ void PDFDocBase::fillRect(double x, double top, double w, double h, quint32 colo
 {
     PdfPainter& p = painter();
     guarded([&] {
-        setFill(p, colour);
+        useFill(p, colour);
         p.Rectangle(x, pdfY(top + h), w, h);
         p.Fill();
     });
@@ -473,8 +508,7 @@ void PDFDocBase::strokeLine(double x1, double y1, double x2, double y2, double w
 {
     PdfPainter& p = painter();
     guarded([&] {
-        setStroke(p, colour);
-        p.SetStrokeWidth(width);
+        useStroke(p, colour, width);
         p.DrawLine(x1, pdfY(y1), x2, pdfY(y2));
     });
 }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace PoDoFo {
 class PdfMemDocument;
@@ -94,7 +96,9 @@ public:
     static quint32 RGB(int red, int green, int blue);
     void SetFillColor(quint32 colour);
     void SetStrokeColor(quint32 colour);
-    // fillMode: 1 stroke, 2 fill, 3 fill and stroke.
+    // fillMode: 1 stroke, 2 fill, 3 fill and stroke. The rectangle is painted when the page is
+    // drawn on next; a table drawn next paints its cells' backgrounds first, so a box drawn
+    // before its table stays visible over a coloured cell and under the cell's text.
     void Rectangle(double x, double y, double width, double height, int fillMode);
     // Text in a box, wrapped at the box width; alignment 0 left, 1 centred, 2 right.
     bool WriteFTextEx(double x, double y, double width, double height, int align, const QString& text);
@@ -145,6 +149,11 @@ private:
     void fillRect(double x, double top, double w, double h, quint32 colour);
     void strokeLine(double x1, double y1, double x2, double y2, double width, quint32 colour);
     void drawImage(double x, double top, double w, double h, const QByteArray& jpeg);
+    // Fill and stroke settings of the painter, written to the page only when they change.
+    void useFill(PoDoFo::PdfPainter& p, quint32 colour);
+    void useStroke(PoDoFo::PdfPainter& p, quint32 colour, double width);
+    // Paints the rectangles waiting since Rectangle, in their order.
+    void paintBoxes();
     // y in top-down page points of a box top.
     double topOf(double y, double height) const;
     double pdfY(double top) const;
@@ -163,6 +172,14 @@ private:
     double currentSize_ = 10;
     quint32 fill_ = 0;
     quint32 stroke_ = 0;
+    struct Box {
+        double x, top, width, height;
+        int fillMode;
+        quint32 fill, stroke;
+    };
+    std::vector<Box> boxes_; // drawn by Rectangle, not painted yet
+    std::optional<quint32> paintedFill_, paintedStroke_; // as set on the open page's painter
+    std::optional<double> paintedWidth_;
     bool glyphWarned_ = false;
     std::function<double()> pageBreak_;
     double bodyTop_ = 0;

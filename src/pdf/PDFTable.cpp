@@ -254,14 +254,21 @@ void PDFTable::drawPart(double x, double top, double height, int row, const Layo
                         const std::vector<int>& count, bool withTop, bool withBottom)
 {
     const Row& r = rows_[std::size_t(row)];
+    // Backgrounds first, then the boxes drawn on the page before the table, then the content.
     double left = x;
+    for (std::size_t i = 0; i < r.cells.size(); ++i) {
+        const Cell& c = r.cells[i];
+        if (w[i] > 0 && c.background)
+            doc_.fillRect(left, top, w[i], height, packed(*c.background));
+        left += std::max(w[i], 0.0);
+    }
+    doc_.paintBoxes();
+    left = x;
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
         const Cell& c = r.cells[i];
         const double cw = w[i];
         if (cw <= 0)
             continue;
-        if (c.background)
-            doc_.fillRect(left, top, cw, height, packed(*c.background));
         const double innerW = cw - c.padding[0] - c.padding[2];
         const double innerH = height - c.padding[1] - c.padding[3];
         if (!c.jpeg.isEmpty()) {

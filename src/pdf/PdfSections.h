@@ -3,6 +3,7 @@
 #include "pdf/PDFTable.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
+#include "services/ClassFormats.h"
 #include "services/OrderedMap.h"
 
 #include <QString>
@@ -21,6 +22,16 @@ inline const ClassRacesheetCheck& checker()
     if (!check)
         throw std::logic_error("no report checker");
     return *check;
+}
+
+// The application's value formats (the checker's own when the application has none).
+inline ClassFormats& formats()
+{
+    if (ClassFormats* f = appState().Formats)
+        return *f;
+    if (ClassFormats* f = checker().Formats.get())
+        return *f;
+    throw std::logic_error("no value formats");
 }
 
 // A report or issue entry as text; a missing key throws std::out_of_range.
@@ -52,6 +63,20 @@ inline void markNote(PDFTable& t, qint64 row, int column)
 inline void markGrey(PDFTable& t, qint64 row, int column)
 {
     t.SetBackColor(int(row), column, 232, 232, 232);
+}
+
+// Column grids of the timing tables: the caption column and three columns (System A, System B,
+// hand) for each of two runs; the nine-column grid splits each System A column into the time
+// (two thirds) and the bib (one third).
+inline QList<double> timingColumns(qint64 tablewidth)
+{
+    const double w = double(tablewidth - 115) / 6.0;
+    return {115, w, w, w, w, w, w};
+}
+inline QList<double> netTimeColumns(qint64 tablewidth)
+{
+    const double w = double(tablewidth - 115) / 6.0;
+    return {115, w * 0.66666666667, w * 0.33333333333, w, w, w * 0.66666666667, w * 0.33333333333, w, w};
 }
 
 // y below a drawn table: the sum with the table's height, fraction dropped.

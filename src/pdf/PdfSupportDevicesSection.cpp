@@ -37,24 +37,9 @@ void ClassRacesheetPDF::PDF_Timing_Support_Devices(PDFDoc& pdf)
         const double q = double(tablewidth - 115);
 
         auto setUp = [&](int rows, const QList<double>& widths, bool lineColours) {
-            table = pdf.CreateTable(rows, int(widths.size()), double(pagewidth), 8.0);
-            table->SetFont(-1, -1, standardfont, styleRegular, true, 2);
-            table->SetFontSize(-1, -1, 8.0);
-            if (lineColours) {
-                table->SetGridVerticalColor(0, 0, 0);
-                table->SetGridHorizontalColor(0, 0, 0);
-                table->SetBorderColor(-1, -1, 0, 0, 0);
-            }
-            table->SetCellPadding(-1, -1, 1.0, 1.0, 1.0, 1.0);
-            for (int c = 0; c < widths.size(); ++c)
-                table->SetColWidth(c, widths[c], false);
+            startTable(pdf, rows, widths, lineColours);
         };
-        auto draw = [&](double space) {
-            table->DrawTable(double(tableleft), double(tabletop), 0.0);
-            tabletop = below(tabletop, table->GetTableHeight(), space);
-            table.reset();
-            rowNum = 0;
-        };
+        auto draw = [&](double space) { placeTable(space); };
         auto cell = [&](int column, const QString& s, int hAlign = 0) {
             table->SetCellText(int(rowNum), column, hAlign, 0, s);
         };

@@ -205,6 +205,18 @@ inline void closing(MemoryForm& f)
         .addRadio("rd_verifyZEVrules_no", "verify");
 }
 
+// The four timers and start units chosen, with serial numbers 101 to 104.
+inline void timersAndStartUnits(MemoryForm& f)
+{
+    int serial = 100;
+    for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"}) {
+        const QString u = QLatin1String(unit);
+        f.setSelectedIndex("cbo_" + u + "_brand", 1);
+        f.setSelectedIndex("cbo_" + u + "_model", 1);
+        f.setText("txt_" + u + "_serial", QString::number(++serial));
+    }
+}
+
 // The text areas among the text controls.
 inline bool isArea(const QString& name) { return name.startsWith(QLatin1String("txt_comment")); }
 

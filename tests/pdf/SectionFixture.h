@@ -41,6 +41,24 @@ struct FixedLookups : ReferenceLookups {
     }
 };
 
+// A Runs_used value of the report.
+inline QVariantList runs(std::initializer_list<qint64> list)
+{
+    QVariantList out;
+    for (qint64 r : list)
+        out << QVariant::fromValue(r);
+    return out;
+}
+
+// The drawn height of a table.
+inline double height(const DrawnTable& t)
+{
+    double h = 0;
+    for (double x : t.heights)
+        h += x;
+    return h;
+}
+
 class SectionTest : public WriterTest {
 protected:
     void SetUp() override

@@ -85,6 +85,22 @@ public:
         section(QStringLiteral("PDF_Timing_Support_Devices"), pdf,
                 [&] { ClassRacesheetPDF::PDF_Timing_Support_Devices(pdf); });
     }
+    void PDF_Synchronisation(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Synchronisation"), pdf, [&] { ClassRacesheetPDF::PDF_Synchronisation(pdf); });
+    }
+    void PDF_Timing1_Run1_2(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Timing1_Run1_2"), pdf, [&] { ClassRacesheetPDF::PDF_Timing1_Run1_2(pdf); });
+    }
+    void PDF_Timing1_Run3_4(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Timing1_Run3_4"), pdf, [&] { ClassRacesheetPDF::PDF_Timing1_Run3_4(pdf); });
+    }
+    void PDF_Timing2(PDFDoc& pdf) override
+    {
+        section(QStringLiteral("PDF_Timing2"), pdf, [&] { ClassRacesheetPDF::PDF_Timing2(pdf); });
+    }
     void section(const QString& name, PDFDoc& pdf, const std::function<void()>& draw)
     {
         if (!live.contains(name))
@@ -135,6 +151,7 @@ public:
     using ClassRacesheetPDF::checktimer;
     using ClassRacesheetPDF::checkfinishdevice;
     using ClassRacesheetPDF::raceData;
+    using ClassRacesheetPDF::runs_used;
 
     // One full-width table with one text cell at tabletop; tabletop moves below it.
     void drawText(PDFDoc& pdf, const QString& text)

@@ -1,0 +1,67 @@
+#pragma once
+// What the benchmark programs share: a private home, the local database with the report checker
+// as the application makes them, and the run of the registered benchmarks.
+#include "data/ClassDatabaseOperation.h"
+#include "report/ClassRacesheetCheck.h"
+#include "services/AppState.h"
+#include "services/ClassLog.h"
+#include "services/ClassSettings.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+
+// HOME and the XDG folders in the temporary folder; call before the Qt application exists.
+inline void usePrivateHome(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+}
+
+// The local database built from the default values, no network, and the checker of a slalom of
+// the European Cup in the sector, its clock in March 2025.
+class CheckerSetup {
+public:
+    bool make(const QString& sector)
+    {
+        if (!database.SQLite_CheckDB()) {
+            std::fprintf(stderr, "the local database could not be built\n");
+            return false;
+        }
+        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        ClassSettings::SetItems(OrderedMap{{"sector", sector}});
+        ClassLog::setLogDebug(0);
+        checker = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        checker->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
+        appState().RacesheetCheck = checker.get();
+        appState().Databaseoperation = &database;
+        appState().versionNumber = QStringLiteral("6.4.3");
+        appState().competition = QStringLiteral("SL");
+        appState().category = QStringLiteral("EC");
+        return true;
+    }
+    ~CheckerSetup()
+    {
+        appState().RacesheetCheck = nullptr;
+        appState().Databaseoperation = nullptr;
+    }
+
+    ClassDatabaseOperation database;
+    std::unique_ptr<ClassRacesheetCheck> checker;
+};
+
+inline int runBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}
