@@ -2,7 +2,13 @@
 
 #include "EditFieldGlobals.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -127,9 +133,17 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     OnExit<decltype(restore)> onFailure{restore};
     mCaretline = 0;
     changeSelection(0, 0, false);
+    const QString before = disableReset ? Text() : QString();
     mModifiedlines.Clear();
     fill(TextStorage());
     table.setText(TextStorage().Length());
+    if (disableReset) {
+        UndoMgr().Push(std::make_unique<UndoableReplace>(this, 0, charCount(before), before, Text(),
+                                                          QList<std::shared_ptr<TextLineAttributes>>{}, 0, CurrentEventID, false));
+        disableReset = false;
+    } else {
+        UndoMgr().Reset();
+    }
     if (table.Count() > kFoldingLineLimit) {
         if (mEnablelinefoldings)
             enableLineFoldingSetting = true;
@@ -146,6 +160,205 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     onFailure.armed = false;
     restore();
     Redraw(false);
+}
+
+// ---- edits and undo ------------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::ticks()
+{
+    // Since the system started, like the platform's tick count: never 0 in practice.
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference() * 60 / 1000 + 1;
+}
+
+qint64 ZideruVodeVidaz::charCount(const QString& s)
+{
+    qint64 n = s.size();
+    for (QChar c : s)
+        n -= c.isLowSurrogate();
+    return n;
+}
+
+UndoManager& ZideruVodeVidaz::UndoMgr()
+{
+    if (!mUndomgr)
+        mUndomgr = std::make_unique<UndoManager>();
+    return *mUndomgr;
+}
+
+void ZideruVodeVidaz::private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID,
+                                      bool keepSelection, bool skipBracketMatching)
+{
+    if (mReadOnly) {
+        QApplication::beep();
+        return;
+    }
+    LineManager& table = lines();
+    std::unique_lock<QRecursiveMutex> lock(table.linesLock());
+    // Every line end (and character 3) becomes the text's own delimiter.
+    const QString ending = QString::fromLatin1(table.lineEnding());
+    QString converted = text;
+    converted.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    converted.replace(QChar(3), QLatin1Char('\n'));
+    if (ending != QLatin1String("\n"))
+        converted.replace(QLatin1Char('\n'), ending);
+    GapBuffer& storage = TextStorage();
+    if (offset < 0 || length < 0 || offset + length > storage.Length())
+        throw std::out_of_range("edit outside the text");
+    const QString old = Text(offset, length);
+    auto attributes = table.getAttributesOfLinesInRange(offset, length);
+    if (eventID < 0)
+        eventID = CurrentEventID;
+    const qint64 caretBefore = mCaretPos;
+    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 countBefore = table.Count();
+    const QByteArray utf8 = converted.toUtf8();
+    storage.replace(offset, length, QByteArrayView(utf8));
+    table.replace(offset, length, QByteArrayView(utf8), markDirty);
+    // Recorded once the edit is made: a refused edit leaves no undo step.
+    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, old, converted, std::move(attributes), caretBefore, eventID, false));
+    if (mHighlighter)
+        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
+    const qint64 newLength = charCount(converted);
+    if (!keepSelection) {
+        changeSelection(offset + newLength, 0, false);
+    } else if (newLength != length) {
+        const qint64 delta = newLength - length, m = std::min(newLength, length);
+        qint64 s = mSelStart, e = mSelStart + mSelLength;
+        if (offset + m <= e)
+            e = std::max(offset, e + delta);
+        if (offset + m <= s)
+            s = std::max(offset, s + delta);
+        changeSelection(s, std::max<qint64>(0, e - s), false);
+    }
+    lock.unlock();
+    if (mHighlighter)
+        mHighlighter->start();
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+    if (UndoMgr().IsUndoing())
+        return;
+    HandleTextChanged();
+    if (!old.isEmpty())
+        emit TextRemoved(offset, old);
+    emit TextInserted(offset, converted);
+    (void)skipBracketMatching;
+}
+
+void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCaret)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (mReadOnly) {
+        QApplication::beep();
+        return;
+    }
+    GapBuffer& storage = TextStorage();
+    if (length <= 0 || offset < 0 || offset >= storage.Length())
+        return;
+    length = std::min(length, storage.Length() - offset);
+    const QString removed = Text(offset, length);
+    auto attributes = table.getAttributesOfLinesInRange(offset, length);
+    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 countBefore = table.Count();
+    if (!storage.remove(offset, length))
+        return;
+    emit TextRemoved(offset, removed);
+    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, removed, QString(), std::move(attributes), mCaretPos, CurrentEventID, true));
+    table.remove(offset, length);
+    if (mHighlighter)
+        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
+    if (moveCaret)
+        changeSelection(mSelStart - length, 0, false);
+    else if (mCaretPos > storage.Length())
+        changeSelection(storage.Length(), 0, false);
+    if (mHighlighter)
+        mHighlighter->start();
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+    HandleTextChanged();
+}
+
+void ZideruVodeVidaz::restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (attrs.isEmpty())
+        return;
+    // As many lines as were recorded, from the line holding offset on.
+    const qint64 first = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 last = std::min(table.getLineNumberForOffset(offset + length, 0), table.Count() - 1);
+    qint64 k = 0;
+    for (qint64 i = first; i <= last && k < attrs.size(); ++i, ++k)
+        table.getLine(i).setAttributes(attrs[k]);
+}
+
+QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSelLength) : QString(); }
+
+void ZideruVodeVidaz::setSelText(const QString& text)
+{
+    CurrentEventID = ticks();
+    private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+}
+
+void ZideruVodeVidaz::DeleteChars(bool forward)
+{
+    if (mSelLength > 0) {
+        private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
+        return;
+    }
+    const qint64 p = mCaretPos;
+    if (forward) {
+        const qint64 to = stepRight(p);
+        if (to > p)
+            private_remove(p, to - p, false);
+    } else {
+        const qint64 from = stepLeft(p);
+        if (from < p)
+            private_remove(from, p - from, true);
+    }
+}
+
+void ZideruVodeVidaz::Undo()
+{
+    {
+        LinesLock lock(lines());
+        UndoMgr().Undo();
+    }
+    HandleTextChanged();
+}
+
+void ZideruVodeVidaz::Redo()
+{
+    {
+        LinesLock lock(lines());
+        UndoMgr().Redo();
+    }
+    HandleTextChanged();
+}
+
+void ZideruVodeVidaz::Copy()
+{
+    if (mSelLength > 0)
+        QGuiApplication::clipboard()->setText(SelText());
+}
+
+void ZideruVodeVidaz::Cut()
+{
+    if (mSelLength == 0 || mReadOnly)
+        return;
+    Copy();
+    setSelText(QString());
+}
+
+void ZideruVodeVidaz::Paste()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        setSelText(text);
 }
 
 // ---- colouring -------------------------------------------------------------------------------
@@ -521,28 +734,46 @@ QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
     return f;
 }
 
-QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const
+const ZideruVodeVidaz::FontStyle& ZideruVodeVidaz::fontStyle(bool bold, bool italic, bool underline) const
 {
-    QFont f = resolveFont(mTextFont, mFontSize);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    return f;
+    if (mFontsFor != std::make_pair(mTextFont, mFontSize)) {
+        for (auto& s : mFontStyles)
+            s.reset();
+        mFontsFor = {mTextFont, mFontSize};
+    }
+    auto& slot = mFontStyles[(bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)];
+    if (!slot) {
+        QFont f = resolveFont(mTextFont, mFontSize);
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setUnderline(underline);
+        slot.emplace(FontStyle{f, QFontMetricsF(f)});
+    }
+    return *slot;
 }
 
-QFont ZideruVodeVidaz::lineNumbersFont() const { return resolveFont(mLinenumberstextfont, mLinenumbersFontSize); }
+QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const { return fontStyle(bold, italic, underline).font; }
+
+QFont ZideruVodeVidaz::lineNumbersFont() const
+{
+    if (mNumbersFontFor != std::make_pair(mLinenumberstextfont, mLinenumbersFontSize)) {
+        mNumbersFont = resolveFont(mLinenumberstextfont, mLinenumbersFontSize);
+        mNumbersFontFor = {mLinenumberstextfont, mLinenumbersFontSize};
+    }
+    return mNumbersFont;
+}
 
 double ZideruVodeVidaz::measureText(const QString& s, bool bold, bool italic, bool underline)
 {
     if (s.isEmpty())
         return 0;
-    return QFontMetricsF(textFont(bold, italic, underline)).horizontalAdvance(s);
+    return fontStyle(bold, italic, underline).metrics.horizontalAdvance(s);
 }
 
 double ZideruVodeVidaz::TextHeight()
 {
     if (mTextHeight == 0)
-        mTextHeight = qint64(QFontMetricsF(textFont()).height());
+        mTextHeight = qint64(fontStyle(false, false, false).metrics.height());
     return double(mTextHeight + 1);
 }
 
@@ -921,6 +1152,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     length = std::clamp<qint64>(length, 0, total - start);
     mSelStart = start;
     mSelLength = length;
+    selectionAnchor = start;
     if (length == 0 || mCaretPos < start || mCaretPos > start + length) {
         mCaretPos = start;
         mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
@@ -930,6 +1162,236 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     const TextLine caretLine = lines().getLine(mCaretline);
     emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
     Redraw(false);
+}
+
+// ---- keyboard and mouse ----------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::stepLeft(qint64 pos)
+{
+    if (pos <= 0)
+        return 0;
+    if (pos >= 2 && Text(pos - 2, 2) == QLatin1String("\r\n"))
+        return pos - 2;
+    return pos - 1;
+}
+
+qint64 ZideruVodeVidaz::stepRight(qint64 pos)
+{
+    const qint64 n = TextLength();
+    if (pos >= n)
+        return n;
+    if (Text(pos, 2) == QLatin1String("\r\n"))
+        return pos + 2;
+    return pos + 1;
+}
+
+void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
+{
+    const qint64 n = TextLength();
+    anchor = std::clamp<qint64>(anchor, 0, n);
+    caret = std::clamp<qint64>(caret, 0, n);
+    selectionAnchor = anchor;
+    const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
+    const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
+    mSelStart = start;
+    mSelLength = length;
+    mCaretPos = caret;
+    mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(caret, 0));
+    enableBlinker(length == 0);
+    if (changed) {
+        InvalidateAllLines();
+        const TextLine line = lines().getLine(mCaretline);
+        emit SelChanged(mCaretline + 1, line.isNull() ? 0 : mCaretPos - line.Offset(), mSelLength);
+    }
+    ViewToCharPos(mCaretline, mCaretPos);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
+{
+    LineManager& table = lines();
+    if (table.Count() == 0)
+        return;
+    const qint64 anchor = extend ? (mSelLength ? selectionAnchor : mCaretPos) : mCaretPos;
+    const qint64 row = std::clamp<qint64>(rowOfLine(mCaretline) + rows, 0, table.Count() - 1 - invisibleLines());
+    const qint64 target = std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1);
+    const TextLine from = table.getLine(mCaretline);
+    const qint64 x = from.isNull() ? 0 : qint64(XposForOffset(from, mCaretPos));
+    const qint64 pos = offsetForXPos(table.getLine(target), x);
+    selectTo(extend ? anchor : pos, pos);
+}
+
+void ZideruVodeVidaz::startUndoEvent(bool typed)
+{
+    const qint64 now = ticks();
+    if (typing != typed || CurrentEventID == 0 || CurrentEventID + 180 < now)
+        CurrentEventID = now;
+    typing = typed;
+}
+
+void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
+{
+    if (caretBlinker && caretBlinker->isActive())
+        caretBlinker->start();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    const qint64 anchor = mSelLength ? selectionAnchor : mCaretPos;
+    auto moveTo = [&](qint64 pos) { selectTo(shift ? anchor : pos, pos); };
+    LineManager& table = lines();
+    const TextLine caretLine = table.getLine(mCaretline);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        CurrentEventID = 0;
+        if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset());
+        else if (!shift && mSelLength)
+            selectTo(mSelStart, mSelStart);
+        else
+            moveTo(stepLeft(mCaretPos));
+        return;
+    case Qt::Key_Right:
+        CurrentEventID = 0;
+        if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
+        else if (!shift && mSelLength)
+            selectTo(mSelStart + mSelLength, mSelStart + mSelLength);
+        else
+            moveTo(stepRight(mCaretPos));
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        CurrentEventID = 0;
+        const bool up = event->key() == Qt::Key_Up;
+        if (ctrl)
+            moveTo(up ? 0 : TextLength());
+        else
+            moveCaretVertically(alt ? (up ? -MaxVisibleLines() : MaxVisibleLines()) : (up ? -1 : 1), shift);
+        return;
+    }
+    case Qt::Key_Home:
+        changeScrollValues(mScrollPositionX, 0);
+        return;
+    case Qt::Key_End:
+        changeScrollValues(mScrollPositionX, lines().Count());
+        return;
+    case Qt::Key_PageUp:
+        changeScrollValues(mScrollPositionX, mscrollPosition - std::max<qint64>(1, MaxVisibleLines() - 1));
+        return;
+    case Qt::Key_PageDown:
+        changeScrollValues(mScrollPositionX, mscrollPosition + std::max<qint64>(1, MaxVisibleLines() - 1));
+        return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        startUndoEvent(false);
+        DeleteChars(event->key() == Qt::Key_Delete);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        startUndoEvent(true);
+        private_replace(mSelStart, mSelLength, QString::fromLatin1(table.lineEnding()), true, -1, false, false);
+        return;
+    default:
+        break;
+    }
+    const std::pair<QKeySequence::StandardKey, void (ZideruVodeVidaz::*)()> commands[] = {
+        {QKeySequence::SelectAll, &ZideruVodeVidaz::SelectAll}, {QKeySequence::Copy, &ZideruVodeVidaz::Copy},
+        {QKeySequence::Cut, &ZideruVodeVidaz::Cut},             {QKeySequence::Paste, &ZideruVodeVidaz::Paste},
+        {QKeySequence::Undo, &ZideruVodeVidaz::Undo},           {QKeySequence::Redo, &ZideruVodeVidaz::Redo},
+    };
+    for (const auto& [keys, command] : commands) {
+        if (event->matches(keys)) {
+            (this->*command)();
+            return;
+        }
+    }
+    const QString text = event->text();
+    // Control characters are not typed.
+    if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
+        startUndoEvent(true);
+        private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZideruVodeVidaz::selectWordAt(qint64 pos)
+{
+    const TextLine line = lines().getLine(std::max<qint64>(0, lines().getLineNumberForOffset(pos, 0)));
+    if (line.isNull())
+        return;
+    const QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
+    const QList<uint> cps = text.toUcs4();
+    auto isWord = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || c == '_'; };
+    auto isBlank = [](uint c) { return c == ' ' || c == '\t'; };
+    const qint64 at = std::clamp<qint64>(pos - line.Offset(), 0, cps.size());
+    const qint64 probe = at < cps.size() ? at : at - 1;
+    if (probe < 0)
+        return;
+    const auto same = [&](uint c) { return isWord(cps[probe]) ? isWord(c) : isBlank(cps[probe]) ? isBlank(c) : c == cps[probe]; };
+    qint64 b = probe, e = probe + 1;
+    while (b > 0 && same(cps[b - 1]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
+        --b;
+    while (e < cps.size() && same(cps[e]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
+        ++e;
+    selectTo(line.Offset() + b, line.Offset() + e);
+}
+
+void ZideruVodeVidaz::SelectLine(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    if (!l.isNull())
+        selectTo(l.Offset(), l.Offset() + l.Length());
+}
+
+void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    CurrentEventID = 0;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    // A third quick click near the double click's place selects the line.
+    const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
+    if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
+        && std::abs(at.y() - lastDoubleClickAt.y()) <= 4) {
+        lastDoubleClickTicks = -1000;
+        lineSelecting = true;
+        SelectLine(mCaretline);
+        return;
+    }
+    lineSelecting = false;
+    const qint64 pos = CharPosAtXY(at.x(), at.y());
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    selectTo(shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos, pos);
+}
+
+void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || lineSelecting) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    Dragging = true;
+    const QPoint at = event->position().toPoint();
+    selectTo(selectionAnchor, CharPosAtXY(at.x(), at.y()));
+}
+
+void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
+{
+    Dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    lastDoubleClickTicks = ticks();
+    lastDoubleClickAt = at;
+    selectWordAt(CharPosAtXY(at.x(), at.y()));
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -1099,7 +1561,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
                           table.getLineNumberForOffset(mSelStart + mSelLength, 0), TextSelectionColor());
     }
 
-    const QFontMetricsF fm(textFont());
+    mPaintColours = {TextColor(), G::DarkerColor(G::systemHighlightColor(), 50, true), G::IsDarkMode()};
+    const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
     const double hf = double(qint64(fm.height()));
     const double x0 = double(W + mLeftMarginOffset - mScrollPositionX);
     g.setFont(textFont());
@@ -1181,8 +1644,10 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
 {
     const Segments words = line.words();
     const bool highlighted = line.highlighted();
-    const Color defaultColor = TextColor();
-    const Color invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
+    const Color defaultColor = mPaintColours.text;
+    const Color invisible = mPaintColours.invisible;
+    const bool dark = mPaintColours.dark;
+    int style = -1;
     const double surfaceW = width();
     double x = x0 + double(mIndentVisually ? line.VisualIndent(true) : 0);
     const double H = TextHeight();
@@ -1196,8 +1661,12 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
         const double w = s->Width;
         const bool shows = s->Type == TextSegment::Text || s->Type == TextSegment::Placeholder || mDisplayInvisibleCharacters;
         if (shows && x + w >= 0 && x < surfaceW) {
-            g.setFont(textFont(bold, italic, underline));
-            Color colour = highlighted ? G::AdjustColorForDarkMode(s->TextColor) : defaultColor;
+            const int wanted = (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0);
+            if (wanted != style) {
+                g.setFont(textFont(bold, italic, underline));
+                style = wanted;
+            }
+            Color colour = !highlighted ? defaultColor : dark ? G::AdjustColorForDarkMode(s->TextColor) : s->TextColor;
             QString text;
             switch (s->Type) {
             case TextSegment::Space:

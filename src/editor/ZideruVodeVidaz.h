@@ -13,8 +13,10 @@
 #include "LineManager.h"
 #include "Message.h"
 #include "ModifiedLineRangeManager.h"
+#include "UndoManager.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
@@ -62,6 +64,42 @@ public:
     bool loadingDocument() const { return mLoadingDocument; }
     bool enableLineFoldingSetting = false;
     ModifiedLineRangeManager& modifiedLines() { return mModifiedlines; }
+
+    // ---- edits and undo ----
+    // Every change of the text goes through these two. A read-only field beeps and keeps its
+    // text. Line ends in text (and character 3) become the text's line delimiter.
+    void private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID, bool keepSelection,
+                         bool skipBracketMatching);
+    void private_remove(qint64 offset, qint64 length, bool moveCaret);
+    void Replace(qint64 offset, qint64 length, const QString& text, bool markDirty)
+    {
+        private_replace(offset, length, text, markDirty, -1, false, false);
+    }
+    void Insert(qint64 offset, const QString& text) { private_replace(offset, 0, text, true, -1, false, false); }
+    QString SelText();
+    void setSelText(const QString& text);
+    // Backspace (forward false) or Delete: the selection, else one character (a CR LF pair
+    // counts as one).
+    void DeleteChars(bool forward);
+    UndoManager& UndoMgr();
+    bool CanUndo() { return UndoMgr().CanUndo(); }
+    bool CanRedo() { return UndoMgr().CanRedo(); }
+    bool IsDirty() { return UndoMgr().IsDirty(); }
+    void ResetUndoDirtyFlag() { UndoMgr().ResetDirtyFlag(); }
+    void Undo();
+    void Redo();
+    qint64 CurrentEventID = 0;
+    // The next Text assignment is one undoable replacement instead of a new history.
+    bool disableReset = false;
+    void SelectAll() { changeSelection(0, TextLength(), false); }
+    void Copy();
+    void Cut();
+    void Paste();
+    // The lines of a restored range get their recorded attributes back (as many as recorded).
+    void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
+    static qint64 charCount(const QString& s);
+    // Ticks of 1/60 s since the system started.
+    static qint64 ticks();
 
     // ---- syntax colouring ----
     std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
@@ -240,6 +278,8 @@ signals:
     void HorizontalScrollValueChanged();
     void VerticalScrollValueChanged();
     void SelChanged(qint64 line, qint64 column, qint64 length);
+    void TextInserted(qint64 offset, const QString& text);
+    void TextRemoved(qint64 offset, const QString& text);
     void PaintOver(QPainter* painter, qint64 lineNumOffset);
 
 protected:
@@ -251,8 +291,25 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
 
     void changeSelection(qint64 start, qint64 length, bool flag);
+    // The selection between anchor and caret, the caret at caret.
+    void selectTo(qint64 anchor, qint64 caret);
+    // A caret position moved by one character, a CR LF pair taken as one.
+    qint64 stepLeft(qint64 pos);
+    qint64 stepRight(qint64 pos);
+    void moveCaretVertically(qint64 rows, bool extend);
+    void selectWordAt(qint64 pos);
+    void SelectLine(qint64 line);
+    void HandleTextChanged() { emit TextChanged(); }
+    // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
+    void startUndoEvent(bool typed);
     void setBrightModeColor(Color c, const QString& key);
     // The font of the text in a style; measuring and painting use the same one.
     QFont textFont(bool bold = false, bool italic = false, bool underline = false) const;
@@ -272,12 +329,27 @@ private:
     // Segments for a line about to be painted or measured, coloured from the line above.
     void ensureWords(const TextLine& line);
     QString segmentText(const TextLine& line, const TextSegment& segment);
+    // Colours read once per paint.
+    struct PaintColours {
+        Color text = 0, invisible = 0;
+        bool dark = false;
+    } mPaintColours;
     void paintLine(QPainter& g, qint64 index, const TextLine& line, double x0, double yTop, double yBase);
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
     void rowsChanged() { mRowsValid = false; }
     static QFont resolveFont(const QString& name, qint64 size);
+    struct FontStyle {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // The text font in a style, with its metrics; made once per font name and size.
+    const FontStyle& fontStyle(bool bold, bool italic, bool underline) const;
+    mutable std::optional<FontStyle> mFontStyles[8];
+    mutable std::pair<QString, qint64> mFontsFor;
+    mutable QFont mNumbersFont;
+    mutable std::pair<QString, qint64> mNumbersFontFor{QString(), -1};
     static QImage marker(int kind);
     static const QImage& markerPicture(int kind);
 
@@ -309,6 +381,12 @@ private:
     qint64 lastDrawnTopLine = 0;
 
     bool mLoadingDocument = false;
+    std::unique_ptr<UndoManager> mUndomgr;
+    bool typing = false;
+    qint64 selectionAnchor = 0;
+    qint64 lastDoubleClickTicks = -1000;
+    QPoint lastDoubleClickAt;
+    bool lineSelecting = false;
     qint64 mCaretPos = 0, mCaretline = 0, mSelStart = 0, mSelLength = 0;
     bool mCaretState = false;
     bool mThickInsertionPoint = true;

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -494,7 +495,12 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         // The gutter in its colour, the caret line's cell darker, the text area white.
         EXPECT_EQ(plain.pixelColor(2, 2 + 0 * 17).rgb() & 0xFFFFFF, 0xEEEEEEu);
         EXPECT_EQ(plain.pixelColor(400, 250).rgb() & 0xFFFFFF, 0xFFFFFFu);
-        take("editor-light-selection", [](ZideruVodeVidaz& f) { f.setSelection(f.lines().getLine(4).Offset() + 4, 30); });
+        take("editor-light-selection", [](ZideruVodeVidaz& f) { f.setSelection(f.lines().getLine(4).Offset() + 4, 70); });
+        take("editor-light-word", [](ZideruVodeVidaz& f) {
+            double x = 0, y = 0;
+            f.XYAtCharPos(f.lines().getLine(9).Offset() + 22, 9, x, y);
+            QTest::mouseDClick(&f, Qt::LeftButton, {}, QPoint(int(x), int(y - f.TextHeight() / 2)));
+        });
         take("editor-light-invisibles", [](ZideruVodeVidaz& f) { f.setDisplayInvisibleCharacters(true); });
         take("editor-light-folded", [](ZideruVodeVidaz& f) {
             f.setEnableLineFoldings(true);
