@@ -340,6 +340,46 @@ void ZideruVodeVidaz::Redo()
     HandleTextChanged();
 }
 
+qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start)
+{
+    if (what.isEmpty())
+        return -1;
+    const qint64 total = TextLength();
+    if (start < 0)
+        start = mSelStart + mSelLength;
+    start = std::min(start, total);
+    const qint64 needle = charCount(what);
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // In pieces, each overlapping the next by the needle's length, so the text is never copied whole.
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 at = start; at < total; at += kPiece) {
+        const QString piece = Text(at, std::min(kPiece + needle - 1, total - at));
+        const qsizetype hit = piece.indexOf(what, 0, cs);
+        if (hit < 0)
+            continue;
+        const qint64 found = at + charCount(piece.left(hit));
+        const qint64 line = lines().getLineNumberForOffset(found, 0);
+        if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
+            // Open the folds that hide the line.
+            for (qint64 i = line; i >= 0; --i) {
+                if (lines().getLine(i).folded()) {
+                    unfoldLine(i);
+                    if (lines().getLine(line).visible())
+                        break;
+                }
+            }
+        }
+        changeSelection(found, charCount(piece.mid(hit, what.size())), false);
+        if (repaint)
+            Redraw(false);
+        return mSelStart;
+    }
+    if (!wrapAround)
+        return -1;
+    QApplication::beep();
+    return Find(what, ignoreCase, false, repaint, 0);
+}
+
 void ZideruVodeVidaz::Copy()
 {
     if (mSelLength > 0)
@@ -839,6 +879,28 @@ qint64 ZideruVodeVidaz::invisibleLines()
         mRowsValid = true;
     }
     return table.Count() - qint64(mVisibleLines.size());
+}
+
+void ZideruVodeVidaz::AddBookmark(qint64 line)
+{
+    mBookmarkTable.insert(line);
+    InvalidateLine(line);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::ClearBookmark(qint64 line)
+{
+    if (!mBookmarkTable.erase(line))
+        return;
+    InvalidateLine(line);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::ClearBookmarks()
+{
+    mBookmarkTable.clear();
+    InvalidateAllLines();
+    Redraw(false);
 }
 
 void ZideruVodeVidaz::foldLines(qint64 first, qint64 last)

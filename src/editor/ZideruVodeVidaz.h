@@ -95,6 +95,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // Selects the next occurrence of what (literal) from start (negative: the selection's
+    // end); with wrapAround once more from the top after an alert. Its start, or -1.
+    qint64 Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start);
     // The lines of a restored range get their recorded attributes back (as many as recorded).
     void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
     static qint64 charCount(const QString& s);
@@ -247,6 +250,12 @@ public:
 
     // ---- bookmarks, folds (for the gutter) ----
     std::set<qint64>& BookmarkTable() { return mBookmarkTable; }
+    // Bookmarks stay on their line numbers whatever edits do.
+    void AddBookmark(qint64 line);
+    void ClearBookmark(qint64 line);
+    void ClearBookmarks();
+    bool LineHasBookmark(qint64 line) const { return mBookmarkTable.count(line) > 0; }
+    QList<qint64> BookmarkList() const { return QList<qint64>(mBookmarkTable.begin(), mBookmarkTable.end()); }
     // Hides lines first + 1 .. last and marks first as folded; the rows are counted again.
     void foldLines(qint64 first, qint64 last);
     void unfoldLine(qint64 first);

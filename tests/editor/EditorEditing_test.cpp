@@ -286,3 +286,19 @@ TEST(EditorEditing, ADoubleClickSelectsAWordAndAThirdQuickClickTheLine)
     QTest::mouseClick(&f, Qt::LeftButton, {}, at);
     EXPECT_EQ(f.SelLength(), 0);
 }
+
+TEST(EditorEditing, FindSelectsTheNextLiteralOccurrenceAndWrapsOnce)
+{
+    Field f;
+    f.setText(QStringLiteral("a.b (x) A.B a.b\nend 😀 a.b"));
+    EXPECT_EQ(f.Find(QString(), false, true, false, 0), -1);
+    EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, false, false, 0), 0);
+    EXPECT_EQ(f.SelLength(), 3);
+    EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, false, false, -1), 12);
+    EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, false, false, -1), 22);   // after a character of two UTF-16 units
+    EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, false, false, -1), -1);
+    EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, true, false, -1), 0);     // wraps to the top
+    EXPECT_EQ(f.Find(QStringLiteral("A.B"), true, false, false, 1), 8);
+    EXPECT_EQ(f.Find(QStringLiteral("(x)"), false, false, false, 0), 4);    // no pattern characters
+    EXPECT_EQ(f.Find(QStringLiteral("axb"), false, true, false, 0), -1);
+}

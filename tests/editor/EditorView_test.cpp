@@ -378,6 +378,25 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     EXPECT_LE(visited.Length(), qint64(400 / f.TextHeight()) + 2 + 10);
 }
 
+TEST(EditorView, BookmarksStayOnTheirLineNumbers)
+{
+    ZideruVodeVidaz f;
+    f.setText(QStringLiteral("a\nb\nc\nd"));
+    EXPECT_TRUE(f.BookmarkList().isEmpty());
+    for (qint64 n : {7, 2, 5, 4, 4})
+        f.AddBookmark(n);
+    EXPECT_EQ(f.BookmarkList(), QList<qint64>({2, 4, 5, 7}));
+    f.setReadOnly(false);
+    f.Insert(f.lines().getLine(2).Offset(), QStringLiteral("new\n"));
+    EXPECT_TRUE(f.LineHasBookmark(2));   // now the inserted line
+    EXPECT_FALSE(f.LineHasBookmark(3));
+    f.ClearBookmark(2);
+    f.ClearBookmark(3);
+    EXPECT_EQ(f.BookmarkList(), QList<qint64>({4, 5, 7}));
+    f.ClearBookmarks();
+    EXPECT_TRUE(f.BookmarkList().isEmpty());
+}
+
 TEST(EditorView, TenRedrawRequestsFromAnotherThreadGiveOneRepaint)
 {
     ZideruVodeVidaz f;
@@ -505,6 +524,7 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         take("editor-light-folded", [](ZideruVodeVidaz& f) {
             f.setEnableLineFoldings(true);
             f.foldLines(4, 8);
+            f.AddBookmark(2);
         });
         take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
             QScrollBar* h = new QScrollBar(Qt::Horizontal, &f);
