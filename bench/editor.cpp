@@ -463,6 +463,21 @@ void oursKeystrokes(editor::ZideruVodeVidaz& f, double& key, double& worst, doub
     f.Insert(f.CaretPos(), mb);
     f.grab();
     paste = t.nsecsElapsed() / 1e6;
+
+    // Bracket partners: 40 characters away, and 25 MB away, scanned in place.
+    f.Insert(100, QStringLiteral(")"));
+    f.Insert(60, QStringLiteral("("));
+    const qint64 far = f.TextLength() / 2;
+    f.Insert(far, QStringLiteral(")"));
+    f.Insert(10, QStringLiteral("("));
+    QString partner;
+    t.restart();
+    const qint64 nearAt = f.NextBlockChar(QStringLiteral("("), 61, partner);
+    const double nearMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const qint64 farAt = f.NextBlockChar(QStringLiteral("("), 10, partner);
+    const double farMs = t.nsecsElapsed() / 1e6;
+    std::printf("bracket_near_ms=%.3f bracket_25MB_ms=%.1f bracket_found=%d ", nearMs, farMs, int(nearAt == 102 && farAt == far + 1));
 }
 
 // Runs one candidate in this process and prints "key=value" figures.
@@ -783,6 +798,8 @@ int main(int argc, char** argv)
                 qPrintable(ratio(get("ours view keystroke_ms"), get("plain keystroke_ms"))),
                 qPrintable(ratio(get("ours view keystroke_ms"), get("qsci keystroke_ms"))), get("ours view backspace_ms"),
                 get("ours view return_ms"), get("ours view paste_1MB_ms"));
+    std::printf("  bracket partner       ours %8.3f ms 40 characters away (goal <= 2), %8.1f ms 25 MB away (goal <= 50)\n",
+                get("ours view bracket_near_ms"), get("ours view bracket_25MB_ms"));
     std::printf("  harness keystroke     QPlainTextEdit %8.2f ms  QScintilla %8.2f ms\n", get("plain keystroke_ms"), get("qsci keystroke_ms"));
     const double mem = get("ours rss_delta_MiB");
     std::printf("  memory after load     ours %8.1f MiB (goal <= 80)  QTextDocument %8.1f MiB  Scintilla %8.1f MiB  ratios %s / %s\n", mem,

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace editor {
 
@@ -244,7 +245,8 @@ void ZideruVodeVidaz::private_replace(qint64 offset, qint64 length, const QStrin
     if (!old.isEmpty())
         emit TextRemoved(offset, old);
     emit TextInserted(offset, converted);
-    (void)skipBracketMatching;
+    if (!skipBracketMatching && converted.size() == 1 && IsBlockChar(converted) && mHighlightMatchingBrackets)
+        matchBracketAt(offset);
 }
 
 void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCaret)
@@ -338,6 +340,147 @@ void ZideruVodeVidaz::Redo()
         UndoMgr().Redo();
     }
     HandleTextChanged();
+}
+
+namespace {
+
+constexpr char kOpening[] = "([{";
+
+qint64 countByte(const char* from, const char* to, char c)
+{
+    qint64 n = 0;
+    while (from < to) {
+        const char* hit = static_cast<const char*>(std::memchr(from, c, std::size_t(to - from)));
+        if (!hit)
+            break;
+        ++n;
+        from = hit + 1;
+    }
+    return n;
+}
+constexpr char kClosing[] = ")]}";
+
+} // namespace
+
+bool ZideruVodeVidaz::IsBlockChar(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() && (std::strchr(kOpening, char(c.unicode())) || std::strchr(kClosing, char(c.unicode()))))
+            return true;
+    }
+    return false;
+}
+
+qint64 ZideruVodeVidaz::NextBlockChar(const QString& bracket, qint64 offset, QString& partner)
+{
+    partner.clear();
+    const char* at = bracket.size() == 1 && bracket[0].unicode() < 128 && bracket[0].unicode() ? std::strchr(kOpening, char(bracket[0].unicode())) : nullptr;
+    if (!at)
+        return -1;
+    const char open = *at, close = kClosing[at - kOpening];
+    partner = QChar::fromLatin1(close);
+    GapBuffer& storage = TextStorage();
+    if (offset + 1 >= storage.Length())
+        return -1;
+    // Brackets are single bytes in UTF-8 and no other character holds their byte values;
+    // memchr jumps from bracket to bracket.
+    qint64 depth = 0, found = -1;
+    storage.forSpans(storage.byteOffset(offset + 1), storage.byteLength(), [&](const char* data, qint64 count, qint64 bytePos) {
+        const char* p = data;
+        const char* const end = data + count;
+        while (found < 0 && p < end) {
+            const char* c = static_cast<const char*>(std::memchr(p, close, std::size_t(end - p)));
+            const char* const limit = c ? c : end;
+            depth += countByte(p, limit, open);   // openings before it nest deeper
+            if (!c)
+                break;
+            if (depth == 0)
+                found = bytePos + (c - data);
+            else
+                --depth;
+            p = c + 1;
+        }
+    });
+    return found < 0 ? -1 : storage.charOffset(found);
+}
+
+qint64 ZideruVodeVidaz::PreviousBlockChar(const QString& bracket, qint64 offset, QString& partner)
+{
+    partner.clear();
+    const char* at = bracket.size() == 1 && bracket[0].unicode() < 128 && bracket[0].unicode() ? std::strchr(kClosing, char(bracket[0].unicode())) : nullptr;
+    if (!at)
+        return -1;
+    const char close = *at, open = kOpening[at - kClosing];
+    partner = QChar::fromLatin1(open);
+    GapBuffer& storage = TextStorage();
+    if (offset <= 0)
+        return -1;
+    // The spans before the bracket, walked from the back.
+    std::vector<std::tuple<const char*, qint64, qint64>> spans;
+    storage.forSpans(0, storage.byteOffset(std::min(offset, storage.Length())),
+                     [&](const char* data, qint64 count, qint64 bytePos) { spans.emplace_back(data, count, bytePos); });
+    qint64 depth = 0;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        const auto [data, count, bytePos] = *it;
+        qint64 n = count;   // bytes still to look at: data[0, n)
+        while (n > 0) {
+            const char* o = static_cast<const char*>(memrchr(data, open, std::size_t(n)));
+            const char* const from = o ? o + 1 : data;
+            depth += countByte(from, data + n, close);   // closings after it nest deeper
+            if (!o)
+                break;
+            if (depth == 0)
+                return storage.charOffset(bytePos + (o - data));
+            --depth;
+            n = o - data;
+        }
+    }
+    return -1;
+}
+
+void ZideruVodeVidaz::HighlightClosingBlock(const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = NextBlockChar(bracket, offset, partner);
+    if (p < 0)
+        return;
+    if (HighlightMatchingBracketsMode == 0) {
+        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
+    } else {
+        const qint64 line = lines().getLineNumberForOffset(p, 0);
+        MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
+        InvalidateLine(line);
+    }
+    emit BlockCharsMatched(bracket, offset, partner, p);
+}
+
+void ZideruVodeVidaz::HighlightOpeningBlock(const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = PreviousBlockChar(bracket, offset, partner);
+    if (p < 0) {
+        QApplication::beep();
+        return;
+    }
+    if (HighlightMatchingBracketsMode == 0) {
+        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
+    } else {
+        const qint64 line = lines().getLineNumberForOffset(p, 0);
+        MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
+        InvalidateLine(line);
+    }
+    emit BlockCharsMatched(partner, p, bracket, offset);
+}
+
+void ZideruVodeVidaz::matchBracketAt(qint64 offset)
+{
+    const QString c = Text(offset, 1);
+    if (!IsBlockChar(c))
+        return;
+    if (QLatin1String(kClosing).contains(c))
+        HighlightOpeningBlock(c, offset);
+    else
+        HighlightClosingBlock(c, offset);
 }
 
 qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start)
@@ -1308,8 +1451,11 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
             moveTo(caretLine.Offset());
         else if (!shift && mSelLength)
             selectTo(mSelStart, mSelStart);
-        else
+        else {
             moveTo(stepLeft(mCaretPos));
+            if (!shift)
+                matchBracketAt(mCaretPos);
+        }
         return;
     case Qt::Key_Right:
         CurrentEventID = 0;
@@ -1317,8 +1463,12 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
             moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
         else if (!shift && mSelLength)
             selectTo(mSelStart + mSelLength, mSelStart + mSelLength);
-        else
+        else {
+            const qint64 from = mCaretPos;
             moveTo(stepRight(mCaretPos));
+            if (!shift)
+                matchBracketAt(from);
+        }
         return;
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -1453,7 +1603,26 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     lastDoubleClickTicks = ticks();
     lastDoubleClickAt = at;
-    selectWordAt(CharPosAtXY(at.x(), at.y()));
+    const qint64 pos = CharPosAtXY(at.x(), at.y());
+    // On a bracket: the text between it and its partner.
+    const QString c = Text(pos, 1);
+    QString partner;
+    if (IsBlockChar(c)) {
+        if (QLatin1String(kClosing).contains(c)) {
+            const qint64 p = PreviousBlockChar(c, pos, partner);
+            if (p >= 0) {
+                selectTo(p + 1, pos);
+                return;
+            }
+        } else {
+            const qint64 p = NextBlockChar(c, pos, partner);
+            if (p >= 0) {
+                selectTo(pos + 1, p);
+                return;
+            }
+        }
+    }
+    selectWordAt(pos);
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -1662,6 +1831,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             // Coloured ranges: segment backgrounds, then the selection over them.
             std::vector<CharSelection> ranges;
             line.AppendHighlightedWords(ranges, i);
+            if (MatchingBlockHighlight)
+                ranges.push_back(*MatchingBlockHighlight);
             if (selection)
                 ranges.push_back(*selection);
             for (const CharSelection& r : ranges) {
@@ -1695,6 +1866,14 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             g.setPen(pen);
             g.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, surfaceH));
         }
+    }
+    if (MatchingBlockHighlight) {
+        InvalidateLine(MatchingBlockHighlight->StartLine);
+        MatchingBlockHighlight.reset();
+    }
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        blockBeginPosX = blockBeginPosY = -1;
     }
     PaintCaret(mCaretPos, g, W);
     emit PaintOver(&g, W);
@@ -1819,6 +1998,19 @@ void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine&
         if (!img.isNull())
             g.drawImage(QPointF(double(W - F), yTop + (H - img.height()) / 2 + 1), img);
     }
+}
+
+void ZideruVodeVidaz::PaintHighlightedBlock(QPainter& g)
+{
+    if (!mHighlightMatchingBrackets)
+        return;
+    QPen pen(qc(G::AdjustColorForDarkMode(0x4444FF)));
+    pen.setWidthF(2);
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
+    const double w = fm.horizontalAdvance(QLatin1Char('(')), h = fm.height();
+    g.drawEllipse(QRectF(blockBeginPosX - 2 - w / 2, blockBeginPosY - h - 1, h + 4, h + 4));
 }
 
 void ZideruVodeVidaz::PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit)

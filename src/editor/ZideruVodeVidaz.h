@@ -98,6 +98,18 @@ public:
     // Selects the next occurrence of what (literal) from start (negative: the selection's
     // end); with wrapAround once more from the top after an alert. Its start, or -1.
     qint64 Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start);
+    // ---- brackets ----
+    static bool IsBlockChar(const QString& text);
+    // The partner of the bracket at offset, counting nested pairs, or -1; scans the text in place.
+    qint64 NextBlockChar(const QString& bracket, qint64 offset, QString& partner);
+    qint64 PreviousBlockChar(const QString& bracket, qint64 offset, QString& partner);
+    // Marks the partner for the next paint and tells the host; a closing bracket without a
+    // partner beeps.
+    void HighlightClosingBlock(const QString& bracket, qint64 offset);
+    void HighlightOpeningBlock(const QString& bracket, qint64 offset);
+    qint64 HighlightMatchingBracketsMode = 0;
+    double blockBeginPosX = -1, blockBeginPosY = -1;
+    std::optional<CharSelection> MatchingBlockHighlight;
     // The lines of a restored range get their recorded attributes back (as many as recorded).
     void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
     static qint64 charCount(const QString& s);
@@ -288,6 +300,7 @@ signals:
     void VerticalScrollValueChanged();
     void SelChanged(qint64 line, qint64 column, qint64 length);
     void TextInserted(qint64 offset, const QString& text);
+    void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
     void TextRemoved(qint64 offset, const QString& text);
     void PaintOver(QPainter* painter, qint64 lineNumOffset);
 
@@ -326,6 +339,9 @@ protected:
     // Width of s in the text font and style; every measurement of the field goes through it.
     virtual double measureText(const QString& s, bool bold, bool italic, bool underline);
     void PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit);
+    void PaintHighlightedBlock(QPainter& g);
+    // The bracket passed by a caret move, for matching.
+    void matchBracketAt(qint64 offset);
 
 private:
     using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;

@@ -302,3 +302,46 @@ TEST(EditorEditing, FindSelectsTheNextLiteralOccurrenceAndWrapsOnce)
     EXPECT_EQ(f.Find(QStringLiteral("(x)"), false, false, false, 0), 4);    // no pattern characters
     EXPECT_EQ(f.Find(QStringLiteral("axb"), false, true, false, 0), -1);
 }
+
+TEST(EditorEditing, BracketsFindTheirPartnersByDepthInThePlainText)
+{
+    Field f;
+    f.setText(QStringLiteral("(a [b] {c (😀)} d)\nx) ("));
+    QString partner;
+    struct Case {
+        const char* bracket;
+        qint64 offset, partnerAt;
+    } cases[] = {
+        {"(", 0, 16},    // the outer pair, over nested ones and a two-unit character
+        {"[", 3, 5},  {"{", 7, 13}, {"(", 10, 12},
+        {")", 16, 0}, // back to the text's start
+        {")", 19, -1},   // no opening partner
+        {"(", 21, -1},   // at the text's end
+        {"a", 1, -1},
+    };
+    for (const Case& c : cases) {
+        const QString b = QString::fromLatin1(c.bracket);
+        const qint64 found = QLatin1String(")]}").contains(b) ? f.PreviousBlockChar(b, c.offset, partner) : f.NextBlockChar(b, c.offset, partner);
+        EXPECT_EQ(found, c.partnerAt) << c.bracket << " at " << c.offset;
+    }
+    EXPECT_TRUE(ZideruVodeVidaz::IsBlockChar(QStringLiteral("x}")));
+    EXPECT_FALSE(ZideruVodeVidaz::IsBlockChar(QString()));
+
+    // Typing a closing bracket marks its partner and tells the host, opening bracket first.
+    QSignalSpy matched(&f, &ZideruVodeVidaz::BlockCharsMatched);
+    f.HighlightMatchingBracketsMode = 1;
+    f.Insert(19, QStringLiteral("]"));   // "x]) ("... no partner: nothing
+    EXPECT_EQ(matched.size(), 0);
+    f.Insert(19, QStringLiteral("["));
+    ASSERT_EQ(matched.size(), 1);
+    EXPECT_EQ(matched[0][0].toString(), QStringLiteral("["));
+    EXPECT_EQ(matched[0][1].toLongLong(), 19);
+    EXPECT_EQ(matched[0][3].toLongLong(), 20);
+    ASSERT_TRUE(f.MatchingBlockHighlight);
+    EXPECT_EQ(f.MatchingBlockHighlight->Offset(), 20);
+    // A paint shows the mark once.
+    f.show();
+    QApplication::processEvents();
+    f.repaint();
+    EXPECT_FALSE(f.MatchingBlockHighlight);
+}
