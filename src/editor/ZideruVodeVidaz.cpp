@@ -346,6 +346,15 @@ namespace {
 
 constexpr char kOpening[] = "([{";
 
+// The index of a one-character bracket in brackets ("([{" or ")]}"), or -1.
+int bracketIndex(const QString& bracket, const char* brackets)
+{
+    if (bracket.size() != 1 || bracket[0].unicode() >= 128 || !bracket[0].unicode())
+        return -1;
+    const char* at = std::strchr(brackets, char(bracket[0].unicode()));
+    return at ? int(at - brackets) : -1;
+}
+
 qint64 countByte(const char* from, const char* to, char c)
 {
     qint64 n = 0;
@@ -374,10 +383,10 @@ bool ZideruVodeVidaz::IsBlockChar(const QString& text)
 qint64 ZideruVodeVidaz::NextBlockChar(const QString& bracket, qint64 offset, QString& partner)
 {
     partner.clear();
-    const char* at = bracket.size() == 1 && bracket[0].unicode() < 128 && bracket[0].unicode() ? std::strchr(kOpening, char(bracket[0].unicode())) : nullptr;
-    if (!at)
+    const int k = bracketIndex(bracket, kOpening);
+    if (k < 0)
         return -1;
-    const char open = *at, close = kClosing[at - kOpening];
+    const char open = kOpening[k], close = kClosing[k];
     partner = QChar::fromLatin1(close);
     GapBuffer& storage = TextStorage();
     if (offset + 1 >= storage.Length())
@@ -407,10 +416,10 @@ qint64 ZideruVodeVidaz::NextBlockChar(const QString& bracket, qint64 offset, QSt
 qint64 ZideruVodeVidaz::PreviousBlockChar(const QString& bracket, qint64 offset, QString& partner)
 {
     partner.clear();
-    const char* at = bracket.size() == 1 && bracket[0].unicode() < 128 && bracket[0].unicode() ? std::strchr(kClosing, char(bracket[0].unicode())) : nullptr;
-    if (!at)
+    const int k = bracketIndex(bracket, kClosing);
+    if (k < 0)
         return -1;
-    const char close = *at, open = kOpening[at - kClosing];
+    const char close = kClosing[k], open = kOpening[k];
     partner = QChar::fromLatin1(open);
     GapBuffer& storage = TextStorage();
     if (offset <= 0)
@@ -438,19 +447,24 @@ qint64 ZideruVodeVidaz::PreviousBlockChar(const QString& bracket, qint64 offset,
     return -1;
 }
 
+void ZideruVodeVidaz::markPartner(qint64 p)
+{
+    if (HighlightMatchingBracketsMode == 0) {
+        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
+        return;
+    }
+    const qint64 line = lines().getLineNumberForOffset(p, 0);
+    MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
+    InvalidateLine(line);
+}
+
 void ZideruVodeVidaz::HighlightClosingBlock(const QString& bracket, qint64 offset)
 {
     QString partner;
     const qint64 p = NextBlockChar(bracket, offset, partner);
     if (p < 0)
         return;
-    if (HighlightMatchingBracketsMode == 0) {
-        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
-    } else {
-        const qint64 line = lines().getLineNumberForOffset(p, 0);
-        MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
-        InvalidateLine(line);
-    }
+    markPartner(p);
     emit BlockCharsMatched(bracket, offset, partner, p);
 }
 
@@ -462,13 +476,7 @@ void ZideruVodeVidaz::HighlightOpeningBlock(const QString& bracket, qint64 offse
         QApplication::beep();
         return;
     }
-    if (HighlightMatchingBracketsMode == 0) {
-        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
-    } else {
-        const qint64 line = lines().getLineNumberForOffset(p, 0);
-        MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
-        InvalidateLine(line);
-    }
+    markPartner(p);
     emit BlockCharsMatched(partner, p, bracket, offset);
 }
 

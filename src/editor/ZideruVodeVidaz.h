@@ -342,6 +342,8 @@ protected:
     void PaintHighlightedBlock(QPainter& g);
     // The bracket passed by a caret move, for matching.
     void matchBracketAt(qint64 offset);
+    // The partner's mark for the next paint: its place for the circle, or a range.
+    void markPartner(qint64 partnerOffset);
 
 private:
     using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;
