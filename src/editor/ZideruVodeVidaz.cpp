@@ -514,7 +514,7 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
             // Open the folds that hide the line.
             for (qint64 i = line; i >= 0; --i) {
                 if (lines().getLine(i).folded()) {
-                    unfoldLine(i);
+                    ToggleLineFold(i);
                     if (lines().getLine(line).visible())
                         break;
                 }
@@ -839,7 +839,20 @@ RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongest
 RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
 RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
 RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
-RS_FLAG_SETTER(EnableLineFoldings, mEnablelinefoldings, mlineNumOffset = 0; rowsChanged())
+
+void ZideruVodeVidaz::setEnableLineFoldings(bool on)
+{
+    // No line stays hidden once folding is off.
+    if (mEnablelinefoldings && !on && mLines) {
+        LinesLock lock(*mLines);
+        mLines->unfoldAll();
+    }
+    mEnablelinefoldings = on;
+    mlineNumOffset = 0;
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+}
 RS_FLAG_SETTER(IndentVisually, mIndentVisually, mLongestDirty = true)
 #undef RS_FLAG_SETTER
 
@@ -1054,31 +1067,44 @@ void ZideruVodeVidaz::ClearBookmarks()
     Redraw(false);
 }
 
-void ZideruVodeVidaz::foldLines(qint64 first, qint64 last)
+void ZideruVodeVidaz::ToggleLineFold(qint64 line)
 {
+    if (!mEnablelinefoldings)
+        return;
     LineManager& table = lines();
     LinesLock lock(table);
-    if (first < 0 || last <= first || last >= table.Count())
+    const qint64 start = table.toggleLineFolding(line);
+    if (start < 0) {
+        InvalidateLine(line);
         return;
-    table.getLine(first).setFolded(true);
-    for (qint64 i = first + 1; i <= last; ++i)
-        table.getLine(i).setVisible(false);
+    }
+    rowsChanged();
+    // A caret the fold has hidden goes to the block's first line.
+    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(mCaretPos, 0));
+    if (!caretLine.isNull() && !caretLine.visible())
+        changeSelection(table.getLine(start).Offset(), 0, false);
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::FoldAllLines()
+{
+    if (!mEnablelinefoldings)
+        return;
+    LinesLock lock(lines());
+    lines().foldAll();
     rowsChanged();
     InvalidateAllLines();
     Redraw(false);
 }
 
-void ZideruVodeVidaz::unfoldLine(qint64 first)
+void ZideruVodeVidaz::UnfoldAllLines()
 {
-    LineManager& table = lines();
-    LinesLock lock(table);
-    if (first < 0 || first >= table.Count() || !table.getLine(first).folded())
+    if (!mEnablelinefoldings)
         return;
-    table.getLine(first).setFolded(false);
-    for (qint64 i = first + 1; i < table.Count() && !table.getLine(i).visible(); ++i)
-        table.getLine(i).setVisible(true);
+    LinesLock lock(lines());
+    lines().unfoldAll();
     rowsChanged();
-    InvalidateAllLines();
     Redraw(false);
 }
 
@@ -1582,6 +1608,18 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         return;
     }
     lineSelecting = false;
+    if (at.x() < LineNumOffset()) {
+        // The gutter: a fold marker folds, anything else selects the line.
+        const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
+        const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        emit GutterClicked(line, at.x(), at.y());
+        const TextLine l = lines().getLine(line);
+        if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
+            ToggleLineFold(line);
+        else
+            SelectLine(line);
+        return;
+    }
     const qint64 pos = CharPosAtXY(at.x(), at.y());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     selectTo(shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos, pos);

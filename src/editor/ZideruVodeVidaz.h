@@ -268,9 +268,10 @@ public:
     void ClearBookmarks();
     bool LineHasBookmark(qint64 line) const { return mBookmarkTable.count(line) > 0; }
     QList<qint64> BookmarkList() const { return QList<qint64>(mBookmarkTable.begin(), mBookmarkTable.end()); }
-    // Hides lines first + 1 .. last and marks first as folded; the rows are counted again.
-    void foldLines(qint64 first, qint64 last);
-    void unfoldLine(qint64 first);
+    // Folds or unfolds the block that line starts or ends (with folding on).
+    void ToggleLineFold(qint64 line);
+    void FoldAllLines();
+    void UnfoldAllLines();
 
     // ---- pictures ----
     static QImage BlockStartImage() { return markerPicture(0); }
@@ -299,6 +300,7 @@ signals:
     void HorizontalScrollValueChanged();
     void VerticalScrollValueChanged();
     void SelChanged(qint64 line, qint64 column, qint64 length);
+    void GutterClicked(qint64 line, qint64 x, qint64 y);
     void TextInserted(qint64 offset, const QString& text);
     void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
     void TextRemoved(qint64 offset, const QString& text);

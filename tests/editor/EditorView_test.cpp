@@ -102,6 +102,23 @@ const char* const kLightXml = R"def(<?xml version="1.0" encoding="UTF-8"?>
 </highlightDefinition>
 )def";
 
+// Runs the event loop until the field's colouring is complete (at most two seconds).
+void waitForColouring(ZideruVodeVidaz& f)
+{
+    QEventLoop loop;
+    QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    if (f.HighLighterTaskBusy())
+        loop.exec();
+}
+
+std::shared_ptr<HighlightDefinition> lightDefinition()
+{
+    auto d = std::make_shared<HighlightDefinition>();
+    d->LoadFromXml(QString::fromUtf8(kLightXml));
+    return d;
+}
+
 // The hosts' settings of the viewer windows.
 void setUpAsViewer(ZideruVodeVidaz& f)
 {
@@ -323,11 +340,7 @@ TEST(EditorView, HitTestingFindsTheNearerEdgeOfACharacter)
     EXPECT_EQ(f.offsetForXPos(last, 50), last.Offset());
 
     // A placeholder of 8 characters showing "name" (4 + 4 spaces = 64 px) at line offset 0.
-    f.setSyntaxDefinition([] {
-        auto d = std::make_shared<HighlightDefinition>();
-        d->LoadFromXml(QString::fromUtf8(kLightXml));
-        return d;
-    }());
+    f.setSyntaxDefinition(lightDefinition());
     const TextLine third = f.lines().getLine(2);
     const qint64 start = third.Offset();
     EXPECT_EQ(f.offsetForXPos(third, 10), start + 4);
@@ -345,11 +358,17 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     f.resize(300, 400);
     QString text;
     for (int i = 0; i < 60; ++i)
-        text += QStringLiteral("line%1\n").arg(i);
+        text += i == 19 ? QStringLiteral("<b>\n") : i == 22 ? QStringLiteral("<c>\n") : i == 24 ? QStringLiteral("</c>\n")
+                : i == 29 ? QStringLiteral("</b>\n") : QStringLiteral("line%1\n").arg(i);
+    f.setSyntaxDefinition(lightDefinition());
     f.setText(text);
     f.setEnableLineFoldings(true);
-    f.foldLines(19, 29);   // 10 hidden lines above line 30
-    EXPECT_EQ(f.invisibleLines(), 10);
+    waitForColouring(f);
+    EXPECT_EQ(f.lines().nextBlockEndLine(19, false), 29);   // over the nested block
+    EXPECT_EQ(f.lines().previousBlockStartLine(24, false), 22);
+    f.ToggleLineFold(22);
+    f.ToggleLineFold(29);   // from its end line
+    EXPECT_EQ(f.invisibleLines(), 10);   // 10 hidden lines above line 30
     EXPECT_EQ(f.rowOfLine(30), 20);
     EXPECT_EQ(f.rowOfLine(25), 19);   // hidden: the row of the visible line above
     EXPECT_EQ(f.lineOfRow(20), 30);
@@ -367,6 +386,10 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     }
     EXPECT_EQ(f.lineOfRow(21), 31);
     EXPECT_EQ(f.rowOfLine(31), 21);
+    // Unfolding keeps the nested folded block folded.
+    f.ToggleLineFold(20);
+    EXPECT_EQ(f.invisibleLines(), 2);
+    f.ToggleLineFold(20);
 
     // Painting visits rows only: the hidden lines add no rows.
     f.setIgnoreRepaint(false);
@@ -490,12 +513,9 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         f.resize(560, 260);
         f.show();
         QApplication::processEvents();
+        waitForColouring(f);
         state(f);
-        QEventLoop loop;
-        QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        if (f.HighLighterTaskBusy())
-            loop.exec();
+        QApplication::processEvents();
         const QImage img = f.grab().toImage();
         if (!shots.isEmpty())
             img.save(QDir(shots).filePath(QLatin1String(name) + QStringLiteral(".png")));
@@ -523,7 +543,7 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         take("editor-light-invisibles", [](ZideruVodeVidaz& f) { f.setDisplayInvisibleCharacters(true); });
         take("editor-light-folded", [](ZideruVodeVidaz& f) {
             f.setEnableLineFoldings(true);
-            f.foldLines(4, 8);
+            f.ToggleLineFold(4);
             f.AddBookmark(2);
         });
         take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
@@ -539,7 +559,7 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     EXPECT_LT(back.lightness(), 80);
     take("editor-dark-folded", [](ZideruVodeVidaz& f) {
         f.setEnableLineFoldings(true);
-        f.foldLines(4, 8);
+        f.ToggleLineFold(4);
         f.setDisplayInvisibleCharacters(true);
     });
 }
