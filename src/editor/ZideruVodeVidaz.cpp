@@ -623,6 +623,52 @@ std::map<qint64, std::shared_ptr<SymbolTable>> ZideruVodeVidaz::CurrentDocumentS
     return out;
 }
 
+qint64 ZideruVodeVidaz::OpeningBlockLineForLine(qint64 line)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    const qint64 r = table.previousBlockStartLine(line, true);
+    if (r > 0)
+        return r;
+    const TextLine l = table.getLine(line);
+    return !l.isNull() && l.isBlockStart() ? line : r;
+}
+
+std::optional<DocumentSymbol> ZideruVodeVidaz::SymbolAtLine(qint64 n)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    auto firstOf = [&](qint64 i) -> std::optional<DocumentSymbol> {
+        const TextLine l = table.getLine(i);
+        if (l.isNull())
+            return std::nullopt;
+        const auto symbols = l.LineSymbols();
+        if (!symbols || symbols->empty())
+            return std::nullopt;
+        DocumentSymbol copy = *symbols->begin();
+        copy.Offset += l.Offset();
+        return copy;
+    };
+    // A line past the end (the caret after a final line break) is in no block.
+    while (n >= 0 && n < table.Count()) {
+        if (auto s = firstOf(n))
+            return s;
+        if (table.getLine(n).isBlockStart()) {
+            if (auto s = firstOf(n - 1))
+                return s;
+        }
+        const qint64 b = OpeningBlockLineForLine(n);
+        if (b < 0)
+            return std::nullopt;
+        if (auto s = firstOf(b))
+            return s;
+        if (auto s = firstOf(b - 1))
+            return s;
+        n = b - 1;
+    }
+    return std::nullopt;
+}
+
 void ZideruVodeVidaz::ensureWords(const TextLine& line)
 {
     if (!line.words().empty() || line.Length() == 0)

@@ -123,6 +123,14 @@ public:
     void Highlight();
     void StopHighlighter();
     bool HighLighterTaskBusy() const { return mHighlighter && !mHighlighter->idle(); }
+    // The symbol that names line n's place: its own, the one above a block's opening line, or
+    // that of the enclosing blocks; the offset counts from the text's start.
+    std::optional<DocumentSymbol> SymbolAtLine(qint64 n);
+    // Lines that carry symbols.
+    qint64 SymbolCount() { return qint64(CurrentDocumentSymbols().size()); }
+    // The line opening the innermost block open at line: above it when that is past line 0,
+    // else line itself when it opens a block, else 0 or -1.
+    qint64 OpeningBlockLineForLine(qint64 line);
     // Symbols of the lines coloured so far: line index → the line's symbols.
     std::map<qint64, std::shared_ptr<SymbolTable>> CurrentDocumentSymbols();
 

@@ -420,6 +420,32 @@ TEST(EditorView, BookmarksStayOnTheirLineNumbers)
     EXPECT_TRUE(f.BookmarkList().isEmpty());
 }
 
+TEST(EditorView, ALineIsNamedByItsOwnSymbolOrThatOfItsBlock)
+{
+    ZideruVodeVidaz f;
+    auto d = lightDefinition();
+    d->addSymbol([] {
+        auto s = std::make_shared<SymbolsDefinition>();
+        s->Type = QStringLiteral("Tags");
+        s->EntryRegex = QStringLiteral("<[a-z]+[^>]*\\sid=\"([^\"]+)\"[^>]*>");
+        return s;
+    }());
+    f.setSyntaxDefinition(d);
+    f.setText(QStringLiteral("<a>\n  <div id=\"main\">\n    <p>\n      text\n    </p>\n  </div>\n</a>\n"));
+    waitForColouring(f);
+    EXPECT_FALSE(f.SymbolAtLine(-1));
+    const auto own = f.SymbolAtLine(1);
+    ASSERT_TRUE(own);
+    const auto stored = f.lines().getLine(1).LineSymbols();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(own->Name, stored->begin()->Name);
+    EXPECT_EQ(own->Offset, 4 + stored->begin()->Offset);   // from the text's start
+    EXPECT_EQ(f.SymbolAtLine(3)->Name, own->Name);   // through the enclosing blocks
+    EXPECT_FALSE(f.SymbolAtLine(0));
+    EXPECT_FALSE(f.SymbolAtLine(f.lines().Count()));   // past the last line: none, no failure
+    EXPECT_EQ(f.SymbolCount(), 1);
+}
+
 TEST(EditorView, TenRedrawRequestsFromAnotherThreadGiveOneRepaint)
 {
     ZideruVodeVidaz f;
