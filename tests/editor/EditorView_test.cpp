@@ -549,9 +549,10 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     };
     const auto caretAt = [](qint64 line, qint64 column) {
         return [=](ZideruVodeVidaz& f) {
-            f.setCaretPos(f.lines().getLine(line).Offset() + column);
-            f.enableBlinker(true);
+            QApplication::setActiveWindow(&f);
             f.setFocus();
+            QApplication::processEvents();
+            f.setCaretPos(f.lines().getLine(line).Offset() + column);
         };
     };
     {
