@@ -491,6 +491,58 @@ void ZideruVodeVidaz::matchBracketAt(qint64 offset)
         HighlightClosingBlock(c, offset);
 }
 
+QString ZideruVodeVidaz::GetLine(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? QString() : Text(l.Offset(), l.Length());
+}
+
+qint64 ZideruVodeVidaz::LineOffset(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? 0 : l.Offset();
+}
+
+QString ZideruVodeVidaz::GetWord(qint64 p, const QString& text)
+{
+    const QString s = text + QLatin1Char(' ');
+    if (p < 0 || p > text.size())
+        return {};
+    const qsizetype e = s.indexOf(QLatin1Char(' '), p);
+    const QString h = s.left(e);
+    QString word = h.mid(h.lastIndexOf(QLatin1Char(' ')) + 1);
+    word.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return word.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool ZideruVodeVidaz::IsURL(const QString& text)
+{
+    // Lines joined by LF: the engine ends a free-spacing comment at LF only, so with CR the
+    // first comment would swallow the whole pattern and match everywhere.
+    static const QRegularExpression pattern(QStringList{
+        QStringLiteral("(?x) # FREE SPACING"),
+        QStringLiteral("(?i-U) # Case-insensitive, greedy"),
+        QString(),
+        QStringLiteral("# Define the prefix"),
+        QStringLiteral("(?(DEFINE)(?<prefix>[A-Z]{3,}://))"),
+        QStringLiteral("# Define a valid URL character"),
+        QStringLiteral("(?(DEFINE)(?<valid>[A-Z0-9\\-_~:/?\\#[\\]@!$&'()*+;=.,%]))"),
+        QString(),
+        QStringLiteral("# START"),
+        QStringLiteral("\\b # Word boundary"),
+        QStringLiteral("(?: # Non-capturing group"),
+        QStringLiteral("(?<=\\<)(?&prefix)(?&valid)+(?=\\>) # Anything between angle-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?<=\\[)(?&prefix)(?&valid)+(?=\\]) # Anything between square-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?<=\\{)(?&prefix)(?&valid)+(?=\\}) # Anything between curly-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?&prefix)(?&valid)+(?<![\\.,]) # Can't end on a dot or comma"),
+        QStringLiteral(") # End non-capturing group"),
+    }.join(QLatin1Char('\n')));
+    return pattern.isValid() && pattern.match(text).hasMatch();
+}
+
 qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start)
 {
     if (what.isEmpty())
@@ -1673,6 +1725,16 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!event->buttons()) {
+        // The word under the mouse; a hand over an address.
+        const QPoint at = event->position().toPoint();
+        const qint64 pos = CharPosAtXY(at.x(), at.y());
+        const TextLine line = lines().getLine(lines().getLineNumberForOffset(pos, 0));
+        const QString word = line.isNull() ? QString() : GetWord(pos - line.Offset(), Text(line.Offset(), line.Length()));
+        emit WordUnderMouse(word);
+        setCursor(at.x() >= LineNumOffset() && IsURL(word) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        return;
+    }
     if (!(event->buttons() & Qt::LeftButton) || lineSelecting) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -1730,6 +1792,7 @@ void ZideruVodeVidaz::handleOpening()
         mFontSize = 12;
     mTextHeight = 0;
     setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();
     TextStorage();

@@ -98,6 +98,18 @@ public:
     // Selects the next occurrence of what (literal) from start (negative: the selection's
     // end); with wrapAround once more from the top after an alert. Its start, or -1.
     qint64 Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start);
+    // ---- line and word queries ----
+    qint64 LineCount() { return lines().Count(); }
+    // The line with its delimiter; "" for no such line.
+    QString GetLine(qint64 line);
+    qint64 LineOffset(qint64 line);
+    qint64 LineNumAtCharPos(qint64 pos) { return lines().getLineNumberForOffset(pos, 0); }
+    QString LineDelimiter() { return QString::fromLatin1(lines().lineEnding()); }
+    // The blank-delimited word of text holding position p (its first line).
+    static QString GetWord(qint64 p, const QString& text);
+    // An address (three or more letters, "://", address characters) stands in text.
+    static bool IsURL(const QString& text);
+
     // ---- brackets ----
     static bool IsBlockChar(const QString& text);
     // The partner of the bracket at offset, counting nested pairs, or -1; scans the text in place.
@@ -309,6 +321,7 @@ signals:
     void VerticalScrollValueChanged();
     void SelChanged(qint64 line, qint64 column, qint64 length);
     void GutterClicked(qint64 line, qint64 x, qint64 y);
+    void WordUnderMouse(const QString& word);
     void TextInserted(qint64 offset, const QString& text);
     void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
     void TextRemoved(qint64 offset, const QString& text);

@@ -345,3 +345,26 @@ TEST(EditorEditing, BracketsFindTheirPartnersByDepthInThePlainText)
     f.repaint();
     EXPECT_FALSE(f.MatchingBlockHighlight);
 }
+
+TEST(EditorEditing, LinesWordsAndAddressesAreAnswered)
+{
+    Field f;
+    f.setText(QStringLiteral("ab\rcd"));
+    EXPECT_EQ(f.GetLine(1), QStringLiteral("cd"));
+    EXPECT_EQ(f.GetLine(0), QStringLiteral("ab\r"));
+    EXPECT_EQ(f.GetLine(-1), QString());
+    EXPECT_EQ(f.GetLine(2), QString());
+    EXPECT_EQ(f.LineOffset(5), 0);
+    EXPECT_EQ(f.LineNumAtCharPos(0), 0);
+    EXPECT_EQ(f.LineDelimiter(), QStringLiteral("\r"));
+
+    const QString words = QStringLiteral("alpha beta gamma");
+    for (auto [p, w] : {std::pair{7, "beta"}, {5, "alpha"}, {0, "alpha"}, {16, "gamma"}})
+        EXPECT_EQ(ZideruVodeVidaz::GetWord(p, words), QString::fromLatin1(w)) << p;
+    EXPECT_EQ(ZideruVodeVidaz::GetWord(2, QStringLiteral("a  b")), QString());
+    EXPECT_EQ(ZideruVodeVidaz::GetWord(5, QStringLiteral("one\ntwo three")), QStringLiteral("one"));
+
+    for (auto [text, is] : {std::pair{"", false}, {"hello", false}, {"ab://x", false}, {"abc://x.", true},
+                            {"see http://example.com/a, ok", true}, {"<ftp://host/x>", true}})
+        EXPECT_EQ(ZideruVodeVidaz::IsURL(QString::fromLatin1(text)), is) << text;
+}
