@@ -747,6 +747,8 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         mlineNumOffset = 0;
         if (!mLoadingDocument)
             emit LineCountChanged(mLines->Count());
+        CalculateMaxVerticalSB();
+        InvalidateAllLines();
         break;
     case 2: {
         const qint64 first = message.Info(2).toLongLong(), count = message.Info(3).toLongLong();
@@ -758,9 +760,13 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         }
         break;
     }
-    case 3:
-        mLongestDirty = true;
+    case 3: {
+        // A longest line one character longer or shorter is not measured again.
+        const TextLine longest = mLines->getLine(message.Info(2).toLongLong());
+        if (!longest.isNull() && std::abs(double(longest.Length() - lastLongestLineLength)) >= 2)
+            mLongestDirty = true;
         break;
+    }
     default:
         break;
     }

@@ -139,6 +139,16 @@ TEST(EditorEditing, EditsConvertLineEndsMoveTheCaretAndTellTheHost)
     EXPECT_EQ(f.Text(), QStringLiteral("fia\rbrst\rsecond\r"));
     EXPECT_EQ(f.lines().Count(), 4);
 
+    // The selected text: read, and replaced (with nothing selected: inserted at the caret).
+    f.changeSelection(0, 3, false);
+    EXPECT_EQ(f.SelText(), QStringLiteral("fia"));
+    f.setSelText(QStringLiteral("FI"));
+    EXPECT_EQ(f.SelText(), QString());
+    EXPECT_EQ(f.CaretPos(), 2);
+    f.setSelText(QStringLiteral("x"));
+    EXPECT_TRUE(f.Text().startsWith(QStringLiteral("FIx\rbrst")));
+    EXPECT_EQ(f.CaretPos(), 3);
+
     // An edit outside the text changes nothing and leaves no undo step.
     const qint64 depth = f.UndoMgr().undoDepth();
     EXPECT_THROW(f.Replace(100, 0, QStringLiteral("x"), true), std::out_of_range);
