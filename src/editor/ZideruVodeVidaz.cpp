@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -2102,7 +2103,7 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
                 break;
             }
             g.setPen(qc(colour));
-            g.drawText(QPointF(x, yBase), text);
+            drawRun(g, *s, QPointF(x, yBase - fontStyle(bold, italic, underline).metrics.ascent()), text);
         }
         x += w;
         if (x >= surfaceW)
@@ -2118,6 +2119,20 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
         g.setFont(textFont());
         g.drawText(QRectF(tx, yTop + 1, 22, H - 3), Qt::AlignCenter, QStringLiteral("\u2026"));
     }
+}
+
+void ZideruVodeVidaz::drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text)
+{
+    // Laid-out runs of the segments painted lately; an entry counts only for the same text.
+    if (mRuns.size() > 8192)
+        mRuns.clear();
+    QStaticText& run = mRuns[&segment];
+    if (run.text() != text) {
+        run.setText(text);
+        run.setTextFormat(Qt::PlainText);
+        run.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    g.drawStaticText(topLeft, run);
 }
 
 void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F)

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <variant>
 
 class QPainter;
@@ -385,6 +387,8 @@ private:
         bool dark = false;
     } mPaintColours;
     void paintLine(QPainter& g, qint64 index, const TextLine& line, double x0, double yTop, double yBase);
+    void drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text);
+    std::unordered_map<const TextSegment*, QStaticText> mRuns;
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
