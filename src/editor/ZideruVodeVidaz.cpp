@@ -635,15 +635,27 @@ void ZideruVodeVidaz::Highlight()
         connect(mHighlighter.get(), &LineHighlighter::linesHighlighted, this, &ZideruVodeVidaz::onLinesHighlighted);
         connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::HighlightingComplete);
     }
-    {
-        LinesLock lock(table);
-        mHighlighter->restart();
+    if (mLoadingDocument) {
+        // A new text: the first paint comes first, colouring starts when the events run.
+        if (!mHighlightPending) {
+            mHighlightPending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                if (!mHighlightPending)
+                    return;
+                mHighlightPending = false;
+                Highlight();
+            }, Qt::QueuedConnection);
+        }
+        return;
     }
-    mHighlighter->start();
+    mHighlightPending = false;
+    LinesLock lock(table);
+    mHighlighter->restart();
 }
 
 void ZideruVodeVidaz::StopHighlighter()
 {
+    mHighlightPending = false;
     if (mHighlighter)
         mHighlighter->stop();
 }

@@ -136,7 +136,7 @@ public:
     // Restarts colouring of the whole text.
     void Highlight();
     void StopHighlighter();
-    bool HighLighterTaskBusy() const { return mHighlighter && !mHighlighter->idle(); }
+    bool HighLighterTaskBusy() const { return mHighlightPending || (mHighlighter && !mHighlighter->idle()); }
     // The symbol that names line n's place: its own, the one above a block's opening line, or
     // that of the enclosing blocks; the offset counts from the text's start.
     std::optional<DocumentSymbol> SymbolAtLine(qint64 n);
@@ -435,6 +435,7 @@ private:
     qint64 lastDrawnTopLine = 0;
 
     bool mLoadingDocument = false;
+    bool mHighlightPending = false;   // colouring of a new text starts at the next turn
     std::unique_ptr<UndoManager> mUndomgr;
     bool typing = false;
     qint64 selectionAnchor = 0;
