@@ -1,7 +1,7 @@
 // The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
 //
 // Ours (the control): open + first paint and memory by the harness's method, set up as the
-// viewer windows set it up (no keystroke figure until it takes typing).
+// viewer windows set it up; keystrokes through its public edit path.
 // Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
 // the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load;
 // full highlighting by the background worker (to HighlightingComplete, event loop running)
@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -429,6 +430,56 @@ void oursAsHarness(std::unique_ptr<QWidget>& w, double& open, double& hl, long& 
     w = std::move(f);
 }
 
+// Keystrokes through the control's public edit path, each followed by a repaint (grab):
+// 20 x "x" in the middle, 20 Backspaces, 20 Returns, one 1 MB paste.
+void oursKeystrokes(editor::ZideruVodeVidaz& f, double& key, double& worst, double& backspace, double& ret, double& paste)
+{
+    f.setReadOnly(false);
+    const qint64 mid = f.TextLength() / 2;
+    f.setCaretPos(mid);
+    f.ViewToCharPos(mid);
+    f.grab();
+    QElapsedTimer t;
+    auto timed = [&](const std::function<void()>& step, double* maxMs) {
+        double total = 0;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            step();
+            f.grab();
+            const double ms = t.nsecsElapsed() / 1e6;
+            total += ms;
+            if (maxMs)
+                *maxMs = std::max(*maxMs, ms);
+        }
+        return total / 20;
+    };
+    double paintOnly = timed([] {}, nullptr);
+    std::printf("repaint_only_ms=%.3f ", paintOnly);
+    key = timed([&] { f.Insert(f.CaretPos(), QStringLiteral("x")); }, &worst);
+    backspace = timed([&] { f.DeleteChars(false); }, nullptr);
+    ret = timed([&] { f.Insert(f.CaretPos(), QStringLiteral("\n")); }, nullptr);
+    const QString mb = QString::fromUtf8(fileBytes().left(1024 * 1024));
+    t.restart();
+    f.Insert(f.CaretPos(), mb);
+    f.grab();
+    paste = t.nsecsElapsed() / 1e6;
+
+    // Bracket partners: 40 characters away, and 25 MB away, scanned in place.
+    f.Insert(100, QStringLiteral(")"));
+    f.Insert(60, QStringLiteral("("));
+    const qint64 far = f.TextLength() / 2;
+    f.Insert(far, QStringLiteral(")"));
+    f.Insert(10, QStringLiteral("("));
+    QString partner;
+    t.restart();
+    const qint64 nearAt = f.NextBlockChar(QStringLiteral("("), 61, partner);
+    const double nearMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const qint64 farAt = f.NextBlockChar(QStringLiteral("("), 10, partner);
+    const double farMs = t.nsecsElapsed() / 1e6;
+    std::printf("bracket_near_ms=%.3f bracket_25MB_ms=%.1f bracket_found=%d ", nearMs, farMs, int(nearAt == 102 && farAt == far + 1));
+}
+
 // Runs one candidate in this process and prints "key=value" figures.
 int runChild(const QString& kind)
 {
@@ -442,7 +493,10 @@ int runChild(const QString& kind)
     if (kind == QLatin1String("view")) {
         long rssOpen = 0;
         oursAsHarness(w, open, hl, rssOpen);
-        std::printf("rss_after_open_MiB=%.1f ", (rssOpen - rss0) / 1024.0);
+        double worst = 0, backspace = 0, ret = 0, paste = 0;
+        oursKeystrokes(static_cast<editor::ZideruVodeVidaz&>(*w), key, worst, backspace, ret, paste);
+        std::printf("rss_after_open_MiB=%.1f keystroke_max_ms=%.3f backspace_ms=%.3f return_ms=%.3f paste_1MB_ms=%.1f ", (rssOpen - rss0) / 1024.0,
+                    worst, backspace, ret, paste);
     } else if (kind == QLatin1String("ours")) {
         ours = std::make_unique<Storage>();
         ours->buffer.setText(QString::fromUtf8(bytes));
@@ -738,6 +792,14 @@ int main(int argc, char** argv)
                 qPrintable(ratio(get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"))),
                 qPrintable(ratio(get("ours view rss_delta_MiB"), get("qsci rss_delta_MiB"))));
     std::printf("  control full highlight ours %8.1f ms (from the end of Text to HighlightingComplete + grab)\n", get("ours view full_highlight_ms"));
+    std::printf("  control keystroke     ours %8.3f ms mean, %.3f ms worst (goals <= 2 / 4)  QPlainTextEdit %8.3f ms  QScintilla %8.3f ms  "
+                "ratios %s / %s; Backspace %.3f ms, Return %.3f ms, 1 MB paste %.1f ms\n",
+                get("ours view keystroke_ms"), get("ours view keystroke_max_ms"), get("plain keystroke_ms"), get("qsci keystroke_ms"),
+                qPrintable(ratio(get("ours view keystroke_ms"), get("plain keystroke_ms"))),
+                qPrintable(ratio(get("ours view keystroke_ms"), get("qsci keystroke_ms"))), get("ours view backspace_ms"),
+                get("ours view return_ms"), get("ours view paste_1MB_ms"));
+    std::printf("  bracket partner       ours %8.3f ms 40 characters away (goal <= 2), %8.1f ms 25 MB away (goal <= 50)\n",
+                get("ours view bracket_near_ms"), get("ours view bracket_25MB_ms"));
     std::printf("  harness keystroke     QPlainTextEdit %8.2f ms  QScintilla %8.2f ms\n", get("plain keystroke_ms"), get("qsci keystroke_ms"));
     const double mem = get("ours rss_delta_MiB");
     std::printf("  memory after load     ours %8.1f MiB (goal <= 80)  QTextDocument %8.1f MiB  Scintilla %8.1f MiB  ratios %s / %s\n", mem,

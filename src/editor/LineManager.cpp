@@ -485,6 +485,107 @@ void LineManager::dropWords(quint32 id)
     wordsIndex.erase(it);
 }
 
+qint64 LineManager::nextBlockEndLine(qint64 line, bool fromAnyLine)
+{
+    const TextLine l = getLine(line);
+    if (l.isNull() || (!fromAnyLine && !l.isBlockStart()))
+        return -1;
+    const void* rule = l.BlockStartRule();
+    const qint64 last = Count() - 1;
+    qint64 depth = 0;
+    for (qint64 i = line + 1; i <= last; ++i) {
+        const TextLine t = getLine(i);
+        const bool isEnd = t.isBlockEnd(rule);
+        if (depth == 0 && isEnd)
+            return i;
+        const bool isStart = t.isBlockStart(rule);
+        depth += (isStart && !isEnd) ? 1 : (isEnd && !isStart) ? -1 : 0;
+    }
+    return -1;
+}
+
+qint64 LineManager::previousBlockStartLine(qint64 line, bool fromAnyLine)
+{
+    const TextLine l = getLine(line);
+    if (l.isNull() || (!fromAnyLine && !l.isBlockEnd()))
+        return -1;
+    const void* rule = l.BlockEndRule();
+    qint64 depth = 0;
+    for (qint64 i = line - 1; i >= 0; --i) {
+        const TextLine t = getLine(i);
+        const bool isStart = t.isBlockStart(rule);
+        if (depth == 0 && isStart)
+            return i;
+        const bool isEnd = t.isBlockEnd(rule);
+        depth += (isEnd && !isStart) ? 1 : (isStart && !isEnd) ? -1 : 0;
+    }
+    return -1;
+}
+
+qint64 LineManager::toggleLineFolding(qint64 line)
+{
+    TextLine l = getLine(line);
+    if (l.isNull() || (!l.isBlockStart() && !l.isBlockEnd()))
+        return -1;
+    qint64 start = line, end = -1;
+    const void* rule = nullptr;
+    if (l.isBlockStart()) {
+        end = nextBlockEndLine(line, false);
+        if (end < 0)
+            return -1;
+        rule = l.BlockStartRule();
+    } else {
+        start = previousBlockStartLine(line, false);
+        if (start < 0)
+            return -1;
+        end = line;
+        rule = l.BlockEndRule();
+    }
+    TextLine first = getLine(start);
+    first.setFolded(!first.folded());
+    if (first.folded()) {
+        for (qint64 i = start + 1; i <= end; ++i)
+            setFlag(i, kVisible, false);
+    } else {
+        // Nested folded blocks of the same rule stay folded.
+        std::vector<bool> shown{true};
+        for (qint64 i = start + 1; i <= end; ++i) {
+            TextLine t = getLine(i);
+            setFlag(i, kVisible, shown.back());
+            const bool isStart = t.isBlockStart(rule), isEnd = t.isBlockEnd(rule);
+            if (isStart && !isEnd)
+                shown.push_back(!t.folded() && shown.back());
+            else if (isEnd && !isStart && shown.size() > 1)
+                shown.pop_back();
+        }
+    }
+    currentInvisibleLines = -1;
+    NotifyLineCountChanged();
+    return start;
+}
+
+void LineManager::foldAll()
+{
+    for (qint64 i = 0; i < Count(); ++i) {
+        const TextLine t = getLine(i);
+        if (t.isBlockStart() && !t.folded())
+            toggleLineFolding(i);
+    }
+}
+
+void LineManager::unfoldAll()
+{
+    bool changed = false;
+    for (qint64 i = 0; i < Count(); ++i) {
+        changed = changed || !(flags[i] & kVisible);
+        setFlag(i, kFolded, false);
+        setFlag(i, kVisible, true);
+    }
+    currentInvisibleLines = -1;
+    if (changed)
+        NotifyLineCountChanged();
+}
+
 void LineManager::setBlock(qint64 line, const BlockState& block)
 {
     if (block.empty()) {

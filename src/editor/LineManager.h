@@ -85,6 +85,16 @@ public:
     // Drops every line's kept segments (a new definition colours them anew).
     void dropAllWords();
 
+    // Block folding. The line that closes the block opened on line (or opens the one closed on
+    // it), pairing blocks of the same rule by depth; -1 when there is none. fromAnyLine lets a
+    // line that is no block start (end) search with the rule it records.
+    qint64 nextBlockEndLine(qint64 line, bool fromAnyLine);
+    qint64 previousBlockStartLine(qint64 line, bool fromAnyLine);
+    // Folds or unfolds the block that line starts or ends; its start line, or -1.
+    qint64 toggleLineFolding(qint64 line);
+    void foldAll();
+    void unfoldAll();
+
     // One recursive lock for the table's whole life; take it with LinesLock.
     QRecursiveMutex& linesLock() { return mLinesLock; }
 

@@ -2,16 +2,24 @@
 
 #include "EditFieldGlobals.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace editor {
 
@@ -127,9 +135,17 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     OnExit<decltype(restore)> onFailure{restore};
     mCaretline = 0;
     changeSelection(0, 0, false);
+    const QString before = disableReset ? Text() : QString();
     mModifiedlines.Clear();
     fill(TextStorage());
     table.setText(TextStorage().Length());
+    if (disableReset) {
+        UndoMgr().Push(std::make_unique<UndoableReplace>(this, 0, charCount(before), before, Text(),
+                                                          QList<std::shared_ptr<TextLineAttributes>>{}, 0, CurrentEventID, false));
+        disableReset = false;
+    } else {
+        UndoMgr().Reset();
+    }
     if (table.Count() > kFoldingLineLimit) {
         if (mEnablelinefoldings)
             enableLineFoldingSetting = true;
@@ -146,6 +162,447 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     onFailure.armed = false;
     restore();
     Redraw(false);
+}
+
+// ---- edits and undo ------------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::ticks()
+{
+    // Since the system started, like the platform's tick count: never 0 in practice.
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference() * 60 / 1000 + 1;
+}
+
+qint64 ZideruVodeVidaz::charCount(const QString& s)
+{
+    qint64 n = s.size();
+    for (QChar c : s)
+        n -= c.isLowSurrogate();
+    return n;
+}
+
+UndoManager& ZideruVodeVidaz::UndoMgr()
+{
+    if (!mUndomgr)
+        mUndomgr = std::make_unique<UndoManager>();
+    return *mUndomgr;
+}
+
+void ZideruVodeVidaz::private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID,
+                                      bool keepSelection, bool skipBracketMatching)
+{
+    if (mReadOnly) {
+        QApplication::beep();
+        return;
+    }
+    LineManager& table = lines();
+    std::unique_lock<QRecursiveMutex> lock(table.linesLock());
+    // Every line end (and character 3) becomes the text's own delimiter.
+    const QString ending = QString::fromLatin1(table.lineEnding());
+    QString converted = text;
+    converted.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    converted.replace(QChar(3), QLatin1Char('\n'));
+    if (ending != QLatin1String("\n"))
+        converted.replace(QLatin1Char('\n'), ending);
+    GapBuffer& storage = TextStorage();
+    if (offset < 0 || length < 0 || offset + length > storage.Length())
+        throw std::out_of_range("edit outside the text");
+    const QString old = Text(offset, length);
+    auto attributes = table.getAttributesOfLinesInRange(offset, length);
+    if (eventID < 0)
+        eventID = CurrentEventID;
+    const qint64 caretBefore = mCaretPos;
+    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 countBefore = table.Count();
+    const QByteArray utf8 = converted.toUtf8();
+    storage.replace(offset, length, QByteArrayView(utf8));
+    table.replace(offset, length, QByteArrayView(utf8), markDirty);
+    // Recorded once the edit is made: a refused edit leaves no undo step.
+    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, old, converted, std::move(attributes), caretBefore, eventID, false));
+    if (mHighlighter)
+        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
+    const qint64 newLength = charCount(converted);
+    if (!keepSelection) {
+        changeSelection(offset + newLength, 0, false);
+    } else if (newLength != length) {
+        const qint64 delta = newLength - length, m = std::min(newLength, length);
+        qint64 s = mSelStart, e = mSelStart + mSelLength;
+        if (offset + m <= e)
+            e = std::max(offset, e + delta);
+        if (offset + m <= s)
+            s = std::max(offset, s + delta);
+        changeSelection(s, std::max<qint64>(0, e - s), false);
+    }
+    lock.unlock();
+    if (mHighlighter)
+        mHighlighter->start();
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+    if (UndoMgr().IsUndoing())
+        return;
+    HandleTextChanged();
+    if (!old.isEmpty())
+        emit TextRemoved(offset, old);
+    emit TextInserted(offset, converted);
+    if (!skipBracketMatching && converted.size() == 1 && IsBlockChar(converted) && mHighlightMatchingBrackets)
+        matchBracketAt(offset);
+}
+
+void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCaret)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (mReadOnly) {
+        QApplication::beep();
+        return;
+    }
+    GapBuffer& storage = TextStorage();
+    if (length <= 0 || offset < 0 || offset >= storage.Length())
+        return;
+    length = std::min(length, storage.Length() - offset);
+    const QString removed = Text(offset, length);
+    auto attributes = table.getAttributesOfLinesInRange(offset, length);
+    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 countBefore = table.Count();
+    if (!storage.remove(offset, length))
+        return;
+    emit TextRemoved(offset, removed);
+    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, removed, QString(), std::move(attributes), mCaretPos, CurrentEventID, true));
+    table.remove(offset, length);
+    if (mHighlighter)
+        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
+    if (moveCaret)
+        changeSelection(mSelStart - length, 0, false);
+    else if (mCaretPos > storage.Length())
+        changeSelection(storage.Length(), 0, false);
+    if (mHighlighter)
+        mHighlighter->start();
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+    HandleTextChanged();
+}
+
+void ZideruVodeVidaz::restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (attrs.isEmpty())
+        return;
+    // As many lines as were recorded, from the line holding offset on.
+    const qint64 first = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
+    const qint64 last = std::min(table.getLineNumberForOffset(offset + length, 0), table.Count() - 1);
+    qint64 k = 0;
+    for (qint64 i = first; i <= last && k < attrs.size(); ++i, ++k)
+        table.getLine(i).setAttributes(attrs[k]);
+}
+
+QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSelLength) : QString(); }
+
+void ZideruVodeVidaz::setSelText(const QString& text)
+{
+    CurrentEventID = ticks();
+    private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+}
+
+void ZideruVodeVidaz::DeleteChars(bool forward)
+{
+    if (mSelLength > 0) {
+        private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
+        return;
+    }
+    const qint64 p = mCaretPos;
+    if (forward) {
+        const qint64 to = stepRight(p);
+        if (to > p)
+            private_remove(p, to - p, false);
+    } else {
+        const qint64 from = stepLeft(p);
+        if (from < p)
+            private_remove(from, p - from, true);
+    }
+}
+
+void ZideruVodeVidaz::Undo()
+{
+    {
+        LinesLock lock(lines());
+        UndoMgr().Undo();
+    }
+    HandleTextChanged();
+}
+
+void ZideruVodeVidaz::Redo()
+{
+    {
+        LinesLock lock(lines());
+        UndoMgr().Redo();
+    }
+    HandleTextChanged();
+}
+
+namespace {
+
+constexpr char kOpening[] = "([{";
+
+// The index of a one-character bracket in brackets ("([{" or ")]}"), or -1.
+int bracketIndex(const QString& bracket, const char* brackets)
+{
+    if (bracket.size() != 1 || bracket[0].unicode() >= 128 || !bracket[0].unicode())
+        return -1;
+    const char* at = std::strchr(brackets, char(bracket[0].unicode()));
+    return at ? int(at - brackets) : -1;
+}
+
+qint64 countByte(const char* from, const char* to, char c)
+{
+    qint64 n = 0;
+    while (from < to) {
+        const char* hit = static_cast<const char*>(std::memchr(from, c, std::size_t(to - from)));
+        if (!hit)
+            break;
+        ++n;
+        from = hit + 1;
+    }
+    return n;
+}
+constexpr char kClosing[] = ")]}";
+
+} // namespace
+
+bool ZideruVodeVidaz::IsBlockChar(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() && (std::strchr(kOpening, char(c.unicode())) || std::strchr(kClosing, char(c.unicode()))))
+            return true;
+    }
+    return false;
+}
+
+qint64 ZideruVodeVidaz::NextBlockChar(const QString& bracket, qint64 offset, QString& partner)
+{
+    partner.clear();
+    const int k = bracketIndex(bracket, kOpening);
+    if (k < 0)
+        return -1;
+    const char open = kOpening[k], close = kClosing[k];
+    partner = QChar::fromLatin1(close);
+    GapBuffer& storage = TextStorage();
+    if (offset + 1 >= storage.Length())
+        return -1;
+    // Brackets are single bytes in UTF-8 and no other character holds their byte values;
+    // memchr jumps from bracket to bracket.
+    qint64 depth = 0, found = -1;
+    storage.forSpans(storage.byteOffset(offset + 1), storage.byteLength(), [&](const char* data, qint64 count, qint64 bytePos) {
+        const char* p = data;
+        const char* const end = data + count;
+        while (found < 0 && p < end) {
+            const char* c = static_cast<const char*>(std::memchr(p, close, std::size_t(end - p)));
+            const char* const limit = c ? c : end;
+            depth += countByte(p, limit, open);   // openings before it nest deeper
+            if (!c)
+                break;
+            if (depth == 0)
+                found = bytePos + (c - data);
+            else
+                --depth;
+            p = c + 1;
+        }
+    });
+    return found < 0 ? -1 : storage.charOffset(found);
+}
+
+qint64 ZideruVodeVidaz::PreviousBlockChar(const QString& bracket, qint64 offset, QString& partner)
+{
+    partner.clear();
+    const int k = bracketIndex(bracket, kClosing);
+    if (k < 0)
+        return -1;
+    const char close = kClosing[k], open = kOpening[k];
+    partner = QChar::fromLatin1(open);
+    GapBuffer& storage = TextStorage();
+    if (offset <= 0)
+        return -1;
+    // The spans before the bracket, walked from the back.
+    std::vector<std::tuple<const char*, qint64, qint64>> spans;
+    storage.forSpans(0, storage.byteOffset(std::min(offset, storage.Length())),
+                     [&](const char* data, qint64 count, qint64 bytePos) { spans.emplace_back(data, count, bytePos); });
+    qint64 depth = 0;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        const auto [data, count, bytePos] = *it;
+        qint64 n = count;   // bytes still to look at: data[0, n)
+        while (n > 0) {
+            const char* o = static_cast<const char*>(memrchr(data, open, std::size_t(n)));
+            const char* const from = o ? o + 1 : data;
+            depth += countByte(from, data + n, close);   // closings after it nest deeper
+            if (!o)
+                break;
+            if (depth == 0)
+                return storage.charOffset(bytePos + (o - data));
+            --depth;
+            n = o - data;
+        }
+    }
+    return -1;
+}
+
+void ZideruVodeVidaz::markPartner(qint64 p)
+{
+    if (HighlightMatchingBracketsMode == 0) {
+        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
+        return;
+    }
+    const qint64 line = lines().getLineNumberForOffset(p, 0);
+    MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
+    InvalidateLine(line);
+}
+
+void ZideruVodeVidaz::HighlightClosingBlock(const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = NextBlockChar(bracket, offset, partner);
+    if (p < 0)
+        return;
+    markPartner(p);
+    emit BlockCharsMatched(bracket, offset, partner, p);
+}
+
+void ZideruVodeVidaz::HighlightOpeningBlock(const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = PreviousBlockChar(bracket, offset, partner);
+    if (p < 0) {
+        QApplication::beep();
+        return;
+    }
+    markPartner(p);
+    emit BlockCharsMatched(partner, p, bracket, offset);
+}
+
+void ZideruVodeVidaz::matchBracketAt(qint64 offset)
+{
+    const QString c = Text(offset, 1);
+    if (!IsBlockChar(c))
+        return;
+    if (QLatin1String(kClosing).contains(c))
+        HighlightOpeningBlock(c, offset);
+    else
+        HighlightClosingBlock(c, offset);
+}
+
+QString ZideruVodeVidaz::GetLine(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? QString() : Text(l.Offset(), l.Length());
+}
+
+qint64 ZideruVodeVidaz::LineOffset(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? 0 : l.Offset();
+}
+
+QString ZideruVodeVidaz::GetWord(qint64 p, const QString& text)
+{
+    const QString s = text + QLatin1Char(' ');
+    if (p < 0 || p > text.size())
+        return {};
+    const qsizetype e = s.indexOf(QLatin1Char(' '), p);
+    const QString h = s.left(e);
+    QString word = h.mid(h.lastIndexOf(QLatin1Char(' ')) + 1);
+    word.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return word.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool ZideruVodeVidaz::IsURL(const QString& text)
+{
+    // Lines joined by LF: the engine ends a free-spacing comment at LF only, so with CR the
+    // first comment would swallow the whole pattern and match everywhere.
+    static const QRegularExpression pattern(QStringList{
+        QStringLiteral("(?x) # FREE SPACING"),
+        QStringLiteral("(?i-U) # Case-insensitive, greedy"),
+        QString(),
+        QStringLiteral("# Define the prefix"),
+        QStringLiteral("(?(DEFINE)(?<prefix>[A-Z]{3,}://))"),
+        QStringLiteral("# Define a valid URL character"),
+        QStringLiteral("(?(DEFINE)(?<valid>[A-Z0-9\\-_~:/?\\#[\\]@!$&'()*+;=.,%]))"),
+        QString(),
+        QStringLiteral("# START"),
+        QStringLiteral("\\b # Word boundary"),
+        QStringLiteral("(?: # Non-capturing group"),
+        QStringLiteral("(?<=\\<)(?&prefix)(?&valid)+(?=\\>) # Anything between angle-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?<=\\[)(?&prefix)(?&valid)+(?=\\]) # Anything between square-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?<=\\{)(?&prefix)(?&valid)+(?=\\}) # Anything between curly-brackets"),
+        QStringLiteral("| # OR"),
+        QStringLiteral("(?&prefix)(?&valid)+(?<![\\.,]) # Can't end on a dot or comma"),
+        QStringLiteral(") # End non-capturing group"),
+    }.join(QLatin1Char('\n')));
+    return pattern.isValid() && pattern.match(text).hasMatch();
+}
+
+qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start)
+{
+    if (what.isEmpty())
+        return -1;
+    const qint64 total = TextLength();
+    if (start < 0)
+        start = mSelStart + mSelLength;
+    start = std::min(start, total);
+    const qint64 needle = charCount(what);
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // In pieces, each overlapping the next by the needle's length, so the text is never copied whole.
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 at = start; at < total; at += kPiece) {
+        const QString piece = Text(at, std::min(kPiece + needle - 1, total - at));
+        const qsizetype hit = piece.indexOf(what, 0, cs);
+        if (hit < 0)
+            continue;
+        const qint64 found = at + charCount(piece.left(hit));
+        const qint64 line = lines().getLineNumberForOffset(found, 0);
+        if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
+            // Open the folds that hide the line.
+            for (qint64 i = line; i >= 0; --i) {
+                if (lines().getLine(i).folded()) {
+                    ToggleLineFold(i);
+                    if (lines().getLine(line).visible())
+                        break;
+                }
+            }
+        }
+        changeSelection(found, charCount(piece.mid(hit, what.size())), false);
+        if (repaint)
+            Redraw(false);
+        return mSelStart;
+    }
+    if (!wrapAround)
+        return -1;
+    QApplication::beep();
+    return Find(what, ignoreCase, false, repaint, 0);
+}
+
+void ZideruVodeVidaz::Copy()
+{
+    if (mSelLength > 0)
+        QGuiApplication::clipboard()->setText(SelText());
+}
+
+void ZideruVodeVidaz::Cut()
+{
+    if (mSelLength == 0 || mReadOnly)
+        return;
+    Copy();
+    setSelText(QString());
+}
+
+void ZideruVodeVidaz::Paste()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        setSelText(text);
 }
 
 // ---- colouring -------------------------------------------------------------------------------
@@ -178,15 +635,27 @@ void ZideruVodeVidaz::Highlight()
         connect(mHighlighter.get(), &LineHighlighter::linesHighlighted, this, &ZideruVodeVidaz::onLinesHighlighted);
         connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::HighlightingComplete);
     }
-    {
-        LinesLock lock(table);
-        mHighlighter->restart();
+    if (mLoadingDocument) {
+        // A new text: the first paint comes first, colouring starts when the events run.
+        if (!mHighlightPending) {
+            mHighlightPending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                if (!mHighlightPending)
+                    return;
+                mHighlightPending = false;
+                Highlight();
+            }, Qt::QueuedConnection);
+        }
+        return;
     }
-    mHighlighter->start();
+    mHighlightPending = false;
+    LinesLock lock(table);
+    mHighlighter->restart();
 }
 
 void ZideruVodeVidaz::StopHighlighter()
 {
+    mHighlightPending = false;
     if (mHighlighter)
         mHighlighter->stop();
 }
@@ -219,6 +688,52 @@ std::map<qint64, std::shared_ptr<SymbolTable>> ZideruVodeVidaz::CurrentDocumentS
     return out;
 }
 
+qint64 ZideruVodeVidaz::OpeningBlockLineForLine(qint64 line)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    const qint64 r = table.previousBlockStartLine(line, true);
+    if (r > 0)
+        return r;
+    const TextLine l = table.getLine(line);
+    return !l.isNull() && l.isBlockStart() ? line : r;
+}
+
+std::optional<DocumentSymbol> ZideruVodeVidaz::SymbolAtLine(qint64 n)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    auto firstOf = [&](qint64 i) -> std::optional<DocumentSymbol> {
+        const TextLine l = table.getLine(i);
+        if (l.isNull())
+            return std::nullopt;
+        const auto symbols = l.LineSymbols();
+        if (!symbols || symbols->empty())
+            return std::nullopt;
+        DocumentSymbol copy = *symbols->begin();
+        copy.Offset += l.Offset();
+        return copy;
+    };
+    // A line past the end (the caret after a final line break) is in no block.
+    while (n >= 0 && n < table.Count()) {
+        if (auto s = firstOf(n))
+            return s;
+        if (table.getLine(n).isBlockStart()) {
+            if (auto s = firstOf(n - 1))
+                return s;
+        }
+        const qint64 b = OpeningBlockLineForLine(n);
+        if (b < 0)
+            return std::nullopt;
+        if (auto s = firstOf(b))
+            return s;
+        if (auto s = firstOf(b - 1))
+            return s;
+        n = b - 1;
+    }
+    return std::nullopt;
+}
+
 void ZideruVodeVidaz::ensureWords(const TextLine& line)
 {
     if (!line.words().empty() || line.Length() == 0)
@@ -245,6 +760,8 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         mlineNumOffset = 0;
         if (!mLoadingDocument)
             emit LineCountChanged(mLines->Count());
+        CalculateMaxVerticalSB();
+        InvalidateAllLines();
         break;
     case 2: {
         const qint64 first = message.Info(2).toLongLong(), count = message.Info(3).toLongLong();
@@ -256,9 +773,13 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         }
         break;
     }
-    case 3:
-        mLongestDirty = true;
+    case 3: {
+        // A longest line one character longer or shorter is not measured again.
+        const TextLine longest = mLines->getLine(message.Info(2).toLongLong());
+        if (!longest.isNull() && std::abs(double(longest.Length() - lastLongestLineLength)) >= 2)
+            mLongestDirty = true;
         break;
+    }
     default:
         break;
     }
@@ -435,7 +956,20 @@ RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongest
 RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
 RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
 RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
-RS_FLAG_SETTER(EnableLineFoldings, mEnablelinefoldings, mlineNumOffset = 0; rowsChanged())
+
+void ZideruVodeVidaz::setEnableLineFoldings(bool on)
+{
+    // No line stays hidden once folding is off.
+    if (mEnablelinefoldings && !on && mLines) {
+        LinesLock lock(*mLines);
+        mLines->unfoldAll();
+    }
+    mEnablelinefoldings = on;
+    mlineNumOffset = 0;
+    rowsChanged();
+    InvalidateAllLines();
+    Redraw(false);
+}
 RS_FLAG_SETTER(IndentVisually, mIndentVisually, mLongestDirty = true)
 #undef RS_FLAG_SETTER
 
@@ -521,28 +1055,46 @@ QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
     return f;
 }
 
-QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const
+const ZideruVodeVidaz::FontStyle& ZideruVodeVidaz::fontStyle(bool bold, bool italic, bool underline) const
 {
-    QFont f = resolveFont(mTextFont, mFontSize);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    return f;
+    if (mFontsFor != std::make_pair(mTextFont, mFontSize)) {
+        for (auto& s : mFontStyles)
+            s.reset();
+        mFontsFor = {mTextFont, mFontSize};
+    }
+    auto& slot = mFontStyles[(bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)];
+    if (!slot) {
+        QFont f = resolveFont(mTextFont, mFontSize);
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setUnderline(underline);
+        slot.emplace(FontStyle{f, QFontMetricsF(f)});
+    }
+    return *slot;
 }
 
-QFont ZideruVodeVidaz::lineNumbersFont() const { return resolveFont(mLinenumberstextfont, mLinenumbersFontSize); }
+QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const { return fontStyle(bold, italic, underline).font; }
+
+QFont ZideruVodeVidaz::lineNumbersFont() const
+{
+    if (mNumbersFontFor != std::make_pair(mLinenumberstextfont, mLinenumbersFontSize)) {
+        mNumbersFont = resolveFont(mLinenumberstextfont, mLinenumbersFontSize);
+        mNumbersFontFor = {mLinenumberstextfont, mLinenumbersFontSize};
+    }
+    return mNumbersFont;
+}
 
 double ZideruVodeVidaz::measureText(const QString& s, bool bold, bool italic, bool underline)
 {
     if (s.isEmpty())
         return 0;
-    return QFontMetricsF(textFont(bold, italic, underline)).horizontalAdvance(s);
+    return fontStyle(bold, italic, underline).metrics.horizontalAdvance(s);
 }
 
 double ZideruVodeVidaz::TextHeight()
 {
     if (mTextHeight == 0)
-        mTextHeight = qint64(QFontMetricsF(textFont()).height());
+        mTextHeight = qint64(fontStyle(false, false, false).metrics.height());
     return double(mTextHeight + 1);
 }
 
@@ -610,31 +1162,66 @@ qint64 ZideruVodeVidaz::invisibleLines()
     return table.Count() - qint64(mVisibleLines.size());
 }
 
-void ZideruVodeVidaz::foldLines(qint64 first, qint64 last)
+void ZideruVodeVidaz::AddBookmark(qint64 line)
 {
+    mBookmarkTable.insert(line);
+    InvalidateLine(line);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::ClearBookmark(qint64 line)
+{
+    if (!mBookmarkTable.erase(line))
+        return;
+    InvalidateLine(line);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::ClearBookmarks()
+{
+    mBookmarkTable.clear();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::ToggleLineFold(qint64 line)
+{
+    if (!mEnablelinefoldings)
+        return;
     LineManager& table = lines();
     LinesLock lock(table);
-    if (first < 0 || last <= first || last >= table.Count())
+    const qint64 start = table.toggleLineFolding(line);
+    if (start < 0) {
+        InvalidateLine(line);
         return;
-    table.getLine(first).setFolded(true);
-    for (qint64 i = first + 1; i <= last; ++i)
-        table.getLine(i).setVisible(false);
+    }
+    rowsChanged();
+    // A caret the fold has hidden goes to the block's first line.
+    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(mCaretPos, 0));
+    if (!caretLine.isNull() && !caretLine.visible())
+        changeSelection(table.getLine(start).Offset(), 0, false);
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::FoldAllLines()
+{
+    if (!mEnablelinefoldings)
+        return;
+    LinesLock lock(lines());
+    lines().foldAll();
     rowsChanged();
     InvalidateAllLines();
     Redraw(false);
 }
 
-void ZideruVodeVidaz::unfoldLine(qint64 first)
+void ZideruVodeVidaz::UnfoldAllLines()
 {
-    LineManager& table = lines();
-    LinesLock lock(table);
-    if (first < 0 || first >= table.Count() || !table.getLine(first).folded())
+    if (!mEnablelinefoldings)
         return;
-    table.getLine(first).setFolded(false);
-    for (qint64 i = first + 1; i < table.Count() && !table.getLine(i).visible(); ++i)
-        table.getLine(i).setVisible(true);
+    LinesLock lock(lines());
+    lines().unfoldAll();
     rowsChanged();
-    InvalidateAllLines();
     Redraw(false);
 }
 
@@ -921,6 +1508,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     length = std::clamp<qint64>(length, 0, total - start);
     mSelStart = start;
     mSelLength = length;
+    selectionAnchor = start;
     if (length == 0 || mCaretPos < start || mCaretPos > start + length) {
         mCaretPos = start;
         mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
@@ -930,6 +1518,284 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     const TextLine caretLine = lines().getLine(mCaretline);
     emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
     Redraw(false);
+}
+
+// ---- keyboard and mouse ----------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::stepLeft(qint64 pos)
+{
+    if (pos <= 0)
+        return 0;
+    if (pos >= 2 && Text(pos - 2, 2) == QLatin1String("\r\n"))
+        return pos - 2;
+    return pos - 1;
+}
+
+qint64 ZideruVodeVidaz::stepRight(qint64 pos)
+{
+    const qint64 n = TextLength();
+    if (pos >= n)
+        return n;
+    if (Text(pos, 2) == QLatin1String("\r\n"))
+        return pos + 2;
+    return pos + 1;
+}
+
+void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
+{
+    const qint64 n = TextLength();
+    anchor = std::clamp<qint64>(anchor, 0, n);
+    caret = std::clamp<qint64>(caret, 0, n);
+    selectionAnchor = anchor;
+    const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
+    const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
+    mSelStart = start;
+    mSelLength = length;
+    mCaretPos = caret;
+    mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(caret, 0));
+    enableBlinker(length == 0);
+    if (changed) {
+        InvalidateAllLines();
+        const TextLine line = lines().getLine(mCaretline);
+        emit SelChanged(mCaretline + 1, line.isNull() ? 0 : mCaretPos - line.Offset(), mSelLength);
+    }
+    ViewToCharPos(mCaretline, mCaretPos);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
+{
+    LineManager& table = lines();
+    if (table.Count() == 0)
+        return;
+    const qint64 anchor = extend ? (mSelLength ? selectionAnchor : mCaretPos) : mCaretPos;
+    const qint64 row = std::clamp<qint64>(rowOfLine(mCaretline) + rows, 0, table.Count() - 1 - invisibleLines());
+    const qint64 target = std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1);
+    const TextLine from = table.getLine(mCaretline);
+    const qint64 x = from.isNull() ? 0 : qint64(XposForOffset(from, mCaretPos));
+    const qint64 pos = offsetForXPos(table.getLine(target), x);
+    selectTo(extend ? anchor : pos, pos);
+}
+
+void ZideruVodeVidaz::startUndoEvent(bool typed)
+{
+    const qint64 now = ticks();
+    if (typing != typed || CurrentEventID == 0 || CurrentEventID + 180 < now)
+        CurrentEventID = now;
+    typing = typed;
+}
+
+void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
+{
+    if (caretBlinker && caretBlinker->isActive())
+        caretBlinker->start();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    const qint64 anchor = mSelLength ? selectionAnchor : mCaretPos;
+    auto moveTo = [&](qint64 pos) { selectTo(shift ? anchor : pos, pos); };
+    LineManager& table = lines();
+    const TextLine caretLine = table.getLine(mCaretline);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        CurrentEventID = 0;
+        if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset());
+        else if (!shift && mSelLength)
+            selectTo(mSelStart, mSelStart);
+        else {
+            moveTo(stepLeft(mCaretPos));
+            if (!shift)
+                matchBracketAt(mCaretPos);
+        }
+        return;
+    case Qt::Key_Right:
+        CurrentEventID = 0;
+        if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
+        else if (!shift && mSelLength)
+            selectTo(mSelStart + mSelLength, mSelStart + mSelLength);
+        else {
+            const qint64 from = mCaretPos;
+            moveTo(stepRight(mCaretPos));
+            if (!shift)
+                matchBracketAt(from);
+        }
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        CurrentEventID = 0;
+        const bool up = event->key() == Qt::Key_Up;
+        if (ctrl)
+            moveTo(up ? 0 : TextLength());
+        else
+            moveCaretVertically(alt ? (up ? -MaxVisibleLines() : MaxVisibleLines()) : (up ? -1 : 1), shift);
+        return;
+    }
+    case Qt::Key_Home:
+        changeScrollValues(mScrollPositionX, 0);
+        return;
+    case Qt::Key_End:
+        changeScrollValues(mScrollPositionX, lines().Count());
+        return;
+    case Qt::Key_PageUp:
+        changeScrollValues(mScrollPositionX, mscrollPosition - std::max<qint64>(1, MaxVisibleLines() - 1));
+        return;
+    case Qt::Key_PageDown:
+        changeScrollValues(mScrollPositionX, mscrollPosition + std::max<qint64>(1, MaxVisibleLines() - 1));
+        return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        startUndoEvent(false);
+        DeleteChars(event->key() == Qt::Key_Delete);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        startUndoEvent(true);
+        private_replace(mSelStart, mSelLength, QString::fromLatin1(table.lineEnding()), true, -1, false, false);
+        return;
+    default:
+        break;
+    }
+    const std::pair<QKeySequence::StandardKey, void (ZideruVodeVidaz::*)()> commands[] = {
+        {QKeySequence::SelectAll, &ZideruVodeVidaz::SelectAll}, {QKeySequence::Copy, &ZideruVodeVidaz::Copy},
+        {QKeySequence::Cut, &ZideruVodeVidaz::Cut},             {QKeySequence::Paste, &ZideruVodeVidaz::Paste},
+        {QKeySequence::Undo, &ZideruVodeVidaz::Undo},           {QKeySequence::Redo, &ZideruVodeVidaz::Redo},
+    };
+    for (const auto& [keys, command] : commands) {
+        if (event->matches(keys)) {
+            (this->*command)();
+            return;
+        }
+    }
+    const QString text = event->text();
+    // Control characters are not typed.
+    if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
+        startUndoEvent(true);
+        private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZideruVodeVidaz::selectWordAt(qint64 pos)
+{
+    const TextLine line = lines().getLine(std::max<qint64>(0, lines().getLineNumberForOffset(pos, 0)));
+    if (line.isNull())
+        return;
+    const QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
+    const QList<uint> cps = text.toUcs4();
+    auto isWord = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || c == '_'; };
+    auto isBlank = [](uint c) { return c == ' ' || c == '\t'; };
+    const qint64 at = std::clamp<qint64>(pos - line.Offset(), 0, cps.size());
+    const qint64 probe = at < cps.size() ? at : at - 1;
+    if (probe < 0)
+        return;
+    const auto same = [&](uint c) { return isWord(cps[probe]) ? isWord(c) : isBlank(cps[probe]) ? isBlank(c) : c == cps[probe]; };
+    qint64 b = probe, e = probe + 1;
+    while (b > 0 && same(cps[b - 1]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
+        --b;
+    while (e < cps.size() && same(cps[e]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
+        ++e;
+    selectTo(line.Offset() + b, line.Offset() + e);
+}
+
+void ZideruVodeVidaz::SelectLine(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    if (!l.isNull())
+        selectTo(l.Offset(), l.Offset() + l.Length());
+}
+
+void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    CurrentEventID = 0;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    // A third quick click near the double click's place selects the line.
+    const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
+    if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
+        && std::abs(at.y() - lastDoubleClickAt.y()) <= 4) {
+        lastDoubleClickTicks = -1000;
+        lineSelecting = true;
+        SelectLine(mCaretline);
+        return;
+    }
+    lineSelecting = false;
+    if (at.x() < LineNumOffset()) {
+        // The gutter: a fold marker folds, anything else selects the line.
+        const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
+        const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        emit GutterClicked(line, at.x(), at.y());
+        const TextLine l = lines().getLine(line);
+        if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
+            ToggleLineFold(line);
+        else
+            SelectLine(line);
+        return;
+    }
+    const qint64 pos = CharPosAtXY(at.x(), at.y());
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    selectTo(shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos, pos);
+}
+
+void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!event->buttons()) {
+        // The word under the mouse; a hand over an address.
+        const QPoint at = event->position().toPoint();
+        const qint64 pos = CharPosAtXY(at.x(), at.y());
+        const TextLine line = lines().getLine(lines().getLineNumberForOffset(pos, 0));
+        const QString word = line.isNull() ? QString() : GetWord(pos - line.Offset(), Text(line.Offset(), line.Length()));
+        emit WordUnderMouse(word);
+        setCursor(at.x() >= LineNumOffset() && IsURL(word) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton) || lineSelecting) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    Dragging = true;
+    const QPoint at = event->position().toPoint();
+    selectTo(selectionAnchor, CharPosAtXY(at.x(), at.y()));
+}
+
+void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
+{
+    Dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    lastDoubleClickTicks = ticks();
+    lastDoubleClickAt = at;
+    const qint64 pos = CharPosAtXY(at.x(), at.y());
+    // On a bracket: the text between it and its partner.
+    const QString c = Text(pos, 1);
+    QString partner;
+    if (IsBlockChar(c)) {
+        if (QLatin1String(kClosing).contains(c)) {
+            const qint64 p = PreviousBlockChar(c, pos, partner);
+            if (p >= 0) {
+                selectTo(p + 1, pos);
+                return;
+            }
+        } else {
+            const qint64 p = NextBlockChar(c, pos, partner);
+            if (p >= 0) {
+                selectTo(pos + 1, p);
+                return;
+            }
+        }
+    }
+    selectWordAt(pos);
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -945,6 +1811,7 @@ void ZideruVodeVidaz::handleOpening()
         mFontSize = 12;
     mTextHeight = 0;
     setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();
     TextStorage();
@@ -1099,7 +1966,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
                           table.getLineNumberForOffset(mSelStart + mSelLength, 0), TextSelectionColor());
     }
 
-    const QFontMetricsF fm(textFont());
+    mPaintColours = {TextColor(), G::DarkerColor(G::systemHighlightColor(), 50, true), G::IsDarkMode()};
+    const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
     const double hf = double(qint64(fm.height()));
     const double x0 = double(W + mLeftMarginOffset - mScrollPositionX);
     g.setFont(textFont());
@@ -1137,6 +2005,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             // Coloured ranges: segment backgrounds, then the selection over them.
             std::vector<CharSelection> ranges;
             line.AppendHighlightedWords(ranges, i);
+            if (MatchingBlockHighlight)
+                ranges.push_back(*MatchingBlockHighlight);
             if (selection)
                 ranges.push_back(*selection);
             for (const CharSelection& r : ranges) {
@@ -1171,6 +2041,14 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             g.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, surfaceH));
         }
     }
+    if (MatchingBlockHighlight) {
+        InvalidateLine(MatchingBlockHighlight->StartLine);
+        MatchingBlockHighlight.reset();
+    }
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        blockBeginPosX = blockBeginPosY = -1;
+    }
     PaintCaret(mCaretPos, g, W);
     emit PaintOver(&g, W);
     mRedrawEverything = false;
@@ -1181,8 +2059,10 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
 {
     const Segments words = line.words();
     const bool highlighted = line.highlighted();
-    const Color defaultColor = TextColor();
-    const Color invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
+    const Color defaultColor = mPaintColours.text;
+    const Color invisible = mPaintColours.invisible;
+    const bool dark = mPaintColours.dark;
+    int style = -1;
     const double surfaceW = width();
     double x = x0 + double(mIndentVisually ? line.VisualIndent(true) : 0);
     const double H = TextHeight();
@@ -1196,8 +2076,12 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
         const double w = s->Width;
         const bool shows = s->Type == TextSegment::Text || s->Type == TextSegment::Placeholder || mDisplayInvisibleCharacters;
         if (shows && x + w >= 0 && x < surfaceW) {
-            g.setFont(textFont(bold, italic, underline));
-            Color colour = highlighted ? G::AdjustColorForDarkMode(s->TextColor) : defaultColor;
+            const int wanted = (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0);
+            if (wanted != style) {
+                g.setFont(textFont(bold, italic, underline));
+                style = wanted;
+            }
+            Color colour = !highlighted ? defaultColor : dark ? G::AdjustColorForDarkMode(s->TextColor) : s->TextColor;
             QString text;
             switch (s->Type) {
             case TextSegment::Space:
@@ -1231,7 +2115,7 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
                 break;
             }
             g.setPen(qc(colour));
-            g.drawText(QPointF(x, yBase), text);
+            drawRun(g, *s, QPointF(x, yBase - fontStyle(bold, italic, underline).metrics.ascent()), text);
         }
         x += w;
         if (x >= surfaceW)
@@ -1247,6 +2131,20 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
         g.setFont(textFont());
         g.drawText(QRectF(tx, yTop + 1, 22, H - 3), Qt::AlignCenter, QStringLiteral("\u2026"));
     }
+}
+
+void ZideruVodeVidaz::drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text)
+{
+    // Laid-out runs of the segments painted lately; an entry counts only for the same text.
+    if (mRuns.size() > 8192)
+        mRuns.clear();
+    QStaticText& run = mRuns[&segment];
+    if (run.text() != text) {
+        run.setText(text);
+        run.setTextFormat(Qt::PlainText);
+        run.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    g.drawStaticText(topLeft, run);
 }
 
 void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F)
@@ -1288,6 +2186,19 @@ void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine&
         if (!img.isNull())
             g.drawImage(QPointF(double(W - F), yTop + (H - img.height()) / 2 + 1), img);
     }
+}
+
+void ZideruVodeVidaz::PaintHighlightedBlock(QPainter& g)
+{
+    if (!mHighlightMatchingBrackets)
+        return;
+    QPen pen(qc(G::AdjustColorForDarkMode(0x4444FF)));
+    pen.setWidthF(2);
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
+    const double w = fm.horizontalAdvance(QLatin1Char('(')), h = fm.height();
+    g.drawEllipse(QRectF(blockBeginPosX - 2 - w / 2, blockBeginPosY - h - 1, h + 4, h + 4));
 }
 
 void ZideruVodeVidaz::PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit)

@@ -13,12 +13,15 @@
 #include "LineManager.h"
 #include "Message.h"
 #include "ModifiedLineRangeManager.h"
+#include "UndoManager.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <variant>
 
 class QPainter;
@@ -63,13 +67,84 @@ public:
     bool enableLineFoldingSetting = false;
     ModifiedLineRangeManager& modifiedLines() { return mModifiedlines; }
 
+    // ---- edits and undo ----
+    // Every change of the text goes through these two. A read-only field beeps and keeps its
+    // text. Line ends in text (and character 3) become the text's line delimiter.
+    void private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID, bool keepSelection,
+                         bool skipBracketMatching);
+    void private_remove(qint64 offset, qint64 length, bool moveCaret);
+    void Replace(qint64 offset, qint64 length, const QString& text, bool markDirty)
+    {
+        private_replace(offset, length, text, markDirty, -1, false, false);
+    }
+    void Insert(qint64 offset, const QString& text) { private_replace(offset, 0, text, true, -1, false, false); }
+    QString SelText();
+    void setSelText(const QString& text);
+    // Backspace (forward false) or Delete: the selection, else one character (a CR LF pair
+    // counts as one).
+    void DeleteChars(bool forward);
+    UndoManager& UndoMgr();
+    bool CanUndo() { return UndoMgr().CanUndo(); }
+    bool CanRedo() { return UndoMgr().CanRedo(); }
+    bool IsDirty() { return UndoMgr().IsDirty(); }
+    void ResetUndoDirtyFlag() { UndoMgr().ResetDirtyFlag(); }
+    void Undo();
+    void Redo();
+    qint64 CurrentEventID = 0;
+    // The next Text assignment is one undoable replacement instead of a new history.
+    bool disableReset = false;
+    void SelectAll() { changeSelection(0, TextLength(), false); }
+    void Copy();
+    void Cut();
+    void Paste();
+    // Selects the next occurrence of what (literal) from start (negative: the selection's
+    // end); with wrapAround once more from the top after an alert. Its start, or -1.
+    qint64 Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start);
+    // ---- line and word queries ----
+    qint64 LineCount() { return lines().Count(); }
+    // The line with its delimiter; "" for no such line.
+    QString GetLine(qint64 line);
+    qint64 LineOffset(qint64 line);
+    qint64 LineNumAtCharPos(qint64 pos) { return lines().getLineNumberForOffset(pos, 0); }
+    QString LineDelimiter() { return QString::fromLatin1(lines().lineEnding()); }
+    // The blank-delimited word of text holding position p (its first line).
+    static QString GetWord(qint64 p, const QString& text);
+    // An address (three or more letters, "://", address characters) stands in text.
+    static bool IsURL(const QString& text);
+
+    // ---- brackets ----
+    static bool IsBlockChar(const QString& text);
+    // The partner of the bracket at offset, counting nested pairs, or -1; scans the text in place.
+    qint64 NextBlockChar(const QString& bracket, qint64 offset, QString& partner);
+    qint64 PreviousBlockChar(const QString& bracket, qint64 offset, QString& partner);
+    // Marks the partner for the next paint and tells the host; a closing bracket without a
+    // partner beeps.
+    void HighlightClosingBlock(const QString& bracket, qint64 offset);
+    void HighlightOpeningBlock(const QString& bracket, qint64 offset);
+    qint64 HighlightMatchingBracketsMode = 0;
+    double blockBeginPosX = -1, blockBeginPosY = -1;
+    std::optional<CharSelection> MatchingBlockHighlight;
+    // The lines of a restored range get their recorded attributes back (as many as recorded).
+    void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
+    static qint64 charCount(const QString& s);
+    // Ticks of 1/60 s since the system started.
+    static qint64 ticks();
+
     // ---- syntax colouring ----
     std::shared_ptr<const HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
     void setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition);
     // Restarts colouring of the whole text.
     void Highlight();
     void StopHighlighter();
-    bool HighLighterTaskBusy() const { return mHighlighter && !mHighlighter->idle(); }
+    bool HighLighterTaskBusy() const { return mHighlightPending || (mHighlighter && !mHighlighter->idle()); }
+    // The symbol that names line n's place: its own, the one above a block's opening line, or
+    // that of the enclosing blocks; the offset counts from the text's start.
+    std::optional<DocumentSymbol> SymbolAtLine(qint64 n);
+    // Lines that carry symbols.
+    qint64 SymbolCount() { return qint64(CurrentDocumentSymbols().size()); }
+    // The line opening the innermost block open at line: above it when that is past line 0,
+    // else line itself when it opens a block, else 0 or -1.
+    qint64 OpeningBlockLineForLine(qint64 line);
     // Symbols of the lines coloured so far: line index → the line's symbols.
     std::map<qint64, std::shared_ptr<SymbolTable>> CurrentDocumentSymbols();
 
@@ -209,9 +284,16 @@ public:
 
     // ---- bookmarks, folds (for the gutter) ----
     std::set<qint64>& BookmarkTable() { return mBookmarkTable; }
-    // Hides lines first + 1 .. last and marks first as folded; the rows are counted again.
-    void foldLines(qint64 first, qint64 last);
-    void unfoldLine(qint64 first);
+    // Bookmarks stay on their line numbers whatever edits do.
+    void AddBookmark(qint64 line);
+    void ClearBookmark(qint64 line);
+    void ClearBookmarks();
+    bool LineHasBookmark(qint64 line) const { return mBookmarkTable.count(line) > 0; }
+    QList<qint64> BookmarkList() const { return QList<qint64>(mBookmarkTable.begin(), mBookmarkTable.end()); }
+    // Folds or unfolds the block that line starts or ends (with folding on).
+    void ToggleLineFold(qint64 line);
+    void FoldAllLines();
+    void UnfoldAllLines();
 
     // ---- pictures ----
     static QImage BlockStartImage() { return markerPicture(0); }
@@ -240,6 +322,11 @@ signals:
     void HorizontalScrollValueChanged();
     void VerticalScrollValueChanged();
     void SelChanged(qint64 line, qint64 column, qint64 length);
+    void GutterClicked(qint64 line, qint64 x, qint64 y);
+    void WordUnderMouse(const QString& word);
+    void TextInserted(qint64 offset, const QString& text);
+    void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
+    void TextRemoved(qint64 offset, const QString& text);
     void PaintOver(QPainter* painter, qint64 lineNumOffset);
 
 protected:
@@ -251,8 +338,25 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
 
     void changeSelection(qint64 start, qint64 length, bool flag);
+    // The selection between anchor and caret, the caret at caret.
+    void selectTo(qint64 anchor, qint64 caret);
+    // A caret position moved by one character, a CR LF pair taken as one.
+    qint64 stepLeft(qint64 pos);
+    qint64 stepRight(qint64 pos);
+    void moveCaretVertically(qint64 rows, bool extend);
+    void selectWordAt(qint64 pos);
+    void SelectLine(qint64 line);
+    void HandleTextChanged() { emit TextChanged(); }
+    // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
+    void startUndoEvent(bool typed);
     void setBrightModeColor(Color c, const QString& key);
     // The font of the text in a style; measuring and painting use the same one.
     QFont textFont(bool bold = false, bool italic = false, bool underline = false) const;
@@ -260,6 +364,11 @@ protected:
     // Width of s in the text font and style; every measurement of the field goes through it.
     virtual double measureText(const QString& s, bool bold, bool italic, bool underline);
     void PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit);
+    void PaintHighlightedBlock(QPainter& g);
+    // The bracket passed by a caret move, for matching.
+    void matchBracketAt(qint64 offset);
+    // The partner's mark for the next paint: its place for the circle, or a range.
+    void markPartner(qint64 partnerOffset);
 
 private:
     using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;
@@ -272,12 +381,29 @@ private:
     // Segments for a line about to be painted or measured, coloured from the line above.
     void ensureWords(const TextLine& line);
     QString segmentText(const TextLine& line, const TextSegment& segment);
+    // Colours read once per paint.
+    struct PaintColours {
+        Color text = 0, invisible = 0;
+        bool dark = false;
+    } mPaintColours;
     void paintLine(QPainter& g, qint64 index, const TextLine& line, double x0, double yTop, double yBase);
+    void drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text);
+    std::unordered_map<const TextSegment*, QStaticText> mRuns;
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
     void rowsChanged() { mRowsValid = false; }
     static QFont resolveFont(const QString& name, qint64 size);
+    struct FontStyle {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // The text font in a style, with its metrics; made once per font name and size.
+    const FontStyle& fontStyle(bool bold, bool italic, bool underline) const;
+    mutable std::optional<FontStyle> mFontStyles[8];
+    mutable std::pair<QString, qint64> mFontsFor;
+    mutable QFont mNumbersFont;
+    mutable std::pair<QString, qint64> mNumbersFontFor{QString(), -1};
     static QImage marker(int kind);
     static const QImage& markerPicture(int kind);
 
@@ -309,6 +435,13 @@ private:
     qint64 lastDrawnTopLine = 0;
 
     bool mLoadingDocument = false;
+    bool mHighlightPending = false;   // colouring of a new text starts at the next turn
+    std::unique_ptr<UndoManager> mUndomgr;
+    bool typing = false;
+    qint64 selectionAnchor = 0;
+    qint64 lastDoubleClickTicks = -1000;
+    QPoint lastDoubleClickAt;
+    bool lineSelecting = false;
     qint64 mCaretPos = 0, mCaretline = 0, mSelStart = 0, mSelLength = 0;
     bool mCaretState = false;
     bool mThickInsertionPoint = true;

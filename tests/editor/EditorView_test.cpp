@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,23 @@ const char* const kLightXml = R"def(<?xml version="1.0" encoding="UTF-8"?>
 	</contexts>
 </highlightDefinition>
 )def";
+
+// Runs the event loop until the field's colouring is complete (at most two seconds).
+void waitForColouring(ZideruVodeVidaz& f)
+{
+    QEventLoop loop;
+    QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    if (f.HighLighterTaskBusy())
+        loop.exec();
+}
+
+std::shared_ptr<HighlightDefinition> lightDefinition()
+{
+    auto d = std::make_shared<HighlightDefinition>();
+    d->LoadFromXml(QString::fromUtf8(kLightXml));
+    return d;
+}
 
 // The hosts' settings of the viewer windows.
 void setUpAsViewer(ZideruVodeVidaz& f)
@@ -322,11 +340,7 @@ TEST(EditorView, HitTestingFindsTheNearerEdgeOfACharacter)
     EXPECT_EQ(f.offsetForXPos(last, 50), last.Offset());
 
     // A placeholder of 8 characters showing "name" (4 + 4 spaces = 64 px) at line offset 0.
-    f.setSyntaxDefinition([] {
-        auto d = std::make_shared<HighlightDefinition>();
-        d->LoadFromXml(QString::fromUtf8(kLightXml));
-        return d;
-    }());
+    f.setSyntaxDefinition(lightDefinition());
     const TextLine third = f.lines().getLine(2);
     const qint64 start = third.Offset();
     EXPECT_EQ(f.offsetForXPos(third, 10), start + 4);
@@ -344,11 +358,17 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     f.resize(300, 400);
     QString text;
     for (int i = 0; i < 60; ++i)
-        text += QStringLiteral("line%1\n").arg(i);
+        text += i == 19 ? QStringLiteral("<b>\n") : i == 22 ? QStringLiteral("<c>\n") : i == 24 ? QStringLiteral("</c>\n")
+                : i == 29 ? QStringLiteral("</b>\n") : QStringLiteral("line%1\n").arg(i);
+    f.setSyntaxDefinition(lightDefinition());
     f.setText(text);
     f.setEnableLineFoldings(true);
-    f.foldLines(19, 29);   // 10 hidden lines above line 30
-    EXPECT_EQ(f.invisibleLines(), 10);
+    waitForColouring(f);
+    EXPECT_EQ(f.lines().nextBlockEndLine(19, false), 29);   // over the nested block
+    EXPECT_EQ(f.lines().previousBlockStartLine(24, false), 22);
+    f.ToggleLineFold(22);
+    f.ToggleLineFold(29);   // from its end line
+    EXPECT_EQ(f.invisibleLines(), 10);   // 10 hidden lines above line 30
     EXPECT_EQ(f.rowOfLine(30), 20);
     EXPECT_EQ(f.rowOfLine(25), 19);   // hidden: the row of the visible line above
     EXPECT_EQ(f.lineOfRow(20), 30);
@@ -366,6 +386,10 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     }
     EXPECT_EQ(f.lineOfRow(21), 31);
     EXPECT_EQ(f.rowOfLine(31), 21);
+    // Unfolding keeps the nested folded block folded.
+    f.ToggleLineFold(20);
+    EXPECT_EQ(f.invisibleLines(), 2);
+    f.ToggleLineFold(20);
 
     // Painting visits rows only: the hidden lines add no rows.
     f.setIgnoreRepaint(false);
@@ -375,6 +399,51 @@ TEST(EditorView, FoldedRowsMapToTheirLinesAndTheMapFollowsALineCountChange)
     const DataRange visited = f.VisibleLineRange();
     EXPECT_EQ(visited.Offset(), 0);
     EXPECT_LE(visited.Length(), qint64(400 / f.TextHeight()) + 2 + 10);
+}
+
+TEST(EditorView, BookmarksStayOnTheirLineNumbers)
+{
+    ZideruVodeVidaz f;
+    f.setText(QStringLiteral("a\nb\nc\nd"));
+    EXPECT_TRUE(f.BookmarkList().isEmpty());
+    for (qint64 n : {7, 2, 5, 4, 4})
+        f.AddBookmark(n);
+    EXPECT_EQ(f.BookmarkList(), QList<qint64>({2, 4, 5, 7}));
+    f.setReadOnly(false);
+    f.Insert(f.lines().getLine(2).Offset(), QStringLiteral("new\n"));
+    EXPECT_TRUE(f.LineHasBookmark(2));   // now the inserted line
+    EXPECT_FALSE(f.LineHasBookmark(3));
+    f.ClearBookmark(2);
+    f.ClearBookmark(3);
+    EXPECT_EQ(f.BookmarkList(), QList<qint64>({4, 5, 7}));
+    f.ClearBookmarks();
+    EXPECT_TRUE(f.BookmarkList().isEmpty());
+}
+
+TEST(EditorView, ALineIsNamedByItsOwnSymbolOrThatOfItsBlock)
+{
+    ZideruVodeVidaz f;
+    auto d = lightDefinition();
+    d->addSymbol([] {
+        auto s = std::make_shared<SymbolsDefinition>();
+        s->Type = QStringLiteral("Tags");
+        s->EntryRegex = QStringLiteral("<[a-z]+[^>]*\\sid=\"([^\"]+)\"[^>]*>");
+        return s;
+    }());
+    f.setSyntaxDefinition(d);
+    f.setText(QStringLiteral("<a>\n  <div id=\"main\">\n    <p>\n      text\n    </p>\n  </div>\n</a>\n"));
+    waitForColouring(f);
+    EXPECT_FALSE(f.SymbolAtLine(-1));
+    const auto own = f.SymbolAtLine(1);
+    ASSERT_TRUE(own);
+    const auto stored = f.lines().getLine(1).LineSymbols();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(own->Name, stored->begin()->Name);
+    EXPECT_EQ(own->Offset, 4 + stored->begin()->Offset);   // from the text's start
+    EXPECT_EQ(f.SymbolAtLine(3)->Name, own->Name);   // through the enclosing blocks
+    EXPECT_FALSE(f.SymbolAtLine(0));
+    EXPECT_FALSE(f.SymbolAtLine(f.lines().Count()));   // past the last line: none, no failure
+    EXPECT_EQ(f.SymbolCount(), 1);
 }
 
 TEST(EditorView, TenRedrawRequestsFromAnotherThreadGiveOneRepaint)
@@ -470,12 +539,9 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         f.resize(560, 260);
         f.show();
         QApplication::processEvents();
+        waitForColouring(f);
         state(f);
-        QEventLoop loop;
-        QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        if (f.HighLighterTaskBusy())
-            loop.exec();
+        QApplication::processEvents();
         const QImage img = f.grab().toImage();
         if (!shots.isEmpty())
             img.save(QDir(shots).filePath(QLatin1String(name) + QStringLiteral(".png")));
@@ -483,9 +549,10 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     };
     const auto caretAt = [](qint64 line, qint64 column) {
         return [=](ZideruVodeVidaz& f) {
-            f.setCaretPos(f.lines().getLine(line).Offset() + column);
-            f.enableBlinker(true);
+            QApplication::setActiveWindow(&f);
             f.setFocus();
+            QApplication::processEvents();
+            f.setCaretPos(f.lines().getLine(line).Offset() + column);
         };
     };
     {
@@ -494,11 +561,17 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
         // The gutter in its colour, the caret line's cell darker, the text area white.
         EXPECT_EQ(plain.pixelColor(2, 2 + 0 * 17).rgb() & 0xFFFFFF, 0xEEEEEEu);
         EXPECT_EQ(plain.pixelColor(400, 250).rgb() & 0xFFFFFF, 0xFFFFFFu);
-        take("editor-light-selection", [](ZideruVodeVidaz& f) { f.setSelection(f.lines().getLine(4).Offset() + 4, 30); });
+        take("editor-light-selection", [](ZideruVodeVidaz& f) { f.setSelection(f.lines().getLine(4).Offset() + 4, 70); });
+        take("editor-light-word", [](ZideruVodeVidaz& f) {
+            double x = 0, y = 0;
+            f.XYAtCharPos(f.lines().getLine(9).Offset() + 22, 9, x, y);
+            QTest::mouseDClick(&f, Qt::LeftButton, {}, QPoint(int(x), int(y - f.TextHeight() / 2)));
+        });
         take("editor-light-invisibles", [](ZideruVodeVidaz& f) { f.setDisplayInvisibleCharacters(true); });
         take("editor-light-folded", [](ZideruVodeVidaz& f) {
             f.setEnableLineFoldings(true);
-            f.foldLines(4, 8);
+            f.ToggleLineFold(4);
+            f.AddBookmark(2);
         });
         take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
             QScrollBar* h = new QScrollBar(Qt::Horizontal, &f);
@@ -513,7 +586,7 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     EXPECT_LT(back.lightness(), 80);
     take("editor-dark-folded", [](ZideruVodeVidaz& f) {
         f.setEnableLineFoldings(true);
-        f.foldLines(4, 8);
+        f.ToggleLineFold(4);
         f.setDisplayInvisibleCharacters(true);
     });
 }

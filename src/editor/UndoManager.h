@@ -1,0 +1,96 @@
+// Undo and redo history of one editor field: actions grouped by event id, and the counter
+// behind the dirty flag.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace editor {
+
+struct TextLineAttributes;
+class ZideruVodeVidaz;
+
+class UndoableAction {
+public:
+    virtual ~UndoableAction() = default;
+    virtual qint64 EventID() const = 0;
+    virtual void setEventID(qint64 id) = 0;
+    virtual void Redo() = 0;
+    virtual void Undo() = 0;
+    // Bytes the action keeps, for the history's cap.
+    virtual qint64 bytes() const { return 64; }
+};
+
+class UndoManager {
+public:
+    // The history keeps at most this many bytes of actions; the oldest go first.
+    static constexpr qint64 kMaxBytes = 256LL * 1024 * 1024;
+
+    bool Enabled() const { return mEnabled; }
+    void setEnabled(bool on) { mEnabled = on; }
+    bool CanUndo() const { return mEnabled && !UndoStack.empty(); }
+    bool CanRedo() const { return mEnabled && !RedoStack.empty(); }
+    // Differs from the save point; also while the save point can no longer be reached.
+    bool IsDirty() const { return undoStackIndex != 0 || saveLost; }
+    bool IsUndoing() const { return undoing; }
+    void Push(std::unique_ptr<UndoableAction> action);
+    void Undo();
+    void Undo(qint64 eventID);
+    void Redo();
+    void Redo(qint64 eventID);
+    void ResetDirtyFlag();
+    void Reset();
+    qint64 undoDepth() const { return qint64(UndoStack.size()); }
+    qint64 redoDepth() const { return qint64(RedoStack.size()); }
+    // Called after recording, undoing, redoing and resetting (the menu bar is refreshed there).
+    std::function<void()> RefreshMenuBar;
+
+private:
+    void refresh()
+    {
+        if (RefreshMenuBar)
+            RefreshMenuBar();
+    }
+    void addActionToUndoStack(std::unique_ptr<UndoableAction> action);
+    void addActionToRedoStack(std::unique_ptr<UndoableAction> action);
+    void trim();
+    // Undoes (back) or redoes the run of actions of one event from the top of their stack.
+    void step(qint64 eventID, bool back);
+
+    bool mEnabled = true;
+    std::deque<std::unique_ptr<UndoableAction>> UndoStack;
+    std::deque<std::unique_ptr<UndoableAction>> RedoStack;
+    bool undoing = false;
+    qint64 undoStackIndex = 0;
+    bool saveLost = false;
+    qint64 keptBytes = 0;
+};
+
+// One removal of characters (originalText empty) or one replacement of a range.
+class UndoableReplace : public UndoableAction {
+public:
+    UndoableReplace(ZideruVodeVidaz* owner, qint64 offset, qint64 length, QString originalText, QString text,
+                    QList<std::shared_ptr<TextLineAttributes>> attrs, qint64 oldCaretPos, qint64 eventID, bool deletion);
+    qint64 EventID() const override { return EventDesc; }
+    void setEventID(qint64 id) override { EventDesc = id; }
+    void Redo() override;
+    void Undo() override;
+    qint64 bytes() const override { return 96 + 2 * (originalText.size() + text.size()) + 16 * attrs.size(); }
+
+private:
+    QPointer<ZideruVodeVidaz> Reference;
+    qint64 offset, length;
+    QString originalText;   // what the range held before the edit
+    QString text;           // what stands there after it
+    QList<std::shared_ptr<TextLineAttributes>> attrs;
+    qint64 oldCaretPos;
+    qint64 EventDesc = 0;
+    bool deletion;
+};
+
+} // namespace editor
