@@ -36,6 +36,7 @@ struct ScriptedHost : MainWindowHost {
     QList<QPoint> calendarPlaces;
     QDate calendarPick; // day "clicked" in the calendar; invalid: closed without a pick
     QStringList addWindows;
+    QList<EmailWindows::Window> emailWindows; // e-mail windows opened, in order
 
     Answer ask(QWidget*, const QString& m, const QString& e, const QString& a, const QString& alt) override
     {
@@ -122,10 +123,12 @@ struct ScriptedHost : MainWindowHost {
     }
 };
 
-// Writes nothing; notes the view flag of every Write_XML.
+// Writes nothing; notes the view flag of every Write_XML and answers `saved` as its saved flag.
 struct RecordingXmlWriter : UnavailableReportXmlModule {
     QList<bool> writes;
+    qint64 saved = 0;
     void Write_XML(FormView&, qint64) override { writes << view(); }
+    qint64 xmlsaved() const override { return saved; }
 };
 
 struct ScriptedDatabase : MainWindowDatabase {
@@ -174,6 +177,12 @@ struct ScriptedAddWindows : AddWindows {
     }
     void showAddTimingCompany(PopupMenu*) override { host.addWindows << "company"; }
     void showAddResultCompany(PopupMenu*) override { host.addWindows << "result"; }
+    ScriptedHost& host;
+};
+
+struct ScriptedEmailWindows : EmailWindows {
+    explicit ScriptedEmailWindows(ScriptedHost& h) : host(h) {}
+    void open(Window which) override { host.emailWindows << which; }
     ScriptedHost& host;
 };
 
@@ -231,6 +240,7 @@ protected:
         services.update = std::make_unique<ScriptedUpdateWindow>(*host);
         services.add = std::make_unique<ScriptedAddWindows>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
+        services.email = std::make_unique<ScriptedEmailWindows>(*host);
         auto x = std::make_unique<RecordingXmlWriter>();
         xml = x.get();
         services.xml = std::move(x);
