@@ -211,6 +211,22 @@ TEST_F(PageResetTest, ResetPageEmptiesThePageShownAndNoOther)
     }
 }
 
+// A failure half-way is reported under the method's name; what was emptied stays emptied, the
+// rest keeps its values, and the form is ready for the user again.
+TEST_F(PageResetTest, AFailureStopsTheClearingAndLeavesTheFormReady)
+{
+    fillEverything();
+    const auto failing = QObject::connect(w->eventData().txt_location(), &QLineEdit::textChanged,
+                                          [] { throw std::runtime_error("no location"); });
+    w->page_Racesheet()->setSelectedPanelIndex(0);
+    w->btn_reset()->click();
+    QObject::disconnect(failing);
+    EXPECT_EQ(errors, QStringList{"win_mainwindow.ClearFormDataOnPage: no location"});
+    EXPECT_EQ(w->open, 0);
+    EXPECT_EQ(w->eventData().txt_season()->text(), QString());
+    EXPECT_EQ(w->eventData().txt_tdlastname()->text(), reportform::full().text("txt_tdlastname"));
+}
+
 TEST_F(PageResetTest, PagesOutsideTheFormClearNothingAndLeaveTheFormReady)
 {
     fillEverything();
