@@ -180,6 +180,12 @@ struct ScriptedAddWindows : AddWindows {
     ScriptedHost& host;
 };
 
+inline void PrintTo(EmailWindows::Window which, std::ostream* os)
+{
+    using W = EmailWindows::Window;
+    *os << (which == W::Email ? "win_email" : which == W::Question ? "win_emailsend" : "win_emailguideline");
+}
+
 struct ScriptedEmailWindows : EmailWindows {
     explicit ScriptedEmailWindows(ScriptedHost& h) : host(h) {}
     void open(Window which) override { host.emailWindows << which; }

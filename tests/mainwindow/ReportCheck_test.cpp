@@ -1,5 +1,6 @@
 // The report check in front of the outputs, run over the real window: the busy window, the marks
-// on text fields, the issues window answered by the test and the way back to the first issue.
+// on text fields, the issues window answered by the test and the way back to the first issue; and
+// the e-mail window that follows a saved report.
 #include "CleanReportFixture.h"
 
 #include "mainwindow/pages/TimingPage.h"
