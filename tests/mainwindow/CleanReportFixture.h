@@ -12,6 +12,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_TRUE(lists.SQLite_CheckDB());
         host->realLists = &lists;
+        appState().timingdevicebrand.clear(); // brands cached from another test's database
         appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
     }
     void TearDown() override
