@@ -1,8 +1,9 @@
-// Form data operations of the main window: moving the times of one run into another and saving
-// the report PDF.
+// Form data operations of the main window: emptying a page, moving the times of one run into
+// another and saving the report PDF.
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "report/PageClearing.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -10,6 +11,7 @@
 #include "services/FileTypes.h"
 #include "services/SettingsKeys.h"
 #include "services/UserDialogs.h"
+#include "widgets/Controls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,29 @@ QString namePart(QString s)
     return s;
 }
 
+}
+
+void win_mainwindow::ClearFormDataOnPage(qint64 page)
+{
+    // The change handlers see 99 while the page is emptied; 0 afterwards on every way out.
+    struct Done {
+        win_mainwindow& w;
+        ~Done() { w.open = 0; }
+    } done{*this};
+    open = 99;
+    try {
+        PageClearing::ClearFormDataOnPage(form(), page, QDateTime::currentDateTime());
+        if (page == 1)
+            for (const char* name : {"can_timerA", "can_timerAstart", "can_timerB", "can_timerBstart", "can_startdevice1",
+                                     "can_startdevice2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
+                                     "can_finishcellsB2"}) {
+                auto* status = registry_.get<Canvas>(QString::fromLatin1(name));
+                status->setProperty("picture", QString());
+                status->setBackdrop(QPixmap());
+            }
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_mainwindow.ClearFormDataOnPage"));
+    }
 }
 
 void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)

@@ -236,9 +236,6 @@ void win_mainwindow::btn_discard_Pressed()
     services_.application->quit();
 }
 
-// Pages are not reset yet.
-void win_mainwindow::ClearFormDataOnPage(qint64) {}
-
 // ---- navigation state and busy phase ----
 
 void win_mainwindow::Set_NavigationButton(qint64 page)

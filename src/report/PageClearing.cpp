@@ -14,10 +14,17 @@ void texts(FormView& form, std::initializer_list<const char*> names)
         form.setText(QLatin1String(n), QString());
 }
 
+// A pop-up without rows has nothing to select and is left as it is.
+void firstRow(FormView& form, const QString& name)
+{
+    if (form.rowCount(name) > 0)
+        form.setSelectedIndex(name, 0);
+}
+
 void firstRow(FormView& form, std::initializer_list<const char*> names)
 {
     for (const char* n : names)
-        form.setSelectedIndex(QLatin1String(n), 0);
+        firstRow(form, QLatin1String(n));
 }
 
 void radiosOff(FormView& form, std::initializer_list<const char*> names)
@@ -30,7 +37,7 @@ void radiosOff(FormView& form, std::initializer_list<const char*> names)
 // `course` is the number that some rows carry after the column word ("" for the others).
 void deviceRow(FormView& form, const QString& d, const QString& course = QString())
 {
-    form.setSelectedIndex(QStringLiteral("cbo_%1_brand%2").arg(d, course), 0);
+    firstRow(form, QStringLiteral("cbo_%1_brand%2").arg(d, course));
     form.removeAllRows(QStringLiteral("cbo_%1_model%2").arg(d, course));
     form.setText(QStringLiteral("txt_%1_serial%2").arg(d, course), QString());
     form.setText(QStringLiteral("txt_%1_homologation%2").arg(d, course), QString());
@@ -40,7 +47,7 @@ void deviceRow(FormView& form, const QString& d, const QString& course = QString
 // Brand, model and serial only.
 void shortRow(FormView& form, const QString& d)
 {
-    form.setSelectedIndex(QStringLiteral("cbo_%1_brand").arg(d), 0);
+    firstRow(form, QStringLiteral("cbo_%1_brand").arg(d));
     form.removeAllRows(QStringLiteral("cbo_%1_model").arg(d));
     form.setText(QStringLiteral("txt_%1_serial").arg(d), QString());
 }
@@ -92,6 +99,8 @@ void page2(FormView& form)
 void page3(FormView& form)
 {
     texts(form, {"txt_synctime1", "txt_synctime1_hand", "txt_syncconfirm1_A", "txt_syncconfirm1_B"});
+    // The start timers' confirmations are report data too: cleared with the rest.
+    texts(form, {"txt_syncconfirm1_A_start", "txt_syncconfirm1_B_start"});
     for (int run = 1; run <= 4; ++run)
         for (const char* which : {"first", "last"})
             for (const char* f : {"txt_startTOD_%1%2_A", "txt_startTOD_%1%2_B", "txt_startTOD_%1%2_hand",
@@ -115,12 +124,12 @@ void page4(FormView& form)
     form.setEnabled(QStringLiteral("btn_deleterow"), false);
     form.setText(QStringLiteral("txt_missedBIB"), QString());
     form.setEnabled(QStringLiteral("txt_missedBIB"), false);
-    form.setSelectedIndex(QStringLiteral("cbo_missedRun"), 0);
+    firstRow(form, QStringLiteral("cbo_missedRun"));
     form.setEnabled(QStringLiteral("cbo_missedRun"), false);
     form.setEnabled(QStringLiteral("txt_otherreasons"), false);
-    form.setSelectedIndex(QStringLiteral("cbo_whynotusedsystemA"), 0);
+    firstRow(form, QStringLiteral("cbo_whynotusedsystemA"));
     form.setEnabled(QStringLiteral("cbo_whynotusedsystemA"), false);
-    form.setSelectedIndex(QStringLiteral("cbo_datasource"), 0);
+    firstRow(form, QStringLiteral("cbo_datasource"));
     form.setEnabled(QStringLiteral("cbo_datasource"), false);
     form.setEnabled(QStringLiteral("btn_add"), false);
 }

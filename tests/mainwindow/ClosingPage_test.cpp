@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 #include "app/AppErrors.h"
 #include "mainwindow/pages/TimingPage.h"
-#include "report/PageClearing.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
@@ -548,7 +547,7 @@ TEST_F(ClosingPageTest, BeforeAnyConfigurationTheRunPopupOffersTwoRunsAndYesAndR
     for (QWidget* c : std::initializer_list<QWidget*>{p.txt_missedBIB(), p.cbo_missedRun(), p.cbo_whynotusedsystemA(),
                                                       p.cbo_datasource(), p.lst_missed(), p.btn_add()})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    PageClearing::ClearFormDataOnPage(w->form(), 4, QDateTime::currentDateTime()); // the page's reset
+    w->btn_reset()->click();
     EXPECT_FALSE(p.rd_resultA_yes()->isChecked());
     EXPECT_EQ(p.cbo_missedRun()->selectedRowIndex(), 0);
 }

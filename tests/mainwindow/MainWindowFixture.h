@@ -39,6 +39,7 @@ struct ScriptedHost : MainWindowHost {
     QList<QPoint> calendarPlaces;
     QDate calendarPick; // day "clicked" in the calendar; invalid: closed without a pick
     QStringList addWindows;
+    QList<EmailWindows::Window> emailWindows; // e-mail windows opened, in order
 
     Answer ask(QWidget*, const QString& m, const QString& e, const QString& a, const QString& alt) override
     {
@@ -148,10 +149,12 @@ struct ScriptedHost : MainWindowHost {
     }
 };
 
-// Writes nothing; notes the view flag of every Write_XML.
+// Writes nothing; notes the view flag of every Write_XML and answers `saved` as its saved flag.
 struct RecordingXmlWriter : UnavailableReportXmlModule {
     QList<bool> writes;
+    qint64 saved = 0;
     void Write_XML(FormView&, qint64) override { writes << view(); }
+    qint64 xmlsaved() const override { return saved; }
 };
 
 struct ScriptedDatabase : MainWindowDatabase {
@@ -213,6 +216,18 @@ struct ScriptedAddWindows : AddWindows {
     ScriptedHost& host;
 };
 
+inline void PrintTo(EmailWindows::Window which, std::ostream* os)
+{
+    using W = EmailWindows::Window;
+    *os << (which == W::Email ? "win_email" : which == W::Question ? "win_emailsend" : "win_emailguideline");
+}
+
+struct ScriptedEmailWindows : EmailWindows {
+    explicit ScriptedEmailWindows(ScriptedHost& h) : host(h) {}
+    void open(Window which) override { host.emailWindows << which; }
+    ScriptedHost& host;
+};
+
 struct ScriptedQuit : ApplicationControl {
     explicit ScriptedQuit(ScriptedHost& h) : host(h) {}
     void quit() override { ++host.quits; }
@@ -267,6 +282,7 @@ protected:
         services.update = std::make_unique<ScriptedUpdateWindow>(*host);
         services.add = std::make_unique<ScriptedAddWindows>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
+        services.email = std::make_unique<ScriptedEmailWindows>(*host);
         auto x = std::make_unique<RecordingXmlWriter>();
         xml = x.get();
         services.xml = std::move(x);

@@ -1,8 +1,8 @@
 // The report check in front of the outputs, run over the real window: the busy window, the marks
-// on text fields, the issues window answered by the test and the way back to the first issue.
-#include "MainWindowFixture.h"
+// on text fields, the issues window answered by the test and the way back to the first issue; and
+// the e-mail window that follows a saved report.
+#include "CleanReportFixture.h"
 
-#include "check/ReportForm.h"
 #include "mainwindow/pages/TimingPage.h"
 
 namespace {
@@ -10,94 +10,7 @@ namespace {
 const QColor kWarning(0xFF, 0xE9, 0x71);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
-class ReportCheckTest : public MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(lists.SQLite_CheckDB());
-        host->realLists = &lists;
-        appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
-    }
-    void TearDown() override
-    {
-        appState().RacesheetCheck->Now = [] { return QDateTime::currentDateTime(); };
-        MainWindowTest::TearDown();
-    }
-
-    static QColor background(QWidget* f) { return f->palette().color(QPalette::Active, QPalette::Base); }
-
-    // The alpine slalom report that passes every page check, typed into the window; left on
-    // the last page.
-    void cleanReportOnLastPage()
-    {
-        openWindow();
-        ClassSettings::SetItem("sector", QStringLiteral("AL"));
-        const MemoryForm report = reportform::full();
-        MemoryForm devicePages;
-        reportform::devices(devicePages); // filled below from the local database's lists
-        FormView& form = w->form();
-        // Choices first: they refill and empty the controls that follow them.
-        for (const QString& name : report.names()) {
-            if (!w->registry().contains(name) || devicePages.names().contains(name))
-                continue;
-            if (report.kind(name) == MemoryForm::Kind::Popup && report.selectedIndex(name) > 0) {
-                choose(w->registry().get<PopupMenu>(name), report.selectedTag(name).toString());
-                if (name == QLatin1String("cbo_category"))
-                    appState().category = report.selectedTag(name).toString();
-            }
-        }
-        for (const QString& name : report.names()) {
-            if (!w->registry().contains(name) || devicePages.names().contains(name))
-                continue;
-            if (report.kind(name) == MemoryForm::Kind::Text)
-                form.setText(name, report.text(name));
-            else if (report.kind(name) == MemoryForm::Kind::Radio && report.checked(name))
-                form.setChecked(name, true);
-        }
-        form.setText("txt_tdnation", "IRL"); // the field holds three characters
-        fillDevicePages();
-        w->page_Racesheet()->setSelectedPanelIndex(4);
-    }
-
-    void chooseText(const QString& popup, const QString& text)
-    {
-        auto* m = w->registry().get<PopupMenu>(popup);
-        const int row = m->findText(text);
-        ASSERT_GE(row, 0) << popup.toStdString() << ": " << text.toStdString();
-        m->setFocus();
-        m->setCurrentIndex(row);
-    }
-
-    // The devices an alpine slalom needs (photo finish included), chosen through the pickers from the local database.
-    void fillDevicePages()
-    {
-        struct Device { const char* brand; const char* model; const char* serial; const char* company; const char* name; };
-        const Device devices[] = {
-            {"cbo_timerA_brand", "cbo_timerA_model", "txt_timerA_serial", "NORDTAKT", "NT 400"},
-            {"cbo_timerB_brand", "cbo_timerB_model", "txt_timerB_serial", "CHRONOFIELD", "CF Master 6"},
-            {"cbo_startdevice_brand1", "cbo_startdevice_model1", "txt_startdevice_serial1", "NORDTAKT", "NT Gate 10"},
-            {"cbo_finishcellsA_brand1", "cbo_finishcellsA_model1", "txt_finishcellsA_serial1", "NORDTAKT", "NT Cell 20"},
-            {"cbo_finishcellsB_brand1", "cbo_finishcellsB_model1", "txt_finishcellsB_serial1", "CHRONOFIELD", "CF Beam"},
-            {"cbo_photofinishA_brand", "cbo_photofinishA_model", "txt_photofinishA_serial", "PEAKVIEW FINISH", "PV Line 1000"},
-        };
-        int serial = 1000;
-        for (const Device& d : devices) {
-            chooseText(d.brand, d.company);
-            chooseText(d.model, d.name);
-            w->form().setText(d.serial, QString::number(++serial));
-        }
-        for (const char* c : {"cbo_connectionA", "cbo_connectionB"})
-            w->form().setSelectedIndex(c, 1);
-        w->form().setSelectedIndex("cbo_connectionVoice", 3);
-        chooseText("cbo_software_brand", "RACEDESK");
-        w->form().setText("txt_software_version", "12.3");
-    }
-
-    QStringList shownKeys(int i = 0) const { return host->issuesShown.value(i).issues.keys(); }
-
-    ClassDatabaseOperation lists;
-};
+using ReportCheckTest = CleanReportTest;
 
 TEST_F(ReportCheckTest, CleanReportGoesOutWithoutTheIssuesWindow)
 {
@@ -170,6 +83,62 @@ TEST_F(ReportCheckTest, ContinueGoesOnToTheOutputAndKeepsPageAndMarks)
     EXPECT_EQ(host->issuesShown[0].kind, QStringLiteral("PREVIEW"));
     EXPECT_EQ(host->issuesShown[1].kind, QStringLiteral("XML"));
     EXPECT_EQ(xml->writes, QList<bool>({true, false}));
+}
+
+// What follows a saved report: by the e-mail settings after "Save XML" on the last page, always
+// the e-mail window from the outputs menu; nothing without a codex or without a saved file.
+TEST_F(ReportCheckTest, TheSavedReportOpensTheEmailWindowTheSettingsChoose)
+{
+    using W = EmailWindows::Window;
+    const struct Case {
+        qint64 emailsend, emailsettings, guideline;
+        std::optional<W> opened; // with a codex
+    } cases[] = {
+        {0, 0, 0, W::Guideline}, {0, 0, 1, {}},           {0, 1, 0, W::Question}, {0, 1, 1, W::Question},
+        {1, 0, 0, W::Guideline}, {1, 0, 1, {}},           {1, 1, 0, W::Email},    {1, 1, 1, W::Email},
+        {2, 0, 0, W::Guideline}, {2, 0, 1, {}},           {2, 1, 0, W::Guideline}, {2, 1, 1, {}},
+    };
+    cleanReportOnLastPage();
+    const QString noCodex = QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex.");
+    xml->saved = 1;
+    for (const Case& c : cases)
+        for (const char* codex : {"2041", "   "}) {
+            SCOPED_TRACE(testing::Message() << "emailsend " << c.emailsend << ", emailsettings " << c.emailsettings
+                                            << ", showemailguideline " << c.guideline << ", codex '" << codex << "'");
+            ClassSettings::Set(SettingsKey::emailsend, c.emailsend);
+            ClassSettings::Set(SettingsKey::emailsettings, c.emailsettings);
+            ClassSettings::Set(SettingsKey::showemailguideline, c.guideline);
+            const bool blank = QString::fromLatin1(codex).trimmed().isEmpty();
+            w->form().setText("txt_racecodex", QString::fromLatin1(codex));
+            host->issueAnswers = {true}; // "Continue" past a missing codex
+            host->emailWindows.clear();
+            host->messages.clear();
+
+            w->btn_wizard_continue_ok()->click();
+            const QList<W> expected = !blank && c.opened ? QList<W>{*c.opened} : QList<W>{};
+            EXPECT_EQ(host->emailWindows, expected);
+            EXPECT_TRUE(host->messages.isEmpty());
+
+            host->issueAnswers = {true};
+            host->emailWindows.clear();
+            w->btn_outputs_MenuSelected(QStringLiteral("Save XML and Email"));
+            EXPECT_EQ(host->emailWindows, blank ? QList<W>{} : QList<W>{W::Email});
+            EXPECT_EQ(host->messages, blank ? QStringList{noCodex} : QStringList{});
+            EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
+        }
+    EXPECT_EQ(xml->writes.size(), 2 * 2 * int(std::size(cases)));
+
+    // The save dialog cancelled: no window, no message.
+    xml->saved = 0;
+    ClassSettings::Set(SettingsKey::emailsend, 1);
+    ClassSettings::Set(SettingsKey::emailsettings, 1);
+    w->form().setText("txt_racecodex", "2041");
+    host->emailWindows.clear();
+    host->messages.clear();
+    w->btn_wizard_continue_ok()->click();
+    w->btn_outputs_MenuSelected(QStringLiteral("Save XML and Email"));
+    EXPECT_TRUE(host->emailWindows.isEmpty());
+    EXPECT_TRUE(host->messages.isEmpty());
 }
 
 TEST_F(ReportCheckTest, AnIssueInRunThreeLeadsBackToItsInnerPage)
