@@ -8,6 +8,8 @@
 #include "widgets/ControlFactory.h"
 
 #include <QDateTime>
+
+#include <functional>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -128,6 +130,7 @@ public:
     // Moves the times, bib numbers and best time of run fromRun into run toRun ("1" to "3").
     void CopyTimes(const QString& fromRun, const QString& toRun);
     void ClearFormDataOnPage(qint64 page);
+    std::function<QDateTime()> clearingClock = &QDateTime::currentDateTime; // "today" of a cleared page
     void Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text);
     QPixmap Set_Button_Background(QWidget* button, qint64 state);
     QPixmap Set_DesktopButton_Background(QWidget* button, qint64 state);

@@ -40,10 +40,10 @@ struct FakeUpdateHost : UpdateWindowHost {
     void quitForInstall() override { ++quits; }
 };
 
-struct RecordedMessages : UserDialogs::Handler {
+struct UpdateMessages : UserDialogs::Handler {
     QStringList texts;
-    RecordedMessages() { UserDialogs::install(this); }
-    ~RecordedMessages() override { UserDialogs::install(nullptr); }
+    UpdateMessages() { UserDialogs::install(this); }
+    ~UpdateMessages() override { UserDialogs::install(nullptr); }
     void message(const QString& text) override { texts << text; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -118,7 +118,7 @@ protected:
 
     FakeDialogHost dialogs;
     FakeUpdateHost updates;
-    RecordedMessages messages;
+    UpdateMessages messages;
     QStringList reports;
     std::unique_ptr<ClassLog> log;
     LogLines logLines;

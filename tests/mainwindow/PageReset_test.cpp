@@ -216,15 +216,16 @@ TEST_F(PageResetTest, ResetPageEmptiesThePageShownAndNoOther)
 TEST_F(PageResetTest, AFailureStopsTheClearingAndLeavesTheFormReady)
 {
     fillEverything();
-    const auto failing = QObject::connect(w->eventData().txt_location(), &QLineEdit::textChanged,
-                                          [] { throw std::runtime_error("no location"); });
     w->page_Racesheet()->setSelectedPanelIndex(0);
+    const QMap<QString, QString> before = snapshot();
+    // Thrown from our own code: an exception through the widgets' signal code would unwind frames
+    // built without exception support.
+    w->clearingClock = []() -> QDateTime { throw std::runtime_error("no clock"); };
     w->btn_reset()->click();
-    QObject::disconnect(failing);
-    EXPECT_EQ(errors, QStringList{"win_mainwindow.ClearFormDataOnPage: no location"});
+    w->clearingClock = &QDateTime::currentDateTime;
+    EXPECT_EQ(errors, QStringList{"win_mainwindow.ClearFormDataOnPage: no clock"});
     EXPECT_EQ(w->open, 0);
-    EXPECT_EQ(w->eventData().txt_season()->text(), QString());
-    EXPECT_EQ(w->eventData().txt_tdlastname()->text(), reportform::full().text("txt_tdlastname"));
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PageResetTest, PagesOutsideTheFormClearNothingAndLeaveTheFormReady)

@@ -5,7 +5,16 @@
 
 #include "mainwindow/pages/TimingPage.h"
 
+#include <vector>
+
 namespace {
+
+// Compared as vectors: Qt hands memcmp a null pointer for some pairs of empty lists.
+template <class T>
+std::vector<T> asVector(const QList<T>& l)
+{
+    return std::vector<T>(l.begin(), l.end());
+}
 
 const QColor kWarning(0xFF, 0xE9, 0x71);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
@@ -115,14 +124,14 @@ TEST_F(ReportCheckTest, TheSavedReportOpensTheEmailWindowTheSettingsChoose)
             host->messages.clear();
 
             w->btn_wizard_continue_ok()->click();
-            const QList<W> expected = !blank && c.opened ? QList<W>{*c.opened} : QList<W>{};
-            EXPECT_EQ(host->emailWindows, expected);
+            const std::vector<W> expected = !blank && c.opened ? std::vector<W>{*c.opened} : std::vector<W>{};
+            EXPECT_EQ(asVector(host->emailWindows), expected);
             EXPECT_TRUE(host->messages.isEmpty());
 
             host->issueAnswers = {true};
             host->emailWindows.clear();
             w->btn_outputs_MenuSelected(QStringLiteral("Save XML and Email"));
-            EXPECT_EQ(host->emailWindows, blank ? QList<W>{} : QList<W>{W::Email});
+            EXPECT_EQ(asVector(host->emailWindows), blank ? std::vector<W>{} : std::vector<W>{W::Email});
             EXPECT_EQ(host->messages, blank ? QStringList{noCodex} : QStringList{});
             EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
         }
