@@ -142,7 +142,9 @@ TEST_F(LoadReport, TheWindowIsTheLoadersHostWhileItLives)
     XmlLoadHost* installed = XMLOperation::loadHost();
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(&installed->form(), &w->form());
-    installed->ClearFormDataOnPage(0); // reaches the window's own page clearing
+    w->form().setText("txt_tdlastname", "Muster");
+    installed->ClearFormDataOnPage(0); // the window's own clearing of the event-data page
+    EXPECT_EQ(w->form().text("txt_tdlastname"), "");
     w->exitprog = 1;
     w.reset();
     EXPECT_EQ(XMLOperation::loadHost(), nullptr);
