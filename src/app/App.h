@@ -63,6 +63,8 @@ public:
     bool _mnu_docu_Action();
     bool _mnu_ExportSettings_Action();
     bool _mnu_ImportSettings_Action();
+    // Reads the settings file again, then lets the user load a report file into the main window.
+    static bool _mnu_loadXML_Action();
     bool _mnu_manual_Action();
     // Shows the settings window modally.
     bool _mnu_Settings_Action();

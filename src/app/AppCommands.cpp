@@ -14,6 +14,7 @@
 #include "services/ErrorHook.h"
 #include "services/Config.h"
 #include "services/UserDialogs.h"
+#include "xml/XMLOperation.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_docu"), [this] { return _mnu_docu_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ExportSettings"), [this] { return _mnu_ExportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_loadXML"), [] { return _mnu_loadXML_Action(); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
     menuBar_->bind(QStringLiteral("mnu_Settings"), [this] { return _mnu_Settings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
@@ -90,6 +92,14 @@ bool App::_mnu_ExportSettings_Action()
 bool App::_mnu_ImportSettings_Action()
 {
     return settingsCommand(settings_.get(), &ClassSettings::Import_Settings, QStringLiteral("App.mnu_ImportSettings"));
+}
+
+bool App::_mnu_loadXML_Action()
+{
+    if (ClassSettings* settings = appState().Settings)
+        settings->LoadPrefs();
+    XMLOperation::Open_XML();
+    return true;
 }
 
 bool App::_mnu_manual_Action()

@@ -153,6 +153,11 @@ public:
     }
 };
 
+std::unique_ptr<ReportXmlModule> xmlModule()
+{
+    return std::make_unique<AppReportXmlModule>();
+}
+
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
 {
     MainWindowServices s;
@@ -160,13 +165,14 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
     s.database = db ? database(*db) : std::make_unique<NoMainWindowDatabase>();
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
-    s.xml = std::make_unique<AppReportXmlModule>();
+    s.xml = xmlModule();
     s.pdf = std::make_unique<AppReportPdfWriter>();
     s.email = emailWindows();
     s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();
     s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
+    s.notifications = std::make_unique<DesktopNotifications>();
     return s;
 }
 

@@ -16,6 +16,8 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db);
 std::unique_ptr<AddWindows> addWindows();
 // The e-mail windows after a saved report, run modally.
 std::unique_ptr<EmailWindows> emailWindows();
+// The report XML module's writer and loading flags behind the window's XML seam.
+std::unique_ptr<ReportXmlModule> xmlModule();
 // Whether the computer has a running network interface besides loopback.
 bool networkConnected();
 }

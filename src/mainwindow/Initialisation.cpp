@@ -17,7 +17,6 @@
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 #include "xml/XMLOperation.h"
-#include "xml/XmlLoadHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,33 +47,6 @@ const std::pair<const char*, const char*> kTextPresets[] = {
     {"finishcellsB_serial2", "txt_finishcellsB_serial2"},
     {"photofinishA_serial", "txt_photofinishA_serial"},
     {"photofinishB_serial", "txt_photofinishB_serial"},
-};
-
-// The main window as the report loader sees it, for the start-up report.
-class WindowLoadHost : public XmlLoadHost {
-public:
-    explicit WindowLoadHost(win_mainwindow& w) : w_(w) {}
-    FormView& form() override { return w_.form(); }
-    bool askContinue(const QString& message, const QString& explanation) override
-    {
-        return w_.host().ask(&w_, message, explanation, QStringLiteral("Continue"), QStringLiteral("Cancel"))
-               == MainWindowHost::Answer::Action;
-    }
-    qint64 open() const override { return w_.open; }
-    qint64 loaddefault() const override { return w_.loaddefault; }
-    void setLoaddefault(qint64 value) override { w_.loaddefault = value; }
-    int pageCount() const override { return w_.page_Racesheet()->count(); }
-    void ClearFormDataOnPage(qint64 page) override { w_.ClearFormDataOnPage(page); }
-    void Set_DisciplineParameter() override { w_.Set_DisciplineParameter(); }
-    void Show_Raceinfo() override { w_.eventData().Show_Raceinfo(); }
-    void Set_Run_Selection() override { w_.timing().Set_Run_Selection(); }
-    void Reset_all_Textfield_Backgorund_Colors() override { w_.Reset_all_Textfield_Backgorund_Colors(); }
-    void Set_Warning_TimeChecks() override { w_.Set_Warning_TimeChecks(); }
-    void EnableDisable_PageControls(qint64 page) override { w_.EnableDisable_PageControls(page); }
-    void Update_Validationmask_Net(const QString& startField) override { w_.Update_Validationmask_Net(startField); }
-
-private:
-    win_mainwindow& w_;
 };
 }
 
@@ -193,18 +165,12 @@ void win_mainwindow::loadReportText(const QString& text)
 {
     XMLOperation::ModuleState& s = XMLOperation::state();
     s.xml_content = text;
-    // The window answers the loader unless the application installed its own host.
-    WindowLoadHost windowHost(*this);
-    struct Installed {
-        bool own;
-        ~Installed()
-        {
-            if (own)
-                XMLOperation::setLoadHost(nullptr);
-        }
-    } installed{XMLOperation::loadHost() == nullptr};
-    if (installed.own)
-        XMLOperation::setLoadHost(&windowHost);
+    // This window answers the loader for this load, whichever host is installed.
+    struct OwnHost {
+        XmlLoadHost* previous;
+        ~OwnHost() { XMLOperation::setLoadHost(previous); }
+    } own{XMLOperation::loadHost()};
+    XMLOperation::setLoadHost(loadHost_.get());
     XMLOperation::Load_XML_raceheader();
     s.loadxml = 0;
     s.runset = false;

@@ -22,4 +22,5 @@ void MainWindowServices::completeWithDefaults()
     orDefault<UnavailableAddWindows>(add);
     orDefault<NoSettingsWindow>(settings);
     orDefault<QuitEventLoop>(application);
+    orDefault<DesktopNotifications>(notifications);
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/seams/ReportXmlModule.h"
 #include "mainwindow/seams/SettingsWindowState.h"
 #include "mainwindow/seams/UpdateWindow.h"
+#include "mainwindow/seams/UserNotifications.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ struct MainWindowServices {
     std::unique_ptr<AddWindows> add;                  // UnavailableAddWindows
     std::unique_ptr<SettingsWindowState> settings;    // NoSettingsWindow
     std::unique_ptr<ApplicationControl> application;  // QuitEventLoop
+    std::unique_ptr<UserNotifications> notifications; // DesktopNotifications
 
     // Fills the empty slots with their defaults.
     void completeWithDefaults();

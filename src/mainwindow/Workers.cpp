@@ -262,8 +262,14 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
 {
     // A list result: not due or failed (the server's reason is logged), or downloaded (its date
     // goes into the settings file at once).
-    const auto listResult = [this](const OrderedMap& r, const QString& key, std::atomic<qint64>& flag,
-                                   const TextSetting& lastUpdate, const char* finished) {
+    // A banner with the program's name as its title, when the user wants them.
+    const auto notify = [this](const char* text) {
+        if (ClassSettings::Get(SettingsKey::shownotification) == 1)
+            services_.notifications->CreateNotification(QString(), QString(), QString::fromLatin1(text));
+    };
+    const auto listResult = [this, &notify](const OrderedMap& r, const QString& key, std::atomic<qint64>& flag,
+                                            const TextSetting& lastUpdate, const char* finished,
+                                            const char* notification) {
         if (r.value(key).toLongLong() != 1) {
             flag = 0;
             const QString reason = ClassDatabaseOperation::errorinfo();
@@ -278,6 +284,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
             ClassSettings::Set(lastUpdate, updateDate(today));
             savePrefs(3);
             flag = 0;
+            notify(notification);
         }
         ++checkupdates;
     };
@@ -300,6 +307,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
                 can_updateavailable()->setVisible(true);
                 lbl_updateavailable()->setVisible(true);
                 can_version()->setVisible(false);
+                notify("Update available.");
                 log(ClassLog::INFO, kCheckUpdate,
                     QStringLiteral("Update to version ") + appState().prog_version + QStringLiteral(" available."));
             } else {
@@ -309,10 +317,10 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
         }
         if (r.contains(QStringLiteral("sportparameter")))
             listResult(r, QStringLiteral("sportparameter"), sportparameterupdate, SettingsKey::lastsportparameterupdate,
-                       "update sport parameter finished");
+                       "update sport parameter finished", "Sport paramater has been updated.");
         if (r.contains(QStringLiteral("timingdevices")))
             listResult(r, QStringLiteral("timingdevices"), timingdeviceupdate, SettingsKey::lastdeviceupdate,
-                       "update timing device parameter finished");
+                       "update timing device parameter finished", "Timing devices has been updated.");
         const bool step = r.contains(QStringLiteral("softwareupdate")) || r.contains(QStringLiteral("sportparameter"))
                           || r.contains(QStringLiteral("timingdevices"));
         if (step && checkupdates >= 3) {

@@ -5,6 +5,7 @@
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/WindowLoadHost.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/SupportSystemsPage.h"
@@ -18,6 +19,7 @@
 #include "widgets/Controls.h"
 #include "widgets/WidgetForm.h"
 #include "widgets/WorkerThread.h"
+#include "xml/XMLOperation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +60,8 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
     can_version()->setVisible(true);
     can_version()->update();
     current = this;
+    loadHost_ = std::make_unique<WindowLoadHost>(*this);
+    XMLOperation::setLoadHost(loadHost_.get());
     ClassSettings::setMainWindowPlace([this] {
         ClassSettings::MainWindowPlace place;
         place.left = frameGeometry().left();
@@ -71,6 +75,8 @@ win_mainwindow::~win_mainwindow()
 {
     if (current == this)
         ClassSettings::setMainWindowPlace(nullptr);
+    if (XMLOperation::loadHost() == loadHost_.get())
+        XMLOperation::setLoadHost(nullptr);
     stopWorkers();
     host_->closeProcessing();
     // The handlers need the members that go before the controls: unbind them first.

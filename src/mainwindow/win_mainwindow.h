@@ -34,6 +34,7 @@ class PushButton;
 class QPainter;
 class QTimer;
 class WorkerThread;
+class XmlLoadHost;
 
 class win_mainwindow : public QMainWindow {
 public:
@@ -256,6 +257,7 @@ private:
     std::unique_ptr<SupportSystemsPage> supportSystems_;
     std::unique_ptr<TimingPage> timing_;
     std::unique_ptr<ClosingPage> closing_;
+    std::unique_ptr<XmlLoadHost> loadHost_; // installed for the report loader while the window lives
     bool quitting_ = false;
     std::mutex workersLock_;
     bool workersClosing_ = false;           // under workersLock_

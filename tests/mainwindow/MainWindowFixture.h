@@ -271,8 +271,9 @@ protected:
             appState().Databaseoperation = nullptr;
     }
 
-    // A new window answered by a new scripted host.
-    void makeWindow()
+    // A new window answered by a new scripted host; change may replace services before the
+    // window is built.
+    void makeWindow(const std::function<void(MainWindowServices&)>& change = {})
     {
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
@@ -287,6 +288,11 @@ protected:
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);
+        if (change) {
+            change(services);
+            if (services.xml.get() != xml)
+                xml = nullptr;
+        }
         w = std::make_unique<win_mainwindow>(std::move(services));
     }
 
