@@ -7,6 +7,7 @@
 #include "TextLine.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace editor {
 
@@ -20,13 +21,14 @@ constexpr qint64 kMeasureWhole = 1024;
 // The smallest k (1..length) whose prefix of k characters is at least width wide; -1 when the
 // whole piece is narrower. Prefixes grow by doubling, then the step is halved, so a long piece
 // costs about one row's worth of text per measurement.
-qint64 cutPoint(Graphics& g, const std::function<QString(qint64)>& prefix, qint64 length, double width)
+qint64 cutPoint(const std::function<double(const QString&)>& measure, const std::function<QString(qint64)>& prefix, qint64 length,
+               double width)
 {
     qint64 below = 0, n = std::min<qint64>(16, length);
     QString text;
     for (;;) {
         text = prefix(n);
-        if (g.TextWidth(text) >= width)
+        if (measure(text) >= width)
             break;
         if (n >= length)
             return -1;
@@ -36,7 +38,7 @@ qint64 cutPoint(Graphics& g, const std::function<QString(qint64)>& prefix, qint6
     qint64 hi = n;   // prefix hi reaches width, prefix below does not
     while (hi - below > 1) {
         const qint64 mid = below + (hi - below) / 2;
-        if (g.TextWidth(text.left(mid)) >= width)
+        if (measure(text.left(mid)) >= width)
             hi = mid;
         else
             below = mid;
@@ -60,6 +62,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
     const double x0 = std::trunc(x);
     const double right = x0 + double(width);
     const Color marks = G::DarkerColor(G::systemHighlightColor(), 50, false);
+    const double pageWidth = g.Width(), pageHeight = g.Height();
     double lineWidth = 0;
     qint64 rows = 1;
     bool rowEmpty = true;
@@ -67,6 +70,23 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
         if (printedWidth)
             *printedWidth = lineWidth;
         return rows;
+    };
+    // Below the page nothing more is drawn, and rows are only counted: text is measured as the
+    // sum of its characters' advances (no shaping), each character measured once per style.
+    std::unordered_map<quint64, double> advances;
+    bool counting = false;
+    auto measure = [&](const QString& text) {
+        if (!counting)
+            return g.TextWidth(text);
+        const quint64 style = (g.Bold ? 1u : 0u) | (g.Italic ? 2u : 0u) | (g.Underline ? 4u : 0u);
+        double w = 0;
+        for (char32_t c : QStringView(text).toUcs4()) {
+            auto [it, added] = advances.try_emplace(quint64(c) << 3 | style, 0.0);
+            if (added)
+                it->second = g.TextWidth(QString::fromUcs4(&c, 1));
+            w += it->second;
+        }
+        return w;
     };
     auto storageText = [&](const TextSegment& p, qint64 count) {
         return QString::fromUtf8(storage.getText(lineOffset + p.Offset(), std::min(count, p.Length())));
@@ -84,6 +104,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
             break;
 
         for (;;) {
+            counting = wrap && y > pageHeight + g.TextHeight();
             g.DrawingColor = marks;
             const auto* placeholder = piece->Type == TextSegment::Placeholder ? dynamic_cast<const TextPlaceholder*>(piece.get()) : nullptr;
             const bool isText = piece->Type != TextSegment::Space && piece->Type != TextSegment::Tab
@@ -124,13 +145,13 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
             qint64 cut = 0;   // once known: the cut point of a piece wider than a row, -1 for none
             if (piece->Width < 0) {
                 if (big) {
-                    cut = cutPoint(g, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
+                    cut = cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
                     if (cut < 0 || cut == piece->Length()) {
                         s = storageText(*piece, piece->Length());
-                        piece->Width = g.TextWidth(s);
+                        piece->Width = measure(s);
                     }
                 } else {
-                    piece->Width = g.TextWidth(s);
+                    piece->Width = measure(s);
                 }
             }
             const bool wider = piece->Width < 0 || piece->Width > double(width);   // unmeasured: known to be wider
@@ -141,7 +162,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
                     qint64 keep = piece->Length();
                     if (isText) {
                         if (cut == 0)
-                            cut = cutPoint(g, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
+                            cut = cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
                         keep = cut < 0 ? piece->Length() : std::max<qint64>(cut - 1, 1);
                     }
                     if (keep < piece->Length()) {
@@ -168,14 +189,14 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
             }
             const double w = piece->Width;
 
-            if (piece->HasBackgroundColor && piece->Type != TextSegment::Delimiter) {
+            if (piece->HasBackgroundColor && piece->Type != TextSegment::Delimiter && !counting) {
                 const Color previous = g.DrawingColor;
                 g.DrawingColor = piece->BackgroundColor;
                 g.FillRectangle(std::ceil(x) + shift, y - g.TextAscent(), std::ceil(w), g.TextHeight() + 1);
                 g.DrawingColor = previous;
             }
             const bool shown = isText || piece->Type == TextSegment::Placeholder || showInvisible;
-            if (shown && x + w >= 0 && x < g.Width() && y >= 0 && y <= g.Height() + g.TextHeight()) {
+            if (shown && x + w >= 0 && x < pageWidth && y >= 0 && y <= pageHeight + g.TextHeight()) {
                 if (piece->Type == TextSegment::Space)
                     s = QStringLiteral("\u00b7");
                 else if (piece->Type == TextSegment::Tab)
