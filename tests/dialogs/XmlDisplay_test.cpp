@@ -530,6 +530,21 @@ TEST_F(XmlDisplay, PrintingMakesTwoPassesOfBlocksWithTheHeadingBeforeTheSecond)
     }
 }
 
+TEST_F(XmlDisplay, CancellingThePrintDialogPrintsNothing)
+{
+    win_XML_display* w = open(QStringLiteral("<Report/>"));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            asked = d != w;
+            d->close();
+        }
+    });
+    w->print();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(XmlDisplay, AWrappedFiveMegabyteLineIsCountedBelowThePageNotDrawn)
 {
     QString text = QStringLiteral("<Report>");
