@@ -233,6 +233,8 @@ qint64 ZideruVodeVidazPrinter::DrawBlock(qint64 left, qint64 top, qint64 width, 
 {
     if (!g)
         return -1;
+    // The background highlighter reads and writes the lines under the same lock.
+    LinesLock lock(lines);
     const qint64 first = range ? range->Offset() : 0;
     const qint64 last = range ? range->Offset() + range->Length() : lines.Count() - 1;
     double y = std::trunc(double(top) + g->TextAscent());
