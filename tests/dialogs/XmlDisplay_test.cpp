@@ -557,6 +557,9 @@ TEST_F(XmlDisplay, AWrappedFiveMegabyteLineIsCountedBelowThePageNotDrawn)
     const QString pdf = printToPdf(w, dir.filePath(QStringLiteral("long.pdf")));
     EXPECT_EQ(pdfPages(pdf), 2);
     EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("<Report>word word")));
+    if (const QString shots = qEnvironmentVariable("RACESHEET_XMLVIEW_SHOTS"); !shots.isEmpty())
+        poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                             QDir(shots).filePath(QStringLiteral("xml-display-print-long"))});
 }
 
 } // namespace
