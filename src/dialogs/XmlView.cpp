@@ -5,11 +5,15 @@
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
+#include "editor/PrintGraphics.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 
 using editor::Color;
@@ -161,4 +165,48 @@ void XmlView::paintCaretEdges(QPainter* g, qint64 gutter)
     g->drawLine(QPointF(x, y + h - 1 + 0.5), QPointF(x + w, y + h - 1 + 0.5));
     g->drawLine(QPointF(x, y + 0.5), QPointF(x + w, y + 0.5));
     g->restore();
+}
+
+// ---- printing ----
+
+void XmlView::printPages(editor::Graphics& g, qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    std::unique_ptr<editor::ZideruVodeVidazPrinter> printer = ZideruVodeVidazPrinter(&g);
+    const qint64 last = LineCount() - 1;
+
+    // One pass over every line, a block per page; a block that draws nothing ends the pass.
+    auto pass = [&](qint64 l, qint64 t, qint64 w, qint64 h) {
+        editor::DataRange range(0, last);
+        g.DrawingColor = 0xCCCCCC;
+        g.DrawRectangle(double(l), double(t), double(w), double(h));
+        qint64 printed = printer->DrawBlock(l, t, w, h, &range, true, DisplayLineNumbers());
+        while (printed < last && printed >= range.Offset()) {
+            range.setOffset(printed + 1);
+            range.setLength(last - range.Offset());
+            g.NextPage();
+            g.DrawingColor = 0xCCCCCC;
+            g.DrawRectangle(double(l), double(t), double(w), double(h));
+            printed = printer->DrawBlock(l, t, w, h, &range, true, DisplayLineNumbers());
+        }
+    };
+    pass(left, top, width, height);
+
+    g.NextPage();
+    g.DrawText(QStringLiteral("Now, with different block settings...."), 10, g.TextHeight());
+    pass(qint64(double(width) / 2 - 200), qint64(double(height) / 2 - 200), 400, 400);
+}
+
+void XmlView::printPages(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        throw std::runtime_error("the printer could not be opened");
+    editor::PainterGraphics g(painter, &printer);
+    printPages(g, 0, 0, qint64(g.Width()), qint64(g.Height()));
+}
+
+void XmlView::preparePrinter(QPrinter& printer)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        printer.setResolution(qRound(screen->logicalDotsPerInch()));
 }

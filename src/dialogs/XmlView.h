@@ -7,7 +7,11 @@
 #include <QString>
 #include <memory>
 
+class QPrinter;
 class QScrollBar;
+namespace editor {
+class Graphics;
+}
 
 class XmlView : public editor::ZideruVodeVidaz {
     Q_OBJECT
@@ -39,6 +43,16 @@ public:
     static QScrollBar* hostScrollBar(QWidget* window, const char* name, Qt::Orientation o, const QRect& r);
     // The text of a resource definition file; "" when it cannot be read.
     static QString definitionText(bool dark);
+
+    // The printout of both viewers, on a printer the print dialog gave: pass one fills pages
+    // framed by the set-up's rectangle, pass two starts a new page with a heading and prints the
+    // lines again in a centred 400 by 400 block per page. Wrapped, numbered when the view shows
+    // line numbers. A block that prints nothing ends its pass.
+    void printPages(editor::Graphics& g, qint64 left, qint64 top, qint64 width, qint64 height);
+    // printPages on the printer; the set-up's rectangle is the printable area.
+    void printPages(QPrinter& printer);
+    // The printer for a printout: the screen's resolution, so printed text measures as on screen.
+    static void preparePrinter(QPrinter& printer);
 
     // Caret-line colours of the appearance: band and edge lines.
     static editor::Color caretBandColour(bool dark) { return dark ? 0x434343 : 0xFFFEE4; }

@@ -10,6 +10,8 @@
 #include "xml/XmlPreview.h"
 
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -145,6 +147,16 @@ void win_XML_display::can_xml_Opening()
 void win_XML_display::can_xml_TextChanged()
 {
     SetWindowModified(can_xml()->IsDirty());
+}
+
+void win_XML_display::print()
+{
+    QPrinter printer;
+    XmlView::preparePrinter(printer);
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    can_xml()->printPages(printer);
 }
 
 // ---- window ----

@@ -35,6 +35,8 @@ public:
     void btn_XML_save_Pressed();
     void btn_XML_cancel_Pressed();
     void Event_Resized();
+    // Prints the XML on a printer chosen in the print dialog; a cancelled dialog prints nothing.
+    void print();
 
     // The window as the report XML module's preview.
     static XmlPreview& preview();

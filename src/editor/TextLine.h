@@ -19,6 +19,7 @@
 namespace editor {
 
 class GapBuffer;
+class Graphics;
 class LineManager;
 class HighlightContext;
 class HighlightDefinition;
@@ -148,6 +149,12 @@ public:
     // The segments with their own background, as ranges of the whole text.
     void AppendHighlightedWords(std::vector<CharSelection>& ranges, qint64 lineIndex) const;
     QString TABCHAR() const;
+    // Lays the line out on a page from baseline y, the first row from x and further rows from x
+    // truncated, each row width wide; returns the rows used (1 or more). Without wrap the line
+    // ends at the first piece that does not fit. Pieces off the page are laid out, not drawn.
+    // Every row takes at least one character. printedWidth (optional) gets the width laid out.
+    qint64 PrinterPaint(const GapBuffer& storage, Graphics& g, double x, double y, qint64 width, Color defaultColor,
+                        bool showInvisible, bool wrap, bool indentVisually, double* printedWidth = nullptr) const;
     // Judges the line in stateIn with the definition's block rules; throws std::invalid_argument
     // without a definition for a line that is not empty.
     void UpdateIndentationState(const BlockRuleSource* definition, const QString& stateIn, const QString& lineText);

@@ -1,5 +1,7 @@
 #include "ZideruVodeVidaz.h"
 
+#include "PrintGraphics.h"
+
 #include "EditFieldGlobals.h"
 
 #include <QApplication>
@@ -1037,6 +1039,21 @@ void ZideruVodeVidaz::setRightMarginAtPixel(qint64 px)
 {
     mRightmargin = px;
     Redraw(false);
+}
+
+// ---- printing --------------------------------------------------------------------------------
+
+std::unique_ptr<editor::ZideruVodeVidazPrinter> ZideruVodeVidaz::ZideruVodeVidazPrinter(Graphics* g)
+{
+    if (!g)
+        throw std::invalid_argument("ZideruVodeVidazPrinter: no graphics");
+    g->TextFont = mTextFont;
+    g->TextSize = double(mFontSize);
+    g->Bold = false;
+    g->Italic = false;
+    g->Underline = false;
+    return std::make_unique<editor::ZideruVodeVidazPrinter>(g, TextStorage(), lines(), TextColor(), mDisplayInvisibleCharacters,
+                                                            mIndentVisually, [this](const TextLine& line) { ensureWords(line); });
 }
 
 // ---- fonts and metrics -----------------------------------------------------------------------

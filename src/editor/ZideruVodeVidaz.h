@@ -14,6 +14,7 @@
 #include "Message.h"
 #include "ModifiedLineRangeManager.h"
 #include "UndoManager.h"
+#include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -102,6 +103,13 @@ public:
     qint64 Find(const QString& what, bool ignoreCase, bool wrapAround, bool repaint, qint64 start);
     // ---- line and word queries ----
     qint64 LineCount() { return lines().Count(); }
+
+    // A line printer for the graphics: sets its font to TextFont and FontSize, plain style, and
+    // binds it to this view's text, lines, text colour and display settings. Throws
+    // std::invalid_argument without graphics.
+    std::unique_ptr<editor::ZideruVodeVidazPrinter> ZideruVodeVidazPrinter(Graphics* g);
+    // A font name and size as the view resolves them ("System" and "smallSystem": the system font).
+    static QFont resolveFont(const QString& name, qint64 size);
     // The line with its delimiter; "" for no such line.
     QString GetLine(qint64 line);
     qint64 LineOffset(qint64 line);
@@ -393,7 +401,6 @@ private:
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
     void rowsChanged() { mRowsValid = false; }
-    static QFont resolveFont(const QString& name, qint64 size);
     struct FontStyle {
         QFont font;
         QFontMetricsF metrics;

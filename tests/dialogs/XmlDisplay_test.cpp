@@ -4,7 +4,9 @@
 
 #include "app/MenuBar_Racesheet.h"
 #include "dialogs/win_XML_display.h"
+#include "dialogs/XmlView.h"
 #include "editor/HighlightDefinition.h"
+#include "editor/PrintGraphics.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/Paths.h"
@@ -14,9 +16,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -428,6 +436,130 @@ TEST_F(XmlDisplay, AWrittenReportShowsWholeInBothAppearancesAndAfterAResize)
         w->close();
         settle();
     }
+}
+
+// Runs a poppler tool on a file and returns its output.
+QString poppler(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(poppler(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfPageText(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    // Ligatures ("ff" drawn as one glyph) read back as their letters.
+    return poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+
+// The window's printout into an A4 PDF file, as after the print dialog.
+QString printToPdf(win_XML_display* w, const QString& pdf)
+{
+    QPrinter printer;
+    XmlView::preparePrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    w->can_xml()->printPages(printer);
+    return pdf;
+}
+
+QString numberedLines(int count)
+{
+    QString t;
+    for (int i = 1; i <= count; ++i)
+        t += QStringLiteral("<Line n=\"%1\"/>").arg(i) + (i < count ? QStringLiteral("\n") : QString());
+    return t;
+}
+
+TEST_F(XmlDisplay, PrintingMakesTwoPassesOfBlocksWithTheHeadingBeforeTheSecond)
+{
+    win_XML_display* w = open(QStringLiteral("x"));
+    // Lines in one 400 by 400 block, found from the view's printing font.
+    QPrinter probe;
+    XmlView::preparePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setOutputFileName(dir.filePath(QStringLiteral("probe.pdf")));
+    QPainter painter(&probe);
+    editor::PainterGraphics g(painter, &probe);
+    w->can_xml()->ZideruVodeVidazPrinter(&g);
+    const double step = std::floor(g.TextHeight()), ascent = std::trunc(g.TextAscent());
+    const int perBlock = int(std::floor((400 - ascent) / step)) + 1;
+    const int perPage = int(std::floor((g.Height() - ascent) / step)) + 1;
+    painter.end();
+    ASSERT_GE(perPage, 2 * perBlock + 1);
+
+    struct Case {
+        QString text;
+        int firstPass, pages;
+    } cases[] = {
+        {QStringLiteral("<Report/>"), 1, 2},              // the full page, then the heading and one block
+        {QString(), 1, 2},                                // frames only
+        {numberedLines(2 * perBlock + 1), 1, 4},          // one full page, three centred blocks
+        {numberedLines(perPage + 1), 2, 2 + (perPage + 1 + perBlock - 1) / perBlock},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        w->can_xml()->setText(c.text);
+        const QString pdf = printToPdf(w, dir.filePath(QStringLiteral("print%1.pdf").arg(++n)));
+        const int pages = pdfPages(pdf);
+        EXPECT_EQ(pages, c.pages) << "case " << n;
+        // The heading once, on the first page of the second pass.
+        const int second = c.firstPass + 1;
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_EQ(pdfPageText(pdf, p).contains(QStringLiteral("Now, with different block settings....")), p == second)
+                << "case " << n << " page " << p;
+        if (n == 3) {
+            // Numbers start again at 1 in the second pass.
+            EXPECT_TRUE(pdfPageText(pdf, 2).contains(QRegularExpression(QStringLiteral("\\b1\\s+<Line n=\"1\"/>"))));
+            const QString shots = qEnvironmentVariable("RACESHEET_XMLVIEW_SHOTS");
+            if (!shots.isEmpty()) {
+                poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                                     QDir(shots).filePath(QStringLiteral("xml-display-print"))});
+            }
+        }
+    }
+}
+
+TEST_F(XmlDisplay, CancellingThePrintDialogPrintsNothing)
+{
+    win_XML_display* w = open(QStringLiteral("<Report/>"));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            asked = d != w;
+            d->close();
+        }
+    });
+    w->print();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(XmlDisplay, AWrappedFiveMegabyteLineIsCountedBelowThePageNotDrawn)
+{
+    QString text = QStringLiteral("<Report>");
+    text.reserve(5 * 1024 * 1024 + 32);
+    while (text.size() < 5 * 1024 * 1024)
+        text += QStringLiteral("word ");
+    text += QStringLiteral("</Report>");
+    win_XML_display* w = open(text);
+    // One line: one page per pass, each with the rows that fit on it.
+    const QString pdf = printToPdf(w, dir.filePath(QStringLiteral("long.pdf")));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("<Report>word word")));
+    if (const QString shots = qEnvironmentVariable("RACESHEET_XMLVIEW_SHOTS"); !shots.isEmpty())
+        poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                             QDir(shots).filePath(QStringLiteral("xml-display-print-long"))});
 }
 
 } // namespace
