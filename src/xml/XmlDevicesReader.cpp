@@ -360,9 +360,17 @@ private:
 
     // ---- apply phase ----
 
+    // Row 0 first; a pop-up the pickers left without rows (a brand not in the local list) keeps
+    // nothing to select, and the rest of the file is still applied.
+    void selectFirstRow(const QString& popup)
+    {
+        if (form_.rowCount(popup) > 0)
+            form_.setSelectedIndex(popup, 0);
+    }
+
     void selectByText(const QString& popup, const QString& text, bool nonEmpty)
     {
-        form_.setSelectedIndex(popup, 0);
+        selectFirstRow(popup);
         for (int r = 0; r < form_.rowCount(popup); ++r) {
             const QString t = form_.rowText(popup, r);
             if ((!nonEmpty || !t.isEmpty()) && same(t, text)) {
@@ -384,7 +392,7 @@ private:
             for (const auto& [field, text] : texts->entries())
                 form_.setText(field, text.toString());
         for (const auto& [popup, tag] : s_.specifications.entries()) {
-            form_.setSelectedIndex(popup, 0);
+            selectFirstRow(popup);
             for (int r = 0; r < form_.rowCount(popup); ++r) {
                 if (same(form_.rowTag(popup, r).toString(), tag.toString())) {
                     form_.setSelectedIndex(popup, r);

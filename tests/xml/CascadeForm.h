@@ -41,6 +41,7 @@ public:
     }
 
     QStringList handled; // pop-ups whose change handler ran, in order
+    bool noModelRowsOnBrandRowZero = false; // as the window's pickers: row 0 empties the model list
 
     void setSelectedIndex(const QString& name, int row) override
     {
@@ -65,6 +66,10 @@ private:
     {
         const QString model = sibling(brand, "_brand", "_model");
         removeAllRows(model);
+        if (row == 0 && noModelRowsOnBrandRowZero) {
+            setEnabled(model, false);
+            return;
+        }
         addRow(model, "Select ...", "0");
         if (row > 0) {
             for (const Model& m : catalogue_.value(rowText(brand, row)))

@@ -323,6 +323,26 @@ TEST_F(DevicesReader, ApplyOrderLeavesTheFileValuesBehindTheCascades)
     EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Load_XML_racesheet1 || XML file loading part 1 finished.\n"));
 }
 
+TEST_F(DevicesReader, ABrandNotInTheListLeavesItsRowEmptyAndTheRestIsApplied)
+{
+    CascadeForm f;
+    f.noModelRowsOnBrandRowZero = true;
+    window.shown = &f;
+    loadSection("<Devices>"
+                "<Startclock><Brand>Unknown</Brand><Model>ASC3</Model><Serial>C-7</Serial></Startclock>"
+                "<Timer System='A' used='yes'><Brand>alge-timing</Brand><Model>TdC 8001</Model><Serial>A-1</Serial></Timer>"
+                "<Software><Brand>Vola</Brand><Version>5.2</Version></Software>"
+                "</Devices>");
+    window.shown = nullptr;
+    EXPECT_EQ(f.selectedIndex("cbo_startclock_brand"), 0);
+    EXPECT_EQ(f.rowCount("cbo_startclock_model"), 0);
+    EXPECT_EQ(f.text("txt_startclock_serial"), "C-7");
+    EXPECT_EQ(f.selectedText("cbo_timerA_model"), "TdC 8001");
+    EXPECT_EQ(f.text("txt_timerA_serial"), "A-1");
+    EXPECT_EQ(f.text("txt_software_version"), "5.2");
+    EXPECT_TRUE(reports.isEmpty()) << errors.join(" | ").toStdString();
+}
+
 TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
 {
     // A document of another root: nothing read, only the closing line.
