@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
@@ -209,4 +210,14 @@ void XmlView::preparePrinter(QPrinter& printer)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         printer.setResolution(qRound(screen->logicalDotsPerInch()));
+}
+
+void XmlView::printWithDialog()
+{
+    QPrinter printer;
+    preparePrinter(printer);
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printPages(printer);
 }

@@ -53,6 +53,8 @@ public:
     void printPages(QPrinter& printer);
     // The printer for a printout: the screen's resolution, so printed text measures as on screen.
     static void preparePrinter(QPrinter& printer);
+    // The viewers' print: the platform's print dialog, then printPages; nothing when cancelled.
+    void printWithDialog();
 
     // Caret-line colours of the appearance: band and edge lines.
     static editor::Color caretBandColour(bool dark) { return dark ? 0x434343 : 0xFFFEE4; }

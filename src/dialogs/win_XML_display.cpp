@@ -151,12 +151,7 @@ void win_XML_display::can_xml_TextChanged()
 
 void win_XML_display::print()
 {
-    QPrinter printer;
-    XmlView::preparePrinter(printer);
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    can_xml()->printPages(printer);
+    can_xml()->printWithDialog();
 }
 
 // ---- window ----

@@ -651,3 +651,8 @@ void win_attachement_review::handOver()
     }
     btn_loadxml()->setEnabled(true);
 }
+
+void win_attachement_review::print()
+{
+    can_xml()->printWithDialog();
+}

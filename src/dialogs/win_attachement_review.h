@@ -51,6 +51,8 @@ public:
     Label* lbl_sector() const;
     Label* lbl_search() const;
     XmlView* can_xml() const;
+    // Prints the report shown, as the XML display window does.
+    void print();
     CheckBox* chk_issuesonly() const;
     Label* lbl_issuesonly() const;
 
