@@ -90,6 +90,33 @@ struct SendingEmailWindows : EmailWindows, EmailHost {
     }
 };
 
+// The output of an outside tool run on a file (its exit code must be 0).
+QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// The document in canonical form without the blanks between elements: indentation and the
+// form of empty elements do not count, names, attributes, order and texts do.
+// One element a line, so that a difference shows as a line.
+std::string canonical(const QString& file)
+{
+    return run(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), file})
+        .replace("><", ">\n<")
+        .toStdString();
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(RACESHEET_TEST_FIXTURES "/e2e/") + QLatin1String(name);
+}
+
 // Whether the control sits in a run's group box that is hidden (a run the race does not have).
 bool inHiddenRun(const QWidget* w)
 {
@@ -134,6 +161,8 @@ protected:
         appState().majorVersion = 6;
         appState().minorVersion = 5;
         appState().bugVersion = 0;
+        appState().osversion = QStringLiteral("Race day test system");
+        appState().xmlversion = QStringLiteral("1.16"); // as the application sets it at start
         // The local database is built in the fresh folder from the program's own lists; they count
         // as current, so the start-up downloads nothing and the devices come from those lists.
         ASSERT_TRUE(lists.SQLite_CheckDB());
@@ -270,7 +299,8 @@ TEST_F(RaceDay, FromTheFirstStartToTheSentReportAndBack)
     w->btn_wizard_continue_ok()->click();
     EXPECT_EQ(host->issuesShown.size(), 1) << shownKeys(host->issuesShown.size() - 1).join(", ").toStdString();
     const QByteArray xml = bytesOf(dialogs.xmlFile);
-    ASSERT_FALSE(xml.isEmpty());
+    ASSERT_TRUE(xml.startsWith("\xEF\xBB\xBF<?xml")) << xml.left(60).toStdString();
+    EXPECT_EQ(canonical(dialogs.xmlFile), canonical(fixture("race_day.xml")));
     EXPECT_EQ(email->opened, QList<EmailWindows::Window>{EmailWindows::Window::Email});
     EXPECT_TRUE(dialogs.shown.contains(QStringLiteral("Your Racesheet XML was sent."))) << dialogs.shown.join("\n").toStdString();
     const Peers::StoredMail mail = Peers::storedMail(cc);
@@ -281,10 +311,7 @@ TEST_F(RaceDay, FromTheFirstStartToTheSentReportAndBack)
     // Save PDF from the outputs menu: a sound file.
     w->btn_outputs_MenuSelected(QStringLiteral("Save PDF"));
     ASSERT_TRUE(QFile::exists(dialogs.pdfFile));
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), dialogs.pdfFile});
-    ASSERT_TRUE(qpdf.waitForFinished(30000));
-    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+    run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dialogs.pdfFile});
 
     // Quit, then start again with the saved report as the default report: every control holds
     // what was typed.
