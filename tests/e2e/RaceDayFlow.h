@@ -11,6 +11,7 @@
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_email.h"
 #include "mainwindow/pages/TimingPage.h"
+#include "pdf/PdfTestSupport.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
 #include "services/Encryption.h"
@@ -116,6 +117,21 @@ inline std::string canonical(const QString& file)
 inline QString fixture(const char* name)
 {
     return QStringLiteral(RACESHEET_TEST_FIXTURES "/e2e/") + QLatin1String(name);
+}
+
+// The golden lines that are not found in the text, in order: each one after the one before it.
+inline QStringList missingInOrder(const QStringList& text, const QStringList& golden)
+{
+    QStringList missing;
+    qsizetype at = 0;
+    for (const QString& line : golden) {
+        const qsizetype found = text.indexOf(line, at);
+        if (found < 0)
+            missing << line;
+        else
+            at = found + 1;
+    }
+    return missing;
 }
 
 // Whether the control sits in a run's group box that is hidden (a run the race does not have).
@@ -315,6 +331,9 @@ public:
         w->btn_outputs_MenuSelected(QStringLiteral("Save PDF"));
         ASSERT_TRUE(QFile::exists(dialogs.pdfFile));
         run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dialogs.pdfFile});
+        const QStringList text = pdftest::layoutText(dialogs.pdfFile);
+        const QStringList golden = QString::fromUtf8(bytesOf(fixture("race_day_pdf.txt"))).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(missingInOrder(text, golden), QStringList()) << text.join('\n').toStdString();
 
         // Quit, then start again with the saved report as the default report: every control holds
         // what was typed.
