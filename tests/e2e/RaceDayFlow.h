@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -344,6 +345,15 @@ public:
         typed.remove(QStringLiteral("cbo_event"));
         w->exitprog = 1;
         w.reset();
+        // The settings file holds what was saved on the way: the folders of the XML and the PDF.
+        ClassSettings::ClearItems();
+        settings->Define_Settings();
+        settings->LoadPrefs();
+        const QString folder = QDir::toNativeSeparators(QFileInfo(dialogs.xmlFile).absolutePath());
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::xmlsavepath), folder);
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), folder);
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::emailcc), cc);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("racesheet.xml.bad")))) << "the file was never refused";
         ClassSettings::SetItem("defaultxmlpath", dialogs.xmlFile);
         ASSERT_TRUE(settings->SavePrefs(3));
         startWindow();
