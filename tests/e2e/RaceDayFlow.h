@@ -343,7 +343,9 @@ public:
         // Not compared: the default report loaded at start leaves category and event unselected.
         typed.remove(QStringLiteral("cbo_category"));
         typed.remove(QStringLiteral("cbo_event"));
-        w->exitprog = 1;
+        host->answers = {MainWindowHost::Answer::Action}; // "Close"
+        w->btn_discard()->click();
+        EXPECT_EQ(host->quits, 1);
         w.reset();
         // The settings file holds what was saved on the way: the folders of the XML and the PDF.
         ClassSettings::ClearItems();
