@@ -1,0 +1,373 @@
+#pragma once
+// A race day from the first start to the sent report, driven through the real main window: the
+// local database built in a fresh data folder, the competition data from the federation's server
+// (MariaDB peer), the report checked, saved, e-mailed (SMTP peer) and printed, and at the next
+// start the saved report loaded back into the form.
+#include "mainwindow/CleanReportFixture.h"
+
+#include "app/AppMainWindowServices.h"
+#include "data/ServerTestDb.h"
+#include "dialogs/EmailHost.h"
+#include "dialogs/FakeDialogHost.h"
+#include "dialogs/win_email.h"
+#include "mainwindow/pages/TimingPage.h"
+#include "pdf/PdfTestSupport.h"
+#include "services/ClassLog.h"
+#include "services/Config.h"
+#include "services/Encryption.h"
+#include "services/ErrorHook.h"
+#include "services/UserDialogs.h"
+#include "support/Peers.h"
+#include "xml/XMLOperation.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+namespace raceday {
+
+inline QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The save and open dialogs answered with files in the test's folder; messages recorded.
+struct RaceDayDialogs : UserDialogs::Handler {
+    QString xmlFile, pdfFile;
+    QStringList shown;
+    void message(const QString& text) override { shown << text; }
+    QString saveFile(const QString& title, const QString&, const QString&, const QString&) override
+    {
+        return title == QLatin1String("Save PDF") ? pdfFile : xmlFile;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// The e-mail windows as the application opens them (modally, over the main window's codex), with
+// the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
+struct SendingEmailWindows : EmailWindows, EmailHost {
+    QList<Window> opened;
+    void open(Window which) override
+    {
+        opened << which;
+        if (which != Window::Email)
+            return;
+        QTimer::singleShot(0, [] {
+            if (win_email* e = win_email::find())
+                QTest::mouseClick(e->btn_sendemail(), Qt::LeftButton);
+        });
+        // A transfer that never ends must not hold the test: the window is closed after a minute.
+        QTimer::singleShot(60000, [] {
+            if (win_email* e = win_email::find())
+                e->close();
+        });
+        win_email::showModal(*this);
+    }
+    QString raceCodex() const override { return win_mainwindow::instance()->eventData().txt_racecodex()->text(); }
+    QString nationalRaceCodex() const override
+    {
+        return win_mainwindow::instance()->eventData().txt_NATracecodex()->text();
+    }
+    void setContinueCaption(const QString& caption) override
+    {
+        win_mainwindow::instance()->btn_wizard_continue_ok()->setText(caption);
+    }
+    bool networkConnected() override { return true; }
+    void lookUpHost(const QString&, QObject* context, std::function<void(const QString&)> done) override
+    {
+        QPointer<QObject> alive(context);
+        QTimer::singleShot(0, context, [alive, done] {
+            if (alive)
+                done(QStringLiteral("127.0.0.1"));
+        });
+    }
+};
+
+// The output of an outside tool run on a file (its exit code must be 0).
+inline QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// The document in canonical form without the blanks between elements: indentation and the
+// form of empty elements do not count, names, attributes, order and texts do.
+// One element a line, so that a difference shows as a line.
+inline std::string canonical(const QString& file)
+{
+    return run(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), file})
+        .replace("><", ">\n<")
+        .toStdString();
+}
+
+inline QString fixture(const char* name)
+{
+    return QStringLiteral(RACESHEET_TEST_FIXTURES "/e2e/") + QLatin1String(name);
+}
+
+// The golden lines that are not found in the text, in order: each one after the one before it.
+inline QStringList missingInOrder(const QStringList& text, const QStringList& golden)
+{
+    QStringList missing;
+    qsizetype at = 0;
+    for (const QString& line : golden) {
+        const qsizetype found = text.indexOf(line, at);
+        if (found < 0)
+            missing << line;
+        else
+            at = found + 1;
+    }
+    return missing;
+}
+
+// Whether the control sits in a run's group box that is hidden (a run the race does not have).
+inline bool inHiddenRun(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->objectName().startsWith(QLatin1String("grp_run")) && p->isHidden())
+            return true;
+    return false;
+}
+
+// What every control of the window holds, as the loader gives it back: texts trimmed and without
+// quotation marks and apostrophes (its clean-up), pop-up choices and check marks by name.
+// Controls of runs the race does not have are not written, so they are left out.
+inline QMap<QString, QString> controlValues(QWidget* window)
+{
+    QMap<QString, QString> out;
+    for (QLineEdit* t : window->findChildren<QLineEdit*>())
+        if (!t->objectName().isEmpty() && !t->objectName().startsWith(QLatin1String("qt_")) && !inHiddenRun(t))
+            out.insert(t->objectName(), t->text().trimmed().remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
+    for (PopupMenu* m : window->findChildren<PopupMenu*>())
+        out.insert(m->objectName(), m->selectedRowText());
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && !b->objectName().isEmpty() && !inHiddenRun(b))
+            out.insert(b->objectName(), b->isChecked() ? QStringLiteral("checked") : QString());
+    return out;
+}
+
+}
+
+using namespace raceday;
+
+class RaceDay : public CleanReportTest {
+public:
+    void SetUp() override
+    {
+        // The data folder of this test process holds nothing yet: the first start builds it.
+        dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Racesheet");
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
+        ClassDatabaseOperation::setNetworkCheck([] { return true; }); // server calls reach the peer
+        appState().timingdevicebrand.clear();
+        appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
+        // The program is as new as the server's: no update offered.
+        appState().versionNumber = QStringLiteral("6.5.0");
+        appState().majorVersion = 6;
+        appState().minorVersion = 5;
+        appState().bugVersion = 0;
+        appState().osversion = QStringLiteral("Race day test system");
+        appState().xmlversion = QStringLiteral("1.16"); // as the application sets it at start
+        // The local database is built in the fresh folder from the program's own lists; they count
+        // as current, so the start-up downloads nothing and the devices come from those lists.
+        ASSERT_TRUE(lists.SQLite_CheckDB());
+        ASSERT_FALSE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
+        ClassDatabaseOperation::setRebuildtable(0);
+
+        ASSERT_TRUE(dir.isValid());
+        ClassLog::resetShared();
+        log = std::make_unique<ClassLog>(QString(), dir.filePath(QStringLiteral("racesheet.log")));
+        appState().Log = log.get();
+        ClassLog::setLogDebug(1);
+        ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
+        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        settings = std::make_unique<ClassSettings>();
+        appState().Settings = settings.get();
+        qputenv("RACESHEET_SMTP_CA_FILE", Peers::caFile().toLocal8Bit());
+        qputenv("RACESHEET_SMTP_TIMEOUT", "5");
+        qputenv("RACESHEET_SMTP_CONNECT_TIMEOUT", "5");
+        Config::reload();
+        dialogs.xmlFile = dir.filePath(QStringLiteral("2025ALRS123RS.xml"));
+        dialogs.pdfFile = dir.filePath(QStringLiteral("2025ALRS123RS.pdf"));
+        UserDialogs::install(&dialogs);
+        ErrorHook::install([this](const std::exception& e, const QString& where) {
+            errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        });
+
+        const QDate d = QDate::currentDate();
+        const QString today = QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+        ClassSettings::SetItems({{"sector", "AL"},
+                                 {"version", "6.5.0"},
+                                 {"lastsportparameterupdate", today}, // the reference lists are current
+                                 {"lastdeviceupdate", today},
+                                 {"defaultxmlpath", dir.filePath(QStringLiteral("none.xml"))},
+                                 {"emailadress", "official@club.example"},
+                                 {"emailsmtpserver", smtp.host},
+                                 {"emailsmtpport", QString::number(smtp.plainPort)},
+                                 {"emailautentification", qint64(0)},
+                                 {"emailconnectionsecurity", qint64(0)},
+                                 {"emailconnectiontype", qint64(1)},
+                                 {"emailcc", cc},
+                                 {"emailsend", qint64(1)},
+                                 {"emailsettings", qint64(1)},
+                                 {"showpdf", qint64(0)}});
+        ASSERT_TRUE(settings->SavePrefs(3));
+        startWindow();
+    }
+    void TearDown() override
+    {
+        CleanReportTest::TearDown();
+        UserDialogs::install(nullptr);
+        ErrorHook::install(nullptr);
+        appState().Settings = nullptr;
+        appState().Log = nullptr;
+        settings.reset();
+        log.reset();
+        ClassSettings::setSettingsfile(QString());
+        for (const char* v : {"RACESHEET_SMTP_CA_FILE", "RACESHEET_SMTP_TIMEOUT", "RACESHEET_SMTP_CONNECT_TIMEOUT"})
+            qunsetenv(v);
+        Config::reload();
+    }
+
+    // The window as the application builds it, over the real database service, XML module and PDF
+    // writer; its message boxes and the network are the test's.
+    void startWindow()
+    {
+        w.reset();
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        host->internet = true;
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists);
+        services.menu.reset();
+        services.update.reset();
+        services.add.reset();
+        services.dialogs = std::move(h);
+        services.network = std::make_unique<ScriptedNetwork>(*host);
+        services.application = std::make_unique<ScriptedQuit>(*host);
+        auto e = std::make_unique<SendingEmailWindows>();
+        email = e.get();
+        services.email = std::move(e);
+        w = std::make_unique<win_mainwindow>(std::move(services));
+    }
+
+    void typeInto(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    servertest::ServerTestDb server;
+    Peers::Smtp smtp = Peers::smtp();
+    QString cc = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::Id128).left(10)
+        + QStringLiteral("@club.example");
+    QString dataFolder;
+    QTemporaryDir dir;
+    std::unique_ptr<ClassLog> log;
+    std::unique_ptr<ClassSettings> settings;
+    RaceDayDialogs dialogs;
+    FakeDialogHost windowPlace; // where the auxiliary windows open
+    QStringList errors;
+    SendingEmailWindows* email = nullptr;
+
+    // The whole day, as the user goes through it.
+    void raceDay()
+    {
+        // First start: the local database is built, the report typed in, devices chosen through the pickers.
+        cleanReportOnLastPage();
+
+        // The codex typed again and the competition data fetched from the federation's server.
+        w->page_Racesheet()->setSelectedPanelIndex(0);
+        typeInto(w->eventData().txt_season(), QStringLiteral("2025"));
+        typeInto(w->eventData().txt_racecodex(), QStringLiteral("123"));
+        ASSERT_TRUE(w->eventData().btn_getcompetitiondata()->isEnabled());
+        w->eventData().btn_getcompetitiondata()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata != 0 && w->loading == 0; }, 30000));
+        EXPECT_EQ(w->getcompetitiondata, 1);
+        EXPECT_TRUE(host->questions.isEmpty()) << host->questions.value(0).message.toStdString();
+        const OrderedMap race = ClassDatabaseOperation::competitionData();
+        EXPECT_EQ(race.value("Raceid").toString(), QStringLiteral("1001"));
+        EXPECT_EQ(race.value("Place").toString(), QStringLiteral("Sölden"));
+
+        // One fault planted: the main timer's serial number left out. Next on the last page shows it.
+        w->page_Racesheet()->setSelectedPanelIndex(4);
+        w->form().setText("txt_timerA_serial", "");
+        w->btn_wizard_continue_ok()->click(); // "Cancel and Check Data"
+        ASSERT_EQ(host->issuesShown.size(), 1);
+        EXPECT_EQ(shownKeys(), QStringList{"txt_timerA_serial"});
+        EXPECT_FALSE(QFile::exists(dialogs.xmlFile));
+        EXPECT_TRUE(email->opened.isEmpty());
+
+        // Fixed: Next saves the XML and the e-mail window sends it.
+        typeInto(w->timingDevices().txt_timerA_serial(), QStringLiteral("1001"));
+        w->page_Racesheet()->setSelectedPanelIndex(4);
+        w->btn_wizard_continue_ok()->click();
+        EXPECT_EQ(host->issuesShown.size(), 1) << shownKeys(host->issuesShown.size() - 1).join(", ").toStdString();
+        const QByteArray xml = bytesOf(dialogs.xmlFile);
+        ASSERT_TRUE(xml.startsWith("\xEF\xBB\xBF<?xml")) << xml.left(60).toStdString();
+        EXPECT_EQ(canonical(dialogs.xmlFile), canonical(fixture("race_day.xml")));
+        EXPECT_EQ(email->opened, QList<EmailWindows::Window>{EmailWindows::Window::Email});
+        EXPECT_TRUE(dialogs.shown.contains(QStringLiteral("Your Racesheet XML was sent."))) << dialogs.shown.join("\n").toStdString();
+        const Peers::StoredMail mail = Peers::storedMail(cc);
+        ASSERT_FALSE(mail.mime.isEmpty()) << "not delivered; log:\n" << bytesOf(dir.filePath("racesheet.log")).right(5000).toStdString() << dialogs.shown.join("\n").toStdString();
+        EXPECT_TRUE(mail.mime.contains("Subject: Racesheet AL 123\r\n"));
+        EXPECT_EQ(Peers::base64Part(mail.mime), xml) << "the saved file's bytes, unchanged";
+
+        // Save PDF from the outputs menu: a sound file.
+        w->btn_outputs_MenuSelected(QStringLiteral("Save PDF"));
+        ASSERT_TRUE(QFile::exists(dialogs.pdfFile));
+        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dialogs.pdfFile});
+        const QStringList text = pdftest::layoutText(dialogs.pdfFile);
+        const QStringList golden = QString::fromUtf8(bytesOf(fixture("race_day_pdf.txt"))).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(missingInOrder(text, golden), QStringList()) << text.join('\n').toStdString();
+
+        // Quit, then start again with the saved report as the default report: every control holds
+        // what was typed.
+        QMap<QString, QString> typed = controlValues(w.get());
+        EXPECT_EQ(typed.value("cbo_category"), QStringLiteral("EC - European Cup"));
+        // Not compared: the default report loaded at start leaves category and event unselected.
+        typed.remove(QStringLiteral("cbo_category"));
+        typed.remove(QStringLiteral("cbo_event"));
+        host->answers = {MainWindowHost::Answer::Action}; // "Close"
+        w->btn_discard()->click();
+        EXPECT_EQ(host->quits, 1);
+        w.reset();
+        // The settings file holds what was saved on the way: the folders of the XML and the PDF.
+        ClassSettings::ClearItems();
+        settings->Define_Settings();
+        settings->LoadPrefs();
+        const QString folder = QDir::toNativeSeparators(QFileInfo(dialogs.xmlFile).absolutePath());
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::xmlsavepath), folder);
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), folder);
+        EXPECT_EQ(ClassSettings::Get(SettingsKey::emailcc), cc);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("racesheet.xml.bad")))) << "the file was never refused";
+        ClassSettings::SetItem("defaultxmlpath", dialogs.xmlFile);
+        ASSERT_TRUE(settings->SavePrefs(3));
+        startWindow();
+        openWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 30000));
+        const QMap<QString, QString> loaded = controlValues(w.get());
+        QStringList differ;
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            if (loaded.value(it.key()) != it.value())
+                differ << it.key() + QStringLiteral(": typed '") + it.value() + QStringLiteral("', loaded '")
+                        + loaded.value(it.key()) + QLatin1Char('\'');
+        EXPECT_TRUE(differ.isEmpty()) << differ.join("\n").toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    }
+};
