@@ -387,7 +387,7 @@ double PDFDocBase::pdfY(double top) const
 
 void PDFDocBase::Rectangle(double x, double y, double width, double height, int fillMode)
 {
-    painter();
+    openPageState();
     boxes_.push_back({x, topOf(y, height), width, height, fillMode, fill_, stroke_});
 }
 
@@ -408,7 +408,15 @@ void PDFDocBase::paintBoxes()
 
 QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
 {
-    const PdfFontMetrics* metrics = font(bold)->GetFontMetrics();
+    const PdfFontMetrics* m = font(bold)->GetFontMetrics();
+    Font& f = bold ? bold_ : regular_;
+    auto hasGlyph = [&](uint c) {
+        if (c >= f.latin1.size())
+            return m->GetGlyphId(long(c)) > 0;
+        if (f.latin1[c] < 0)
+            f.latin1[c] = m->GetGlyphId(long(c)) > 0;
+        return f.latin1[c] > 0;
+    };
     QString out;
     out.reserve(text.size());
     uint missing = 0;
@@ -423,7 +431,7 @@ QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
             out += QLatin1Char('\n');
         } else if (c == '\t') {
             out += QLatin1Char(' ');
-        } else if (c < 0x10000 && metrics->GetGlyphId(long(c)) > 0) {
+        } else if (c < 0x10000 && hasGlyph(c)) {
             out += QChar(char16_t(c));
         } else {
             if (!missing)
@@ -441,14 +449,29 @@ QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
     return out;
 }
 
+namespace {
+// Width going on from width w: the characters' widths added one by one, in the order the
+// library's StringWidth adds them, so a width built up word by word is the same number.
+double addWidths(double w, QStringView text, const PdfFontMetrics* metrics)
+{
+    for (const QChar c : text)
+        w += metrics->UnicodeCharWidth(c.unicode());
+    return w;
+}
+}
+
+const PdfFontMetrics* PDFDocBase::metrics(bool bold, double size)
+{
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    return f->GetFontMetrics();
+}
+
 double PDFDocBase::textWidth(const QString& text, bool bold, double size)
 {
     if (text.isEmpty())
         return 0;
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    double w = 0;
-    guarded([&] { w = f->GetFontMetrics()->StringWidth(pdfText(text)); });
+    const double w = addWidths(0, text, metrics(bold, size));
     return w;
 }
 
@@ -471,15 +494,18 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
     QStringList lines;
     if (width <= 0)
         return lines;
+    const PdfFontMetrics* m = metrics(bold, size);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& para : paragraphs) {
         QString line;
+        double lineWidth = 0;
         const QStringList words = para.split(QLatin1Char(' '));
         for (qsizetype w = 0; w < words.size(); ++w) {
             QString word = words[w];
-            const QString candidate = w == 0 ? word : line + QLatin1Char(' ') + word;
-            if (textWidth(candidate, bold, size) <= width) {
-                line = candidate;
+            const double candidateWidth = addWidths(w == 0 ? 0 : addWidths(lineWidth, u" ", m), word, m);
+            if (candidateWidth <= width) {
+                line = w == 0 ? word : line + QLatin1Char(' ') + word;
+                lineWidth = candidateWidth;
                 continue;
             }
             if (w > 0 && !line.isEmpty())
@@ -494,6 +520,7 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
                 word = word.mid(n);
             }
             line = word;
+            lineWidth = textWidth(word, bold, size);
         }
         lines.append(line);
     }

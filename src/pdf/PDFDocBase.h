@@ -16,6 +16,7 @@
 // The document is built in memory and written atomically to the output file when it is closed.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ class PdfMemDocument;
 class PdfPage;
 class PdfPainter;
 class PdfFont;
+class PdfFontMetrics;
 class PdfXObject;
 }
 class PDFTable;
@@ -131,6 +133,13 @@ private:
     friend class PDFTable;
     struct Font {
         PoDoFo::PdfFont* font = nullptr;
+        std::array<qint8, 256> latin1 = filled(-1); // has a glyph: -1 not looked up yet
+        static std::array<qint8, 256> filled(qint8 v)
+        {
+            std::array<qint8, 256> a;
+            a.fill(v);
+            return a;
+        }
     };
     // Raises the event; throws PdfRunCancelled on -1.
     void report(qint64 code, const QString& message, qint64 type = 0);
@@ -140,6 +149,8 @@ private:
     // the first missing character of the document when report is set.
     QString printable(const QString& text, bool bold, bool warn);
     double textWidth(const QString& text, bool bold, double size);
+    // The font's metrics set to size.
+    const PoDoFo::PdfFontMetrics* metrics(bool bold, double size);
     double lineHeight(bool bold, double size);
     double ascent(bool bold, double size);
     // Lines of text wrapped at width (explicit line breaks kept).
