@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
+#include <charconv>
 #include <podofo/podofo.h>
 #include <stdexcept>
 
@@ -41,6 +42,14 @@ template <typename F> void guarded(F&& f)
     }
 }
 
+// A number as the content stream carries it: fixed, three decimals.
+void appendNumber(std::string& out, double v)
+{
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr;
+    out.append(buf, end);
+}
+
 void quietLibrary()
 {
     static const bool once = [] {
@@ -58,24 +67,27 @@ PDFDocBase::PDFDocBase()
     quietLibrary();
 }
 
-namespace {
-// A painter dropped without finishing its page keeps the page's open content stream.
-void dropPainter(std::unique_ptr<PdfPainter>& painter)
+// Ends every page's content stream; no page stays open for drawing.
+void PDFDocBase::finishPages()
 {
-    if (!painter)
-        return;
-    try {
-        painter->FinishPage();
-    } catch (...) {
+    openPage_ = 0;
+    std::vector<Page> pages = std::move(pages_);
+    pages_.clear();
+    for (Page& page : pages) {
+        if (page.painter) {
+            flush(page);
+            page.painter->FinishPage();
+        }
     }
-    painter.reset();
 }
-} // namespace
 
 // Members that refer into the document go first.
 PDFDocBase::~PDFDocBase()
 {
-    dropPainter(painter_);
+    try {
+        finishPages();
+    } catch (...) {
+    }
     templatePage_.reset();
     doc_.reset();
 }
@@ -93,7 +105,10 @@ void PDFDocBase::report(qint64 code, const QString& message, qint64 type)
 
 bool PDFDocBase::CreateNewPDF()
 {
-    dropPainter(painter_);
+    try {
+        finishPages();
+    } catch (...) {
+    }
     templatePage_.reset();
     doc_ = std::make_unique<PdfMemDocument>();
     regular_ = Font{};
@@ -172,11 +187,16 @@ int PDFDocBase::ImportPDFFile(int destPage, double scaleX, double scaleY)
         PdfRect box = import_->GetPage(0)->GetMediaBox();
         if (!templatePage_)
             templatePage_ = std::make_unique<PdfXObject>(*import_, 0, doc_.get());
-        PdfPage* page = doc_->CreatePage(PdfRect(0, 0, box.GetWidth() * scaleX, box.GetHeight() * scaleY));
-        PdfPainter p;
-        p.SetPage(page);
-        p.DrawXObject(0, 0, templatePage_.get(), scaleX, scaleY);
-        p.FinishPage();
+        const double width = box.GetWidth() * scaleX;
+        const double height = box.GetHeight() * scaleY;
+        doc_->CreatePage(PdfRect(0, 0, width, height));
+        pages_.emplace_back().width = width;
+        pages_.back().height = height;
+        auto p = std::make_unique<PdfPainter>();
+        // The page as the document's page tree holds it (the pointer EditPage would get).
+        p->SetPage(doc_->GetPage(doc_->GetPageCount() - 1));
+        pages_.back().painter = std::move(p);
+        pages_.back().painter->DrawXObject(0, 0, templatePage_.get(), scaleX, scaleY);
     } catch (const PdfError& e) {
         report(ErrImport, QStringLiteral("The template page can't be imported: ") + describe(e));
         return -1;
@@ -194,23 +214,28 @@ bool PDFDocBase::EditPage(int pageNumber)
     if (!doc_ || pageNumber < 1 || pageNumber > doc_->GetPageCount())
         throw std::out_of_range("no such page");
     EndPage();
-    painter_ = std::make_unique<PdfPainter>();
-    paintedFill_.reset();
-    paintedStroke_.reset();
-    paintedWidth_.reset();
-    guarded([&] { painter_->SetPage(doc_->GetPage(pageNumber - 1)); });
+    // Pages not made from the template have no entry yet.
+    while (int(pages_.size()) < doc_->GetPageCount()) {
+        const PdfRect box = doc_->GetPage(int(pages_.size()))->GetMediaBox();
+        pages_.emplace_back().width = box.GetWidth();
+        pages_.back().height = box.GetHeight();
+    }
+    Page& page = pages_[std::size_t(pageNumber - 1)];
+    if (!page.painter) {
+        auto p = std::make_unique<PdfPainter>();
+        guarded([&] { p->SetPage(doc_->GetPage(pageNumber - 1)); });
+        page.painter = std::move(p);
+    }
     openPage_ = pageNumber;
     return true;
 }
 
 bool PDFDocBase::EndPage()
 {
-    if (!painter_)
+    if (openPage_ == 0)
         return false;
     paintBoxes();
-    auto p = std::move(painter_);
     openPage_ = 0;
-    guarded([&] { p->FinishPage(); });
     return true;
 }
 
@@ -222,22 +247,37 @@ int PDFDocBase::GetPageCount() const
 double PDFDocBase::GetPageWidth() const
 {
     if (doc_ && openPage_ > 0)
-        return doc_->GetPage(openPage_ - 1)->GetMediaBox().GetWidth();
+        return pages_[std::size_t(openPage_ - 1)].width;
     return DefaultPageWidth;
 }
 
 double PDFDocBase::GetPageHeight() const
 {
     if (doc_ && openPage_ > 0)
-        return doc_->GetPage(openPage_ - 1)->GetMediaBox().GetHeight();
+        return pages_[std::size_t(openPage_ - 1)].height;
     return DefaultPageHeight;
+}
+
+PDFDocBase::Page& PDFDocBase::openPageState()
+{
+    if (openPage_ == 0)
+        throw std::logic_error("no page is open for editing");
+    return pages_[std::size_t(openPage_ - 1)];
 }
 
 PdfPainter& PDFDocBase::painter()
 {
-    if (!painter_)
-        throw std::logic_error("no page is open for editing");
-    return *painter_;
+    Page& page = openPageState();
+    flush(page);
+    return *page.painter;
+}
+
+void PDFDocBase::flush(Page& page)
+{
+    if (page.content.empty())
+        return;
+    page.painter->GetCanvas()->Append(page.content);
+    page.content.clear();
 }
 
 PdfFont* PDFDocBase::font(bool bold)
@@ -292,33 +332,46 @@ void PDFDocBase::SetStrokeColor(quint32 colour)
 }
 
 namespace {
-void setFill(PdfPainter& p, quint32 c)
+void appendColour(std::string& out, quint32 c, const char* op)
 {
-    p.SetColor(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    appendNumber(out, ((c >> 16) & 0xFF) / 255.0);
+    out += ' ';
+    appendNumber(out, ((c >> 8) & 0xFF) / 255.0);
+    out += ' ';
+    appendNumber(out, (c & 0xFF) / 255.0);
+    out += op;
 }
-void setStroke(PdfPainter& p, quint32 c)
+void appendRect(std::string& out, double x, double y, double w, double h)
 {
-    p.SetStrokingColor(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    appendNumber(out, x);
+    out += ' ';
+    appendNumber(out, y);
+    out += ' ';
+    appendNumber(out, w);
+    out += ' ';
+    appendNumber(out, h);
+    out += " re\n";
 }
 }
 
-void PDFDocBase::useFill(PdfPainter& p, quint32 colour)
+void PDFDocBase::useFill(Page& page, quint32 colour)
 {
-    if (paintedFill_ == colour)
+    if (page.paintedFill == colour)
         return;
-    setFill(p, colour);
-    paintedFill_ = colour;
+    appendColour(page.content, colour, " rg\n");
+    page.paintedFill = colour;
 }
 
-void PDFDocBase::useStroke(PdfPainter& p, quint32 colour, double width)
+void PDFDocBase::useStroke(Page& page, quint32 colour, double width)
 {
-    if (paintedStroke_ != colour) {
-        setStroke(p, colour);
-        paintedStroke_ = colour;
+    if (page.paintedStroke != colour) {
+        appendColour(page.content, colour, " RG\n");
+        page.paintedStroke = colour;
     }
-    if (paintedWidth_ != width) {
-        p.SetStrokeWidth(width);
-        paintedWidth_ = width;
+    if (page.paintedWidth != width) {
+        appendNumber(page.content, width);
+        page.content += " w\n";
+        page.paintedWidth = width;
     }
 }
 
@@ -334,7 +387,7 @@ double PDFDocBase::pdfY(double top) const
 
 void PDFDocBase::Rectangle(double x, double y, double width, double height, int fillMode)
 {
-    painter();
+    openPageState();
     boxes_.push_back({x, topOf(y, height), width, height, fillMode, fill_, stroke_});
 }
 
@@ -344,25 +397,26 @@ void PDFDocBase::paintBoxes()
         return;
     const std::vector<Box> boxes = std::move(boxes_);
     boxes_.clear();
-    PdfPainter& p = painter();
+    Page& page = openPageState();
     for (const Box& b : boxes) {
-        guarded([&] {
-            useFill(p, b.fill);
-            useStroke(p, b.stroke, 1.0);
-            p.Rectangle(b.x, pdfY(b.top + b.height), b.width, b.height);
-            if (b.fillMode == 3)
-                p.FillAndStroke();
-            else if (b.fillMode == 2)
-                p.Fill();
-            else
-                p.Stroke();
-        });
+        useFill(page, b.fill);
+        useStroke(page, b.stroke, 1.0);
+        appendRect(page.content, b.x, pdfY(b.top + b.height), b.width, b.height);
+        page.content += b.fillMode == 3 ? "B\n" : b.fillMode == 2 ? "f\n" : "S\n";
     }
 }
 
 QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
 {
-    const PdfFontMetrics* metrics = font(bold)->GetFontMetrics();
+    const PdfFontMetrics* m = font(bold)->GetFontMetrics();
+    Font& f = bold ? bold_ : regular_;
+    auto hasGlyph = [&](uint c) {
+        if (c >= f.latin1.size())
+            return m->GetGlyphId(long(c)) > 0;
+        if (f.latin1[c] < 0)
+            f.latin1[c] = m->GetGlyphId(long(c)) > 0;
+        return f.latin1[c] > 0;
+    };
     QString out;
     out.reserve(text.size());
     uint missing = 0;
@@ -377,7 +431,7 @@ QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
             out += QLatin1Char('\n');
         } else if (c == '\t') {
             out += QLatin1Char(' ');
-        } else if (c < 0x10000 && metrics->GetGlyphId(long(c)) > 0) {
+        } else if (c < 0x10000 && hasGlyph(c)) {
             out += QChar(char16_t(c));
         } else {
             if (!missing)
@@ -395,14 +449,29 @@ QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
     return out;
 }
 
+namespace {
+// Width going on from width w: the characters' widths added one by one, in the order the
+// library's StringWidth adds them, so a width built up word by word is the same number.
+double addWidths(double w, QStringView text, const PdfFontMetrics* metrics)
+{
+    for (const QChar c : text)
+        w += metrics->UnicodeCharWidth(c.unicode());
+    return w;
+}
+}
+
+const PdfFontMetrics* PDFDocBase::metrics(bool bold, double size)
+{
+    PdfFont* f = font(bold);
+    f->SetFontSize(float(size));
+    return f->GetFontMetrics();
+}
+
 double PDFDocBase::textWidth(const QString& text, bool bold, double size)
 {
     if (text.isEmpty())
         return 0;
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    double w = 0;
-    guarded([&] { w = f->GetFontMetrics()->StringWidth(pdfText(text)); });
+    const double w = addWidths(0, text, metrics(bold, size));
     return w;
 }
 
@@ -425,15 +494,18 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
     QStringList lines;
     if (width <= 0)
         return lines;
+    const PdfFontMetrics* m = metrics(bold, size);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& para : paragraphs) {
         QString line;
+        double lineWidth = 0;
         const QStringList words = para.split(QLatin1Char(' '));
         for (qsizetype w = 0; w < words.size(); ++w) {
             QString word = words[w];
-            const QString candidate = w == 0 ? word : line + QLatin1Char(' ') + word;
-            if (textWidth(candidate, bold, size) <= width) {
-                line = candidate;
+            const double candidateWidth = addWidths(w == 0 ? 0 : addWidths(lineWidth, u" ", m), word, m);
+            if (candidateWidth <= width) {
+                line = w == 0 ? word : line + QLatin1Char(' ') + word;
+                lineWidth = candidateWidth;
                 continue;
             }
             if (w > 0 && !line.isEmpty())
@@ -448,6 +520,7 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
                 word = word.mid(n);
             }
             line = word;
+            lineWidth = textWidth(word, bold, size);
         }
         lines.append(line);
     }
@@ -456,32 +529,54 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
 
 void PDFDocBase::applyFill(quint32 colour)
 {
-    PdfPainter& p = painter();
-    guarded([&] { useFill(p, colour); });
+    useFill(openPageState(), colour);
 }
 
 void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, double size)
 {
     if (line.isEmpty())
         return;
-    PdfPainter& p = painter();
+    Page& page = openPageState();
     PdfFont* f = font(bold);
     f->SetFontSize(float(size));
     const double base = top + f->GetFontMetrics()->GetAscent();
     guarded([&] {
-        p.SetFont(f);
-        p.DrawText(x, pdfY(base), pdfText(line));
+        if (!page.fontListed[bold]) {
+            page.painter->GetPage()->AddResource(f->GetIdentifier(), f->GetObject()->Reference(), PdfName("Font"));
+            page.fontListed[bold] = true;
+        }
+        const PdfString text = pdfText(line);
+        if (f->IsSubsetting())
+            f->AddUsedSubsettingGlyphs(text, long(text.GetCharacterLength()));
+        const PdfRefCountedBuffer codes = f->GetEncoding()->ConvertToEncoding(text, f);
+        std::string& op = page.content;
+        op += "BT\n/";
+        op += f->GetIdentifier().GetName();
+        op += ' ';
+        appendNumber(op, size);
+        op += " Tf\n";
+        appendNumber(op, x);
+        op += ' ';
+        appendNumber(op, pdfY(base));
+        op += " Td <";
+        static const char hex[] = "0123456789abcdef";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(codes.GetBuffer());
+        for (size_t i = 0; i < codes.GetSize(); ++i) {
+            op += hex[bytes[i] >> 4];
+            op += hex[bytes[i] & 0xF];
+        }
+        op += "> Tj\nET\n";
     });
 }
 
 bool PDFDocBase::WriteFTextEx(double x, double y, double width, double height, int align, const QString& text)
 {
-    PdfPainter& p = painter();
+    Page& page = openPageState();
     paintBoxes();
     const double top = topOf(y, height);
     const QStringList lines = wrap(printable(text, currentBold_, true), currentBold_, currentSize_, width);
     const double lh = lineHeight(currentBold_, currentSize_);
-    useFill(p, fill_);
+    useFill(page, fill_);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const double w = textWidth(lines[i], currentBold_, currentSize_);
         double left = x;
@@ -496,21 +591,30 @@ bool PDFDocBase::WriteFTextEx(double x, double y, double width, double height, i
 
 void PDFDocBase::fillRect(double x, double top, double w, double h, quint32 colour)
 {
-    PdfPainter& p = painter();
-    guarded([&] {
-        useFill(p, colour);
-        p.Rectangle(x, pdfY(top + h), w, h);
-        p.Fill();
-    });
+    Page& page = openPageState();
+    useFill(page, colour);
+    appendRect(page.content, x, pdfY(top + h), w, h);
+    page.content += "f\n";
 }
 
-void PDFDocBase::strokeLine(double x1, double y1, double x2, double y2, double width, quint32 colour)
+void PDFDocBase::strokeSegments(const std::vector<Segment>& segments, double width, quint32 colour)
 {
-    PdfPainter& p = painter();
-    guarded([&] {
-        useStroke(p, colour, width);
-        p.DrawLine(x1, pdfY(y1), x2, pdfY(y2));
-    });
+    if (segments.empty())
+        return;
+    Page& page = openPageState();
+    useStroke(page, colour, width);
+    std::string& path = page.content;
+    for (const Segment& s : segments) {
+        appendNumber(path, s.x1);
+        path += ' ';
+        appendNumber(path, pdfY(s.y1));
+        path += " m ";
+        appendNumber(path, s.x2);
+        path += ' ';
+        appendNumber(path, pdfY(s.y2));
+        path += " l\n";
+    }
+    path += "S\n";
 }
 
 void PDFDocBase::drawImage(double x, double top, double w, double h, const QByteArray& jpeg)
@@ -560,6 +664,7 @@ bool PDFDocBase::CloseFile()
         if (out) {
             QByteArray bytes;
             try {
+                finishPages();
                 PdfRefCountedBuffer buffer;
                 PdfOutputDevice device(&buffer);
                 doc_->Write(&device);
@@ -567,7 +672,7 @@ bool PDFDocBase::CloseFile()
             } catch (const PdfError& e) {
                 ok = false;
                 out->cancelWriting();
-                painter_.reset();
+                pages_.clear();
                 templatePage_.reset();
                 doc_.reset();
                 report(ErrWrite, QStringLiteral("The document can't be written: ") + describe(e));
@@ -577,7 +682,7 @@ bool PDFDocBase::CloseFile()
                 ok = false;
                 const QString reason = out->errorString();
                 out->cancelWriting();
-                painter_.reset();
+                pages_.clear();
                 templatePage_.reset();
                 doc_.reset();
                 report(ErrOutputFile, QStringLiteral("The file %1 can't be written: %2").arg(out->fileName(), reason));
@@ -587,7 +692,10 @@ bool PDFDocBase::CloseFile()
     } else if (out) {
         out->cancelWriting();
     }
-    painter_.reset();
+    try {
+        finishPages();
+    } catch (...) {
+    }
     templatePage_.reset();
     doc_.reset();
     return ok;

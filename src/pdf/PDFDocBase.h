@@ -16,9 +16,11 @@
 // The document is built in memory and written atomically to the output file when it is closed.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace PoDoFo {
@@ -26,6 +28,7 @@ class PdfMemDocument;
 class PdfPage;
 class PdfPainter;
 class PdfFont;
+class PdfFontMetrics;
 class PdfXObject;
 }
 class PDFTable;
@@ -130,6 +133,13 @@ private:
     friend class PDFTable;
     struct Font {
         PoDoFo::PdfFont* font = nullptr;
+        std::array<qint8, 256> latin1 = filled(-1); // has a glyph: -1 not looked up yet
+        static std::array<qint8, 256> filled(qint8 v)
+        {
+            std::array<qint8, 256> a;
+            a.fill(v);
+            return a;
+        }
     };
     // Raises the event; throws PdfRunCancelled on -1.
     void report(qint64 code, const QString& message, qint64 type = 0);
@@ -139,6 +149,8 @@ private:
     // the first missing character of the document when report is set.
     QString printable(const QString& text, bool bold, bool warn);
     double textWidth(const QString& text, bool bold, double size);
+    // The font's metrics set to size.
+    const PoDoFo::PdfFontMetrics* metrics(bool bold, double size);
     double lineHeight(bool bold, double size);
     double ascent(bool bold, double size);
     // Lines of text wrapped at width (explicit line breaks kept).
@@ -147,11 +159,13 @@ private:
     void applyFill(quint32 colour);
     void drawText(double x, double top, const QString& line, bool bold, double size);
     void fillRect(double x, double top, double w, double h, quint32 colour);
-    void strokeLine(double x1, double y1, double x2, double y2, double width, quint32 colour);
+    // A straight line in top-down page points.
+    struct Segment {
+        double x1, y1, x2, y2;
+    };
+    // Lines of one width and colour, stroked together as one path.
+    void strokeSegments(const std::vector<Segment>& segments, double width, quint32 colour);
     void drawImage(double x, double top, double w, double h, const QByteArray& jpeg);
-    // Fill and stroke settings of the painter, written to the page only when they change.
-    void useFill(PoDoFo::PdfPainter& p, quint32 colour);
-    void useStroke(PoDoFo::PdfPainter& p, quint32 colour, double width);
     // Paints the rectangles waiting since Rectangle, in their order.
     void paintBoxes();
     // y in top-down page points of a box top.
@@ -163,7 +177,24 @@ private:
     std::unique_ptr<PoDoFo::PdfMemDocument> doc_;
     std::unique_ptr<PoDoFo::PdfMemDocument> import_;
     std::unique_ptr<PoDoFo::PdfXObject> templatePage_;
-    std::unique_ptr<PoDoFo::PdfPainter> painter_;
+    // One painter per page, kept open until the document is finished: a page edited again
+    // (the footer) goes on in the same content stream instead of re-encoding it.
+    struct Page {
+        std::unique_ptr<PoDoFo::PdfPainter> painter;
+        double width = 0, height = 0;
+        std::optional<quint32> paintedFill, paintedStroke; // as set in the page's content
+        std::optional<double> paintedWidth;
+        bool fontListed[2] = {false, false}; // regular, bold in the page's resources
+        std::string content; // operators not yet handed to the page's stream
+    };
+    // Hands the page's pending operators to its content stream.
+    static void flush(Page& page);
+    // Fill and stroke settings of the page, written only when they change.
+    void useFill(Page& page, quint32 colour);
+    void useStroke(Page& page, quint32 colour, double width);
+    Page& openPageState();
+    void finishPages();
+    std::vector<Page> pages_;
     std::unique_ptr<QSaveFile> output_;
     Font regular_, bold_;
     int openPage_ = 0;
@@ -178,8 +209,6 @@ private:
         quint32 fill, stroke;
     };
     std::vector<Box> boxes_; // drawn by Rectangle, not painted yet
-    std::optional<quint32> paintedFill_, paintedStroke_; // as set on the open page's painter
-    std::optional<double> paintedWidth_;
     bool glyphWarned_ = false;
     std::function<double()> pageBreak_;
     double bodyTop_ = 0;

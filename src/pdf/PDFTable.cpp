@@ -263,6 +263,20 @@ void PDFTable::drawPart(double x, double top, double height, int row, const Layo
         left += std::max(w[i], 0.0);
     }
     doc_.paintBoxes();
+    // Borders are gathered by width and colour and stroked after the row's content.
+    struct Lines {
+        double width;
+        quint32 colour;
+        std::vector<PDFDocBase::Segment> segments;
+    };
+    std::vector<Lines> borders;
+    auto line = [&](double width, quint32 colour, double x1, double y1, double x2, double y2) {
+        auto it = std::find_if(borders.begin(), borders.end(),
+                               [&](const Lines& l) { return l.width == width && l.colour == colour; });
+        if (it == borders.end())
+            it = borders.insert(borders.end(), Lines{width, colour, {}});
+        it->segments.push_back({x1, y1, x2, y2});
+    };
     left = x;
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
         const Cell& c = r.cells[i];
@@ -309,15 +323,17 @@ void PDFTable::drawPart(double x, double top, double height, int row, const Layo
         const quint32 vertical = packed(c.borderColour.value_or(gridV_.value_or(Qt::black)));
         const quint32 horizontal = packed(c.borderColour.value_or(gridH_.value_or(Qt::black)));
         if (c.border[0] > 0)
-            doc_.strokeLine(left, top, left, top + height, c.border[0], vertical);
+            line(c.border[0], vertical, left, top, left, top + height);
         if (withTop && c.border[1] > 0)
-            doc_.strokeLine(left, top, left + cw, top, c.border[1], horizontal);
+            line(c.border[1], horizontal, left, top, left + cw, top);
         if (c.border[2] > 0)
-            doc_.strokeLine(left + cw, top, left + cw, top + height, c.border[2], vertical);
+            line(c.border[2], vertical, left + cw, top, left + cw, top + height);
         if (withBottom && c.border[3] > 0)
-            doc_.strokeLine(left, top + height, left + cw, top + height, c.border[3], horizontal);
+            line(c.border[3], horizontal, left, top + height, left + cw, top + height);
         left += cw;
     }
+    for (const Lines& l : borders)
+        doc_.strokeSegments(l.segments, l.width, l.colour);
 }
 
 double PDFTable::DrawTable(double x, double y, double)
