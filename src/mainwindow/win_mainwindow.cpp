@@ -57,6 +57,9 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
     openFrame();
     for (FormPage* page : pages())
         page->open();
+    // This window's sector pop-up holds no choice yet: its first choice fills the category and
+    // event lists, also when an earlier window chose the same sector.
+    appState().selected_sector.clear();
     can_version()->setVisible(true);
     can_version()->update();
     current = this;

@@ -10,6 +10,7 @@
 #include "dialogs/EmailHost.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_email.h"
+#include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "pdf/PdfTestSupport.h"
 #include "services/ClassLog.h"
@@ -303,6 +304,19 @@ public:
         const OrderedMap race = ClassDatabaseOperation::competitionData();
         EXPECT_EQ(race.value("Raceid").toString(), QStringLiteral("1001"));
         EXPECT_EQ(race.value("Place").toString(), QStringLiteral("Sölden"));
+        // The page shows what the server sent.
+        const EventDataPage& page = w->eventData();
+        EXPECT_EQ(page.cbo_category()->selectedRowText(), QStringLiteral("EC - European Cup"));
+        EXPECT_EQ(page.cbo_event()->selectedRowTag().toString(), QStringLiteral("SL"));
+        EXPECT_EQ(page.cbo_gender()->selectedRowTag().toString(), QStringLiteral("M"));
+        EXPECT_EQ(page.txt_date()->text(), QStringLiteral("05.03.2025"));
+        EXPECT_EQ(page.txt_location()->text(), QStringLiteral("Sölden"));
+        EXPECT_EQ(page.txt_eventname()->text(), QStringLiteral("Coupe d'Europe – Sölden"));
+        EXPECT_EQ(page.txt_nation()->text(), QStringLiteral("AUT"));
+        EXPECT_EQ(page.txt_tdlastname()->text(), QStringLiteral("O'Brien"));
+        EXPECT_EQ(page.txt_tdfirstname()->text(), QStringLiteral("Zoë"));
+        EXPECT_EQ(page.txt_tdnation()->text(), QStringLiteral("IRL"));
+        EXPECT_EQ(page.txt_tdnumber()->text(), QStringLiteral("T123"));
 
         // One fault planted: the main timer's serial number left out. Next on the last page shows it.
         w->page_Racesheet()->setSelectedPanelIndex(4);
@@ -340,9 +354,7 @@ public:
         // what was typed.
         QMap<QString, QString> typed = controlValues(w.get());
         EXPECT_EQ(typed.value("cbo_category"), QStringLiteral("EC - European Cup"));
-        // Not compared: the default report loaded at start leaves category and event unselected.
-        typed.remove(QStringLiteral("cbo_category"));
-        typed.remove(QStringLiteral("cbo_event"));
+        EXPECT_FALSE(typed.value("cbo_event").isEmpty());
         host->answers = {MainWindowHost::Answer::Action}; // "Close"
         w->btn_discard()->click();
         EXPECT_EQ(host->quits, 1);

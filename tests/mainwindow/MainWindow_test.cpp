@@ -585,6 +585,67 @@ TEST_F(MainWindowTest, CompetitionDataTravelInTheWorkersResult)
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
 }
 
+TEST_F(MainWindowTest, CompetitionDataFillTheEventDataAsFound)
+{
+    const OrderedMap full{{"Raceid", "9"},          {"Catcode", "fis"},           {"Disciplinecode", "sl"},
+                          {"Gender", "w"},          {"Racedate", "05.01.2025"},   {"Place", "Adelboden"},
+                          {"Eventname", "Cup"},     {"Nationcode", "sui"},        {"Lastname", "Muster"},
+                          {"Firstname", "Hans"},    {"Country", "aut"},           {"TDnum", "1234"}};
+    struct Case {
+        const char* name;
+        OrderedMap data;
+        QString category, event, competition, gender, date, place, nation, tdLast, tdNation, tdNumber;
+        const char* focus;
+    } cases[] = {
+        {"a full answer; codes and tags in another letter case", full, "FIS - FIS Races", "Slalom", "SL", "Women",
+         "05.01.2025", "Adelboden", "SUI", "Muster", "AUT", "1234", "txt_cotlastname"},
+        {"only keys the page does not show; a blank delegate name", OrderedMap{{"Raceid", "9"}, {"Lastname", "  "}},
+         "WC - World Cup", "Downhill", "DH", "Men", "1.2.2024", "Wengen", "ITA", "  ", "GER", "77", "txt_tdlastname"},
+        {"codes no row carries; an empty gender",
+         OrderedMap{{"Catcode", "XX"}, {"Disciplinecode", "ZZ"}, {"Gender", ""}, {"Place", "Kitz"}},
+         "WC - World Cup", "Downhill", "DH", "Select ...", "1.2.2024", "Kitz", "ITA", "Rossi", "GER", "77",
+         "txt_cotlastname"},
+    };
+    openWindow();
+    host->internet = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventDataPage& p = w->eventData();
+        choose(p.cbo_discipline(), "AL");
+        choose(p.cbo_category(), "WC");
+        choose(p.cbo_event(), "DH");
+        choose(p.cbo_gender(), "M");
+        p.txt_date()->setText("1.2.2024");
+        p.txt_location()->setText("Wengen");
+        p.txt_nation()->setText("ITA");
+        p.txt_tdlastname()->setText("Rossi");
+        p.txt_tdnation()->setText("GER");
+        p.txt_tdnumber()->setText("77");
+        p.txt_season()->setText("2025");
+        p.txt_racecodex()->setText("0123");
+        host->competitionData = c.data;
+        w->getcompetitiondata = 0;
+        p.btn_getcompetitiondata()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata == 1 && w->loading == 0; }, 5000));
+        EXPECT_TRUE(host->questions.isEmpty());
+        EXPECT_EQ(p.cbo_category()->selectedRowText(), c.category);
+        EXPECT_EQ(p.cbo_event()->selectedRowText(), c.event);
+        EXPECT_EQ(appState().competition, c.competition);
+        EXPECT_EQ(p.cbo_gender()->selectedRowText(), c.gender);
+        EXPECT_EQ(p.txt_date()->text(), c.date);
+        EXPECT_EQ(p.txt_location()->text(), c.place);
+        EXPECT_EQ(p.txt_nation()->text(), c.nation);
+        EXPECT_EQ(p.txt_tdlastname()->text(), c.tdLast);
+        EXPECT_EQ(p.txt_tdnation()->text(), c.tdNation);
+        EXPECT_EQ(p.txt_tdnumber()->text(), c.tdNumber);
+        ASSERT_NE(w->focusWidget(), nullptr);
+        EXPECT_EQ(w->focusWidget()->objectName(), QString::fromLatin1(c.focus));
+        EXPECT_FALSE(host->processing);
+    }
+    EXPECT_EQ(w->eventData().txt_eventname()->text(), QStringLiteral("Cup"));
+    EXPECT_EQ(w->eventData().txt_tdfirstname()->text(), QStringLiteral("Hans"));
+}
+
 TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce)
 {
     // The worker ended and the watchdog gave up at about the same time: both queued the end.

@@ -338,3 +338,29 @@ TEST_F(StartupChainTest, ClosingWhileTheWorkersRunStopsThemAndDropsTheirResults)
 }
 
 }
+
+TEST_F(StartupChainTest, TheDefaultStartupReportRestoresCategoryAndEvent)
+{
+    QFile fixture(RACESHEET_TEST_FIXTURES "/xml/al_two_runs.xml");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray content = fixture.readAll();
+    content.replace("<Discipline>GS</Discipline>", "<Discipline>SL</Discipline>");
+    const QString report = dir.filePath("start.xml");
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    // A window of this run chose the sector before; the next window starts with the report.
+    ClassSettings::SetItems({{"sector", "AL"}, {"defaultxmlpath", dir.filePath("none.xml")}});
+    openWindow();
+    ASSERT_EQ(w->eventData().cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
+    makeWindow();
+    ClassSettings::SetItems({{"sector", "AL"}, {"defaultxmlpath", QDir::toNativeSeparators(report)}});
+    openWindow();
+    EXPECT_EQ(w->open, 0);
+    EXPECT_EQ(w->eventData().cbo_category()->selectedRowText(), QStringLiteral("FIS - FIS Races"));
+    EXPECT_EQ(w->eventData().cbo_event()->selectedRowText(), QStringLiteral("Slalom"));
+    EXPECT_EQ(appState().category, QStringLiteral("FIS"));
+    EXPECT_EQ(appState().competition, QStringLiteral("SL"));
+    EXPECT_EQ(w->eventData().cbo_gender()->selectedRowText(), QStringLiteral("Women"));
+}

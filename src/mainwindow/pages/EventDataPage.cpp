@@ -226,7 +226,60 @@ void EventDataPage::setDateField(const QDateTime& when)
     txt_date()->setText(QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()));
 }
 
-void EventDataPage::fillFromCompetitionData(const OrderedMap&) {}
+namespace {
+bool sameText(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// Selects the first row whose tag equals code (letter case ignored); false when none does.
+bool selectRowByTag(PopupMenu* m, const QString& code)
+{
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (sameText(m->rowTag(i).toString(), code)) {
+            // A row already chosen is no change: its handler does not run again.
+            if (m->selectedRowIndex() != i)
+                m->setSelectedRowIndex(i);
+            return true;
+        }
+    return false;
+}
+}
+
+void EventDataPage::fillFromCompetitionData(const OrderedMap& data)
+{
+    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    const QList<std::pair<QString, TextField*>> texts = {
+        {QStringLiteral("Racedate"), txt_date()},         {QStringLiteral("Place"), txt_location()},
+        {QStringLiteral("Eventname"), txt_eventname()},   {QStringLiteral("Nationcode"), txt_nation()},
+        {QStringLiteral("Lastname"), txt_tdlastname()},   {QStringLiteral("Firstname"), txt_tdfirstname()},
+        {QStringLiteral("Country"), txt_tdnation()},      {QStringLiteral("TDnum"), txt_tdnumber()}};
+    // Each change runs the control's own handler before the next key is taken.
+    for (qsizetype p = 0; p < data.size(); ++p) {
+        const QString key = data.keys().at(p);
+        const QString value = data.value(key).toString();
+        if (sameText(key, QStringLiteral("Catcode"))) {
+            if (check)
+                selectRowByTag(cbo_category(), check->Get_Categorycode(sectorSetting(), data));
+        } else if (sameText(key, QStringLiteral("Disciplinecode"))) {
+            const QString code = check ? check->Get_Disciplinecode(sectorSetting(), data, QString()) : QString();
+            if (!code.isEmpty() && selectRowByTag(cbo_event(), code) && cbo_event()->selectedRowIndex() >= 0)
+                appState().competition = cbo_event()->selectedRowTag().toString();
+        } else if (sameText(key, QStringLiteral("Gender"))) {
+            selectRowByTag(cbo_gender(), value);
+        } else {
+            for (const auto& [name, field] : texts)
+                if (sameText(key, name)) {
+                    field->setText(value);
+                    break;
+                }
+        }
+    }
+    if (!txt_tdlastname()->text().trimmed().isEmpty())
+        txt_cotlastname()->setFocus(Qt::OtherFocusReason);
+    else
+        txt_tdlastname()->setFocus(Qt::OtherFocusReason);
+}
 
 void EventDataPage::Configure()
 {

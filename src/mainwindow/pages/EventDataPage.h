@@ -33,7 +33,8 @@ public:
     void Show_Calendar();
     // The date field (day.month.year) and the application's "now".
     void setDateField(const QDateTime& when);
-    // Fills the page from the competition data received from the server (not built yet).
+    // Fills the race and delegate fields from the competition data received from the server; a
+    // missing key leaves its field as it was. Ends with the focus where typing goes on.
     void fillFromCompetitionData(const OrderedMap& data);
     // Follows the race: "Get comp. data" once codex, sector and season are given, the TD number
     // for the sectors whose reports carry it. Throws on a run-time error (no settings sector, no
