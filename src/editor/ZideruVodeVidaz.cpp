@@ -56,6 +56,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
     mIgnoreRepaintCount = 1;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 ZideruVodeVidaz::~ZideruVodeVidaz()

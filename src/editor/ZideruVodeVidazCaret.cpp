@@ -1,6 +1,7 @@
 // Caret units of the editor control: placeholders kept whole, word steps.
 #include "ZideruVodeVidaz.h"
 
+#include <QInputMethodEvent>
 #include <QRegularExpression>
 
 namespace editor {
@@ -106,6 +107,16 @@ qint64 ZideruVodeVidaz::nextNonAlpha(qint64 p)
     while (q < n && isWordChar(Text(q, 1)))
         ++q;
     return std::min(q, n);
+}
+
+void ZideruVodeVidaz::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString text = event->commitString();
+    if (!text.isEmpty()) {
+        startUndoEvent(true);
+        private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+    }
+    event->accept();
 }
 
 } // namespace editor

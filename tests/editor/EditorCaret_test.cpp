@@ -2,6 +2,7 @@
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -197,4 +198,31 @@ TEST(EditorCaret, KeyTableRowByRow)
     QApplication::sendEvent(&f, &tab);
     EXPECT_FALSE(tab.isAccepted());
     EXPECT_EQ(f.Text(), QStringLiteral("abc"));
+}
+
+TEST(EditorCaret, ComposedTextIsTypedWhenCommittedAndPreeditIsNot)
+{
+    Field f;
+    EXPECT_TRUE(f.testAttribute(Qt::WA_InputMethodEnabled));
+    f.setText(QStringLiteral("cafe"));
+    f.changeSelection(3, 1, false);
+    QInputMethodEvent preedit(QStringLiteral("\u00B4"), {});   // dead acute pressed
+    QApplication::sendEvent(&f, &preedit);
+    EXPECT_EQ(f.Text(), QStringLiteral("cafe"));
+    QInputMethodEvent acute;   // then e: the composed letter replaces the selection
+    acute.setCommitString(QStringLiteral("\u00E9"));
+    QApplication::sendEvent(&f, &acute);
+    EXPECT_EQ(f.Text(), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(f.CaretPos(), 4);
+    QInputMethodEvent accent;   // dead key then space: the accent itself
+    accent.setCommitString(QStringLiteral("\u00B4"));
+    QApplication::sendEvent(&f, &accent);
+    EXPECT_EQ(f.Text(), QStringLiteral("caf\u00E9\u00B4"));
+    // Typed like keys: one undo step with the letters typed around them.
+    QTest::keyClicks(&f, QStringLiteral("s"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("cafe"));
+    f.setReadOnly(true);
+    QApplication::sendEvent(&f, &acute);
+    EXPECT_EQ(f.Text(), QStringLiteral("cafe"));
 }
