@@ -56,6 +56,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
     mIgnoreRepaintCount = 1;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 ZideruVodeVidaz::~ZideruVodeVidaz()
@@ -311,17 +312,18 @@ void ZideruVodeVidaz::setSelText(const QString& text)
 
 void ZideruVodeVidaz::DeleteChars(bool forward)
 {
+    selectPlaceholderToDelete(forward);
     if (mSelLength > 0) {
         private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
         return;
     }
     const qint64 p = mCaretPos;
     if (forward) {
-        const qint64 to = stepRight(p);
+        const qint64 to = deleteWord ? nextNonAlpha(p) : stepRight(p);
         if (to > p)
             private_remove(p, to - p, false);
     } else {
-        const qint64 from = stepLeft(p);
+        const qint64 from = deleteWord ? previousNonAlpha(p) : stepLeft(p);
         if (from < p)
             private_remove(from, p - from, true);
     }
@@ -1523,6 +1525,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     const qint64 total = TextLength();
     start = std::clamp<qint64>(start, 0, total);
     length = std::clamp<qint64>(length, 0, total - start);
+    keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
     mSelStart = start;
     mSelLength = length;
     selectionAnchor = start;
@@ -1563,6 +1566,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     const qint64 n = TextLength();
     anchor = std::clamp<qint64>(anchor, 0, n);
     caret = std::clamp<qint64>(caret, 0, n);
+    keepCaretOffPlaceholders(anchor, caret);
     selectionAnchor = anchor;
     const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
     const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
@@ -1615,10 +1619,12 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Left:
         CurrentEventID = 0;
-        if (ctrl && !caretLine.isNull())
-            moveTo(caretLine.Offset());
-        else if (!shift && mSelLength)
+        if (!shift && mSelLength)
             selectTo(mSelStart, mSelStart);
+        else if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset());
+        else if (alt)
+            moveTo(previousNonAlpha(mCaretPos));
         else {
             moveTo(stepLeft(mCaretPos));
             if (!shift)
@@ -1627,10 +1633,12 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Right:
         CurrentEventID = 0;
-        if (ctrl && !caretLine.isNull())
-            moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
-        else if (!shift && mSelLength)
+        if (!shift && mSelLength)
             selectTo(mSelStart + mSelLength, mSelStart + mSelLength);
+        else if (ctrl && !caretLine.isNull())
+            moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
+        else if (alt)
+            moveTo(nextNonAlpha(mCaretPos));
         else {
             const qint64 from = mCaretPos;
             moveTo(stepRight(mCaretPos));
@@ -1663,7 +1671,9 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
         startUndoEvent(false);
+        deleteWord = alt;
         DeleteChars(event->key() == Qt::Key_Delete);
+        deleteWord = false;
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -1685,6 +1695,11 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         }
     }
     const QString text = event->text();
+    // Tab is left to the platform while indentation is drawn or kept.
+    if (event->key() == Qt::Key_Tab && (mKeepEntireTextIndented || mIndentVisually)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     // Control characters are not typed.
     if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
         startUndoEvent(true);

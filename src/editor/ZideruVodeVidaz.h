@@ -347,6 +347,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Composed text (dead keys, input methods) is typed when committed; preedit is not.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -360,6 +362,17 @@ protected:
     qint64 stepLeft(qint64 pos);
     qint64 stepRight(qint64 pos);
     void moveCaretVertically(qint64 rows, bool extend);
+    // A placeholder as one caret unit: the one holding offset strictly inside (or null); a
+    // new start or end carried out of one; a caret move into one.
+    std::shared_ptr<TextPlaceholder> placeholderHolding(qint64 offset);
+    void keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start, qint64& length);
+    void keepCaretOffPlaceholders(qint64& anchor, qint64& caret);
+    // Backspace or Delete next to a placeholder selects it whole first.
+    void selectPlaceholderToDelete(bool forward);
+    // Word steps: at least one character, then over word characters.
+    qint64 previousNonAlpha(qint64 p);
+    qint64 nextNonAlpha(qint64 p);
+    bool deleteWord = false;
     void selectWordAt(qint64 pos);
     void SelectLine(qint64 line);
     void HandleTextChanged() { emit TextChanged(); }
