@@ -60,6 +60,9 @@ const TimingRow kTimingRows[] = {
      {440, 441, 442, 443, 444, 445, 446}, {30}},
 };
 
+constexpr int kTimerA = 0;
+constexpr int kStartClock = 6;
+
 struct RowNames {
     QString brand, model, serial, homologation, canvas, warning;
     QString brandKey, modelKey, serialKey, homologationKey;
@@ -218,7 +221,7 @@ void win_settings::bindDevices()
             appState().cbo_oldindex = brand->selectedRowIndex();
             return false;
         };
-        if (k == 0) {
+        if (k == kTimerA || k == kStartClock) {
             Hooks::of(model).mouseDown = [model](int, int) {
                 appState().cbo_oldindex = model->selectedRowIndex();
                 return false;
@@ -399,8 +402,9 @@ void win_settings::modelSelectionChanged(int k)
     try {
         auto* model = control<PopupMenu>(n.model);
         otherModel(model, control<PopupMenu>(n.brand));
-        // Only the System A timer's model remembers its row on a click.
-        const bool same = k == 0 && open_ != 2 && appState().cbo_oldindex == model->selectedRowIndex();
+        // The System A timer's and the start clock's models remember their row on a click.
+        const bool same = (k == kTimerA || k == kStartClock) && open_ != 2
+            && appState().cbo_oldindex == model->selectedRowIndex();
         if (!same)
             DevicePickers::Change_timingdevicehomologation(*pickers_, model, control<QWidget>(n.serial),
                                                            control<QWidget>(n.homologation), control<Label>(n.warning),

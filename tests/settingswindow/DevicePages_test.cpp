@@ -1,7 +1,11 @@
 // The Timing Devices and Support Devices pages over a small local reference database.
 #include "SettingsWindowFixture.h"
 
+#include "dialogs/FakeDialogHost.h"
+#include "services/Config.h"
 #include "support/PickerDb.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -222,11 +226,10 @@ TEST_F(DevicePagesTest, BrandAndModelPickersWhileTheUserEdits)
         EXPECT_EQ(label("lbl_pref_timerB_warning"),
                   c.warning ? QString(c.warning) : "homologation\nexpired (" + last + ")");
     }
-    // "Other" as model opens the window that adds a device of the brand.
-    if (rowOf(model, "Other") > 0) {
-        choose(model, rowOf(model, "Other"));
-        EXPECT_EQ(host.added.last(), "device cbo_pref_timerB_model " + brand->selectedRowTag().toString());
-    }
+    // "Other", the model list's last row, opens the window that adds a device of the brand.
+    ASSERT_EQ(rowOf(model, "Other"), model->lastRowIndex());
+    choose(model, rowOf(model, "Other"));
+    EXPECT_EQ(host.added.last(), "device cbo_pref_timerB_model " + brand->selectedRowTag().toString());
     // "Other" as brand opens the window that adds a company; the model goes back to its first row.
     ASSERT_GT(rowOf(brand, "Other"), 0);
     choose(brand, rowOf(brand, "Other"));
@@ -250,6 +253,118 @@ TEST_F(DevicePagesTest, BrandAndModelPickersWhileTheUserEdits)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+TEST_F(DevicePagesTest, PickersFollowTheWindowModeForEveryKindOfChoice)
+{
+    // A refresh against a closed local port: the window stays in mode 2 until its timer runs.
+    FakeDialogHost dialogs;
+    const char* env[] = {"RACESHEET_SERVER_HOST", "RACESHEET_SERVER_PORT", "RACESHEET_PROBE_HOST",
+                         "RACESHEET_SERVER_CONNECT_TIMEOUT"};
+    const char* values[] = {"127.0.0.1", "1", "localhost", "2"};
+    for (int i = 0; i < 4; ++i)
+        qputenv(env[i], values[i]);
+    Config::reload();
+    ClassLog::setWriteToLogFile(1);
+    auto rowOf = [](PopupMenu* p, const QString& text) {
+        for (int i = 0; i < p->rowCount(); ++i)
+            if (p->rowText(i) == text)
+                return i;
+        return -1;
+    };
+    enum Pick { Same, New, Other, First };
+    struct Case {
+        qint64 mode;
+        const char* stem; // the row; "timerA" brand or model, "startclock" model
+        bool brand;
+        Pick pick;
+        const char* window;       // what the choice opened, "" for nothing
+        const char* model;        // the model pop-up's row afterwards
+        const char* homologation; // the row's homologation field afterwards
+    } cases[] = {
+        // The user works in the window.
+        {0, "timerA", true, Same, "", "T-Valid", "stale"},
+        {0, "timerA", true, New, "", "Select ...", ""},
+        {0, "timerA", true, Other, "company cbo_pref_timerA_brand", "Select ...", ""},
+        {0, "timerA", true, First, "", "Select ...", ""},
+        {0, "timerA", false, Same, "", "T-Valid", "stale"},
+        {0, "timerA", false, New, "", "T-Expired", "B-2"},
+        {0, "timerA", false, Other, "device cbo_pref_timerA_model 5", "Other", ""},
+        {0, "timerA", false, First, "", "Select ...", ""},
+        {0, "startclock", false, Same, "", "Clock valid", "stale"},
+        {0, "startclock", false, New, "", "Clock expired", "K-2"},
+        {0, "startclock", false, Other, "device cbo_pref_startclock_model 5", "Other", ""},
+        // The window fills itself from the settings: the stored brand and model are the choice.
+        {1, "timerA", true, Same, "", "T-Valid", "A-1"},
+        {1, "timerA", true, Other, "", "Select ...", ""},
+        {1, "timerA", true, First, "", "", ""}, // no brand: the model pop-up is never filled
+        {1, "timerA", false, New, "", "T-Expired", "B-2"},
+        {1, "timerA", false, Other, "", "Other", ""},
+        {1, "timerA", false, First, "", "Select ...", ""},
+        {1, "startclock", false, New, "", "Clock expired", "K-2"},
+        // The reference lists are refreshed: "Other" opens nothing, the same row is shown afresh.
+        {2, "timerA", true, Same, "", "T-Valid", "A-1"},
+        {2, "timerA", true, New, "", "Select ...", ""},
+        {2, "timerA", true, Other, "", "Select ...", ""},
+        {2, "timerA", true, First, "", "Select ...", ""},
+        {2, "timerA", false, Same, "", "T-Valid", "A-1"},
+        {2, "timerA", false, New, "", "T-Expired", "B-2"},
+        {2, "timerA", false, Other, "", "Other", ""},
+        {2, "timerA", false, First, "", "Select ...", ""},
+        {2, "startclock", false, Same, "", "Clock valid", "K-1"},
+        {2, "startclock", false, Other, "", "Other", ""},
+    };
+    for (const auto& c : cases) {
+        const QString stem = QString::fromLatin1(c.stem);
+        SCOPED_TRACE(QString("mode %1 %2 %3 pick %4").arg(c.mode).arg(stem).arg(c.brand ? "brand" : "model").arg(c.pick)
+                         .toStdString());
+        const QString firstModel = stem == "timerA" ? "T-Valid" : "Clock valid";
+        const QString newModel = stem == "timerA" ? "T-Expired" : "Clock expired";
+        QString storedBrand = "Timer Co", storedModel = firstModel;
+        if (c.mode == 1) {
+            const QString picked = c.pick == Other ? "Other" : c.pick == First ? "" : QString();
+            if (c.brand && !picked.isNull())
+                storedBrand = picked;
+            else if (!c.brand)
+                storedModel = picked.isNull() ? newModel : picked;
+        }
+        store({{stem + "_brand", storedBrand}, {stem + "_model", storedModel}, {stem + "_serial", "S"}});
+        host.added.clear();
+        openWindow();
+        PopupMenu* brand = popup(qPrintable("cbo_pref_" + stem + "_brand"));
+        PopupMenu* model = popup(qPrintable("cbo_pref_" + stem + "_model"));
+        auto* homologation = w->control<QLineEdit>("txt_pref_" + stem + "_homologation");
+        if (c.mode != 1) {
+            if (c.mode == 2) {
+                w->btn_updatedevices_Pressed();
+                ASSERT_EQ(w->open(), 2);
+            }
+            PopupMenu* picker = c.brand ? brand : model;
+            homologation->setText("stale");
+            const int row = c.pick == Same ? picker->selectedRowIndex()
+                : c.pick == First          ? 0
+                : c.pick == Other          ? rowOf(picker, "Other")
+                : c.brand                  ? rowOf(picker, "Fed Timing")
+                                           : rowOf(picker, newModel);
+            ASSERT_GT(row, c.pick == First ? -1 : 0);
+            appState().cbo_oldindex = picker->selectedRowIndex(); // the mouse-down before the choice
+            picker->setSelectedRowIndex(row);
+        }
+        EXPECT_EQ(host.added.join(";"), c.window);
+        EXPECT_EQ(model->selectedRowText(), c.model);
+        EXPECT_EQ(homologation->text(), c.homologation);
+        if (c.brand && c.pick == First) {
+            EXPECT_FALSE(model->isEnabled());
+        }
+        if (c.mode == 2) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w->open() == 0; }, 20000));
+            EXPECT_EQ(model->selectedRowText(), c.model); // the failed download changed nothing
+        }
+        w.reset();
+    }
+    for (const char* e : env)
+        qunsetenv(e);
+    Config::reload();
+}
+
 TEST_F(DevicePagesTest, SupportModelsShowTheirSpecificationAndLeaveTheReportAlone)
 {
     PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
@@ -268,6 +383,64 @@ TEST_F(DevicePagesTest, SupportModelsShowTheirSpecificationAndLeaveTheReportAlon
     EXPECT_EQ(label("lbl_pref_transponder_specification"), "");
     EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Transponder_category").toString(), "from the report");
     ClassRacesheetCheck::Racesheet.remove("Transponder_category");
+}
+
+TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheModel)
+{
+    PickerDb::exec("INSERT INTO timingcategory (Recid,Catcode,Description) VALUES (20,102,'Decoder active'),"
+                   "(21,103,'Decoder passive'),(22,110,'Gate wand'),(23,111,'Gate cell'),(24,130,'Video');"
+                   "INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
+                   "Valid,Other,Precision) VALUES (120,5,100,'Chip A','','','',1,0,0),(121,5,101,'Chip P','','','',1,0,0),"
+                   "(122,5,102,'Dec A','','','',1,0,0),(123,5,103,'Dec P','','','',1,0,0),"
+                   "(124,5,110,'Gate W','','','',1,0,0),(125,5,111,'Gate P','','','',1,0,0),"
+                   "(126,5,130,'Cam','','','',1,0,0)");
+    struct Case {
+        const char* stem;
+        const char* model;
+        const char* label;     // nullptr: the row has video formats instead
+        const char* reportKey; // left as the report had it
+        const char* foreign;   // a model of another row's category, not offered
+    } cases[] = {
+        {"transponder", "Chip A", "active", "Transponder_category", "Dec A"},
+        {"transponder", "Chip P", "passive", "Transponder_category", "Gate W"},
+        {"transponder_decoder", "Dec A", "active", "Transponder_decoder_category", "Chip A"},
+        {"transponder_decoder", "Dec P", "passive", "Transponder_decoder_category", "Cam"},
+        {"heatstartgates", "Gate W", "with wand", "Heatstartgates_category", "Chip P"},
+        {"heatstartgates", "Gate P", "with photo cell", "Heatstartgates_category", "Cam"},
+        {"videostart", "Cam", nullptr, nullptr, "Gate P"},
+        {"videofinish", "Cam", nullptr, nullptr, "Chip A"},
+    };
+    for (const auto& c : cases) {
+        const QString stem = QString::fromLatin1(c.stem);
+        SCOPED_TRACE(stem.toStdString() + " " + c.model);
+        if (c.reportKey)
+            ClassRacesheetCheck::Racesheet.insert(c.reportKey, "from the report");
+        store({{stem + "_brand", "Timer Co"}, {stem + "_model", ""}});
+        openWindow();
+        PopupMenu* model = popup(qPrintable("cbo_pref_" + stem + "_model"));
+        int row = -1;
+        QStringList offered;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            offered << model->rowText(i);
+            if (model->rowText(i) == c.model)
+                row = i;
+        }
+        ASSERT_GT(row, 0) << offered.join(",").toStdString();
+        EXPECT_FALSE(offered.contains(c.foreign)) << offered.join(",").toStdString();
+        model->setSelectedRowIndex(row);
+        if (c.label) {
+            EXPECT_EQ(label(qPrintable("lbl_pref_" + stem + "_specification")), c.label);
+            EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(c.reportKey).toString(), "from the report");
+            ClassRacesheetCheck::Racesheet.remove(c.reportKey);
+        } else {
+            EXPECT_TRUE(popup(qPrintable("cbo_pref_" + stem + "_resolution"))->isEnabled());
+            EXPECT_TRUE(popup(qPrintable("cbo_pref_" + stem + "_frequency"))->isEnabled());
+        }
+        w->btn_save()->click();
+        EXPECT_EQ(ClassSettings::ItemText(stem + "_model"), c.model);
+        w.reset();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
