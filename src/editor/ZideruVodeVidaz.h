@@ -302,6 +302,8 @@ public:
     void ToggleLineFold(qint64 line);
     void FoldAllLines();
     void UnfoldAllLines();
+    // Selects the next placeholder after the caret, wrapping to the top of the text.
+    void SelectNextPlaceholder();
 
     // ---- pictures ----
     static QImage BlockStartImage() { return markerPicture(0); }
@@ -336,6 +338,8 @@ signals:
     void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
     void TextRemoved(qint64 offset, const QString& text);
     void PaintOver(QPainter* painter, qint64 lineNumOffset);
+    // label: the placeholder's shown text; line counts from 0; offset from the line start.
+    void PlaceholderSelected(const QString& label, qint64 line, qint64 offset, qint64 length, bool flag);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
