@@ -302,6 +302,8 @@ public:
     void ToggleLineFold(qint64 line);
     void FoldAllLines();
     void UnfoldAllLines();
+    // Folds or unfolds the block around the caret's line.
+    void FoldBlockAtCaretPos();
     // Selects the next placeholder after the caret, wrapping to the top of the text.
     void SelectNextPlaceholder();
 

@@ -1,4 +1,4 @@
-// Stepping through placeholders with the editor control.
+// Stepping through placeholders and folding around the caret with the editor control.
 #include "editor/HighlightDefinition.h"
 #include "editor/ZideruVodeVidaz.h"
 
@@ -95,4 +95,64 @@ TEST(EditorPlaceholders, SkipsPlaceholdersInFoldedBlocks)
     ASSERT_FALSE(f.lines().getLine(1).visible());
     f.SelectNextPlaceholder();
     EXPECT_EQ(f.selected(), "{#shown#}");
+}
+
+TEST(EditorFolding, FoldBlockAtCaretFoldsTheCaretsBlockAndUnfoldsItAgain)
+{
+    Field f("<a>\nx\n</a>\nafter\n");
+    f.setEnableLineFoldings(true);
+    f.setCaretPos(f.lines().getLine(1).Offset() + 1);
+    f.FoldBlockAtCaretPos();
+    EXPECT_TRUE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(1).visible());
+    EXPECT_EQ(f.CaretPos(), 0);   // the hidden caret went to the block's first line
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+    EXPECT_TRUE(f.lines().getLine(1).visible());
+
+    f.setCaretPos(f.lines().getLine(3).Offset());   // "after": in no block
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+
+    f.setEnableLineFoldings(false);
+    f.setCaretPos(1);
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+}
+
+TEST(EditorFolding, CaretAfterAFinalLineBreakIsOnNoFoldedLine)
+{
+    Field f("<a>\nx\n</a>\n");
+    f.setEnableLineFoldings(true);
+    f.ToggleLineFold(0);
+    ASSERT_TRUE(f.lines().getLine(0).folded());
+    f.setCaretPos(f.TextLength());
+    ASSERT_GE(f.CaretLine(), 3);
+
+    f.FoldBlockAtCaretPos();
+    f.lines().revealLine(f.CaretLine());
+    f.lines().revealLine(f.lines().Count());
+    EXPECT_TRUE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(2).visible());
+    EXPECT_EQ(f.CaretPos(), f.TextLength());
+}
+
+TEST(EditorFolding, RevealLineOpensEveryFoldHidingTheLine)
+{
+    Field f("<a>\n<b>\nx\n</b>\n</a>\n<c>\ny\n</c>\n");
+    f.setEnableLineFoldings(true);
+    f.ToggleLineFold(1);
+    f.ToggleLineFold(0);
+    f.ToggleLineFold(5);
+    ASSERT_FALSE(f.lines().getLine(2).visible());
+
+    f.lines().revealLine(2);
+    for (qint64 i = 0; i <= 5; ++i)
+        EXPECT_TRUE(f.lines().getLine(i).visible()) << i;
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(1).folded());
+    EXPECT_TRUE(f.lines().getLine(5).folded());   // another block stays folded
+
+    f.lines().revealLine(-1);
+    EXPECT_FALSE(f.lines().getLine(6).visible());
 }
