@@ -1,0 +1,112 @@
+// The completion list's messages to the editor.
+#include "editor/Message.h"
+#include "editor/SuggestionWindow.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace editor;
+
+namespace {
+
+// Stands in for the editor: answers option requests and records every message.
+struct Editor : MessageReceiver {
+    explicit Editor(SuggestionWindow* w) : window(w) { MessageCenter::registerForMessage(this, w); }
+    ~Editor() override { MessageCenter::unregisterForMessage(this, window); }
+    void receiveMessage(Message& m) override
+    {
+        const qint64 kind = m.Info(1).toLongLong();
+        log << QStringLiteral("%1:%2").arg(kind).arg(m.Info(2).toString());
+        if (kind == SuggestionWindow::SuggestionKeyForwarded && onKey)
+            onKey(m.Info(2).toString());
+        if (kind == SuggestionWindow::SuggestionOptionsRequested && options)
+            m.AddInfo(3, QVariant::fromValue(options));
+    }
+    const void* window;
+    std::shared_ptr<AutocompleteOptions> options = std::make_shared<AutocompleteOptions>();
+    std::function<void(const QString&)> onKey;
+    QStringList log;
+};
+
+struct Open {
+    QPointer<SuggestionWindow> w = new SuggestionWindow;
+    Editor editor{w.data()};
+    explicit Open(const QStringList& options)
+    {
+        editor.options->Options = options;
+        w->show(10, 10);
+    }
+    ~Open() { delete w.data(); }
+};
+
+} // namespace
+
+TEST(SuggestionWindow, KeysCancelOrSubmitOnceAndTheWindowCloses)
+{
+    struct Case {
+        Qt::Key key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, "1:true"}, {Qt::Key_Backspace, "1:true"}, {Qt::Key_Delete, "1:true"},
+        {Qt::Key_Tab, "4:Printer"}, {Qt::Key_Return, "4:Printer"}, {Qt::Key_Enter, "4:Printer"},
+        {Qt::Key_Space, "4:Printer"},
+    };
+    for (const Case& c : cases) {
+        Open o({"Print", "Printer"});
+        QTest::keyClick(o.w->optionList(), Qt::Key_Down);
+        QTest::keyClick(o.w->optionList(), c.key);
+        QTest::keyClick(o.w->optionList(), Qt::Key_Escape);   // after the outcome: nothing more
+        EXPECT_EQ(o.editor.log, (QStringList{"2:", c.expected})) << c.key;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return o.w.isNull(); }, 1000)) << c.key;
+    }
+}
+
+TEST(SuggestionWindow, TypingForwardsTheKeyAndReloadsOrCancelsWhenNoOptionsAreLeft)
+{
+    Open o({"Print", "Printer", "Private"});
+    ASSERT_EQ(o.w->optionList()->count(), 3);
+    o.editor.onKey = [&](const QString& key) {
+        o.editor.options->Options = key == "n" ? QStringList{"Print", "Printer"} : QStringList{};
+    };
+    QTest::keyClick(o.w->optionList(), Qt::Key_N);
+    EXPECT_EQ(o.w->optionList()->count(), 2);
+    EXPECT_EQ(o.w->optionList()->currentRow(), 0);
+    QTest::keyClick(o.w->optionList(), Qt::Key_X);
+    EXPECT_EQ(o.editor.log, (QStringList{"2:", "3:n", "2:", "3:x", "2:", "1:true"}));
+}
+
+TEST(SuggestionWindow, NoOptionsObjectShowsNothingAndAClickSubmitsItsRow)
+{
+    {
+        QPointer<SuggestionWindow> w = new SuggestionWindow;
+        Editor editor(w.data());
+        editor.options.reset();
+        w->show(0, 0);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->optionList()->count(), 0);
+        delete w.data();
+    }
+    Open o({"alpha", "beta", "gamma"});
+    QListWidget* list = o.w->optionList();
+    const QRect row = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(o.editor.log, (QStringList{"2:", "4:gamma"}));
+}
+
+TEST(SuggestionWindow, WidensForLongOptionsAndKeepsTheWidth)
+{
+    const QString wide(60, u'W');
+    Open o({wide});
+    const int measured = QFontMetrics(QApplication::font()).horizontalAdvance(wide);
+    ASSERT_GT(measured, 120);
+    EXPECT_EQ(o.w->width(), measured + 10);
+    EXPECT_EQ(o.w->height(), 64);   // one row (20) raised to the minimum height
+    o.editor.onKey = [&](const QString&) { o.editor.options->Options = {"a", "b", "c", "d", "e"}; };
+    QTest::keyClick(o.w->optionList(), Qt::Key_A);
+    EXPECT_EQ(o.w->width(), measured + 10);
+    EXPECT_EQ(o.w->height(), 5 * SuggestionWindow::kRowHeight + 4);
+}
