@@ -39,6 +39,8 @@ class QPainter;
 
 namespace editor {
 
+struct AutocompleteOptions;
+
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
 public:
@@ -230,6 +232,15 @@ public:
     void setIndentPixels(qint64 px) { mIndentPixels = px; }
     bool EnableAutocomplete() const { return mEnableAutocomplete; }
     void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
+    bool AutocompleteAppliesStandardCase = true;
+    // The host's candidates for a word (a dotted path); none or no options: no completion.
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> AutocompleteOptionsForPrefix;
+    // The word of word characters and "." around the caret: offset and length.
+    std::pair<qint64, qint64> CurrentWord();
+    bool fetchAutocompleteOptions();
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
+    void AutocompleteOptionSelected(const QString& option);
+    void AutocompleteCancelled(bool focusBack);
     bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
     void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
 
@@ -471,6 +482,8 @@ private:
     bool mKeepEntireTextIndented = false;
     qint64 mIndentPixels = 16;
     bool mEnableAutocomplete = false;
+    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+    QObject* currentSuggestionWindow = nullptr;
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;

@@ -1,6 +1,7 @@
-// The completion list's messages to the editor.
+// The completion list's messages to the editor, and the editor completing a word.
 #include "editor/Message.h"
 #include "editor/SuggestionWindow.h"
+#include "editor/ZideruVodeVidaz.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -109,4 +110,56 @@ TEST(SuggestionWindow, WidensForLongOptionsAndKeepsTheWidth)
     QTest::keyClick(o.w->optionList(), Qt::Key_A);
     EXPECT_EQ(o.w->width(), measured + 10);
     EXPECT_EQ(o.w->height(), 5 * SuggestionWindow::kRowHeight + 4);
+}
+
+TEST(EditorCompletion, ChosenOptionCompletesTheTypedComponent)
+{
+    struct Case {
+        bool standardCase;
+        QString expected;
+    };
+    for (const Case& c : {Case{true, "x obj.Print y"}, Case{false, "x obj.print y"}}) {
+        ZideruVodeVidaz f;
+        f.setText("x obj.pri y");
+        f.AutocompleteAppliesStandardCase = c.standardCase;
+        QStringList asked;
+        f.AutocompleteOptionsForPrefix = [&](const QString& prefix) {
+            asked << prefix;
+            auto o = std::make_shared<AutocompleteOptions>();
+            o->Options = {"Print", "Private"};
+            o->LongestCommonPrefix = "Pri";
+            return o;
+        };
+        f.setCaretPos(9);
+        ASSERT_TRUE(f.fetchAutocompleteOptions());
+        EXPECT_EQ(asked, QStringList{"obj.pri"});
+        EXPECT_EQ(f.CurrentAutocompleteOptions()->CurrentPathComponent, "pri");
+        f.AutocompleteOptionSelected("Print");
+        EXPECT_EQ(f.Text(), c.expected);
+        EXPECT_EQ(f.CaretPos(), 11);
+    }
+}
+
+TEST(EditorCompletion, NoQueryNoWordOrNoChoiceInsertsNothing)
+{
+    ZideruVodeVidaz f;
+    f.setText("obj.pri x");
+    f.setCaretPos(7);
+    f.AutocompleteOptionSelected("Print");   // no options were ever asked for
+    EXPECT_EQ(f.Text(), "obj.pri x");
+
+    f.AutocompleteOptionsForPrefix = [](const QString&) {
+        auto o = std::make_shared<AutocompleteOptions>();
+        o->Options = {"Print"};
+        return o;
+    };
+    ASSERT_TRUE(f.fetchAutocompleteOptions());
+    f.AutocompleteOptionSelected("");
+    EXPECT_EQ(f.Text(), "obj.pri x");
+
+    f.setCaretPos(0);   // at the start of a word: nothing before the caret to complete
+    EXPECT_FALSE(f.fetchAutocompleteOptions());
+    f.setCaretPos(8);   // right after a space
+    EXPECT_FALSE(f.fetchAutocompleteOptions());
+    EXPECT_EQ(f.CurrentAutocompleteOptions(), nullptr);
 }
