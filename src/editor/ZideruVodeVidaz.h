@@ -241,6 +241,11 @@ public:
     std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
     void AutocompleteOptionSelected(const QString& option);
     void AutocompleteCancelled(bool focusBack);
+    // Opens the list of the options for the word before the caret.
+    void AutocompleteManual();
+    // May move the proposed screen place of the list; true keeps what it left.
+    std::function<bool(qint64& x, qint64& y)> ShouldDisplaySuggestionWindowAtPos;
+    QObject* suggestionWindow() const { return currentSuggestionWindow; }
     bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
     void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
 
@@ -484,6 +489,7 @@ private:
     bool mEnableAutocomplete = false;
     std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
     QObject* currentSuggestionWindow = nullptr;
+    void handleSuggestionMessage(Message& message);
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;

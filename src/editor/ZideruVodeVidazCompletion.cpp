@@ -4,6 +4,8 @@
 
 #include "editor/EditFieldGlobals.h"
 
+#include <QKeyEvent>
+
 namespace editor {
 
 namespace {
@@ -79,6 +81,52 @@ void ZideruVodeVidaz::AutocompleteCancelled(bool focusBack)
     if (currentSuggestionWindow)
         MessageCenter::unregisterForMessage(this, currentSuggestionWindow);
     currentSuggestionWindow = nullptr;
+}
+
+void ZideruVodeVidaz::AutocompleteManual()
+{
+    if (!fetchAutocompleteOptions())
+        return;
+    double x = 0, y = 0;
+    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    qint64 left = qint64(x + origin.x()), top = qint64(y + origin.y());
+    const qint64 proposedLeft = left, proposedTop = top;
+    if (!ShouldDisplaySuggestionWindowAtPos || !ShouldDisplaySuggestionWindowAtPos(left, top)) {
+        left = proposedLeft;
+        top = proposedTop;
+    }
+    if (currentSuggestionWindow)
+        MessageCenter::unregisterForMessage(this, currentSuggestionWindow);
+    auto* window = new SuggestionWindow;
+    currentSuggestionWindow = window;
+    MessageCenter::registerForMessage(this, window);
+    window->show(left, top);
+}
+
+void ZideruVodeVidaz::handleSuggestionMessage(Message& message)
+{
+    if (message.Sender() != currentSuggestionWindow)
+        return;
+    switch (message.Info(1).toLongLong()) {
+    case SuggestionWindow::SuggestionCancelled:
+        AutocompleteCancelled(message.Info(2).toBool());
+        break;
+    case SuggestionWindow::SuggestionOptionsRequested:
+        message.AddInfo(3, QVariant::fromValue(mCurrentAutocompleteOptions));
+        break;
+    case SuggestionWindow::SuggestionKeyForwarded: {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, message.Info(2).toString());
+        keyPressEvent(&key);
+        fetchAutocompleteOptions();
+        break;
+    }
+    case SuggestionWindow::SuggestionOptionSubmitted:
+        AutocompleteOptionSelected(message.Info(2).toString());
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace editor

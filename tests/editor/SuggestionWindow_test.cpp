@@ -163,3 +163,36 @@ TEST(EditorCompletion, NoQueryNoWordOrNoChoiceInsertsNothing)
     EXPECT_FALSE(f.fetchAutocompleteOptions());
     EXPECT_EQ(f.CurrentAutocompleteOptions(), nullptr);
 }
+
+TEST(EditorCompletion, TheListOpensAtTheCaretFollowsTypingAndInsertsThePick)
+{
+    ZideruVodeVidaz f;
+    f.resize(400, 200);
+    f.show();
+    f.setText("obj.pr");
+    f.setCaretPos(6);
+    const QStringList words{"Print", "Printer", "Private"};
+    f.AutocompleteOptionsForPrefix = [&](const QString& prefix) {
+        auto o = std::make_shared<AutocompleteOptions>();
+        const QString typed = prefix.section(u'.', -1);
+        for (const QString& w : words)
+            if (w.startsWith(typed, Qt::CaseInsensitive))
+                o->Options << w;
+        return o;
+    };
+    f.AutocompleteManual();
+    QPointer<SuggestionWindow> w = qobject_cast<SuggestionWindow*>(f.suggestionWindow());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->optionList()->count(), 3);
+
+    QTest::keyClick(w->optionList(), Qt::Key_I);
+    EXPECT_EQ(f.Text(), "obj.pri");
+    EXPECT_EQ(w->optionList()->count(), 3);
+    QTest::keyClick(w->optionList(), Qt::Key_N);
+    EXPECT_EQ(w->optionList()->count(), 2);
+    QTest::keyClick(w->optionList(), Qt::Key_Down);
+    QTest::keyClick(w->optionList(), Qt::Key_Return);
+    EXPECT_EQ(f.Text(), "obj.Printer");
+    EXPECT_EQ(f.suggestionWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 1000));
+}
