@@ -243,6 +243,10 @@ public:
     void AutocompleteCancelled(bool focusBack);
     // Opens the list of the options for the word before the caret.
     void AutocompleteManual();
+    // Adds (indent) or removes one leading tab on lines first..last, as one undo step.
+    void IndentLines(qint64 first, qint64 last, bool indent);
+    // count tabs, at most 256.
+    static QString indentStr(qint64 count);
     // May move the proposed screen place of the list; true keeps what it left.
     std::function<bool(qint64& x, qint64& y)> ShouldDisplaySuggestionWindowAtPos;
     QObject* suggestionWindow() const { return currentSuggestionWindow; }
