@@ -94,6 +94,8 @@ public:
     qint64 toggleLineFolding(qint64 line);
     void foldAll();
     void unfoldAll();
+    // Opens the folded blocks that hide line; a line outside the table is in no block.
+    void revealLine(qint64 lineNumber);
 
     // One recursive lock for the table's whole life; take it with LinesLock.
     QRecursiveMutex& linesLock() { return mLinesLock; }

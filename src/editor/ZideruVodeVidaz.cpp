@@ -756,6 +756,10 @@ void ZideruVodeVidaz::ensureWords(const TextLine& line)
 
 void ZideruVodeVidaz::receiveMessage(Message& message)
 {
+    if (currentSuggestionWindow && message.MessageType() == currentSuggestionWindow) {
+        handleSuggestionMessage(message);
+        return;
+    }
     if (!mLines || message.MessageType() != mLines.get())
         return;
     switch (message.Info(1).toLongLong()) {

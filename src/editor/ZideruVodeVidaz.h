@@ -39,6 +39,8 @@ class QPainter;
 
 namespace editor {
 
+struct AutocompleteOptions;
+
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
 public:
@@ -230,6 +232,24 @@ public:
     void setIndentPixels(qint64 px) { mIndentPixels = px; }
     bool EnableAutocomplete() const { return mEnableAutocomplete; }
     void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
+    bool AutocompleteAppliesStandardCase = true;
+    // The host's candidates for a word (a dotted path); none or no options: no completion.
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> AutocompleteOptionsForPrefix;
+    // The word of word characters and "." around the caret: offset and length.
+    std::pair<qint64, qint64> CurrentWord();
+    bool fetchAutocompleteOptions();
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
+    void AutocompleteOptionSelected(const QString& option);
+    void AutocompleteCancelled(bool focusBack);
+    // Opens the list of the options for the word before the caret.
+    void AutocompleteManual();
+    // Adds (indent) or removes one leading tab on lines first..last, as one undo step.
+    void IndentLines(qint64 first, qint64 last, bool indent);
+    // count tabs, at most 256.
+    static QString indentStr(qint64 count);
+    // May move the proposed screen place of the list; true keeps what it left.
+    std::function<bool(qint64& x, qint64& y)> ShouldDisplaySuggestionWindowAtPos;
+    QObject* suggestionWindow() const { return currentSuggestionWindow; }
     bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
     void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
 
@@ -302,6 +322,10 @@ public:
     void ToggleLineFold(qint64 line);
     void FoldAllLines();
     void UnfoldAllLines();
+    // Folds or unfolds the block around the caret's line.
+    void FoldBlockAtCaretPos();
+    // Selects the next placeholder after the caret, wrapping to the top of the text.
+    void SelectNextPlaceholder();
 
     // ---- pictures ----
     static QImage BlockStartImage() { return markerPicture(0); }
@@ -336,6 +360,8 @@ signals:
     void BlockCharsMatched(const QString& opening, qint64 openingOffset, const QString& closing, qint64 closingOffset);
     void TextRemoved(qint64 offset, const QString& text);
     void PaintOver(QPainter* painter, qint64 lineNumOffset);
+    // label: the placeholder's shown text; line counts from 0; offset from the line start.
+    void PlaceholderSelected(const QString& label, qint64 line, qint64 offset, qint64 length, bool flag);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -478,6 +504,9 @@ private:
     bool mKeepEntireTextIndented = false;
     qint64 mIndentPixels = 16;
     bool mEnableAutocomplete = false;
+    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+    QObject* currentSuggestionWindow = nullptr;
+    void handleSuggestionMessage(Message& message);
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;

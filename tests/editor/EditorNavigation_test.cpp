@@ -1,0 +1,158 @@
+// Stepping through placeholders and folding around the caret with the editor control.
+#include "editor/HighlightDefinition.h"
+#include "editor/ZideruVodeVidaz.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace editor;
+
+namespace {
+
+const char* const kDefinition = R"def(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.4">
+	<name>Placeholders</name>
+	<blockStartMarker indent="1">^\s*&lt;[a-zA-Z][^/&gt;]*&gt;\s*$</blockStartMarker>
+	<blockEndMarker>^\s*&lt;/[^&gt;]+&gt;\s*$</blockEndMarker>
+	<placeholders highlightColor="#304F78" backgroundColor="#E9EFFA" bold="true">\{#(.+?)#\}</placeholders>
+	<contexts defaultColor="#000000" caseSensitive="no">
+	</contexts>
+</highlightDefinition>
+)def";
+
+struct Field : ZideruVodeVidaz {
+    Field(const QString& text)
+    {
+        auto d = std::make_shared<HighlightDefinition>();
+        d->LoadFromXml(QString::fromUtf8(kDefinition));
+        setText(text);
+        setSyntaxDefinition(d);
+        QEventLoop loop;
+        QObject::connect(this, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        if (HighLighterTaskBusy())
+            loop.exec();
+    }
+    QString selected() { return Text(SelStart(), SelLength()); }
+};
+
+} // namespace
+
+TEST(EditorPlaceholders, StepsThroughPlaceholdersIncludingOneAtALineStartAndWraps)
+{
+    Field f("x {#one#} y\n{#two#} z\nend {#3#}");
+    QSignalSpy sel(&f, &ZideruVodeVidaz::SelChanged);
+    QSignalSpy picked(&f, &ZideruVodeVidaz::PlaceholderSelected);
+
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#one#}");
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(sel.size(), 1);
+    EXPECT_EQ(picked[0][0].toString(), "one");
+    EXPECT_EQ(picked[0][1].toLongLong(), 0);
+
+    // Begins at the first character of line 1.
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#two#}");
+    EXPECT_EQ(picked.last()[1].toLongLong(), 1);
+
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#3#}");
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#one#}");
+    EXPECT_EQ(picked.size(), 4);
+}
+
+TEST(EditorPlaceholders, WrapsToAPlaceholderAtTheStartOfTheText)
+{
+    Field f("{#a#} x\n");
+    f.setCaretPos(f.TextLength());   // the empty line after the final break
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#a#}");
+}
+
+TEST(EditorPlaceholders, WithoutPlaceholdersNothingChanges)
+{
+    Field f("plain\ntext");
+    f.setCaretPos(3);
+    QSignalSpy sel(&f, &ZideruVodeVidaz::SelChanged);
+    QSignalSpy picked(&f, &ZideruVodeVidaz::PlaceholderSelected);
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.CaretPos(), 3);
+    EXPECT_EQ(f.SelLength(), 0);
+    EXPECT_TRUE(sel.isEmpty());
+    EXPECT_TRUE(picked.isEmpty());
+}
+
+TEST(EditorPlaceholders, SkipsPlaceholdersInFoldedBlocks)
+{
+    Field f("<a>\n{#hidden#}\n</a>\n{#shown#}\n");
+    f.setEnableLineFoldings(true);
+    f.ToggleLineFold(0);
+    ASSERT_FALSE(f.lines().getLine(1).visible());
+    f.SelectNextPlaceholder();
+    EXPECT_EQ(f.selected(), "{#shown#}");
+}
+
+TEST(EditorFolding, FoldBlockAtCaretFoldsTheCaretsBlockAndUnfoldsItAgain)
+{
+    Field f("<a>\nx\n</a>\nafter\n");
+    f.setEnableLineFoldings(true);
+    f.setCaretPos(f.lines().getLine(1).Offset() + 1);
+    f.FoldBlockAtCaretPos();
+    EXPECT_TRUE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(1).visible());
+    EXPECT_EQ(f.CaretPos(), 0);   // the hidden caret went to the block's first line
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+    EXPECT_TRUE(f.lines().getLine(1).visible());
+
+    f.setCaretPos(f.lines().getLine(3).Offset());   // "after": in no block
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+
+    f.setEnableLineFoldings(false);
+    f.setCaretPos(1);
+    f.FoldBlockAtCaretPos();
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+}
+
+TEST(EditorFolding, CaretAfterAFinalLineBreakIsOnNoFoldedLine)
+{
+    Field f("<a>\nx\n</a>\n");
+    f.setEnableLineFoldings(true);
+    f.ToggleLineFold(0);
+    ASSERT_TRUE(f.lines().getLine(0).folded());
+    f.setCaretPos(f.TextLength());
+    ASSERT_GE(f.CaretLine(), 3);
+
+    f.FoldBlockAtCaretPos();
+    f.lines().revealLine(f.CaretLine());
+    f.lines().revealLine(f.lines().Count());
+    EXPECT_TRUE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(2).visible());
+    EXPECT_EQ(f.CaretPos(), f.TextLength());
+}
+
+TEST(EditorFolding, RevealLineOpensEveryFoldHidingTheLine)
+{
+    Field f("<a>\n<b>\nx\n</b>\n</a>\n<c>\ny\n</c>\n");
+    f.setEnableLineFoldings(true);
+    f.ToggleLineFold(1);
+    f.ToggleLineFold(0);
+    f.ToggleLineFold(5);
+    ASSERT_FALSE(f.lines().getLine(2).visible());
+
+    f.lines().revealLine(2);
+    for (qint64 i = 0; i <= 5; ++i)
+        EXPECT_TRUE(f.lines().getLine(i).visible()) << i;
+    EXPECT_FALSE(f.lines().getLine(0).folded());
+    EXPECT_FALSE(f.lines().getLine(1).folded());
+    EXPECT_TRUE(f.lines().getLine(5).folded());   // another block stays folded
+
+    f.lines().revealLine(-1);
+    EXPECT_FALSE(f.lines().getLine(6).visible());
+}
