@@ -111,7 +111,7 @@ void SupportSystemsPage::bind()
     for (int k = 0; k < int(std::size(kRows)); ++k)
         popups << brandOf(k) << modelOf(k);
     closeInfoOnClick(w_, clicks);
-    // The explanation and the specification labels paint their own background; the captions
+    // The explanation and the three device-specification labels paint their own background; the captions
     // stay transparent.
     for (Label* l : {lbl_suportingsystems(), lbl_transponder_specification(), lbl_transponder_decoder_specification(),
                      lbl_heatstartgates_specification()})
