@@ -120,15 +120,7 @@ static void BM_DeviceAndSupportChecks_ListPerRow(benchmark::State& state)
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         DeviceRows::Engine engine(ctx);
-        engine.timingConfiguration();
-        engine.timersAndStartUnits();
-        engine.startDevices();
-        engine.startClock();
-        engine.finishCells();
-        engine.secondCourse();
-        engine.photoFinish();
-        engine.finishDevices();
-        engine.connections();
+        engine.timingDevicesPage();
         engine.supportDevices();
         if (engine.issue() || !issues.isEmpty())
             state.SkipWithError("the device pages did not pass");

@@ -541,6 +541,19 @@ void Engine::finishDevices()
         record(QStringLiteral("cbo_finishcellsA_brand1"), ctx_.checkfinishdevice, {"A_cel_brand"});
 }
 
+void Engine::timingDevicesPage()
+{
+    timingConfiguration();
+    timersAndStartUnits();
+    startDevices();
+    startClock();
+    finishCells();
+    secondCourse();
+    photoFinish();
+    finishDevices();
+    connections();
+}
+
 void Engine::connections()
 {
     if (!startDeviceOrGun())

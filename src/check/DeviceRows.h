@@ -99,6 +99,8 @@ public:
     void photoFinish();
     void finishDevices();
     void connections();
+    // Every step of the timing-devices page above, in that order.
+    void timingDevicesPage();
 
     // The support-systems page in its order.
     void supportDevices();

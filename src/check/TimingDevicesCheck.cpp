@@ -13,15 +13,7 @@ bool Check_Data_TimingDevices(CheckContext& ctx)
         ctx.checkfinishdevice.clear();
         const PreparedLookups prepared(CheckContext::checker());
         DeviceRows::Engine engine(ctx);
-        engine.timingConfiguration();
-        engine.timersAndStartUnits();
-        engine.startDevices();
-        engine.startClock();
-        engine.finishCells();
-        engine.secondCourse();
-        engine.photoFinish();
-        engine.finishDevices();
-        engine.connections();
+        engine.timingDevicesPage();
         return engine.issue();
     } catch (const std::exception& e) {
         ctx.internalError(e, QStringLiteral("win_mainwindow.Check_Data_TimingDevices"), 1);
