@@ -81,6 +81,11 @@ public:
         if (win_mainwindow* w = win_mainwindow::instance())
             w->open = open;
     }
+    void setDeviceCategory(const QList<qint64>& codes) override
+    {
+        if (win_mainwindow* w = win_mainwindow::instance())
+            w->devicecategory = codes;
+    }
     void showAddTimingCompany(PopupMenu* brand) override
     {
         if (win_mainwindow* w = win_mainwindow::instance())

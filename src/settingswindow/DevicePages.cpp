@@ -200,6 +200,7 @@ QHash<QString, ControlSpec> win_settings::deviceControls() const
     out["lbl_pref_startclock"].rect.moveTop(241);
     out["cbo_pref_startclock_model"].rect.setWidth(119);
     out["can_pref_startclock"].rect = QRect(689, 242, 20, 21);
+    out["lbl_pref_startclock_warning"].colour(kBlack);
     for (const char* name : {"txt_pref_startclock_homologation", "can_pref_startclock", "lbl_pref_startclock_warning",
                              "txt_pref_photofinishA_homologation", "txt_pref_photofinishB_homologation"})
         out[name].hidden();
@@ -246,10 +247,14 @@ void win_settings::bindDevices()
         const SupportRow& r = kSupportRows[k];
         auto* brand = control<PopupMenu>(brandOf(r));
         auto* model = control<PopupMenu>(modelOf(r));
-        Hooks::of(brand).mouseDown = [brand](int, int) {
-            appState().cbo_oldindex = brand->selectedRowIndex();
-            return false;
-        };
+        for (PopupMenu* p : {brand, model}) {
+            if (p == model && r.video)
+                continue; // the video models remember no row
+            Hooks::of(p).mouseDown = [p](int, int) {
+                appState().cbo_oldindex = p->selectedRowIndex();
+                return false;
+            };
+        }
         connect(brand, &PopupMenu::selectionChanged, this, [this, k] { supportBrandSelectionChanged(k); });
         connect(model, &PopupMenu::selectionChanged, this, [this, k] { supportModelSelectionChanged(k); });
         bindKeyDown(brand);
@@ -267,11 +272,9 @@ void win_settings::bindDevices()
         bindKeyDown(p);
         connect(p, &PopupMenu::selectionChanged, this, [this, p] { TabToNextControl(p); });
     }
+    // The software company remembers no row of its own: a choice compares with what the last
+    // device pop-up left.
     auto* software = control<PopupMenu>(QStringLiteral("cbo_pref_software_brand"));
-    Hooks::of(software).mouseDown = [software](int, int) {
-        appState().cbo_oldindex = software->selectedRowIndex();
-        return false;
-    };
     auto* version = control<TextField>(QStringLiteral("txt_pref_software_version"));
     bindKeyDown(software);
     connect(software, &PopupMenu::selectionChanged, this, [this, software, version] {
@@ -377,6 +380,8 @@ void win_settings::brandSelectionChanged(int k)
     const RowNames n = namesOf(r);
     const QString tag = QStringLiteral("win_settings.") + n.brand + QStringLiteral(".SelectionChanged");
     try {
+        // The add windows read the row's categories; the start devices set theirs too.
+        host_.setDeviceCategory(r.categories);
         auto* brand = control<PopupMenu>(n.brand);
         auto* model = control<PopupMenu>(n.model);
         otherBrand(brand, model);
@@ -420,6 +425,7 @@ void win_settings::supportBrandSelectionChanged(int k)
     const SupportRow& r = kSupportRows[k];
     const QString tag = QStringLiteral("win_settings.") + brandOf(r) + QStringLiteral(".SelectionChanged");
     try {
+        host_.setDeviceCategory(r.categories);
         auto* brand = control<PopupMenu>(brandOf(r));
         auto* model = control<PopupMenu>(modelOf(r));
         otherBrand(brand, model);

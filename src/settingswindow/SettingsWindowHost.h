@@ -2,6 +2,7 @@
 // What the settings window needs of the world outside it: its message boxes and file dialogs, the
 // desktop (opening the log file) and the main window (its place, the page it shows, its
 // navigation and discipline set-up). The application injects its implementation; tests script one.
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -35,6 +36,9 @@ public:
     // Refills the main window's brand pop-ups (when brands) and its result-software pop-up from
     // the reference lists, each keeping its choice.
     virtual void refillMainWindowLists(bool brands) = 0;
+    // The device categories of the row whose brand was chosen last; the windows that add a
+    // company or a device read them when they open.
+    virtual void setDeviceCategory(const QList<qint64>& codes) = 0;
     // The windows that add a timing company, a device model or a result-software company for a
     // pop-up whose "Other" row was chosen.
     virtual void showAddTimingCompany(PopupMenu* brand) = 0;
@@ -57,6 +61,7 @@ public:
     void Set_DisciplineParameter() override {}
     void setMainWindowOpen(qint64) override {}
     void refillMainWindowLists(bool) override {}
+    void setDeviceCategory(const QList<qint64>&) override {}
     void showAddTimingCompany(PopupMenu*) override {}
     void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString&) override {}
     void showAddResultCompany(PopupMenu*) override {}

@@ -443,6 +443,120 @@ TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheM
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// Each brand choice first tells the add windows its row's device categories, the start devices'
+// included: "Other" after a start-clock choice finds the start devices' codes, not 40.
+TEST_F(DevicePagesTest, EveryBrandChoiceSetsItsDeviceCategoriesFirst)
+{
+    const QList<qint64> start = {10, 15, 16, 17, 20};
+    const struct {
+        const char* brand;
+        QList<qint64> codes;
+    } cases[] = {
+        {"cbo_pref_timerA_brand", {1}},
+        {"cbo_pref_timerB_brand", {1}},
+        {"cbo_pref_timerAstart_brand", {1}},
+        {"cbo_pref_timerBstart_brand", {1}},
+        {"cbo_pref_startdevice_brand1", start},
+        {"cbo_pref_startdevice_brand2", start},
+        {"cbo_pref_startclock_brand", {40}},
+        {"cbo_pref_finishcellsA_brand1", {20}},
+        {"cbo_pref_finishcellsB_brand1", {20}},
+        {"cbo_pref_finishcellsA_brand2", {20}},
+        {"cbo_pref_finishcellsB_brand2", {20}},
+        {"cbo_pref_photofinishA_brand", {30}},
+        {"cbo_pref_photofinishB_brand", {30}},
+        {"cbo_pref_transponder_brand", {100, 101}},
+        {"cbo_pref_transponder_decoder_brand", {102, 103}},
+        {"cbo_pref_heatstartgates_brand", {110, 111}},
+        {"cbo_pref_videostart_brand", {130}},
+        {"cbo_pref_videofinish_brand", {130}},
+    };
+    openWindow();
+    auto rowOf = [](PopupMenu* p, const QString& text) {
+        for (int i = 0; i < p->rowCount(); ++i)
+            if (p->rowText(i) == text)
+                return i;
+        return -1;
+    };
+    auto choose = [](PopupMenu* p, int row) {
+        appState().cbo_oldindex = p->selectedRowIndex();
+        p->setSelectedRowIndex(row);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brand);
+        // Another row's brand chosen just before.
+        PopupMenu* before = popup(c.codes == QList<qint64>{40} ? "cbo_pref_timerA_brand" : "cbo_pref_startclock_brand");
+        choose(before, rowOf(before, "Fed Timing"));
+        ASSERT_NE(host.deviceCategory, c.codes);
+        // "Other": the add-company window opens with the row's categories in place.
+        PopupMenu* brand = popup(c.brand);
+        host.addedCategories.clear();
+        choose(brand, rowOf(brand, "Other"));
+        ASSERT_EQ(host.addedCategories.size(), 1);
+        EXPECT_EQ(host.addedCategories[0], c.codes);
+        // A company: the categories are set even when the same row is chosen again.
+        choose(before, 0);
+        choose(brand, brand->selectedRowIndex());
+        EXPECT_EQ(host.deviceCategory, c.codes);
+    }
+    // "Other" as the model of a start device finds the start devices' codes as well.
+    PopupMenu* brand = popup("cbo_pref_startdevice_brand2");
+    choose(brand, rowOf(brand, "Timer Co"));
+    choose(popup("cbo_pref_startclock_brand"), rowOf(popup("cbo_pref_startclock_brand"), "Timer Co"));
+    host.addedCategories.clear();
+    PopupMenu* model = popup("cbo_pref_startdevice_model2");
+    choose(brand, brand->selectedRowIndex());
+    choose(model, rowOf(model, "Other"));
+    EXPECT_EQ(host.added.last(), "device cbo_pref_startdevice_model2 5");
+    EXPECT_EQ(host.addedCategories, QList<QList<qint64>>{start});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// Every timer and finish-cell brand ends a choice by moving the focus on, the red course's
+// System B finish cells too: to its model pop-up, or past a disabled row to the next brand.
+TEST_F(DevicePagesTest, TimerAndFinishCellBrandsMoveTheFocusOn)
+{
+    const char* stems[] = {"timerA", "timerB", "timerAstart", "timerBstart", "finishcellsA_brand1",
+                           "finishcellsB_brand1", "finishcellsA_brand2", "finishcellsB_brand2"};
+    QList<std::pair<QString, QVariant>> stored;
+    for (const char* key : {"timerA", "timerB", "timerAstart", "timerBstart", "finishcellsA", "finishcellsB"})
+        stored.push_back({QLatin1String(key) + "_brand", "Timer Co"});
+    stored.push_back({"finishcellsA_brand2", "Timer Co"});
+    stored.push_back({"finishcellsB_brand2", "Timer Co"});
+    store(stored);
+    openWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->tab_settings()->setSelectedPanelIndex(2);
+    for (const char* stem : stems) {
+        const QString s = QLatin1String(stem);
+        const QString brandName = s.contains("_brand") ? "cbo_pref_" + s : "cbo_pref_" + s + "_brand";
+        QString modelName = brandName;
+        modelName.replace("_brand", "_model");
+        SCOPED_TRACE(brandName.toStdString());
+        PopupMenu* brand = w->control<PopupMenu>(brandName);
+        ASSERT_GT(brand->selectedRowIndex(), 0);
+        ASSERT_TRUE(w->control<PopupMenu>(modelName)->isEnabled());
+        // The row already chosen: no refill, only the focus step.
+        brand->setFocus();
+        appState().cbo_oldindex = brand->selectedRowIndex();
+        brand->setSelectedRowIndex(brand->selectedRowIndex());
+        EXPECT_EQ(QApplication::focusWidget(), w->control<QWidget>(modelName));
+    }
+    // "Select ..." disables the red course's B row: the focus goes on to photo finish A's brand.
+    PopupMenu* brand = popup("cbo_pref_finishcellsB_brand2");
+    brand->setFocus();
+    appState().cbo_oldindex = brand->selectedRowIndex();
+    brand->setSelectedRowIndex(0);
+    EXPECT_FALSE(popup("cbo_pref_finishcellsB_model2")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_photofinishA_brand"));
+    brand->setFocus();
+    appState().cbo_oldindex = 0;
+    brand->setSelectedRowIndex(0);
+    EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_photofinishA_brand"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 TEST_F(DevicePagesTest, ReturnWalksPastHiddenDeviceFields)
 {
     openWindow();

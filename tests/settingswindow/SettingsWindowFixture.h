@@ -69,13 +69,22 @@ struct ScriptedSettingsHost : SettingsWindowHost {
         mainOpenHistory << open;
     }
     void refillMainWindowLists(bool brands) override { refills << brands; }
-    void showAddTimingCompany(PopupMenu* brand) override { added << "company " + brand->objectName(); }
+    void setDeviceCategory(const QList<qint64>& codes) override { deviceCategory = codes; }
+    void showAddTimingCompany(PopupMenu* brand) override
+    {
+        added << "company " + brand->objectName();
+        addedCategories << deviceCategory;
+    }
     void showAddTimingDevice(PopupMenu* model, PopupMenu*, const QString& companyId) override
     {
         added << "device " + model->objectName() + " " + companyId;
+        addedCategories << deviceCategory;
     }
     void showAddResultCompany(PopupMenu* software) override { added << "result " + software->objectName(); }
     QStringList added;
+    // The categories set last, and those each add window found when it opened.
+    QList<qint64> deviceCategory;
+    QList<QList<qint64>> addedCategories;
     qint64 mainOpen = 0;
     QList<qint64> mainOpenHistory, disciplineOpen;
     QList<bool> refills;
