@@ -62,6 +62,9 @@ const TimingRow kTimingRows[] = {
 
 constexpr int kTimerA = 0;
 constexpr int kStartClock = 6;
+constexpr int kPhotoFinishA = 11; // the photo-finish rows keep no homologation state
+
+bool photoFinish(int k) { return k >= kPhotoFinishA; }
 
 struct RowNames {
     QString brand, model, serial, homologation, canvas, warning;
@@ -385,10 +388,12 @@ void win_settings::brandSelectionChanged(int k)
         auto* brand = control<PopupMenu>(n.brand);
         auto* model = control<PopupMenu>(n.model);
         otherBrand(brand, model);
+        const bool photo = photoFinish(k);
         auto refill = [&](const QString& keep) {
-            DevicePickers::Change_timingdevicemodel(*pickers_, r.categories, brand, model, keep,
-                                                    control<QWidget>(n.serial), control<QWidget>(n.homologation),
-                                                    control<QWidget>(n.canvas), control<QWidget>(n.warning));
+            DevicePickers::Change_timingdevicemodel(
+                *pickers_, r.categories, brand, model, keep, control<QWidget>(n.serial),
+                photo ? nullptr : control<QWidget>(n.homologation), photo ? nullptr : control<QWidget>(n.canvas),
+                photo ? nullptr : control<QWidget>(n.warning));
         };
         if (open_ == 1)
             refill(ClassSettings::ItemText(n.modelKey));
@@ -410,7 +415,7 @@ void win_settings::modelSelectionChanged(int k)
         // The System A timer's and the start clock's models remember their row on a click.
         const bool same = (k == kTimerA || k == kStartClock) && open_ != 2
             && appState().cbo_oldindex == model->selectedRowIndex();
-        if (!same)
+        if (!same && !photoFinish(k))
             DevicePickers::Change_timingdevicehomologation(*pickers_, model, control<QWidget>(n.serial),
                                                            control<QWidget>(n.homologation), control<Label>(n.warning),
                                                            control<Canvas>(n.canvas));
@@ -546,16 +551,16 @@ void win_settings::EnableDisableControls(const QString& sector)
             throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
         const bool shown = !check->sector_without_homologation.contains(sector);
         control<QWidget>(QStringLiteral("lbl_pref_homologation"))->setVisible(shown);
-        for (int k = 0; k < 11; ++k) {
+        for (int k = 0; k < kPhotoFinishA; ++k) {
             const RowNames n = namesOf(kTimingRows[k]);
             control<QWidget>(n.homologation)->setVisible(shown);
-            if (k == 6) // the start clock keeps its status hidden
+            if (k == kStartClock) // the start clock keeps its status hidden
                 continue;
             control<QWidget>(n.canvas)->setVisible(shown);
             control<QWidget>(n.warning)->setVisible(shown);
         }
         const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
-        for (int k : {11, 12}) {
+        for (int k : {kPhotoFinishA, kPhotoFinishA + 1}) {
             const TimingRow& r = kTimingRows[k];
             const RowNames n = namesOf(r);
             for (const QString& name : {QString::fromLatin1(r.label), n.brand, n.model, n.serial})

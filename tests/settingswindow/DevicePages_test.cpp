@@ -443,6 +443,43 @@ TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheM
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// Photo-finish rows pick a company, a model and a serial number and show no homologation state.
+TEST_F(DevicePagesTest, PhotoFinishRowsKeepNoHomologationState)
+{
+    const QString last = QString::number(PickerDb::season() - 1);
+    PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
+                   "Valid,Other,Precision) VALUES (111,5,30,'Photo old','','P-1','" + last + "',1,0,0),"
+                   "(112,5,30,'Photo new','','P-2','9999',1,0,0)");
+    store({{"photofinishA_brand", "Timer Co"}, {"photofinishA_model", "Photo old"}, {"photofinishA_serial", "PS"},
+           {"emailsend", 0}});
+    openWindow();
+    PopupMenu* model = popup("cbo_pref_photofinishA_model");
+    auto blank = [&] {
+        EXPECT_EQ(text("txt_pref_photofinishA_homologation"), "");
+        EXPECT_EQ(label("lbl_pref_photofinishA_warning"), "");
+        EXPECT_TRUE(w->control<Canvas>("can_pref_photofinishA")->backdrop().isNull());
+    };
+    EXPECT_EQ(model->selectedRowText(), "Photo old");
+    EXPECT_TRUE(model->isEnabled() && w->control<QWidget>("txt_pref_photofinishA_serial")->isEnabled());
+    blank();
+    for (const char* pick : {"Photo new", "Other", "Select ..."}) {
+        SCOPED_TRACE(pick);
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->rowText(i) == pick)
+                model->setSelectedRowIndex(i);
+        EXPECT_EQ(model->selectedRowText(), pick);
+        blank();
+    }
+    EXPECT_EQ(host.added, QStringList{"device cbo_pref_photofinishA_model 5"});
+    // "Select ..." as company disables the model and the serial field.
+    popup("cbo_pref_photofinishA_brand")->setSelectedRowIndex(0);
+    EXPECT_FALSE(model->isEnabled());
+    EXPECT_FALSE(w->control<QWidget>("txt_pref_photofinishA_serial")->isEnabled());
+    w->btn_save()->click();
+    EXPECT_EQ(ClassSettings::ItemText("photofinishA_homologation"), "");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 // Each brand choice first tells the add windows its row's device categories, the start devices'
 // included: "Other" after a start-clock choice finds the start devices' codes, not 40.
 TEST_F(DevicePagesTest, EveryBrandChoiceSetsItsDeviceCategoriesFirst)
