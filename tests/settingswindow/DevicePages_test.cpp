@@ -121,14 +121,33 @@ TEST_F(DevicePagesTest, VideoFormatsRoundTripTheirTags)
 
 TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
 {
+    const QString last = QString::number(PickerDb::season() - 1);
+    PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
+                   "Valid,Other,Precision) VALUES (111,5,30,'Photo old','','P-1','" + last + "',1,0,0),"
+                   "(112,5,100,'Chip A','','','',1,0,0),(113,5,130,'Cam 4K','','','',1,0,0)");
+    PickerDb::exec("INSERT INTO timingcategory (Recid,Catcode,Description) VALUES (9,130,'Video')");
     store({{"timerA_brand", "Timer Co"}, {"timerA_model", "T-Valid"}, {"timerA_serial", "S-1"},
            {"timerB_brand", "Timer Co"}, {"timerB_model", "T-Expired"}, {"timerB_serial", "S-2"},
            {"startclock_brand", "Timer Co"}, {"startclock_model", "Clock valid"},
            {"finishcellsA_brand", "Timer Co"}, {"finishcellsA_model", "Cell"}, {"connectionA", 1},
+           {"photofinishA_brand", "Timer Co"}, {"photofinishA_model", "Photo old"}, {"photofinishA_serial", "PF-7"},
+           {"transponder_brand", "Timer Co"}, {"transponder_model", "Chip A"}, {"videostart_brand", "Timer Co"},
+           {"videostart_model", "Cam 4K"}, {"videostart_resolution", "2160p"}, {"videostart_frequency", "100+"},
            {"connectionB", 2}, {"connectionvoicecom", 3}, {"lastdeviceupdate", "5.3.2024"},
            {"software_brand", "Alge Timing"}, {"software_version", "Results 4.2"}});
-    renderPages({2, 3}, QStringLiteral("devices-AL-page"), [&] { w->EnableDisableControls("AL"); });
-    renderPages({2}, QStringLiteral("devices-NK-page"), [&] { w->EnableDisableControls("NK"); });
+    // Downhill and sprint races use photo finish: its rows show, without a homologation state.
+    auto sector = [&](const char* code, const char* discipline) {
+        return [this, code, discipline] {
+            ClassSettings::SetItem("sector", code);
+            appState().competition = discipline;
+            w->EnableDisableControls(code);
+            EXPECT_FALSE(w->control<QWidget>("cbo_pref_photofinishA_model")->isHidden());
+            EXPECT_EQ(w->control<QLabel>("lbl_pref_photofinishA_warning")->text(), "");
+        };
+    };
+    renderPages({2, 3}, QStringLiteral("devices-AL-page"), sector("AL", "DH"));
+    renderPages({2}, QStringLiteral("devices-NK-page"), sector("NK", "SP"));
+    appState().competition.clear();
 }
 
 TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishRows)
