@@ -1,5 +1,6 @@
 // The race day of the end-to-end test as one figure: the real main window from the first start in
-// a fresh data folder to the sent report, the PDF, and the report loaded at the next start. The
+// a fresh data folder to the sent report, the PDF, the report loaded through File › Load RS XML at
+// the next start and the settings window opened from Options › Settings. The
 // MariaDB and SMTP peers must be running already (started as the test run starts them, under
 // <build>/peers); their start-up is not measured, nor is the federation database of each day.
 #include "BenchSetup.h"

@@ -5,7 +5,9 @@
 // start the saved report loaded back into the form.
 #include "mainwindow/CleanReportFixture.h"
 
+#include "app/App.h"
 #include "app/AppMainWindowServices.h"
+#include "app/MenuBar_Racesheet.h"
 #include "data/ServerTestDb.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/FakeDialogHost.h"
@@ -16,8 +18,10 @@
 #include "services/ClassLog.h"
 #include "services/Config.h"
 #include "services/Encryption.h"
+#include "services/Season.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
+#include "settingswindow/SettingsWindowFixture.h"
 #include "support/Peers.h"
 #include "xml/XMLOperation.h"
 
@@ -28,6 +32,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,13 +50,18 @@ inline QByteArray bytesOf(const QString& file)
 // The save and open dialogs answered with files in the test's folder; messages recorded.
 struct RaceDayDialogs : UserDialogs::Handler {
     QString xmlFile, pdfFile;
+    QString openAnswer, openFolder; // the file chosen in the open dialog; the folder it opened in
     QStringList shown;
     void message(const QString& text) override { shown << text; }
     QString saveFile(const QString& title, const QString&, const QString&, const QString&) override
     {
         return title == QLatin1String("Save PDF") ? pdfFile : xmlFile;
     }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString& folder, const QString&) override
+    {
+        openFolder = folder;
+        return std::exchange(openAnswer, QString());
+    }
 };
 
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
@@ -121,19 +131,42 @@ inline QString fixture(const char* name)
     return QStringLiteral(RACESHEET_TEST_FIXTURES "/e2e/") + QLatin1String(name);
 }
 
-// The golden lines that are not found in the text, in order: each one after the one before it.
-inline QStringList missingInOrder(const QStringList& text, const QStringList& golden)
+// The lines of a hand-written golden text, blanks between words counted as one, empty lines left out.
+inline std::string goldenLines(const char* name)
 {
-    QStringList missing;
-    qsizetype at = 0;
-    for (const QString& line : golden) {
-        const qsizetype found = text.indexOf(line, at);
-        if (found < 0)
-            missing << line;
-        else
-            at = found + 1;
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(bytesOf(fixture(name))).split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The text of the PDF as a reader sees it, one line a line, blanks between words counted as one.
+// The time of printing in the footer must lie between pressing Save PDF and the file being there;
+// it is then written as <time>.
+inline std::string pdfText(const QString& pdf, const QDateTime& pressed, const QDateTime& written)
+{
+    static const QRegularExpression created(QStringLiteral("^Created at (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) "));
+    QStringList lines = pdftest::layoutText(pdf);
+    int footers = 0;
+    for (QString& line : lines) {
+        const QRegularExpressionMatch m = created.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++footers;
+        const QDateTime at = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_GE(at, pressed.addMSecs(-pressed.time().msec())) << line.toStdString();
+        EXPECT_LE(at, written) << line.toStdString();
+        line.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("<time>"));
     }
-    return missing;
+    EXPECT_EQ(footers, 1) << "one footer on the one page";
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// An item of the application's menu bar.
+inline QAction* menuItem(const QString& name)
+{
+    return MenuBar_Racesheet::instance()->item(name);
 }
 
 // Whether the control sits in a run's group box that is hidden (a run the race does not have).
@@ -209,6 +242,15 @@ public:
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
+        // The menu items the day uses, bound as the application binds them; the settings window
+        // opens modally over the scripted host of its own tests.
+        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [] { return App::_mnu_loadXML_Action(); });
+        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
+            QTimer::singleShot(0, [this] { checkSettingsWindow(); });
+            win_settings window(settingsHost);
+            window.exec();
+            return true;
+        });
 
         const QDate d = QDate::currentDate();
         const QString today = QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
@@ -233,6 +275,8 @@ public:
     void TearDown() override
     {
         CleanReportTest::TearDown();
+        for (const char* item : {"mnu_loadXML", "mnu_Settings"})
+            MenuBar_Racesheet::instance()->bind(QLatin1String(item), nullptr);
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
@@ -266,6 +310,31 @@ public:
         w = std::make_unique<win_mainwindow>(std::move(services));
     }
 
+    // The settings window as it opens: the defaults the day ran with and saved. Closed with Cancel.
+    void checkSettingsWindow()
+    {
+        win_settings* s = win_settings::find();
+        if (!s) {
+            ADD_FAILURE() << "no settings window";
+            return;
+        }
+        settingsShown = true;
+        EXPECT_TRUE(QTest::qWaitFor([s] { return s->open() == 0; }, 30000));
+        EXPECT_EQ(s->cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
+        EXPECT_FALSE(s->chk_showpdf()->isChecked());
+        EXPECT_EQ(s->txt_defaultxmlpath()->text(), dir.filePath(QStringLiteral("none.xml")));
+        EXPECT_TRUE(s->chk_emailsettings()->isChecked());
+        EXPECT_EQ(s->txt_emailsender()->text(), QStringLiteral("official@club.example"));
+        EXPECT_EQ(s->txt_smtpserver()->text(), smtp.host);
+        EXPECT_EQ(s->cbo_smtpport()->selectedRowText(), QString::number(smtp.plainPort));
+        EXPECT_EQ(s->cbo_connectionsecurity()->selectedRowIndex(), 0);
+        EXPECT_EQ(s->cbo_connectionmode()->selectedRowIndex(), 1);
+        EXPECT_FALSE(s->chk_emailauthentification()->isChecked());
+        EXPECT_EQ(s->chk_emailsend()->checkState(), Qt::Checked);
+        EXPECT_EQ(s->txt_cc()->text(), cc);
+        s->btn_cancel()->click();
+    }
+
     void typeInto(QLineEdit* field, const QString& text)
     {
         field->setFocus();
@@ -285,6 +354,8 @@ public:
     FakeDialogHost windowPlace; // where the auxiliary windows open
     QStringList errors;
     SendingEmailWindows* email = nullptr;
+    ScriptedSettingsHost settingsHost;
+    bool settingsShown = false;
 
     // The whole day, as the user goes through it.
     void raceDay()
@@ -342,17 +413,16 @@ public:
         EXPECT_TRUE(mail.mime.contains("Subject: Racesheet AL 123\r\n"));
         EXPECT_EQ(Peers::base64Part(mail.mime), xml) << "the saved file's bytes, unchanged";
 
-        // Save PDF from the outputs menu: a sound file.
+        // Save PDF from the outputs menu: a sound file whose text is the report's, word for word.
+        const QDateTime pressed = QDateTime::currentDateTime();
         w->btn_outputs_MenuSelected(QStringLiteral("Save PDF"));
+        const QDateTime written = QDateTime::currentDateTime();
         ASSERT_TRUE(QFile::exists(dialogs.pdfFile));
         run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dialogs.pdfFile});
-        const QStringList text = pdftest::layoutText(dialogs.pdfFile);
-        const QStringList golden = QString::fromUtf8(bytesOf(fixture("race_day_pdf.txt"))).split('\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(missingInOrder(text, golden), QStringList()) << text.join('\n').toStdString();
+        EXPECT_EQ(pdfText(dialogs.pdfFile, pressed, written), goldenLines("race_day_pdf.txt"));
 
-        // Quit, then start again with the saved report as the default report: every control holds
-        // what was typed.
-        QMap<QString, QString> typed = controlValues(w.get());
+        // Quit with Close.
+        const QMap<QString, QString> typed = controlValues(w.get());
         EXPECT_EQ(typed.value("cbo_category"), QStringLiteral("EC - European Cup"));
         EXPECT_FALSE(typed.value("cbo_event").isEmpty());
         host->answers = {MainWindowHost::Answer::Action}; // "Close"
@@ -368,11 +438,26 @@ public:
         EXPECT_EQ(ClassSettings::Get(SettingsKey::savepdfpath), folder);
         EXPECT_EQ(ClassSettings::Get(SettingsKey::emailcc), cc);
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("racesheet.xml.bad")))) << "the file was never refused";
-        ClassSettings::SetItem("defaultxmlpath", dialogs.xmlFile);
-        ASSERT_TRUE(settings->SavePrefs(3));
+
+        // Start again and load the saved file with File › Load RS XML: every control holds what was typed.
         startWindow();
         openWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 30000));
+        EXPECT_NE(controlValues(w.get()), typed) << "the new window starts empty";
+        host->questions.clear();
+        // "Continue"; and "Yes" to keep the report's season when today lies in a later one.
+        host->answers = {MainWindowHost::Answer::Action, MainWindowHost::Answer::Action};
+        dialogs.openFolder.clear();
+        dialogs.openAnswer = dialogs.xmlFile;
+        menuItem(QStringLiteral("mnu_loadXML"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->loading == 0 && w->open == 0; }, 30000));
+        QStringList asked, expected{QStringLiteral("Load a Racesheet XML file?")};
+        for (const ScriptedHost::Question& q : host->questions)
+            asked << q.message;
+        if (Season::forDate(QDate::currentDate(), QStringLiteral("AL")) != QLatin1String("2025"))
+            expected << QStringLiteral("You have entered an other season (2025) than the current season.");
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(dialogs.openFolder, folder) << "the dialog opens in the folder the XML was saved in";
         const QMap<QString, QString> loaded = controlValues(w.get());
         QStringList differ;
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
@@ -380,6 +465,11 @@ public:
                 differ << it.key() + QStringLiteral(": typed '") + it.value() + QStringLiteral("', loaded '")
                         + loaded.value(it.key()) + QLatin1Char('\'');
         EXPECT_TRUE(differ.isEmpty()) << differ.join("\n").toStdString();
+
+        // Options › Settings: the window shows the defaults the day ran with and saved.
+        settingsShown = false;
+        menuItem(QStringLiteral("mnu_Settings"))->trigger();
+        EXPECT_TRUE(settingsShown);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     }
 };
