@@ -212,9 +212,14 @@ bool ZideruVodeVidaz::offerKeyToCompletion(const QKeyEvent* event)
     default:
         break;
     }
-    // A modifier key alone is no key of its own.
+    // A modifier key alone is no key of its own; the edit commands are menu keys.
     if (key.isEmpty())
         return false;
+    for (const QKeySequence::StandardKey command : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                     QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event->matches(command))
+            return false;
+    }
     const bool hasOptions = fetchAutocompleteOptions();
     if (!ShouldTriggerAutocomplete(key, hasOptions))
         return false;

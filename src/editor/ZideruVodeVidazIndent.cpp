@@ -168,7 +168,8 @@ bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
         table.LineIsIndented(i);
         if (!changed && table.LastLineForIndentation() < i)
             break;
-        if (!mIndentVisually || changed)
+        // A drawn indent needs no mark: every paint draws the lines on screen afresh.
+        if (!mIndentVisually)
             InvalidateLine(i);
     }
     table.IndentationFinished();

@@ -1,6 +1,7 @@
 // Automatic indentation from the block rules, written as tabs or drawn as a pixel indent,
 // and the keys that indent lines.
 #include "editor/HighlightDefinition.h"
+#include "editor/SuggestionWindow.h"
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QApplication>
@@ -51,7 +52,9 @@ TEST(EditorAutoIndent, TheWorkedExampleInBothModes)
     {
         Field f(text);
         f.lines().getLine(1).setDirty(true);
+        f.setSelection(9, 1);   // "x": kept over the same character
         f.ReindentText();
+        EXPECT_EQ(f.SelText(), QStringLiteral("x"));
         EXPECT_EQ(f.indents(), (std::vector<qint64>{0, 1, 0}));
         EXPECT_EQ(f.Text(), QStringLiteral("call() {\n\tx\n}"));
         EXPECT_EQ(f.UndoMgr().undoDepth(), 1);   // one record: the tab
@@ -177,4 +180,31 @@ TEST(EditorAutoIndent, TabOverASelectionIndentsItsLinesAndShiftTabTakesATabAway)
     const QString before = f.Text();
     QTest::keyClick(&f, Qt::Key_Tab);
     EXPECT_EQ(f.Text(), before);
+}
+
+TEST(EditorAutoIndent, ACompletedClosingKeywordIsIndentedLikeATypedOne)
+{
+    for (const bool visual : {false, true}) {
+        ZideruVodeVidaz f;
+        auto definition = std::make_shared<HighlightDefinition>();
+        definition->addBlockStartRule(QString(), QStringLiteral("\\bbegin$"), 1, std::nullopt);
+        definition->addBlockEndRule(QString(), QStringLiteral("^end\\b"), std::nullopt);
+        f.setSyntaxDefinition(definition);
+        f.setText(QStringLiteral("begin\n\ten"));
+        if (visual)
+            f.setIndentVisually(true);
+        f.setText(QStringLiteral("begin\n\ten"));
+        f.AutocompleteOptionsForPrefix = [](const QString&) {
+            auto o = std::make_shared<AutocompleteOptions>();
+            o->Options = {QStringLiteral("end")};
+            return o;
+        };
+        f.setCaretPos(9);
+        f.CurrentEventID = ZideruVodeVidaz::ticks();   // as the typing of "en" left it
+        ASSERT_TRUE(f.fetchAutocompleteOptions());
+        f.AutocompleteOptionSelected(QStringLiteral("end"));
+        EXPECT_EQ(f.Text(), visual ? QStringLiteral("begin\n\tend") : QStringLiteral("begin\nend")) << visual;
+        f.Undo();   // with the typing it completed, under one event
+        EXPECT_EQ(f.Text(), QStringLiteral("begin\n\ten")) << visual;
+    }
 }

@@ -299,6 +299,8 @@ TEST(EditorCompletion, TheHostsTriggerKeyCompletesOrOpensTheListAndIsNotTyped)
     QTest::keyClick(&f, Qt::Key_Tab);   // after a space: no word, the trigger learns there are none
     EXPECT_EQ(offered.last(), "\t-");
     EXPECT_EQ(f.Text(), "x obj.Prin ");   // taken by the trigger all the same
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);   // a command, not offered
+    EXPECT_EQ(offered.size(), 3);
 
     // Several options sharing only what was typed: the list opens.
     words = {"Print", "Private"};
