@@ -548,6 +548,8 @@ public:
     // With KeepEntireTextIndented: indents the queued lines and those after them while they
     // change, then empties the queue.
     void updateIndentation() { indentQueuedLines(std::numeric_limits<qint64>::max()); }
+    // A pass stopped after the lines on screen and goes on between events.
+    bool indentationPending() const { return mIndentResumeAt >= 0; }
     // Offered every key but deletions, arrows and the scrolling keys (text, has options):
     // true starts a completion and the key is not typed.
     std::function<bool(const QString& key, bool hasOptions)> ShouldTriggerAutocomplete;

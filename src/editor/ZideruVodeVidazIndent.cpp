@@ -232,6 +232,8 @@ void ZideruVodeVidaz::setKeepEntireTextIndented(bool on)
     if (on == mKeepEntireTextIndented)
         return;
     mKeepEntireTextIndented = on;
+    if (!on)
+        mIndentResumeAt = -1;
     ReindentText();
 }
 

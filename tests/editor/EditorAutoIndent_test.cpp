@@ -208,3 +208,24 @@ TEST(EditorAutoIndent, ACompletedClosingKeywordIsIndentedLikeATypedOne)
         EXPECT_EQ(f.Text(), QStringLiteral("begin\n\ten")) << visual;
     }
 }
+
+TEST(EditorAutoIndent, APaintIndentsTheLinesOnScreenAndTheRestFollowsBetweenEvents)
+{
+    const QString text = QStringLiteral("a {\n") + QStringLiteral("x\n").repeated(12000) + QStringLiteral("}");
+    Field f(QString{});
+    f.setIndentVisually(true);
+    f.setKeepEntireTextIndented(true);
+    f.setText(text);
+    f.resize(300, 200);
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    f.repaint();
+    EXPECT_EQ(f.lines().getLine(1).indent(), 16);   // on screen
+    EXPECT_EQ(f.lines().getLine(11000).indent(), 0);   // not yet
+    EXPECT_TRUE(f.indentationPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.indentationPending(); }, 10000));
+    EXPECT_EQ(f.lines().getLine(11000).indent(), 16);
+    EXPECT_EQ(f.lines().getLine(12001).indent(), 0);   // the closing line
+    EXPECT_EQ(f.Text(), text);
+}
