@@ -637,7 +637,7 @@ void ZideruVodeVidaz::Highlight()
     if (!mHighlighter) {
         mHighlighter = std::make_unique<LineHighlighter>(table, mSyntaxDefinition);
         connect(mHighlighter.get(), &LineHighlighter::linesHighlighted, this, &ZideruVodeVidaz::onLinesHighlighted);
-        connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::HighlightingComplete);
+        connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::highlightingDone);
     }
     if (mLoadingDocument) {
         // A new text: the first paint comes first, colouring starts when the events run.

@@ -576,8 +576,13 @@ protected:
     void selectionChangedForCompletion();
     void paintTrailingSuggestion(QPainter& g);
 
+    // The colouring is complete: told to the host once the indentation is complete too.
+    void highlightingDone();
+
 private:
     void continueIndentation();
+    void releaseHighlightingComplete();
+    bool mHighlightCompleteHeld = false;
     qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before
     bool mIndentContinuationPosted = false;
 };

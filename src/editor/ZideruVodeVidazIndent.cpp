@@ -147,8 +147,10 @@ void ZideruVodeVidaz::ReindentText(qint64 firstLine, qint64 lastLine)
 
 bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
 {
-    if (!mKeepEntireTextIndented)
+    if (!mKeepEntireTextIndented) {
+        releaseHighlightingComplete();
         return true;
+    }
     LineManager& table = lines();
     LinesLock lock(table);
     qint64 i = table.FirstLineForIndentation();
@@ -173,7 +175,26 @@ bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
             InvalidateLine(i);
     }
     table.IndentationFinished();
+    releaseHighlightingComplete();
     return true;
+}
+
+void ZideruVodeVidaz::highlightingDone()
+{
+    if (indentationPending()) {
+        mHighlightCompleteHeld = true;
+        return;
+    }
+    emit HighlightingComplete();
+}
+
+void ZideruVodeVidaz::releaseHighlightingComplete()
+{
+    if (!mHighlightCompleteHeld)
+        return;
+    mHighlightCompleteHeld = false;
+    // Not from inside a paint: at the next turn of the events.
+    QMetaObject::invokeMethod(this, &ZideruVodeVidaz::HighlightingComplete, Qt::QueuedConnection);
 }
 
 namespace {
@@ -232,8 +253,10 @@ void ZideruVodeVidaz::setKeepEntireTextIndented(bool on)
     if (on == mKeepEntireTextIndented)
         return;
     mKeepEntireTextIndented = on;
-    if (!on)
+    if (!on) {
         mIndentResumeAt = -1;
+        releaseHighlightingComplete();
+    }
     ReindentText();
 }
 

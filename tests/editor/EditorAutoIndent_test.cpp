@@ -217,6 +217,9 @@ TEST(EditorAutoIndent, APaintIndentsTheLinesOnScreenAndTheRestFollowsBetweenEven
     f.setKeepEntireTextIndented(true);
     f.setText(text);
     f.resize(300, 200);
+    // The host hears that colouring is complete only once the indentation is complete too.
+    std::vector<bool> pendingWhenComplete;
+    QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, [&] { pendingWhenComplete.push_back(f.indentationPending()); });
     f.setIgnoreRepaint(false);
     f.show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -228,4 +231,6 @@ TEST(EditorAutoIndent, APaintIndentsTheLinesOnScreenAndTheRestFollowsBetweenEven
     EXPECT_EQ(f.lines().getLine(11000).indent(), 16);
     EXPECT_EQ(f.lines().getLine(12001).indent(), 0);   // the closing line
     EXPECT_EQ(f.Text(), text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pendingWhenComplete.empty() && !f.HighLighterTaskBusy(); }, 10000));
+    EXPECT_EQ(pendingWhenComplete, std::vector<bool>(pendingWhenComplete.size(), false));
 }
