@@ -611,6 +611,22 @@ void BM_Ours_ViewOpenAndFirstPaint(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// The viewers' visual indentation of the whole text, the part a paint leaves to slices
+// between events.
+void BM_Ours_VisualIndentWholeText(benchmark::State& state)
+{
+    const QByteArray bytes = fileBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = viewerField();
+        f->setText(QString::fromUtf8(bytes));
+        state.ResumeTiming();
+        f->updateIndentation();
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
 void BM_Memory_TextDocument(benchmark::State& s) { childBench(s, "textdocument", "textdocument"); }
 void BM_Harness_PlainTextEdit(benchmark::State& s) { childBench(s, "plain", "plain"); }
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -737,6 +753,7 @@ BENCHMARK(BM_Scintilla_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchma
 #endif
 BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Ours_FullHighlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_VisualIndentWholeText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Harness_OursView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -637,7 +637,7 @@ void ZideruVodeVidaz::Highlight()
     if (!mHighlighter) {
         mHighlighter = std::make_unique<LineHighlighter>(table, mSyntaxDefinition);
         connect(mHighlighter.get(), &LineHighlighter::linesHighlighted, this, &ZideruVodeVidaz::onLinesHighlighted);
-        connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::HighlightingComplete);
+        connect(mHighlighter.get(), &LineHighlighter::HighlightingComplete, this, &ZideruVodeVidaz::highlightingDone);
     }
     if (mLoadingDocument) {
         // A new text: the first paint comes first, colouring starts when the events run.
@@ -978,7 +978,6 @@ void ZideruVodeVidaz::setEnableLineFoldings(bool on)
     InvalidateAllLines();
     Redraw(false);
 }
-RS_FLAG_SETTER(IndentVisually, mIndentVisually, mLongestDirty = true)
 #undef RS_FLAG_SETTER
 
 void ZideruVodeVidaz::setReadOnly(bool on)
@@ -1541,6 +1540,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     InvalidateAllLines();
     const TextLine caretLine = lines().getLine(mCaretline);
     emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
+    selectionChangedForCompletion();
     Redraw(false);
 }
 
@@ -1583,6 +1583,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
         InvalidateAllLines();
         const TextLine line = lines().getLine(mCaretline);
         emit SelChanged(mCaretline + 1, line.isNull() ? 0 : mCaretPos - line.Offset(), mSelLength);
+        selectionChangedForCompletion();
     }
     ViewToCharPos(mCaretline, mCaretPos);
     Redraw(false);
@@ -1619,6 +1620,8 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     const qint64 anchor = mSelLength ? selectionAnchor : mCaretPos;
     auto moveTo = [&](qint64 pos) { selectTo(shift ? anchor : pos, pos); };
     LineManager& table = lines();
+    if (offerKeyToCompletion(event))
+        return;
     const TextLine caretLine = table.getLine(mCaretline);
     switch (event->key()) {
     case Qt::Key_Left:
@@ -1683,6 +1686,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         startUndoEvent(true);
         private_replace(mSelStart, mSelLength, QString::fromLatin1(table.lineEnding()), true, -1, false, false);
+        autoIndentCaretLine(true);
         return;
     default:
         break;
@@ -1699,6 +1703,8 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         }
     }
     const QString text = event->text();
+    if (indentSelectionByTab(event))
+        return;
     // Tab is left to the platform while indentation is drawn or kept.
     if (event->key() == Qt::Key_Tab && (mKeepEntireTextIndented || mIndentVisually)) {
         QWidget::keyPressEvent(event);
@@ -1708,6 +1714,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
         startUndoEvent(true);
         private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+        autoIndentCaretLine(false);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -1735,11 +1742,18 @@ void ZideruVodeVidaz::selectWordAt(qint64 pos)
     selectTo(line.Offset() + b, line.Offset() + e);
 }
 
-void ZideruVodeVidaz::SelectLine(qint64 line)
+void ZideruVodeVidaz::SelectLine(qint64 line, bool redraw)
 {
+    if (line < 0 || line >= lines().Count()) {
+        QApplication::beep();
+        return;
+    }
+    if (!lines().getLine(line).visible())
+        lines().revealLine(line);
     const TextLine l = lines().getLine(line);
-    if (!l.isNull())
-        selectTo(l.Offset(), l.Offset() + l.Length());
+    changeSelection(l.Offset(), l.Length() - l.delimiterLength(), false);
+    if (redraw)
+        Redraw(false);
 }
 
 void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
@@ -1978,6 +1992,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     LinesLock lock(table);
     if (height() <= 0 || width() <= 0)
         return;
+    indentBeforePaint();
     mRedrawEverything = true;
     measureLongestLine();
     CalculateMaxHorizontalSB();
@@ -2085,6 +2100,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         PaintHighlightedBlock(g);
         blockBeginPosX = blockBeginPosY = -1;
     }
+    paintTrailingSuggestion(g);
     PaintCaret(mCaretPos, g, W);
     emit PaintOver(&g, W);
     mRedrawEverything = false;

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@
 #include <variant>
 
 class QPainter;
+class QKeyEvent;
 
 namespace editor {
 
@@ -227,7 +229,7 @@ public:
     bool IndentVisually() const { return mIndentVisually; }
     void setIndentVisually(bool on);
     bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
-    void setKeepEntireTextIndented(bool on) { mKeepEntireTextIndented = on; }
+    void setKeepEntireTextIndented(bool on);
     qint64 IndentPixels() const { return mIndentPixels; }
     void setIndentPixels(qint64 px) { mIndentPixels = px; }
     bool EnableAutocomplete() const { return mEnableAutocomplete; }
@@ -400,7 +402,8 @@ protected:
     qint64 nextNonAlpha(qint64 p);
     bool deleteWord = false;
     void selectWordAt(qint64 pos);
-    void SelectLine(qint64 line);
+    // The line without its delimiter, opening the folds that hide it; beeps for no such line.
+    void SelectLine(qint64 line, bool redraw = false);
     void HandleTextChanged() { emit TextChanged(); }
     // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
     void startUndoEvent(bool typed);
@@ -531,6 +534,57 @@ private:
     std::vector<qint64> mVisibleLines;
     bool mRowsValid = false;
     std::set<qint64> mBookmarkTable;
+
+    // ---- automatic indentation, completion trigger and trailing suggestion ----
+public:
+    // The key handling and a completion choice indent the caret's line (real indentation only).
+    bool AutoIndentNewLines = true;
+    // Indents one line by the block rules: true when its state, indent or text changed (or
+    // there is no such line). state in: the incoming indentation state (none: the line's own);
+    // out: the line's outgoing state.
+    bool private_indentline(qint64 line, bool replaceWhitespace, std::optional<QString>& state);
+    void ReindentText() { ReindentText(0, lines().Count() - 1); }
+    void ReindentText(qint64 firstLine, qint64 lastLine);
+    // With KeepEntireTextIndented: indents the queued lines and those after them while they
+    // change, then empties the queue.
+    void updateIndentation() { indentQueuedLines(std::numeric_limits<qint64>::max()); }
+    // A pass stopped after the lines on screen and goes on between events.
+    bool indentationPending() const { return mIndentResumeAt >= 0; }
+    // Offered every key but deletions, arrows and the scrolling keys (text, has options):
+    // true starts a completion and the key is not typed.
+    std::function<bool(const QString& key, bool hasOptions)> ShouldTriggerAutocomplete;
+    // The rest of the likely completion, painted in grey after a caret at a line's end.
+    void AutocompleteEOL();
+    QString trailingSuggestion;
+    QString OptionForTrailingSuggestion;
+    double AutocompleteSuggestionInsertionX = 0;
+
+protected:
+    // Indents from the queue's head; past stopAfter it stops and a later turn goes on. True
+    // when the queue was emptied.
+    bool indentQueuedLines(qint64 stopAfter);
+    // The paint's part: the queue up to the last line on screen (a bounded stretch of lines);
+    // the rest goes on in short slices between events.
+    void indentBeforePaint();
+    // The key's part before it is typed: a completion trigger (true: the key is taken), Tab over
+    // a selection (true: lines indented).
+    bool offerKeyToCompletion(const QKeyEvent* event);
+    bool indentSelectionByTab(const QKeyEvent* event);
+    // After a Return (afterReturn) or a key on a line that now ends a block.
+    void autoIndentCaretLine(bool afterReturn);
+    // Every selection change: the trailing suggestion anew.
+    void selectionChangedForCompletion();
+    void paintTrailingSuggestion(QPainter& g);
+
+    // The colouring is complete: told to the host once the indentation is complete too.
+    void highlightingDone();
+
+private:
+    void continueIndentation();
+    void releaseHighlightingComplete();
+    bool mHighlightCompleteHeld = false;
+    qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before
+    bool mIndentContinuationPosted = false;
 };
 
 } // namespace editor

@@ -5,12 +5,20 @@
 #include "editor/EditFieldGlobals.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace editor {
 
 namespace {
 
 bool inWord(char32_t c) { return c == U'.' || c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c); }
+
+constexpr char16_t kEllipsis = u'\u2026';
+
+QString fromUcs4(const QList<uint>& chars)
+{
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+}
 
 } // namespace
 
@@ -65,12 +73,14 @@ void ZideruVodeVidaz::AutocompleteOptionSelected(const QString& option)
                 private_replace(mCaretPos - n, n, option, true, CurrentEventID, false, false);
             } else {
                 const qint64 m = EditFieldGlobals::LongestCommonPrefixIndex(option, component);
-                const QList<uint> rest = option.toUcs4().mid(m);
-                setSelText(QString::fromUcs4(reinterpret_cast<const char32_t*>(rest.constData()), rest.size()));
+                setSelText(fromUcs4(option.toUcs4().mid(m)));
             }
         }
     }
-    AutocompleteCancelled(true);
+    AutocompleteCancelled(false);
+    // A completed closing keyword is indented like a typed one.
+    autoIndentCaretLine(false);
+    setFocus(Qt::OtherFocusReason);
     Redraw(false);
 }
 
@@ -85,6 +95,13 @@ void ZideruVodeVidaz::AutocompleteCancelled(bool focusBack)
 
 void ZideruVodeVidaz::AutocompleteManual()
 {
+    if (CurrentWord().second == 0)
+        return;
+    // A definite trailing suggestion is taken as it stands.
+    if (!trailingSuggestion.isEmpty() && trailingSuggestion != QString(QChar(kEllipsis))) {
+        AutocompleteOptionSelected(OptionForTrailingSuggestion);
+        return;
+    }
     if (!fetchAutocompleteOptions())
         return;
     double x = 0, y = 0;
@@ -102,6 +119,113 @@ void ZideruVodeVidaz::AutocompleteManual()
     currentSuggestionWindow = window;
     MessageCenter::registerForMessage(this, window);
     window->show(left, top);
+}
+
+void ZideruVodeVidaz::AutocompleteEOL()
+{
+    fetchAutocompleteOptions();
+    const std::shared_ptr<AutocompleteOptions> options = mCurrentAutocompleteOptions;
+    if (!options)
+        return;
+    const QString& component = options->CurrentPathComponent;
+    if (options->Options.size() >= 2) {
+        OptionForTrailingSuggestion = options->LongestCommonPrefix;
+        const QList<uint> lcp = options->LongestCommonPrefix.toUcs4();
+        const qsizetype k = lcp.size() - component.toUcs4().size();
+        trailingSuggestion = (k > 0 ? fromUcs4(lcp.mid(lcp.size() - k)) : QString()) + QChar(kEllipsis);
+    } else if (options->Options.size() == 1) {
+        const QString option = options->Options.first();
+        if (TextLength() == charCount(option) && Text().compare(option, Qt::CaseInsensitive) == 0)
+            return;
+        OptionForTrailingSuggestion = option;
+        trailingSuggestion = fromUcs4(option.toUcs4().mid(EditFieldGlobals::LongestCommonPrefixIndex(option, component)));
+    } else {
+        return;
+    }
+    double x = 0, y = 0;
+    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    AutocompleteSuggestionInsertionX = x;
+}
+
+void ZideruVodeVidaz::selectionChangedForCompletion()
+{
+    if (!mEnableAutocomplete || mSelLength > 0)
+        return;
+    trailingSuggestion.clear();
+    const TextLine line = lines().getLine(mCaretline);
+    if (!line.isNull() && mCaretPos == line.Offset() + line.Length() - line.delimiterLength())
+        AutocompleteEOL();
+    InvalidateLine(mCaretline);
+}
+
+void ZideruVodeVidaz::paintTrailingSuggestion(QPainter& g)
+{
+    if (mSelLength > 0 || trailingSuggestion.isEmpty())
+        return;
+    const TextLine line = lines().getLine(mCaretline);
+    if (line.isNull() || !line.visible())
+        return;
+    double x = 0, y = 0;
+    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    Color c = EditFieldGlobals::AdjustColorForDarkMode(0xAAAAAA);
+    if (EditFieldGlobals::IsDarkMode()) {
+        QColor q = EditFieldGlobals::toQColor(c);
+        q.setRgb(std::min(q.red() + 75, 255), std::min(q.green() + 75, 255), std::min(q.blue() + 75, 255));
+        c = EditFieldGlobals::fromQColor(q);
+    }
+    g.setFont(textFont());
+    g.setPen(EditFieldGlobals::toQColor(c));
+    g.drawText(QPointF(AutocompleteSuggestionInsertionX, y - (TextHeight() - fontStyle(false, false, false).metrics.ascent())),
+               trailingSuggestion);
+}
+
+bool ZideruVodeVidaz::offerKeyToCompletion(const QKeyEvent* event)
+{
+    if (!mEnableAutocomplete || !ShouldTriggerAutocomplete)
+        return false;
+    QString key = event->text();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        key = QStringLiteral("\t");
+        break;
+    case Qt::Key_Return:
+        key = QStringLiteral("\r");
+        break;
+    case Qt::Key_Enter:
+        key = QString(QChar(3));
+        break;
+    case Qt::Key_Escape:
+        key = QString(QChar(27));
+        break;
+    default:
+        break;
+    }
+    // A modifier key alone is no key of its own; the edit commands are menu keys.
+    if (key.isEmpty())
+        return false;
+    for (const QKeySequence::StandardKey command : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                     QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event->matches(command))
+            return false;
+    }
+    const bool hasOptions = fetchAutocompleteOptions();
+    if (!ShouldTriggerAutocomplete(key, hasOptions))
+        return false;
+    AutocompleteManual();
+    Redraw(false);
+    return true;
 }
 
 void ZideruVodeVidaz::handleSuggestionMessage(Message& message)

@@ -1,5 +1,11 @@
-// Indenting and unindenting a range of lines by hand.
+// Indentation: a range of lines by hand, and automatic indentation from the block rules,
+// written into the text as tabs or drawn as a pixel indent.
 #include "editor/ZideruVodeVidaz.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace editor {
 
@@ -34,6 +40,261 @@ void ZideruVodeVidaz::IndentLines(qint64 first, qint64 last, bool indent)
     setIgnoreRepaint(false);
     if (processed)
         Highlight();
+}
+
+bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespace, std::optional<QString>& state)
+{
+    LineManager& table = lines();
+    TextLine line = table.getLine(lineIndex);
+    if (line.isNull())
+        return true;
+    if (!mSyntaxDefinition) {
+        line.setIndent(0);
+        return false;
+    }
+    const bool dirty = line.isDirty();
+    QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
+    qsizetype ws = 0;
+    while (ws < text.size() && text.at(ws).isSpace())
+        ++ws;
+    const QString trimmed = text.mid(ws);
+    bool stripped = false;
+    if (replaceWhitespace && ws > 0 && mIndentVisually) {
+        if (CurrentEventID <= 0)
+            CurrentEventID = ticks();
+        private_replace(line.Offset(), ws, QString(), false, CurrentEventID, true, true);
+        line = table.getLine(lineIndex);
+        if (line.isNull())
+            return true;
+        text = trimmed;
+        ws = 0;
+        stripped = true;
+    }
+    line.UpdateIndentationState(mSyntaxDefinition.get(), state ? *state : line.IndentationStateIn(), trimmed);
+    bool result = line.ChangedIndentStateAndReset() || stripped;
+    state = line.IndentationStateOut();
+    const qint64 unit = mIndentVisually ? mIndentPixels : 1;
+
+    qint64 target = 0;
+    if (line.isBlockEnd()) {
+        // Back to the indent of the line that opened the block.
+        qint64 base = table.previousBlockStartLine(lineIndex, false);
+        if (base < 0)
+            base = lineIndex > 0 ? lineIndex - 1 : 0;
+        const TextLine b = table.getLine(base);
+        target = b.isNull() ? 0 : b.indent();
+    } else if (lineIndex > 0) {
+        const TextLine previous = table.getLine(lineIndex - 1);
+        const qint64 continuedFrom = previous.isContinuedFromLine();
+        const qint64 continuation = mSyntaxDefinition->continuationRules().empty()
+                                        ? 0
+                                        : mSyntaxDefinition->IsLineContinuation(Text(previous.Offset(), previous.Length()));
+        qint64 from = -1;
+        if (continuation > 0) {
+            from = continuedFrom < 0 ? lineIndex - 1 : continuedFrom;
+            target = previous.indent() + (continuedFrom < 0 ? continuation * unit : 0);
+        } else if (continuedFrom < 0) {
+            target = previous.indent() + previous.blockIndentation() * unit;
+        } else {
+            // The statement ended on the line above: back to the line that began it.
+            const TextLine began = table.getLine(continuedFrom);
+            target = began.isNull() ? 0 : began.indent();
+        }
+        if (line.isContinuedFromLine() != from)
+            line.setContinuedFromLine(from);
+    }
+    if (target != line.indent() || line.NeedsIndentation()) {
+        line.setIndent(target);
+        result = true;
+    }
+    if (mIndentVisually) {
+        line.setDirty(dirty);
+        return result;
+    }
+    const QString oldWhitespace = text.left(ws);
+    const QString newWhitespace = indentStr(target) + (replaceWhitespace ? QString() : oldWhitespace);
+    if (newWhitespace == oldWhitespace)
+        return result;
+    if (CurrentEventID <= 0)
+        CurrentEventID = ticks();
+    private_replace(line.Offset(), ws, newWhitespace, false, CurrentEventID, true, true);
+    line = table.getLine(lineIndex);
+    if (!line.isNull())
+        line.setDirty(dirty);
+    return true;
+}
+
+void ZideruVodeVidaz::ReindentText(qint64 firstLine, qint64 lastLine)
+{
+    LineManager& table = lines();
+    LinesLock lock(table);
+    if (CurrentEventID < 1)
+        CurrentEventID = ticks();
+    setIgnoreRepaint(true);
+    std::optional<QString> state;
+    bool changed = false;
+    for (qint64 i = firstLine; i <= lastLine; ++i) {
+        if (private_indentline(i, true, state)) {
+            InvalidateLine(i);
+            changed = true;
+        }
+        table.LineIsIndented(i);
+    }
+    setIgnoreRepaint(false);
+    if (changed)
+        Highlight();
+}
+
+bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
+{
+    if (!mKeepEntireTextIndented) {
+        releaseHighlightingComplete();
+        return true;
+    }
+    LineManager& table = lines();
+    LinesLock lock(table);
+    qint64 i = table.FirstLineForIndentation();
+    std::optional<QString> state;
+    // Going on where a budgeted pass stopped: the state the line above left.
+    if (i == mIndentResumeAt && i > 0 && i < table.Count())
+        state = table.getLine(i - 1).IndentationStateOut();
+    mIndentResumeAt = -1;
+    for (;; ++i) {
+        if (i >= LineCount())
+            break;
+        if (i > stopAfter) {
+            mIndentResumeAt = i;
+            return false;
+        }
+        const bool changed = private_indentline(i, !mIndentVisually, state);
+        table.LineIsIndented(i);
+        if (!changed && table.LastLineForIndentation() < i)
+            break;
+        // A drawn indent needs no mark: every paint draws the lines on screen afresh.
+        if (!mIndentVisually)
+            InvalidateLine(i);
+    }
+    table.IndentationFinished();
+    releaseHighlightingComplete();
+    return true;
+}
+
+void ZideruVodeVidaz::highlightingDone()
+{
+    if (indentationPending()) {
+        mHighlightCompleteHeld = true;
+        return;
+    }
+    emit HighlightingComplete();
+}
+
+void ZideruVodeVidaz::releaseHighlightingComplete()
+{
+    if (!mHighlightCompleteHeld)
+        return;
+    mHighlightCompleteHeld = false;
+    // Not from inside a paint: at the next turn of the events.
+    QMetaObject::invokeMethod(this, &ZideruVodeVidaz::HighlightingComplete, Qt::QueuedConnection);
+}
+
+namespace {
+// Lines a paint indents at most before it draws; the rest follows in slices.
+constexpr qint64 kPaintIndentLines = 4096;
+}
+
+void ZideruVodeVidaz::indentBeforePaint()
+{
+    if (!mKeepEntireTextIndented)
+        return;
+    const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
+    const qint64 lastOnScreen = lineOfRow(mscrollPosition + rows);
+    const qint64 first = std::max<qint64>(0, lines().FirstLineForIndentation());
+    if (!indentQueuedLines(std::min(lastOnScreen, first + kPaintIndentLines)) && !mIndentContinuationPosted) {
+        mIndentContinuationPosted = true;
+        QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
+    }
+}
+
+void ZideruVodeVidaz::continueIndentation()
+{
+    mIndentContinuationPosted = false;
+    if (!mKeepEntireTextIndented || !mLines)
+        return;
+    // Slices of a few milliseconds, so that typing and painting go on meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 started = lines().FirstLineForIndentation();
+    bool done = false;
+    while (!done && clock.elapsed() < 4)
+        done = indentQueuedLines(std::max<qint64>(0, lines().FirstLineForIndentation()) + 255);
+    if (!done) {
+        mIndentContinuationPosted = true;
+        QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
+    }
+    // Repainted when the lines on screen may have moved.
+    const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
+    if (started <= lineOfRow(mscrollPosition + rows))
+        Redraw(false);
+}
+
+void ZideruVodeVidaz::setIndentVisually(bool on)
+{
+    if (on == mIndentVisually)
+        return;
+    mIndentVisually = on;
+    mLongestDirty = true;
+    ReindentText();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setKeepEntireTextIndented(bool on)
+{
+    if (on == mKeepEntireTextIndented)
+        return;
+    mKeepEntireTextIndented = on;
+    if (!on) {
+        mIndentResumeAt = -1;
+        releaseHighlightingComplete();
+    }
+    ReindentText();
+}
+
+void ZideruVodeVidaz::autoIndentCaretLine(bool afterReturn)
+{
+    if (!AutoIndentNewLines || mIndentVisually || !mSyntaxDefinition)
+        return;
+    LineManager& table = lines();
+    LinesLock lock(table);
+    TextLine line = table.getLine(mCaretline);
+    if (line.isNull())
+        return;
+    // The block rules of this line and the one above judged now: colouring, which keeps them,
+    // may not have reached them yet.
+    for (qint64 i = std::max<qint64>(0, mCaretline - 1); i <= mCaretline; ++i) {
+        TextLine l = table.getLine(i);
+        const TextLine above = table.getLine(i - 1);
+        const QString text = Text(l.Offset(), l.Length() - l.delimiterLength()).trimmed();
+        l.UpdateIndentationState(mSyntaxDefinition.get(), above.isNull() ? QString() : above.IndentationStateOut(), text);
+    }
+    if (!afterReturn && !line.isBlockEnd())
+        return;
+    // A block end line's white space is replaced, so that each further key on it keeps one indent.
+    std::optional<QString> state;
+    if (private_indentline(mCaretline, !afterReturn, state))
+        InvalidateLine(mCaretline);
+}
+
+bool ZideruVodeVidaz::indentSelectionByTab(const QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || mSelLength <= 0 || mKeepEntireTextIndented || mIndentVisually || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    startUndoEvent(true);
+    const bool outdent = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    IndentLines(LineNumAtCharPos(mSelStart), LineNumAtCharPos(mSelStart + mSelLength), !outdent);
+    Redraw(false);
+    return true;
 }
 
 } // namespace editor

@@ -291,7 +291,7 @@ TEST(EditorEditing, ADoubleClickSelectsAWordAndAThirdQuickClickTheLine)
     EXPECT_EQ(f.SelText(), QStringLiteral("beta_2"));
     QTest::mousePress(&f, Qt::LeftButton, {}, at + QPoint(3, 2));
     QTest::mouseRelease(&f, Qt::LeftButton, {}, at + QPoint(3, 2));
-    EXPECT_EQ(f.SelText(), QStringLiteral("alpha beta_2 gamma\n"));
+    EXPECT_EQ(f.SelText(), QStringLiteral("alpha beta_2 gamma"));   // the line without its delimiter
     // A fourth click places the caret again.
     QTest::mouseClick(&f, Qt::LeftButton, {}, at);
     EXPECT_EQ(f.SelLength(), 0);

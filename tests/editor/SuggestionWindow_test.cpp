@@ -3,6 +3,8 @@
 #include "editor/SuggestionWindow.h"
 #include "editor/ZideruVodeVidaz.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
@@ -195,4 +197,188 @@ TEST(EditorCompletion, TheListOpensAtTheCaretFollowsTypingAndInsertsThePick)
     EXPECT_EQ(f.Text(), "obj.Printer");
     EXPECT_EQ(f.suggestionWindow(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 1000));
+}
+
+namespace {
+
+// A host completing the last path component from a word list, with the words' common prefix.
+std::shared_ptr<AutocompleteOptions> optionsFrom(const QStringList& words, const QString& prefix)
+{
+    auto o = std::make_shared<AutocompleteOptions>();
+    const QString typed = prefix.section(u'.', -1);
+    for (const QString& w : words) {
+        if (w.startsWith(typed, Qt::CaseInsensitive))
+            o->Options << w;
+    }
+    for (const QString& w : o->Options) {
+        if (o->LongestCommonPrefix.isEmpty() || w == o->Options.first()) {
+            o->LongestCommonPrefix = w;
+            continue;
+        }
+        qsizetype n = 0;
+        while (n < w.size() && n < o->LongestCommonPrefix.size() && w[n].toLower() == o->LongestCommonPrefix[n].toLower())
+            ++n;
+        o->LongestCommonPrefix.truncate(n);
+    }
+    return o;
+}
+
+} // namespace
+
+TEST(EditorCompletion, TheTrailingSuggestionShowsTheRestOfTheLikelyWord)
+{
+    struct Case {
+        QStringList words;
+        const char* suggestion;
+        const char* option;
+    } cases[] = {
+        {{"Print", "Printer"}, "nt\u2026", "Print"},
+        {{"Print", "Private"}, "\u2026", "Pri"},   // the common prefix is no longer than what was typed
+        {{"Print"}, "nt", "Print"},
+        {{"Pri"}, "", "Pri"},                      // already spelled in full
+        {{"Other"}, "", ""},                       // no options
+    };
+    for (const Case& c : cases) {
+        ZideruVodeVidaz f;
+        f.setText("x obj.pri\nnext");
+        f.setEnableAutocomplete(true);
+        f.AutocompleteOptionsForPrefix = [&](const QString& prefix) { return optionsFrom(c.words, prefix); };
+        f.setCaretPos(9);   // at the end of the first line
+        EXPECT_EQ(f.trailingSuggestion, QString::fromUtf8(c.suggestion)) << c.words.join(',').toStdString();
+        EXPECT_EQ(f.OptionForTrailingSuggestion, QString::fromUtf8(c.option));
+        if (!f.trailingSuggestion.isEmpty()) {
+            double x = 0, y = 0;
+            f.XYAtCharPos(9, 0, x, y);
+            EXPECT_EQ(f.AutocompleteSuggestionInsertionX, x);
+        }
+        f.setCaretPos(7);   // inside the word: not at the line's end
+        EXPECT_EQ(f.trailingSuggestion, QString());
+    }
+    // Off unless the host switches it on; a selection keeps it (hidden).
+    ZideruVodeVidaz f;
+    f.setText("obj.pri");
+    f.AutocompleteOptionsForPrefix = [](const QString& prefix) { return optionsFrom({"Print"}, prefix); };
+    f.setCaretPos(7);
+    EXPECT_EQ(f.trailingSuggestion, QString());
+    f.setEnableAutocomplete(true);
+    f.setCaretPos(6);
+    f.setCaretPos(7);
+    EXPECT_EQ(f.trailingSuggestion, "nt");
+    f.setSelection(0, 3);
+    EXPECT_EQ(f.trailingSuggestion, "nt");
+}
+
+TEST(EditorCompletion, TheHostsTriggerKeyCompletesOrOpensTheListAndIsNotTyped)
+{
+    ZideruVodeVidaz f;
+    f.resize(400, 200);
+    f.show();
+    f.setText("x obj.pri");
+    f.setEnableAutocomplete(true);
+    QStringList words{"Print", "Printer"};
+    f.AutocompleteOptionsForPrefix = [&](const QString& prefix) { return optionsFrom(words, prefix); };
+    QStringList offered;
+    f.ShouldTriggerAutocomplete = [&](const QString& key, bool hasOptions) {
+        offered << key + (hasOptions ? "+" : "-");
+        return key == "\t";
+    };
+    f.setCaretPos(9);
+    // A definite suggestion is taken as it stands: no list.
+    QTest::keyClick(&f, Qt::Key_Tab);
+    EXPECT_EQ(f.Text(), "x obj.Print");
+    EXPECT_EQ(f.CaretPos(), 11);
+    EXPECT_EQ(f.suggestionWindow(), nullptr);
+    EXPECT_EQ(offered, QStringList{"\t+"});
+    // Other keys take their course; deletions and arrows are not offered.
+    QTest::keyClick(&f, Qt::Key_Backspace);
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Right);
+    QTest::keyClick(&f, Qt::Key_Space);
+    EXPECT_EQ(f.Text(), "x obj.Prin ");
+    EXPECT_EQ(offered, (QStringList{"\t+", " +"}));
+    QTest::keyClick(&f, Qt::Key_Tab);   // after a space: no word, the trigger learns there are none
+    EXPECT_EQ(offered.last(), "\t-");
+    EXPECT_EQ(f.Text(), "x obj.Prin ");   // taken by the trigger all the same
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);   // a command, not offered
+    EXPECT_EQ(offered.size(), 3);
+
+    // Several options sharing only what was typed: the list opens.
+    words = {"Print", "Private"};
+    f.setText("obj.pri");
+    f.setCaretPos(7);
+    EXPECT_EQ(f.trailingSuggestion, "\u2026");
+    QTest::keyClick(&f, Qt::Key_Tab);
+    EXPECT_EQ(f.Text(), "obj.pri");
+    QPointer<SuggestionWindow> w = qobject_cast<SuggestionWindow*>(f.suggestionWindow());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->optionList()->count(), 2);
+    QTest::keyClick(w->optionList(), Qt::Key_Escape);
+    EXPECT_EQ(f.suggestionWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 1000));
+}
+
+TEST(EditorCompletion, TheTrailingSuggestionIsPaintedInGreyAfterTheCaretInBothAppearances)
+{
+    // With RACESHEET_EDITOR_SHOTS set the pictures are also written into that folder.
+    const QString shots = qEnvironmentVariable("RACESHEET_EDITOR_SHOTS");
+    struct Look {
+        const char* name;
+        QColor window, text;
+        int grey;   // the suggestion's colour: AAAAAA, or its dark form 555555 raised by 75
+    } looks[] = {{"completion-light", QColor(0xEF, 0xEF, 0xEF), Qt::black, 0xAA},
+                 {"completion-dark", QColor(0x20, 0x22, 0x24), QColor(0xE0, 0xE0, 0xE0), 0xA0}};
+    const QPalette saved = QApplication::palette();
+    for (const Look& look : looks) {
+        QPalette palette = saved;
+        palette.setColor(QPalette::Window, look.window);
+        palette.setColor(QPalette::WindowText, look.text);
+        QApplication::setPalette(palette);
+        ZideruVodeVidaz f;
+        f.setBackColor(0xFFFFFF);
+        f.setTextColor(0x000000);
+        f.setDisplayLineNumbers(true);
+        f.setGutterBackgroundColor(0xEEEEEE);
+        f.setIgnoreRepaint(false);
+        f.setText("<Event>\n  obj.pri\n</Event>");
+        f.resize(360, 90);
+        f.show();
+        QApplication::processEvents();
+        f.setEnableAutocomplete(true);
+        f.AutocompleteOptionsForPrefix = [](const QString& prefix) { return optionsFrom({"Print", "Printer"}, prefix); };
+        f.setCaretPos(17);
+        ASSERT_EQ(f.trailingSuggestion, "nt\u2026");
+        const QImage img = f.grab().toImage();
+        if (!shots.isEmpty())
+            img.save(QDir(shots).filePath(QLatin1String(look.name) + QStringLiteral(".png")));
+        // Grey glyph pixels right of the caret on its row: the one farthest from the background
+        // has the suggestion's colour.
+        double x = 0, y = 0;
+        f.XYAtCharPos(17, 1, x, y);
+        const int top = int(y - f.TextHeight()), bottom = int(y);
+        auto inked = [&](const QImage& picture, int& strongest) {
+            int count = 0, far = 0;
+            for (int py = top; py < bottom; ++py) {
+                const int background = picture.pixelColor(picture.width() - 3, py).lightness();
+                for (int px = int(x) + 2; px < int(x) + 40; ++px) {
+                    const QColor c = picture.pixelColor(px, py);
+                    const int d = std::abs(c.lightness() - background);
+                    if (d > 0x20 && c.red() == c.green() && c.green() == c.blue()) {
+                        ++count;
+                        if (d > far) {
+                            far = d;
+                            strongest = c.red();
+                        }
+                    }
+                }
+            }
+            return count;
+        };
+        int strongest = -1;
+        EXPECT_GT(inked(img, strongest), 5) << look.name;
+        EXPECT_NEAR(strongest, look.grey, 0x18) << look.name;
+        f.setSelection(9, 3);   // hidden while text is selected
+        int ignored = -1;
+        EXPECT_EQ(inked(f.grab().toImage(), ignored), 0) << look.name;
+    }
+    QApplication::setPalette(saved);
 }
