@@ -329,23 +329,9 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
     }
 }
 
-void ZideruVodeVidaz::Undo()
-{
-    {
-        LinesLock lock(lines());
-        UndoMgr().Undo();
-    }
-    HandleTextChanged();
-}
+void ZideruVodeVidaz::Undo() { undoOrRedo(true); }
 
-void ZideruVodeVidaz::Redo()
-{
-    {
-        LinesLock lock(lines());
-        UndoMgr().Redo();
-    }
-    HandleTextChanged();
-}
+void ZideruVodeVidaz::Redo() { undoOrRedo(false); }
 
 namespace {
 
@@ -590,8 +576,9 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
 
 void ZideruVodeVidaz::Copy()
 {
+    // Character 1 stands for a NUL in the field.
     if (mSelLength > 0)
-        QGuiApplication::clipboard()->setText(SelText());
+        QGuiApplication::clipboard()->setText(SelText().replace(QChar(1), QChar(0)));
 }
 
 void ZideruVodeVidaz::Cut()
@@ -604,9 +591,14 @@ void ZideruVodeVidaz::Cut()
 
 void ZideruVodeVidaz::Paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty())
-        setSelText(text);
+    QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    if (mIndentVisually)
+        text = LTrimLines(text);
+    setSelText(text.replace(QChar(0), QChar(1)));
+    InvalidateAllLines();
+    Redraw(false);
 }
 
 // ---- colouring -------------------------------------------------------------------------------
@@ -1518,7 +1510,7 @@ void ZideruVodeVidaz::ViewToCharPos(qint64 lineNumber, qint64 charPos)
 
 // ---- caret and selection ---------------------------------------------------------------------
 
-void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
+void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 {
     if (start == mSelStart && length == mSelLength)
         return;
@@ -1529,7 +1521,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     const qint64 total = TextLength();
     start = std::clamp<qint64>(start, 0, total);
     length = std::clamp<qint64>(length, 0, total - start);
-    keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
+    const auto whole = keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
     mSelStart = start;
     mSelLength = length;
     selectionAnchor = start;
@@ -1539,8 +1531,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     }
     enableBlinker(length == 0);
     InvalidateAllLines();
-    const TextLine caretLine = lines().getLine(mCaretline);
-    emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
+    tellSelection(whole, flag);
     Redraw(false);
 }
 
@@ -1570,7 +1561,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     const qint64 n = TextLength();
     anchor = std::clamp<qint64>(anchor, 0, n);
     caret = std::clamp<qint64>(caret, 0, n);
-    keepCaretOffPlaceholders(anchor, caret);
+    const auto whole = keepCaretOffPlaceholders(anchor, caret);
     selectionAnchor = anchor;
     const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
     const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
@@ -1581,8 +1572,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     enableBlinker(length == 0);
     if (changed) {
         InvalidateAllLines();
-        const TextLine line = lines().getLine(mCaretline);
-        emit SelChanged(mCaretline + 1, line.isNull() ? 0 : mCaretPos - line.Offset(), mSelLength);
+        tellSelection(whole, false);
     }
     ViewToCharPos(mCaretline, mCaretPos);
     Redraw(false);
@@ -1739,7 +1729,7 @@ void ZideruVodeVidaz::SelectLine(qint64 line)
 {
     const TextLine l = lines().getLine(line);
     if (!l.isNull())
-        selectTo(l.Offset(), l.Offset() + l.Length());
+        selectTo(l.Offset(), l.Offset() + l.Length() - l.delimiterLength());
 }
 
 void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
@@ -1749,8 +1739,11 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         return;
     }
     CurrentEventID = 0;
+    Dragging = false;
     setFocus(Qt::MouseFocusReason);
+    mDragTextOnDrag = false;
     const QPoint at = event->position().toPoint();
+    lastMouseDown = at;
     // A third quick click near the double click's place selects the line.
     const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
     if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
@@ -1766,16 +1759,26 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
         const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
         emit GutterClicked(line, at.x(), at.y());
+        selectedLine = line;
         const TextLine l = lines().getLine(line);
         if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
             ToggleLineFold(line);
         else
             SelectLine(line);
+        dragAnchor = l.isNull() ? mCaretPos : l.Offset();
         return;
     }
     const qint64 pos = CharPosAtXY(at.x(), at.y());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    selectTo(shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos, pos);
+    if (!shift && mSelLength > 0 && mSelStart <= pos && pos <= mSelStart + mSelLength) {
+        // Inside the selection: a drag takes the text along, a click drops the selection.
+        mDragTextOnDrag = true;
+        return;
+    }
+    if (!shift)
+        selectedLine = -1;
+    dragAnchor = shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos;
+    selectTo(dragAnchor, pos);
 }
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
@@ -1794,14 +1797,35 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    Dragging = true;
     const QPoint at = event->position().toPoint();
-    selectTo(selectionAnchor, CharPosAtXY(at.x(), at.y()));
+    // Nothing happens within 3 pixels of the press.
+    if (std::abs(lastMouseDown.x() - at.x()) < 4 && std::abs(lastMouseDown.y() - at.y()) < 4)
+        return;
+    Dragging = true;
+    if (mDragTextOnDrag) {
+        HandleTextDrag(at.x(), at.y());
+        return;
+    }
+    // The selection follows the pointer as the view stood before this event's scrolling.
+    setIgnoreRepaint(true);
+    HandleDragOnGutter(at.x(), at.y());
+    HandleVerticalMouseDrag(at.x(), at.y());
+    HandleHorizontalMouseDrag(at.x(), at.y());
+    setIgnoreRepaint(false);
+    Redraw(false);
 }
 
 void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
 {
     Dragging = false;
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && mDragTextOnDrag) {
+        // A click inside the selection without a drag puts the caret at the release point.
+        const bool dragged = mDragTextSelection.has_value();
+        if (!dragged)
+            changeSelection(CharPosAtXY(at.x(), at.y()), 0, false);
+        endTextDrag();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -1816,6 +1840,11 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     // On a bracket: the text between it and its partner.
     const QString c = Text(pos, 1);
     QString partner;
+    // A placeholder holding the position after the caret: selected whole, the host told so.
+    if (placeholderHolding(pos + 1)) {
+        changeSelection(pos + 1, 0, true);
+        return;
+    }
     if (IsBlockChar(c)) {
         if (QLatin1String(kClosing).contains(c)) {
             const qint64 p = PreviousBlockChar(c, pos, partner);
@@ -1848,6 +1877,7 @@ void ZideruVodeVidaz::handleOpening()
     mTextHeight = 0;
     setCursor(Qt::IBeamCursor);
     setMouseTracking(true);
+    setAcceptDrops(true);
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();
     TextStorage();
@@ -2089,6 +2119,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     emit PaintOver(&g, W);
     mRedrawEverything = false;
     mRedrawCaret = false;
+    paintDropCaret(g, W);
 }
 
 void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, double x0, double yTop, double yBase)

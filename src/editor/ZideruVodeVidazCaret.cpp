@@ -17,41 +17,43 @@ std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::placeholderHolding(qint64 offs
     return line.PlaceholderForOffset(offset);
 }
 
-void ZideruVodeVidaz::keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start, qint64& length)
+std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start,
+                                                                         qint64& length)
 {
     if (start != oldStart) {
         const auto p = placeholderHolding(start);
         if (!p)
-            return;
+            return nullptr;
         const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(start, 0)).Offset();
         const qint64 first = lineStart + p->Offset(), last = first + p->Length();
         const qint64 end = start + length;
         if (length == 0) {
             start = first;
             length = p->Length();
-        } else {
-            // The start goes to the far edge in the direction it moved; the end stays.
-            start = oldStart < start ? std::min(last, end) : first;
-            length = std::max<qint64>(0, end - start);
+            return p;
         }
-        return;
+        // The start goes to the far edge in the direction it moved; the end stays.
+        start = oldStart < start ? std::min(last, end) : first;
+        length = std::max<qint64>(0, end - start);
+        return nullptr;
     }
     if (length == oldLength)
-        return;
+        return nullptr;
     const qint64 end = start + length;
     const auto p = placeholderHolding(end);
     if (!p)
-        return;
+        return nullptr;
     const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(end, 0)).Offset();
     const qint64 first = lineStart + p->Offset(), last = first + p->Length();
     length = std::max<qint64>(0, (length < oldLength ? first : last) - start);
+    return nullptr;
 }
 
-void ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
+std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
 {
     const auto p = placeholderHolding(caret);
     if (!p)
-        return;
+        return nullptr;
     const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(caret, 0)).Offset();
     const qint64 first = lineStart + p->Offset(), last = first + p->Length();
     const bool forward = caret > mCaretPos;
@@ -59,8 +61,23 @@ void ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
         // Stepping onto it selects it whole; the caret stays on the near edge.
         anchor = forward ? last : first;
         caret = forward ? first : last;
-    } else {
-        caret = forward ? last : first;
+        return p;
+    }
+    caret = forward ? last : first;
+    return nullptr;
+}
+
+void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag)
+{
+    // An undo or redo tells the host once, when it is done.
+    if (UndoMgr().IsUndoing())
+        return;
+    const qint64 index = std::max<qint64>(0, lines().getLineNumberForOffset(mSelStart, 0));
+    const TextLine line = lines().getLine(index);
+    emit SelChanged(index + 1, line.isNull() ? 0 : mSelStart - line.Offset(), mSelLength);
+    if (whole && !line.isNull()) {
+        const QString label = Text(line.Offset() + whole->textRange.Offset(), whole->textRange.Length());
+        emit PlaceholderSelected(label, index, whole->Offset(), whole->Length(), flag);
     }
 }
 

@@ -226,3 +226,51 @@ TEST(EditorCaret, ComposedTextIsTypedWhenCommittedAndPreeditIsNot)
     QApplication::sendEvent(&f, &acute);
     EXPECT_EQ(f.Text(), QStringLiteral("cafe"));
 }
+
+TEST(EditorCaret, SteppingOntoAPlaceholderTellsTheHostAfterTheSelection)
+{
+    Field f;
+    withPlaceholder(f);
+    QStringList log;
+    QObject::connect(&f, &ZideruVodeVidaz::SelChanged,
+                     [&](qint64 line, qint64 column, qint64 length) { log << QStringLiteral("sel %1 %2 %3").arg(line).arg(column).arg(length); });
+    QObject::connect(&f, &ZideruVodeVidaz::PlaceholderSelected, [&](const QString& label, qint64 line, qint64 offset, qint64 length, bool flag) {
+        log << QStringLiteral("placeholder %1 %2 %3 %4 %5").arg(label).arg(line).arg(offset).arg(length).arg(flag);
+    });
+    const QStringList whole{QStringLiteral("sel 1 2 8"), QStringLiteral("placeholder name 0 2 8 0")};
+    struct Case {
+        const char* what;
+        qint64 caret, start;
+        QStringList expected;
+    } cases[] = {
+        {"forwards into it", 2, 3, whole},
+        {"backwards into it", 10, 9, whole},
+        {"onto its first edge", 0, 2, {QStringLiteral("sel 1 2 0")}},
+        {"onto its last edge", 0, 10, {QStringLiteral("sel 1 10 0")}},
+        {"a line further", 0, 12, {QStringLiteral("sel 2 0 0")}},
+    };
+    for (const Case& c : cases) {
+        f.changeSelection(c.caret, 0, false);
+        log.clear();
+        f.changeSelection(c.start, 0, false);
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
+    // The arrow that steps onto it, too.
+    f.setCaretPos(2);
+    log.clear();
+    QTest::keyClick(&f, Qt::Key_Right);
+    EXPECT_EQ(log, whole);
+
+    // A double click on it: the host hears of it with the flag set.
+    f.show();
+    QApplication::processEvents();
+    double x = 0, y = 0;
+    f.XYAtCharPos(5, 0, x, y);
+    f.setCaretPos(12);
+    log.clear();
+    QTest::mouseDClick(&f, Qt::LeftButton, {}, QPoint(int(x), int(y - f.TextHeight() / 2)));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), QStringLiteral("placeholder name 0 2 8 1"));
+    EXPECT_EQ(sel(f).start, 2);
+    EXPECT_EQ(sel(f).length, 8);
+}
