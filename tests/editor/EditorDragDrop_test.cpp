@@ -3,6 +3,7 @@
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -325,4 +326,90 @@ TEST(EditorDrag, TheDragPictureShowsTheSelectionNoWiderThanTheField)
     const QImage narrow = f.SelectedTextDragImage();
     EXPECT_LE(narrow.width(), 120);
     EXPECT_GE(narrow.height(), 3 * int(fm.height()));
+}
+
+namespace {
+
+// The application palette for a light or dark desktop while it lives.
+class Appearance {
+public:
+    explicit Appearance(bool dark) : saved(QApplication::palette())
+    {
+        QPalette p = saved;
+        p.setColor(QPalette::Window, dark ? QColor(0x20, 0x22, 0x24) : QColor(0xEF, 0xEF, 0xEF));
+        p.setColor(QPalette::WindowText, dark ? QColor(0xE0, 0xE0, 0xE0) : QColor(Qt::black));
+        p.setColor(QPalette::Highlight, dark ? QColor(0x2A, 0x50, 0x90) : QColor(0x30, 0x8C, 0xC6));
+        QApplication::setPalette(p);
+    }
+    ~Appearance() { QApplication::setPalette(saved); }
+
+private:
+    QPalette saved;
+};
+
+} // namespace
+
+TEST(EditorDrag, SelectionDropCaretAndWordOnScreen)
+{
+    // With RACESHEET_EDITOR_SHOTS set the pictures are also written into that folder.
+    const QString shots = qEnvironmentVariable("RACESHEET_EDITOR_SHOTS");
+    const QString report = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Zevresults>\n  <Event codex=\"3141\">\n    <Times Run=\"1\">\n"
+        "      <Start System=\"A\">10:00:01.123</Start>\n      <Finish System=\"A\">10:01:02.456</Finish>\n"
+        "      <Net>1:01.333</Net>\n    </Times>\n    <Comment>Run 1 without incidents; bib 17 timed by system A</Comment>\n"
+        "  </Event>\n</Zevresults>\n");
+    for (const bool dark : {false, true}) {
+        Appearance appearance(dark);
+        const auto shoot = [&](const char* name, const std::function<void(Field&, std::function<void()>)>& state) {
+            Field f(report, QSize(560, 220));
+            f.setBackColor(0xFFFFFF);
+            f.setTextColor(0x000000);
+            f.setCaretColor(0x000000);
+            f.setTextSelectionColor(0);   // the desktop's
+            f.setGutterBackgroundColor(0xEEEEEE);
+            f.setGutterSeparationLineColor(0x888888);
+            f.setLineNumbersColor(0x888888);
+            f.setDisplayLineNumbers(true);
+            f.setLeftMarginOffset(4);
+            QApplication::setActiveWindow(&f);
+            f.setFocus();
+            QApplication::processEvents();
+            QImage picture;
+            state(f, [&] {
+                QApplication::processEvents();
+                picture = f.grab().toImage();
+            });
+            EXPECT_FALSE(picture.isNull()) << name;
+            if (!shots.isEmpty() && !picture.isNull())
+                picture.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), dark ? "dark" : "light")));
+            return picture;
+        };
+        const auto lineStart = [](Field& f, qint64 line) { return f.lines().getLine(line).Offset(); };
+        shoot("editor-selection", [&](Field& f, const std::function<void()>& take) {
+            const qint64 from = lineStart(f, 4) + 13, to = lineStart(f, 7) + 9;
+            f.setSelection(from, to - from);
+            EXPECT_EQ(f.lines().getLineNumberForOffset(f.SelStart() + f.SelLength(), 0), 7);
+            take();
+        });
+        shoot("editor-drop-caret", [&](Field& f, const std::function<void()>& take) {
+            const qint64 word = lineStart(f, 8) + 13;   // "Run 1"
+            f.setSelection(word, 5);
+            f.onDrag = [&](QDrag* drag) {
+                dragOver(f, f.at(lineStart(f, 5) + 26), *drag->mimeData());
+                take();
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(&f, &leave);
+            };
+            press(f, f.at(word + 2));
+            moveHeld(f, f.at(word + 2) + QPoint(30, -40));
+            EXPECT_EQ(f.drags, 1);
+        });
+        shoot("editor-word", [&](Field& f, const std::function<void()>& take) {
+            const QPoint at = f.at(lineStart(f, 8) + 28);   // in "incidents"
+            QTest::mouseClick(&f, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(&f, Qt::LeftButton, {}, at);
+            EXPECT_EQ(f.selected(), QStringLiteral("incidents"));
+            take();
+        });
+    }
 }
