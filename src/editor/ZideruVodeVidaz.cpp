@@ -317,6 +317,10 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
         private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
         return;
     }
+    if (forward && mCaretPos >= TextLength())
+        return;
+    if (mKeepEntireTextIndented && !mIndentVisually && deleteIndentation(forward))
+        return;
     const qint64 p = mCaretPos;
     if (forward) {
         const qint64 to = deleteWord ? nextNonAlpha(p) : stepRight(p);
@@ -752,7 +756,7 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         handleSuggestionMessage(message);
         return;
     }
-    if (!mLines || message.MessageType() != mLines.get())
+    if (!mLines || message.Sender() != mLines.get())
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:

@@ -537,6 +537,7 @@ private:
 
     // ---- undo at the field, saving, clipboard text, drag and drop of text ----
 public:
+    void AppendText(const QString& text) { Insert(TextLength(), text); }
     bool IsUndoing() { return UndoMgr().IsUndoing(); }
     qint64 CurrentUndoEventID() const { return CurrentEventID; }
     // No more actions are recorded; undo and redo are off for good.
@@ -588,6 +589,9 @@ protected:
 
 private:
     void undoOrRedo(bool back);
+    // With the text kept indented and the caret in a line's indentation: Backspace joins the
+    // line to the one above without it, Delete beeps before white space. True when handled.
+    bool deleteIndentation(bool forward);
     // Every line of text without its leading white space, joined with line feeds.
     static QString LTrimLines(const QString& text);
     void endTextDrag();

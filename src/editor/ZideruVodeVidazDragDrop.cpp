@@ -104,14 +104,18 @@ void ZideruVodeVidaz::HandleTextDrag(qint64, qint64)
     drag->setPixmap(QPixmap::fromImage(SelectedTextDragImage()));
     drag->setHotSpot(QPoint(0, 0));
     gDragSource = this;
+    const QPointer<ZideruVodeVidaz> self(this);
     execTextDrag(drag);
     if (drag)
         drag->deleteLater();
+    if (!self)
+        return;
     // The release that ended the drag stays with the platform's drag: finish as it would.
     endTextDrag();
 }
 
-void ZideruVodeVidaz::execTextDrag(QDrag* drag) { drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction); }
+// Other applications copy the text; the field itself moves it when it is dropped there.
+void ZideruVodeVidaz::execTextDrag(QDrag* drag) { drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction); }
 
 void ZideruVodeVidaz::endTextDrag()
 {

@@ -1,6 +1,7 @@
 // Undo and redo at the field, the changed-line marks, saving the text, pasted text.
 #include "ZideruVodeVidaz.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -28,6 +29,27 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
     HandleTextChanged();
     if (!UndoMgr().IsDirty())
         ClearDirtyLines();
+}
+
+bool ZideruVodeVidaz::deleteIndentation(bool forward)
+{
+    const TextLine line = lines().getLine(mCaretline);
+    if (line.isNull() || !Text(line.Offset(), mCaretPos - line.Offset()).trimmed().isEmpty())
+        return false;
+    if (!forward) {
+        // The blanks before the caret and the line end above; nothing on the first line.
+        if (mCaretline > 0) {
+            const qint64 g = mCaretPos - line.Offset() + lines().getLine(mCaretline - 1).delimiterLength();
+            private_remove(mCaretPos - g, g, true);
+        }
+        return true;
+    }
+    const qint64 contentEnd = line.Offset() + line.Length() - line.delimiterLength();
+    if (mCaretPos < contentEnd && Text(mCaretPos, 1).at(0).isSpace()) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
 }
 
 void ZideruVodeVidaz::ResetUndo()

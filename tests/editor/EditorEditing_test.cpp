@@ -532,3 +532,59 @@ TEST(EditorEditing, TheClipboardCarriesNulWhereTheFieldHoldsCharacterOne)
     f.Paste();
     EXPECT_EQ(f.Text(), QStringLiteral("  one\n\ttwo  \nab\ncd"));
 }
+
+TEST(EditorEditing, AKeptIndentationIsDeletedWithTheLineEndBeforeIt)
+{
+    Field f;
+    f.setKeepEntireTextIndented(true);
+    struct Case {
+        const char* what;
+        QString text;
+        qint64 caret;
+        Qt::Key key;
+        QString after;
+        qint64 caretAfter;
+    } cases[] = {
+        {"Backspace after the blanks", QStringLiteral("if x\n    y"), 9, Qt::Key_Backspace, QStringLiteral("if xy"), 4},
+        {"a CR LF above goes whole", QStringLiteral("if x\r\n  y"), 8, Qt::Key_Backspace, QStringLiteral("if xy"), 4},
+        {"Delete before the blanks", QStringLiteral("if x\n    y"), 5, Qt::Key_Delete, QStringLiteral("if x\n    y"), 5},
+        {"Delete before a letter", QStringLiteral("if x\n    y"), 9, Qt::Key_Delete, QStringLiteral("if x\n    "), 9},
+        {"Backspace on the first line", QStringLiteral("  a"), 2, Qt::Key_Backspace, QStringLiteral("  a"), 2},
+        {"Backspace after text", QStringLiteral("if x\n  y z"), 9, Qt::Key_Backspace, QStringLiteral("if x\n  yz"), 8},
+    };
+    for (const Case& c : cases) {
+        f.setText(c.text);
+        f.setCaretPos(c.caret);
+        QTest::keyClick(&f, c.key);
+        EXPECT_EQ(f.Text(), c.after) << c.what;
+        EXPECT_EQ(f.CaretPos(), c.caretAfter) << c.what;
+    }
+    // Drawn indentation is not kept in the text: an ordinary Backspace.
+    f.setIndentVisually(true);
+    f.setText(QStringLiteral("if x\n    y"));
+    f.setCaretPos(9);
+    QTest::keyClick(&f, Qt::Key_Backspace);
+    EXPECT_EQ(f.Text(), QStringLiteral("if x\n   y"));
+}
+
+TEST(EditorEditing, OnlyTheFieldsOwnLineTableIsHeard)
+{
+    Field f;
+    f.setText(QStringLiteral("a\nb"));
+    QSignalSpy counts(&f, &ZideruVodeVidaz::LineCountChanged);
+    int stranger = 0;
+    const auto send = [&](const void* sender, QVariant kind) {
+        Message m(&f.lines(), sender);
+        if (kind.isValid())
+            m.AddInfo(1, kind);
+        m.AddInfo(2, 7);
+        f.receiveMessage(m);
+    };
+    send(&stranger, 1);              // the table's type, another sender
+    send(&f.lines(), 5);             // a kind the table does not send
+    send(&f.lines(), QVariant());    // no kind
+    EXPECT_TRUE(counts.isEmpty());
+    send(&f.lines(), 1);
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts[0][0].toLongLong(), 2);   // the table's own count
+}
