@@ -306,7 +306,7 @@ QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSe
 
 void ZideruVodeVidaz::setSelText(const QString& text)
 {
-    CurrentEventID = ticks();
+    CurrentEventID = newUndoEventID();
     private_replace(mSelStart, mSelLength, text, true, -1, false, false);
 }
 
@@ -1600,7 +1600,7 @@ void ZideruVodeVidaz::startUndoEvent(bool typed)
 {
     const qint64 now = ticks();
     if (typing != typed || CurrentEventID == 0 || CurrentEventID + 180 < now)
-        CurrentEventID = now;
+        CurrentEventID = newUndoEventID();
     typing = typed;
 }
 
@@ -1705,28 +1705,6 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ZideruVodeVidaz::selectWordAt(qint64 pos)
-{
-    const TextLine line = lines().getLine(std::max<qint64>(0, lines().getLineNumberForOffset(pos, 0)));
-    if (line.isNull())
-        return;
-    const QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
-    const QList<uint> cps = text.toUcs4();
-    auto isWord = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || c == '_'; };
-    auto isBlank = [](uint c) { return c == ' ' || c == '\t'; };
-    const qint64 at = std::clamp<qint64>(pos - line.Offset(), 0, cps.size());
-    const qint64 probe = at < cps.size() ? at : at - 1;
-    if (probe < 0)
-        return;
-    const auto same = [&](uint c) { return isWord(cps[probe]) ? isWord(c) : isBlank(cps[probe]) ? isBlank(c) : c == cps[probe]; };
-    qint64 b = probe, e = probe + 1;
-    while (b > 0 && same(cps[b - 1]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
-        --b;
-    while (e < cps.size() && same(cps[e]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
-        ++e;
-    selectTo(line.Offset() + b, line.Offset() + e);
 }
 
 void ZideruVodeVidaz::SelectLine(qint64 line)
@@ -1840,31 +1818,7 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     lastDoubleClickTicks = ticks();
     lastDoubleClickAt = at;
-    const qint64 pos = CharPosAtXY(at.x(), at.y());
-    // On a bracket: the text between it and its partner.
-    const QString c = Text(pos, 1);
-    QString partner;
-    // A placeholder holding the position after the caret: selected whole, the host told so.
-    if (placeholderHolding(pos + 1)) {
-        changeSelection(pos + 1, 0, true);
-        return;
-    }
-    if (IsBlockChar(c)) {
-        if (QLatin1String(kClosing).contains(c)) {
-            const qint64 p = PreviousBlockChar(c, pos, partner);
-            if (p >= 0) {
-                selectTo(p + 1, pos);
-                return;
-            }
-        } else {
-            const qint64 p = NextBlockChar(c, pos, partner);
-            if (p >= 0) {
-                selectTo(pos + 1, p);
-                return;
-            }
-        }
-    }
-    selectWordAt(pos);
+    handleDoubleClick(CharPosAtXY(at.x(), at.y()));
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -1929,6 +1883,7 @@ void ZideruVodeVidaz::focusInEvent(QFocusEvent* event)
 
 void ZideruVodeVidaz::focusOutEvent(QFocusEvent* event)
 {
+    CurrentEventID = 0;   // the next keyboard edit starts a new undo step
     hasFocus = false;
     emit LostFocus();
     enableBlinker(false);

@@ -402,7 +402,6 @@ protected:
     qint64 previousNonAlpha(qint64 p);
     qint64 nextNonAlpha(qint64 p);
     bool deleteWord = false;
-    void selectWordAt(qint64 pos);
     void SelectLine(qint64 line);
     void HandleTextChanged() { emit TextChanged(); }
     // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
@@ -565,6 +564,8 @@ public:
     // The drop position under the pointer while a drag passes over the field.
     qint64 DragTextPos() const { return mDragTextPos; }
     bool DragTextOnDrag() const { return mDragTextOnDrag; }
+    // The screen position of the field's top-left corner.
+    void getFieldXY(double& x, double& y) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -580,6 +581,9 @@ protected:
     void HandleDragOnGutter(qint64 x, qint64 y);
     void HandleVerticalMouseDrag(qint64 x, qint64 y);
     void HandleHorizontalMouseDrag(qint64 x, qint64 y);
+    // The unit at a double click before position p: a placeholder, the text between a
+    // bracket and its partner, a run of blanks, of word characters or of other characters.
+    void handleDoubleClick(qint64 p);
     // The caret at the drop position while a drag is over the field.
     void paintDropCaret(QPainter& g, qint64 leftLimit);
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
@@ -589,6 +593,10 @@ protected:
 
 private:
     void undoOrRedo(bool back);
+    // The tick count for a new undo step, above every id this field gave before: two steps
+    // begun within one tick stay apart.
+    qint64 newUndoEventID();
+    qint64 mLastUndoEventID = 0;
     // With the text kept indented and the caret in a line's indentation: Backspace joins the
     // line to the one above without it, Delete beeps before white space. True when handled.
     bool deleteIndentation(bool forward);

@@ -184,7 +184,7 @@ void ZideruVodeVidaz::dropEvent(QDropEvent* event)
     const QString text = item->text();
     const bool own = gDragSource == this && mDragTextSelection.has_value();
     // The removal and the insertion are one undo step.
-    CurrentEventID = ticks();
+    CurrentEventID = newUndoEventID();
     setIgnoreRepaint(true);
     if (own && mDragTextSelection->Offset() <= mDragTextPos && mDragTextPos <= mDragTextSelection->EndOffset()) {
         // Onto itself: nothing changes.
@@ -216,6 +216,13 @@ void ZideruVodeVidaz::dropEvent(QDropEvent* event)
     event->setDropAction(own ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     Redraw(false);
+}
+
+void ZideruVodeVidaz::getFieldXY(double& x, double& y) const
+{
+    const QPoint p = mapToGlobal(QPoint(0, 0));
+    x = p.x();
+    y = p.y();
 }
 
 void ZideruVodeVidaz::paintDropCaret(QPainter& g, qint64 leftLimit)

@@ -31,6 +31,12 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
         ClearDirtyLines();
 }
 
+qint64 ZideruVodeVidaz::newUndoEventID()
+{
+    mLastUndoEventID = std::max(ticks(), mLastUndoEventID + 1);
+    return mLastUndoEventID;
+}
+
 bool ZideruVodeVidaz::deleteIndentation(bool forward)
 {
     const TextLine line = lines().getLine(mCaretline);

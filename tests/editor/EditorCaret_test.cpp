@@ -274,3 +274,51 @@ TEST(EditorCaret, SteppingOntoAPlaceholderTellsTheHostAfterTheSelection)
     EXPECT_EQ(sel(f).start, 2);
     EXPECT_EQ(sel(f).length, 8);
 }
+
+TEST(EditorCaret, ADoubleClickSelectsTheUnitAtTheClickedCharacter)
+{
+    struct DoubleClicking : Field {
+        using ZideruVodeVidaz::handleDoubleClick;
+    } f;
+    struct Case {
+        const char* text;
+        qint64 caret;
+        const char* selected;
+        qint64 start;
+    } cases[] = {
+        {"foo bar", 3, "foo", 0},            // a blank right of the caret: the character left of it
+        {"foo bar", 4, "bar", 4},
+        {"ab  cd", 3, "  ", 2},              // between two blanks
+        {"a, b", 1, ", ", 1},                // other characters up to the next word character
+        {"f(a(b)c)", 1, "a(b)c", 2},         // between a bracket and its partner
+        {"f(a(b)c)", 7, "a(b)c", 2},
+        {"x(y) z", 4, "y", 2},
+        {"f(a", 1, "(", 1},                  // no partner: an other character
+        {"my_var2 x", 2, "my_var2", 0},
+        {"abc  ", 5, "  ", 3},               // at the end: the run before it
+        {"abc", 3, "", 3},
+        {"l\u00E4uft gut", 1, "l\u00E4uft", 0},
+    };
+    for (const Case& c : cases) {
+        f.setText(QString::fromUtf8(c.text));
+        f.setCaretPos(c.caret);
+        f.handleDoubleClick(c.caret);
+        EXPECT_EQ(f.SelText(), QString::fromUtf8(c.selected)) << c.text << " at " << c.caret;
+        EXPECT_EQ(f.SelStart(), c.start) << c.text << " at " << c.caret;
+    }
+}
+
+TEST(EditorCaret, LosingTheFocusEndsTheUndoStep)
+{
+    Field f;
+    f.setText(QStringLiteral("x"));
+    f.setCaretPos(1);
+    QTest::keyClicks(&f, QStringLiteral("ab"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&f, &out);
+    QTest::keyClicks(&f, QStringLiteral("c"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("xab"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("x"));
+}

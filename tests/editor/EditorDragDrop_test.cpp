@@ -413,3 +413,20 @@ TEST(EditorDrag, SelectionDropCaretAndWordOnScreen)
         });
     }
 }
+
+TEST(EditorDrag, TheFieldKnowsItsPlaceOnTheScreen)
+{
+    QWidget window;
+    window.setGeometry(400, 200, 800, 600);
+    QWidget container(&window);
+    container.setGeometry(100, 50, 600, 400);
+    ZideruVodeVidaz f(&container);
+    f.setGeometry(20, 30, 300, 200);
+    window.show();
+    QApplication::processEvents();
+    double x = 0, y = 0;
+    f.getFieldXY(x, y);
+    const QPoint top = window.geometry().topLeft();   // where the desktop put the window
+    EXPECT_EQ(x, top.x() + 120);
+    EXPECT_EQ(y, top.y() + 80);
+}
