@@ -1606,6 +1606,10 @@ void ZideruVodeVidaz::startUndoEvent(bool typed)
 
 void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
 {
+    if (KeyDown && KeyDown(keyString(*event))) {
+        Redraw(false);
+        return;
+    }
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -1725,12 +1729,16 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     mDragTextOnDrag = false;
     const QPoint at = event->position().toPoint();
+    if (MouseDown && MouseDown(at.x(), at.y()))
+        return;
     lastMouseDown = at;
+    multiClick = false;
     // A third quick click near the double click's place selects the line.
     const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
     if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
         && std::abs(at.y() - lastDoubleClickAt.y()) <= 4) {
         lastDoubleClickTicks = -1000;
+        multiClick = true;
         lineSelecting = true;
         SelectLine(mCaretline);
         return;
@@ -1772,6 +1780,7 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         const TextLine line = lines().getLine(lines().getLineNumberForOffset(pos, 0));
         const QString word = line.isNull() ? QString() : GetWord(pos - line.Offset(), Text(line.Offset(), line.Length()));
         emit WordUnderMouse(word);
+        emit MouseMove(at.x(), at.y());
         setCursor(at.x() >= LineNumOffset() && IsURL(word) ? Qt::PointingHandCursor : Qt::IBeamCursor);
         return;
     }
@@ -1801,6 +1810,8 @@ void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
 {
     Dragging = false;
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && !multiClick)
+        emit MouseUp(at.x(), at.y());
     if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && mDragTextOnDrag) {
         // A click inside the selection without a drag puts the caret at the release point.
         const bool dragged = mDragTextSelection.has_value();
@@ -1818,6 +1829,7 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     lastDoubleClickTicks = ticks();
     lastDoubleClickAt = at;
+    multiClick = true;
     handleDoubleClick(CharPosAtXY(at.x(), at.y()));
 }
 

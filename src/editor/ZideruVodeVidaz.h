@@ -566,12 +566,24 @@ public:
     bool DragTextOnDrag() const { return mDragTextOnDrag; }
     // The screen position of the field's top-left corner.
     void getFieldXY(double& x, double& y) const;
+    // Host hooks: true takes the key (as the key table's string: arrows 28 to 31, Return 13,
+    // Backspace 8, Delete 127, ...) or the press away from the field.
+    std::function<bool(const QString& key)> KeyDown;
+    std::function<bool(qint64 x, qint64 y)> MouseDown;
+    // The key string of a key press as the host hears it.
+    static QString keyString(const QKeyEvent& event);
+
+signals:
+    void MouseUp(qint64 x, qint64 y);
+    void MouseMove(qint64 x, qint64 y);
+    void MouseExit();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     // Runs the platform's drag of the item until it ends.
     virtual void execTextDrag(QDrag* drag);
     // A drag with the button held, past the dead zone: the selected text goes out as a drag
@@ -611,6 +623,7 @@ private:
     qint64 selectedLine = -1;
     qint64 dragAnchor = 0;
     QPoint lastMouseDown;
+    bool multiClick = false;   // the press was a double or triple click
 };
 
 } // namespace editor

@@ -218,6 +218,12 @@ void ZideruVodeVidaz::dropEvent(QDropEvent* event)
     Redraw(false);
 }
 
+void ZideruVodeVidaz::leaveEvent(QEvent* event)
+{
+    emit MouseExit();
+    QWidget::leaveEvent(event);
+}
+
 void ZideruVodeVidaz::getFieldXY(double& x, double& y) const
 {
     const QPoint p = mapToGlobal(QPoint(0, 0));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -321,4 +322,44 @@ TEST(EditorCaret, LosingTheFocusEndsTheUndoStep)
     EXPECT_EQ(f.Text(), QStringLiteral("xab"));
     f.Undo();
     EXPECT_EQ(f.Text(), QStringLiteral("x"));
+}
+
+TEST(EditorCaret, TheHostHearsKeysPressesAndReleasesFirst)
+{
+    Field f;
+    f.setText(QStringLiteral("abc def"));
+    f.show();
+    QApplication::processEvents();
+    QStringList heard;
+    f.KeyDown = [&](const QString& key) {
+        heard << QString::number(key.isEmpty() ? -1 : key.at(0).unicode());
+        return key == QLatin1String("x");
+    };
+    QTest::keyClick(&f, Qt::Key_X);   // taken by the host
+    QTest::keyClick(&f, Qt::Key_Y);
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Return);
+    EXPECT_EQ(f.Text(), QStringLiteral("\ryabc def").replace(QLatin1Char('\r'), f.LineDelimiter()));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("120"), QStringLiteral("121"), QStringLiteral("28"), QStringLiteral("13")}));
+
+    f.setText(QStringLiteral("abc def"));
+    double x = 0, y = 0;
+    f.XYAtCharPos(5, 0, x, y);
+    const QPoint at(int(x), int(y - f.TextHeight() / 2));
+    QSignalSpy ups(&f, &ZideruVodeVidaz::MouseUp);
+    bool take = true;
+    f.MouseDown = [&](qint64, qint64) { return take; };
+    QTest::mouseClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.CaretPos(), 0);   // the host took the press
+    take = false;
+    QTest::mouseClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.CaretPos(), 5);
+    EXPECT_EQ(ups.size(), 2);
+    QTest::mouseDClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.SelText(), QStringLiteral("def"));
+    EXPECT_EQ(ups.size(), 2);     // a double click raises none
+    QSignalSpy exits(&f, &ZideruVodeVidaz::MouseExit);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&f, &leave);
+    EXPECT_EQ(exits.size(), 1);
 }
