@@ -306,7 +306,7 @@ QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSe
 
 void ZideruVodeVidaz::setSelText(const QString& text)
 {
-    CurrentEventID = ticks();
+    CurrentEventID = newUndoEventID();
     private_replace(mSelStart, mSelLength, text, true, -1, false, false);
 }
 
@@ -317,6 +317,10 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
         private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
         return;
     }
+    if (forward && mCaretPos >= TextLength())
+        return;
+    if (mKeepEntireTextIndented && !mIndentVisually && deleteIndentation(forward))
+        return;
     const qint64 p = mCaretPos;
     if (forward) {
         const qint64 to = deleteWord ? nextNonAlpha(p) : stepRight(p);
@@ -329,23 +333,9 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
     }
 }
 
-void ZideruVodeVidaz::Undo()
-{
-    {
-        LinesLock lock(lines());
-        UndoMgr().Undo();
-    }
-    HandleTextChanged();
-}
+void ZideruVodeVidaz::Undo() { undoOrRedo(true); }
 
-void ZideruVodeVidaz::Redo()
-{
-    {
-        LinesLock lock(lines());
-        UndoMgr().Redo();
-    }
-    HandleTextChanged();
-}
+void ZideruVodeVidaz::Redo() { undoOrRedo(false); }
 
 namespace {
 
@@ -590,8 +580,9 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
 
 void ZideruVodeVidaz::Copy()
 {
+    // Character 1 stands for a NUL in the field.
     if (mSelLength > 0)
-        QGuiApplication::clipboard()->setText(SelText());
+        QGuiApplication::clipboard()->setText(SelText().replace(QChar(1), QChar(0)));
 }
 
 void ZideruVodeVidaz::Cut()
@@ -604,9 +595,14 @@ void ZideruVodeVidaz::Cut()
 
 void ZideruVodeVidaz::Paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty())
-        setSelText(text);
+    QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    if (mIndentVisually)
+        text = LTrimLines(text);
+    setSelText(text.replace(QChar(0), QChar(1)));
+    InvalidateAllLines();
+    Redraw(false);
 }
 
 // ---- colouring -------------------------------------------------------------------------------
@@ -760,7 +756,7 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         handleSuggestionMessage(message);
         return;
     }
-    if (!mLines || message.MessageType() != mLines.get())
+    if (!mLines || message.Sender() != mLines.get())
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:
@@ -1517,7 +1513,7 @@ void ZideruVodeVidaz::ViewToCharPos(qint64 lineNumber, qint64 charPos)
 
 // ---- caret and selection ---------------------------------------------------------------------
 
-void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
+void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 {
     if (start == mSelStart && length == mSelLength)
         return;
@@ -1528,7 +1524,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     const qint64 total = TextLength();
     start = std::clamp<qint64>(start, 0, total);
     length = std::clamp<qint64>(length, 0, total - start);
-    keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
+    const auto whole = keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
     mSelStart = start;
     mSelLength = length;
     selectionAnchor = start;
@@ -1538,8 +1534,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool)
     }
     enableBlinker(length == 0);
     InvalidateAllLines();
-    const TextLine caretLine = lines().getLine(mCaretline);
-    emit SelChanged(mCaretline + 1, caretLine.isNull() ? 0 : mCaretPos - caretLine.Offset(), mSelLength);
+    tellSelection(whole, flag);
     selectionChangedForCompletion();
     Redraw(false);
 }
@@ -1570,7 +1565,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     const qint64 n = TextLength();
     anchor = std::clamp<qint64>(anchor, 0, n);
     caret = std::clamp<qint64>(caret, 0, n);
-    keepCaretOffPlaceholders(anchor, caret);
+    const auto whole = keepCaretOffPlaceholders(anchor, caret);
     selectionAnchor = anchor;
     const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
     const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
@@ -1581,8 +1576,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     enableBlinker(length == 0);
     if (changed) {
         InvalidateAllLines();
-        const TextLine line = lines().getLine(mCaretline);
-        emit SelChanged(mCaretline + 1, line.isNull() ? 0 : mCaretPos - line.Offset(), mSelLength);
+        tellSelection(whole, false);
         selectionChangedForCompletion();
     }
     ViewToCharPos(mCaretline, mCaretPos);
@@ -1607,12 +1601,16 @@ void ZideruVodeVidaz::startUndoEvent(bool typed)
 {
     const qint64 now = ticks();
     if (typing != typed || CurrentEventID == 0 || CurrentEventID + 180 < now)
-        CurrentEventID = now;
+        CurrentEventID = newUndoEventID();
     typing = typed;
 }
 
 void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
 {
+    if (KeyDown && KeyDown(keyString(*event))) {
+        Redraw(false);
+        return;
+    }
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -1720,28 +1718,6 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ZideruVodeVidaz::selectWordAt(qint64 pos)
-{
-    const TextLine line = lines().getLine(std::max<qint64>(0, lines().getLineNumberForOffset(pos, 0)));
-    if (line.isNull())
-        return;
-    const QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
-    const QList<uint> cps = text.toUcs4();
-    auto isWord = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || c == '_'; };
-    auto isBlank = [](uint c) { return c == ' ' || c == '\t'; };
-    const qint64 at = std::clamp<qint64>(pos - line.Offset(), 0, cps.size());
-    const qint64 probe = at < cps.size() ? at : at - 1;
-    if (probe < 0)
-        return;
-    const auto same = [&](uint c) { return isWord(cps[probe]) ? isWord(c) : isBlank(cps[probe]) ? isBlank(c) : c == cps[probe]; };
-    qint64 b = probe, e = probe + 1;
-    while (b > 0 && same(cps[b - 1]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
-        --b;
-    while (e < cps.size() && same(cps[e]) && !(!isWord(cps[probe]) && !isBlank(cps[probe])))
-        ++e;
-    selectTo(line.Offset() + b, line.Offset() + e);
-}
-
 void ZideruVodeVidaz::SelectLine(qint64 line, bool redraw)
 {
     if (line < 0 || line >= lines().Count()) {
@@ -1763,13 +1739,20 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         return;
     }
     CurrentEventID = 0;
+    Dragging = false;
     setFocus(Qt::MouseFocusReason);
+    mDragTextOnDrag = false;
     const QPoint at = event->position().toPoint();
+    if (MouseDown && MouseDown(at.x(), at.y()))
+        return;
+    lastMouseDown = at;
+    multiClick = false;
     // A third quick click near the double click's place selects the line.
     const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
     if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
         && std::abs(at.y() - lastDoubleClickAt.y()) <= 4) {
         lastDoubleClickTicks = -1000;
+        multiClick = true;
         lineSelecting = true;
         SelectLine(mCaretline);
         return;
@@ -1780,16 +1763,26 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
         const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
         emit GutterClicked(line, at.x(), at.y());
+        selectedLine = line;
         const TextLine l = lines().getLine(line);
         if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
             ToggleLineFold(line);
         else
             SelectLine(line);
+        dragAnchor = l.isNull() ? mCaretPos : l.Offset();
         return;
     }
     const qint64 pos = CharPosAtXY(at.x(), at.y());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    selectTo(shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos, pos);
+    if (!shift && mSelLength > 0 && mSelStart <= pos && pos <= mSelStart + mSelLength) {
+        // Inside the selection: a drag takes the text along, a click drops the selection.
+        mDragTextOnDrag = true;
+        return;
+    }
+    if (!shift)
+        selectedLine = -1;
+    dragAnchor = shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos;
+    selectTo(dragAnchor, pos);
 }
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
@@ -1801,6 +1794,7 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         const TextLine line = lines().getLine(lines().getLineNumberForOffset(pos, 0));
         const QString word = line.isNull() ? QString() : GetWord(pos - line.Offset(), Text(line.Offset(), line.Length()));
         emit WordUnderMouse(word);
+        emit MouseMove(at.x(), at.y());
         setCursor(at.x() >= LineNumOffset() && IsURL(word) ? Qt::PointingHandCursor : Qt::IBeamCursor);
         return;
     }
@@ -1808,14 +1802,37 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    Dragging = true;
     const QPoint at = event->position().toPoint();
-    selectTo(selectionAnchor, CharPosAtXY(at.x(), at.y()));
+    // Nothing happens within 3 pixels of the press.
+    if (std::abs(lastMouseDown.x() - at.x()) < 4 && std::abs(lastMouseDown.y() - at.y()) < 4)
+        return;
+    Dragging = true;
+    if (mDragTextOnDrag) {
+        HandleTextDrag(at.x(), at.y());
+        return;
+    }
+    // The selection follows the pointer as the view stood before this event's scrolling.
+    setIgnoreRepaint(true);
+    HandleDragOnGutter(at.x(), at.y());
+    HandleVerticalMouseDrag(at.x(), at.y());
+    HandleHorizontalMouseDrag(at.x(), at.y());
+    setIgnoreRepaint(false);
+    Redraw(false);
 }
 
 void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
 {
     Dragging = false;
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && !multiClick)
+        emit MouseUp(at.x(), at.y());
+    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && mDragTextOnDrag) {
+        // A click inside the selection without a drag puts the caret at the release point.
+        const bool dragged = mDragTextSelection.has_value();
+        if (!dragged)
+            changeSelection(CharPosAtXY(at.x(), at.y()), 0, false);
+        endTextDrag();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -1826,26 +1843,8 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     lastDoubleClickTicks = ticks();
     lastDoubleClickAt = at;
-    const qint64 pos = CharPosAtXY(at.x(), at.y());
-    // On a bracket: the text between it and its partner.
-    const QString c = Text(pos, 1);
-    QString partner;
-    if (IsBlockChar(c)) {
-        if (QLatin1String(kClosing).contains(c)) {
-            const qint64 p = PreviousBlockChar(c, pos, partner);
-            if (p >= 0) {
-                selectTo(p + 1, pos);
-                return;
-            }
-        } else {
-            const qint64 p = NextBlockChar(c, pos, partner);
-            if (p >= 0) {
-                selectTo(pos + 1, p);
-                return;
-            }
-        }
-    }
-    selectWordAt(pos);
+    multiClick = true;
+    handleDoubleClick(CharPosAtXY(at.x(), at.y()));
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -1862,6 +1861,7 @@ void ZideruVodeVidaz::handleOpening()
     mTextHeight = 0;
     setCursor(Qt::IBeamCursor);
     setMouseTracking(true);
+    setAcceptDrops(true);
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();
     TextStorage();
@@ -1909,6 +1909,7 @@ void ZideruVodeVidaz::focusInEvent(QFocusEvent* event)
 
 void ZideruVodeVidaz::focusOutEvent(QFocusEvent* event)
 {
+    CurrentEventID = 0;   // the next keyboard edit starts a new undo step
     hasFocus = false;
     emit LostFocus();
     enableBlinker(false);
@@ -2105,6 +2106,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     emit PaintOver(&g, W);
     mRedrawEverything = false;
     mRedrawCaret = false;
+    paintDropCaret(g, W);
 }
 
 void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, double x0, double yTop, double yBase)

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStaticText>
+#include <QStringConverter>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +37,7 @@
 #include <unordered_map>
 #include <variant>
 
+class QDrag;
 class QPainter;
 class QKeyEvent;
 
@@ -392,16 +394,16 @@ protected:
     void moveCaretVertically(qint64 rows, bool extend);
     // A placeholder as one caret unit: the one holding offset strictly inside (or null); a
     // new start or end carried out of one; a caret move into one.
+    // (The two return the placeholder they selected whole.)
     std::shared_ptr<TextPlaceholder> placeholderHolding(qint64 offset);
-    void keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start, qint64& length);
-    void keepCaretOffPlaceholders(qint64& anchor, qint64& caret);
+    std::shared_ptr<TextPlaceholder> keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start, qint64& length);
+    std::shared_ptr<TextPlaceholder> keepCaretOffPlaceholders(qint64& anchor, qint64& caret);
     // Backspace or Delete next to a placeholder selects it whole first.
     void selectPlaceholderToDelete(bool forward);
     // Word steps: at least one character, then over word characters.
     qint64 previousNonAlpha(qint64 p);
     qint64 nextNonAlpha(qint64 p);
     bool deleteWord = false;
-    void selectWordAt(qint64 pos);
     // The line without its delimiter, opening the folds that hide it; beeps for no such line.
     void SelectLine(qint64 line, bool redraw = false);
     void HandleTextChanged() { emit TextChanged(); }
@@ -585,6 +587,97 @@ private:
     bool mHighlightCompleteHeld = false;
     qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before
     bool mIndentContinuationPosted = false;
+
+    // ---- undo at the field, saving, clipboard text, drag and drop of text ----
+public:
+    void AppendText(const QString& text) { Insert(TextLength(), text); }
+    bool IsUndoing() { return UndoMgr().IsUndoing(); }
+    qint64 CurrentUndoEventID() const { return CurrentEventID; }
+    // No more actions are recorded; undo and redo are off for good.
+    void DisableUndoHandling() { UndoMgr().setEnabled(false); }
+    // Forgets the history and the changed-line marks.
+    void ResetUndo();
+    // Removes every changed-line mark and repaints.
+    void ClearDirtyLines();
+    // Writes the whole text to path, in encoding (none: as stored, UTF-8), without a byte
+    // order mark, then marks the text unchanged. False for no path. A failed write throws
+    // std::runtime_error and leaves the file as it was.
+    bool Save(const QString& path, const QString& fileType, std::optional<QStringConverter::Encoding> encoding);
+    bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
+    {
+        return Save(path, QStringLiteral("Text"), encoding);
+    }
+    // The characters of text in reverse order (a surrogate pair stays one character).
+    static QString Reverse(const QString& text);
+    // The selected text's first 200 characters (then " ", and "..." when there were more)
+    // drawn in the text font, wrapped to at most the field's width.
+    QImage SelectedTextDragImage();
+    // The field a text drag started from, while one is under way.
+    static ZideruVodeVidaz* DragSource() { return gDragSource; }
+    const std::optional<DataRange>& DragTextSelection() const { return mDragTextSelection; }
+    // The drop position under the pointer while a drag passes over the field.
+    qint64 DragTextPos() const { return mDragTextPos; }
+    bool DragTextOnDrag() const { return mDragTextOnDrag; }
+    // The screen position of the field's top-left corner.
+    void getFieldXY(double& x, double& y) const;
+    // Host hooks: true takes the key (as the key table's string: arrows 28 to 31, Return 13,
+    // Backspace 8, Delete 127, ...) or the press away from the field.
+    std::function<bool(const QString& key)> KeyDown;
+    std::function<bool(qint64 x, qint64 y)> MouseDown;
+    // The key string of a key press as the host hears it.
+    static QString keyString(const QKeyEvent& event);
+
+signals:
+    void MouseUp(qint64 x, qint64 y);
+    void MouseMove(qint64 x, qint64 y);
+    void MouseExit();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    // Runs the platform's drag of the item until it ends.
+    virtual void execTextDrag(QDrag* drag);
+    // A drag with the button held, past the dead zone: the selected text goes out as a drag
+    // item, or the selection follows the pointer (whole lines from a gutter press) and the
+    // view scrolls while the pointer is beyond the text area.
+    void HandleTextDrag(qint64 x, qint64 y);
+    void HandleDragOnGutter(qint64 x, qint64 y);
+    void HandleVerticalMouseDrag(qint64 x, qint64 y);
+    void HandleHorizontalMouseDrag(qint64 x, qint64 y);
+    // The unit at a double click before position p: a placeholder, the text between a
+    // bracket and its partner, a run of blanks, of word characters or of other characters.
+    void handleDoubleClick(qint64 p);
+    // The caret at the drop position while a drag is over the field.
+    void paintDropCaret(QPainter& g, qint64 leftLimit);
+    // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
+    // undo or redo runs.
+    void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
+    qint64 lastDragTicks = 0;
+
+private:
+    void undoOrRedo(bool back);
+    // The tick count for a new undo step, above every id this field gave before: two steps
+    // begun within one tick stay apart.
+    qint64 newUndoEventID();
+    qint64 mLastUndoEventID = 0;
+    // With the text kept indented and the caret in a line's indentation: Backspace joins the
+    // line to the one above without it, Delete beeps before white space. True when handled.
+    bool deleteIndentation(bool forward);
+    // Every line of text without its leading white space, joined with line feeds.
+    static QString LTrimLines(const QString& text);
+    void endTextDrag();
+    static QPointer<ZideruVodeVidaz> gDragSource;
+    bool mDragTextOnDrag = false;
+    std::optional<DataRange> mDragTextSelection;
+    qint64 mDragTextPos = -1;
+    bool mDragOver = false;
+    qint64 selectedLine = -1;
+    qint64 dragAnchor = 0;
+    QPoint lastMouseDown;
+    bool multiClick = false;   // the press was a double or triple click
 };
 
 } // namespace editor

@@ -2,7 +2,10 @@
 #include "ZideruVodeVidaz.h"
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace editor {
 
@@ -17,41 +20,43 @@ std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::placeholderHolding(qint64 offs
     return line.PlaceholderForOffset(offset);
 }
 
-void ZideruVodeVidaz::keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start, qint64& length)
+std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start,
+                                                                         qint64& length)
 {
     if (start != oldStart) {
         const auto p = placeholderHolding(start);
         if (!p)
-            return;
+            return nullptr;
         const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(start, 0)).Offset();
         const qint64 first = lineStart + p->Offset(), last = first + p->Length();
         const qint64 end = start + length;
         if (length == 0) {
             start = first;
             length = p->Length();
-        } else {
-            // The start goes to the far edge in the direction it moved; the end stays.
-            start = oldStart < start ? std::min(last, end) : first;
-            length = std::max<qint64>(0, end - start);
+            return p;
         }
-        return;
+        // The start goes to the far edge in the direction it moved; the end stays.
+        start = oldStart < start ? std::min(last, end) : first;
+        length = std::max<qint64>(0, end - start);
+        return nullptr;
     }
     if (length == oldLength)
-        return;
+        return nullptr;
     const qint64 end = start + length;
     const auto p = placeholderHolding(end);
     if (!p)
-        return;
+        return nullptr;
     const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(end, 0)).Offset();
     const qint64 first = lineStart + p->Offset(), last = first + p->Length();
     length = std::max<qint64>(0, (length < oldLength ? first : last) - start);
+    return nullptr;
 }
 
-void ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
+std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
 {
     const auto p = placeholderHolding(caret);
     if (!p)
-        return;
+        return nullptr;
     const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(caret, 0)).Offset();
     const qint64 first = lineStart + p->Offset(), last = first + p->Length();
     const bool forward = caret > mCaretPos;
@@ -59,8 +64,23 @@ void ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
         // Stepping onto it selects it whole; the caret stays on the near edge.
         anchor = forward ? last : first;
         caret = forward ? first : last;
-    } else {
-        caret = forward ? last : first;
+        return p;
+    }
+    caret = forward ? last : first;
+    return nullptr;
+}
+
+void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag)
+{
+    // An undo or redo tells the host once, when it is done.
+    if (UndoMgr().IsUndoing())
+        return;
+    const qint64 index = std::max<qint64>(0, lines().getLineNumberForOffset(mSelStart, 0));
+    const TextLine line = lines().getLine(index);
+    emit SelChanged(index + 1, line.isNull() ? 0 : mSelStart - line.Offset(), mSelLength);
+    if (whole && !line.isNull()) {
+        const QString label = Text(line.Offset() + whole->textRange.Offset(), whole->textRange.Length());
+        emit PlaceholderSelected(label, index, whole->Offset(), whole->Length(), flag);
     }
 }
 
@@ -107,6 +127,65 @@ qint64 ZideruVodeVidaz::nextNonAlpha(qint64 p)
     while (q < n && isWordChar(Text(q, 1)))
         ++q;
     return std::min(q, n);
+}
+
+void ZideruVodeVidaz::handleDoubleClick(qint64 p)
+{
+    const qint64 n = TextLength();
+    p = std::clamp<qint64>(p, 0, n);
+    // A placeholder holding the position after the caret: selected whole, the host told so.
+    if (placeholderHolding(p + 1)) {
+        changeSelection(p + 1, 0, true);
+        Redraw(false);
+        return;
+    }
+    const auto charAt = [&](qint64 i) { return i >= 0 && i < n ? Text(i, 1) : QString(); };
+    const auto isBlank = [](const QString& c) { return !c.isEmpty() && c.at(0).isSpace(); };
+    const auto isOther = [](const QString& c) { return !c.isEmpty() && !isWordChar(c); };
+    // The clicked character; a blank right of the caret gives way to the one on its left.
+    qint64 a = p;
+    QString anchor = charAt(a);
+    if (isBlank(anchor) && p > 0)
+        anchor = charAt(--a);
+    qint64 start = -1, length = 0;
+    if (IsBlockChar(anchor)) {
+        QString partner;
+        const bool closing = QStringLiteral(")]}").contains(anchor);
+        const qint64 q = closing ? PreviousBlockChar(anchor, a, partner) : NextBlockChar(anchor, a, partner);
+        // Without a partner the bracket counts as an other character.
+        if (q >= 0) {
+            start = closing ? q + 1 : a + 1;
+            length = closing ? a - q - 1 : q - a - 1;
+        }
+    }
+    if (start < 0) {
+        const std::function<bool(const QString&)> inClass = isBlank(anchor) ? std::function<bool(const QString&)>(isBlank)
+            : !anchor.isEmpty() && isWordChar(anchor)                    ? std::function<bool(const QString&)>(isWordChar)
+                                                                         : std::function<bool(const QString&)>(isOther);
+        qint64 s = a, e = std::min(a + 1, n);
+        while (s > 0 && inClass(charAt(s - 1)))
+            --s;
+        while (e < n && inClass(charAt(e)))
+            ++e;
+        start = s;
+        length = e - s;
+    }
+    changeSelection(start, length, true);
+    Redraw(false);
+}
+
+QString ZideruVodeVidaz::keyString(const QKeyEvent& event)
+{
+    static const std::pair<int, char16_t> codes[] = {
+        {Qt::Key_Home, 1},   {Qt::Key_End, 4},       {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},
+        {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}, {Qt::Key_Return, 13},  {Qt::Key_Enter, 3},   {Qt::Key_Escape, 27},
+        {Qt::Key_Left, 28},  {Qt::Key_Right, 29},    {Qt::Key_Up, 30},       {Qt::Key_Down, 31},   {Qt::Key_Delete, 127},
+    };
+    for (const auto& [key, code] : codes) {
+        if (event.key() == key)
+            return QString(QChar(code));
+    }
+    return event.text();
 }
 
 void ZideruVodeVidaz::inputMethodEvent(QInputMethodEvent* event)

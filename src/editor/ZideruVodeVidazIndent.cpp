@@ -20,7 +20,7 @@ void ZideruVodeVidaz::IndentLines(qint64 first, qint64 last, bool indent)
     LinesLock lock(table);
     // Every edit under one id, so one undo takes the command back.
     if (CurrentEventID < 1)
-        CurrentEventID = ticks();
+        CurrentEventID = newUndoEventID();
     setIgnoreRepaint(true);
     bool processed = false;
     for (qint64 i = first; i <= last; ++i) {
@@ -61,7 +61,7 @@ bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespac
     bool stripped = false;
     if (replaceWhitespace && ws > 0 && mIndentVisually) {
         if (CurrentEventID <= 0)
-            CurrentEventID = ticks();
+            CurrentEventID = newUndoEventID();
         private_replace(line.Offset(), ws, QString(), false, CurrentEventID, true, true);
         line = table.getLine(lineIndex);
         if (line.isNull())
@@ -116,7 +116,7 @@ bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespac
     if (newWhitespace == oldWhitespace)
         return result;
     if (CurrentEventID <= 0)
-        CurrentEventID = ticks();
+        CurrentEventID = newUndoEventID();
     private_replace(line.Offset(), ws, newWhitespace, false, CurrentEventID, true, true);
     line = table.getLine(lineIndex);
     if (!line.isNull())
@@ -129,7 +129,7 @@ void ZideruVodeVidaz::ReindentText(qint64 firstLine, qint64 lastLine)
     LineManager& table = lines();
     LinesLock lock(table);
     if (CurrentEventID < 1)
-        CurrentEventID = ticks();
+        CurrentEventID = newUndoEventID();
     setIgnoreRepaint(true);
     std::optional<QString> state;
     bool changed = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -225,4 +226,140 @@ TEST(EditorCaret, ComposedTextIsTypedWhenCommittedAndPreeditIsNot)
     f.setReadOnly(true);
     QApplication::sendEvent(&f, &acute);
     EXPECT_EQ(f.Text(), QStringLiteral("cafe"));
+}
+
+TEST(EditorCaret, SteppingOntoAPlaceholderTellsTheHostAfterTheSelection)
+{
+    Field f;
+    withPlaceholder(f);
+    QStringList log;
+    QObject::connect(&f, &ZideruVodeVidaz::SelChanged,
+                     [&](qint64 line, qint64 column, qint64 length) { log << QStringLiteral("sel %1 %2 %3").arg(line).arg(column).arg(length); });
+    QObject::connect(&f, &ZideruVodeVidaz::PlaceholderSelected, [&](const QString& label, qint64 line, qint64 offset, qint64 length, bool flag) {
+        log << QStringLiteral("placeholder %1 %2 %3 %4 %5").arg(label).arg(line).arg(offset).arg(length).arg(flag);
+    });
+    const QStringList whole{QStringLiteral("sel 1 2 8"), QStringLiteral("placeholder name 0 2 8 0")};
+    struct Case {
+        const char* what;
+        qint64 caret, start;
+        QStringList expected;
+    } cases[] = {
+        {"forwards into it", 2, 3, whole},
+        {"backwards into it", 10, 9, whole},
+        {"onto its first edge", 0, 2, {QStringLiteral("sel 1 2 0")}},
+        {"onto its last edge", 0, 10, {QStringLiteral("sel 1 10 0")}},
+        {"a line further", 0, 12, {QStringLiteral("sel 2 0 0")}},
+    };
+    for (const Case& c : cases) {
+        f.changeSelection(c.caret, 0, false);
+        log.clear();
+        f.changeSelection(c.start, 0, false);
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
+    // The arrow that steps onto it, too.
+    f.setCaretPos(2);
+    log.clear();
+    QTest::keyClick(&f, Qt::Key_Right);
+    EXPECT_EQ(log, whole);
+
+    // A double click on it: the host hears of it with the flag set.
+    f.show();
+    QApplication::processEvents();
+    double x = 0, y = 0;
+    f.XYAtCharPos(5, 0, x, y);
+    f.setCaretPos(12);
+    log.clear();
+    QTest::mouseDClick(&f, Qt::LeftButton, {}, QPoint(int(x), int(y - f.TextHeight() / 2)));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), QStringLiteral("placeholder name 0 2 8 1"));
+    EXPECT_EQ(sel(f).start, 2);
+    EXPECT_EQ(sel(f).length, 8);
+}
+
+TEST(EditorCaret, ADoubleClickSelectsTheUnitAtTheClickedCharacter)
+{
+    struct DoubleClicking : Field {
+        using ZideruVodeVidaz::handleDoubleClick;
+    } f;
+    struct Case {
+        const char* text;
+        qint64 caret;
+        const char* selected;
+        qint64 start;
+    } cases[] = {
+        {"foo bar", 3, "foo", 0},            // a blank right of the caret: the character left of it
+        {"foo bar", 4, "bar", 4},
+        {"ab  cd", 3, "  ", 2},              // between two blanks
+        {"a, b", 1, ", ", 1},                // other characters up to the next word character
+        {"f(a(b)c)", 1, "a(b)c", 2},         // between a bracket and its partner
+        {"f(a(b)c)", 7, "a(b)c", 2},
+        {"x(y) z", 4, "y", 2},
+        {"f(a", 1, "(", 1},                  // no partner: an other character
+        {"my_var2 x", 2, "my_var2", 0},
+        {"abc  ", 5, "  ", 3},               // at the end: the run before it
+        {"abc", 3, "", 3},
+        {"l\u00E4uft gut", 1, "l\u00E4uft", 0},
+    };
+    for (const Case& c : cases) {
+        f.setText(QString::fromUtf8(c.text));
+        f.setCaretPos(c.caret);
+        f.handleDoubleClick(c.caret);
+        EXPECT_EQ(f.SelText(), QString::fromUtf8(c.selected)) << c.text << " at " << c.caret;
+        EXPECT_EQ(f.SelStart(), c.start) << c.text << " at " << c.caret;
+    }
+}
+
+TEST(EditorCaret, LosingTheFocusEndsTheUndoStep)
+{
+    Field f;
+    f.setText(QStringLiteral("x"));
+    f.setCaretPos(1);
+    QTest::keyClicks(&f, QStringLiteral("ab"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&f, &out);
+    QTest::keyClicks(&f, QStringLiteral("c"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("xab"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("x"));
+}
+
+TEST(EditorCaret, TheHostHearsKeysPressesAndReleasesFirst)
+{
+    Field f;
+    f.setText(QStringLiteral("abc def"));
+    f.show();
+    QApplication::processEvents();
+    QStringList heard;
+    f.KeyDown = [&](const QString& key) {
+        heard << QString::number(key.isEmpty() ? -1 : key.at(0).unicode());
+        return key == QLatin1String("x");
+    };
+    QTest::keyClick(&f, Qt::Key_X);   // taken by the host
+    QTest::keyClick(&f, Qt::Key_Y);
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Return);
+    EXPECT_EQ(f.Text(), QStringLiteral("\ryabc def").replace(QLatin1Char('\r'), f.LineDelimiter()));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("120"), QStringLiteral("121"), QStringLiteral("28"), QStringLiteral("13")}));
+
+    f.setText(QStringLiteral("abc def"));
+    double x = 0, y = 0;
+    f.XYAtCharPos(5, 0, x, y);
+    const QPoint at(int(x), int(y - f.TextHeight() / 2));
+    QSignalSpy ups(&f, &ZideruVodeVidaz::MouseUp);
+    bool take = true;
+    f.MouseDown = [&](qint64, qint64) { return take; };
+    QTest::mouseClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.CaretPos(), 0);   // the host took the press
+    take = false;
+    QTest::mouseClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.CaretPos(), 5);
+    EXPECT_EQ(ups.size(), 2);
+    QTest::mouseDClick(&f, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.SelText(), QStringLiteral("def"));
+    EXPECT_EQ(ups.size(), 2);     // a double click raises none
+    QSignalSpy exits(&f, &ZideruVodeVidaz::MouseExit);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&f, &leave);
+    EXPECT_EQ(exits.size(), 1);
 }

@@ -3,7 +3,10 @@
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -377,4 +380,211 @@ TEST(EditorEditing, LinesWordsAndAddressesAreAnswered)
     for (auto [text, is] : {std::pair{"", false}, {"hello", false}, {"ab://x", false}, {"abc://x.", true},
                             {"see http://example.com/a, ok", true}, {"<ftp://host/x>", true}})
         EXPECT_EQ(ZideruVodeVidaz::IsURL(QString::fromLatin1(text)), is) << text;
+}
+
+TEST(EditorEditing, UndoAndRedoTellTheHostOnceWhenTheyAreDone)
+{
+    Field f;
+    f.setText(QStringLiteral("one\ntwo"));
+    QStringList log;
+    QObject::connect(&f, &ZideruVodeVidaz::SelChanged,
+                     [&](qint64 line, qint64 column, qint64 length) { log << QStringLiteral("sel %1 %2 %3").arg(line).arg(column).arg(length); });
+    QObject::connect(&f, &ZideruVodeVidaz::TextChanged, [&] { log << QStringLiteral("changed"); });
+    QObject::connect(&f, &ZideruVodeVidaz::TextRemoved, [&](qint64 at, const QString& t) { log << QStringLiteral("removed %1 %2").arg(at).arg(t); });
+    QObject::connect(&f, &ZideruVodeVidaz::TextInserted, [&](qint64 at, const QString& t) { log << QStringLiteral("inserted %1 %2").arg(at).arg(t); });
+    f.setSelection(4, 3);
+    f.setSelText(QStringLiteral("TWO"));
+    const qint64 level = f.ignoreRepaintCount();
+
+    log.clear();
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("sel 2 0 0"), QStringLiteral("changed")}));
+    log.clear();
+    f.Redo();
+    EXPECT_EQ(f.Text(), QStringLiteral("one\nTWO"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("sel 2 3 0"), QStringLiteral("changed")}));
+    EXPECT_EQ(f.ignoreRepaintCount(), level);
+
+    // Redoing a deletion is a removal as the host knows it.
+    f.setCaretPos(8);
+    QTest::keyClick(&f, Qt::Key_Backspace);
+    f.Undo();
+    log.clear();
+    f.Redo();
+    EXPECT_EQ(f.Text(), QStringLiteral("one\nTW"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("removed 6 O"), QStringLiteral("changed"), QStringLiteral("sel 2 2 0"),
+                                QStringLiteral("changed")}));
+
+    // Nothing to undo: the host hears all the same.
+    f.ResetUndo();
+    log.clear();
+    f.Undo();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("sel 2 2 0"), QStringLiteral("changed")}));
+}
+
+TEST(EditorEditing, UndoingBackToTheSavePointClearsTheChangedLineMarks)
+{
+    Field f;
+    f.setText(QStringLiteral("a\nb\nc"));
+    f.CurrentEventID = 1;
+    f.Insert(2, QStringLiteral("x"));
+    f.CurrentEventID = 2;
+    f.Insert(5, QStringLiteral("y"));
+    ASSERT_TRUE(f.lines().getLine(1).isDirty());
+    f.Undo();
+    EXPECT_TRUE(f.IsDirty());
+    EXPECT_TRUE(f.lines().getLine(1).isDirty());
+    f.Undo();
+    EXPECT_FALSE(f.IsDirty());
+    for (qint64 i = 0; i < f.lines().Count(); ++i)
+        EXPECT_FALSE(f.lines().getLine(i).isDirty()) << i;
+
+    // After DisableUndoHandling nothing is recorded and the dirty state stays.
+    f.DisableUndoHandling();
+    f.Insert(0, QStringLiteral("z"));
+    EXPECT_FALSE(f.CanUndo() || f.CanRedo() || f.IsDirty());
+}
+
+TEST(EditorEditing, SaveWritesTheTextAndMarksItUnchanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("report.xml"));
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+
+    Field empty;
+    EXPECT_TRUE(empty.Save(path, std::nullopt));
+    EXPECT_EQ(bytes(), QByteArray());
+
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("a much longer text that was here before");
+    }
+    Field f;
+    f.setText(QStringLiteral("<a>\r\n</a>"));
+    f.Insert(3, QStringLiteral("\u00E9"));
+    ASSERT_TRUE(f.IsDirty());
+    ASSERT_TRUE(f.lines().getLine(0).isDirty());
+    EXPECT_TRUE(f.Save(path, QStringLiteral("XML"), std::nullopt));
+    EXPECT_EQ(bytes(), QByteArray("<a>\xC3\xA9\r\n</a>"));
+    EXPECT_FALSE(f.IsDirty());
+    EXPECT_TRUE(f.CanUndo());
+    EXPECT_FALSE(f.lines().getLine(0).isDirty());
+
+    EXPECT_TRUE(f.Save(path, QStringConverter::Latin1));
+    EXPECT_EQ(bytes(), QByteArray("<a>\xE9\r\n</a>"));
+    EXPECT_TRUE(f.Save(path, QStringConverter::Utf8));
+    EXPECT_EQ(bytes(), QByteArray("<a>\xC3\xA9\r\n</a>"));
+
+    EXPECT_FALSE(f.Save(QString(), std::nullopt));
+    f.Insert(0, QStringLiteral("x"));
+    EXPECT_THROW(f.Save(dir.filePath(QStringLiteral("no/such/folder/report.xml")), std::nullopt), std::runtime_error);
+    EXPECT_TRUE(f.IsDirty());
+    EXPECT_EQ(bytes(), QByteArray("<a>\xC3\xA9\r\n</a>"));
+}
+
+TEST(EditorEditing, ReverseKeepsEachCharacterWhole)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("a"), QStringLiteral("a")},
+        {QStringLiteral("ab"), QStringLiteral("ba")},
+        {QStringLiteral("abc"), QStringLiteral("cba")},
+        {QStringLiteral("\u00E9x\U0001F600"), QStringLiteral("\U0001F600x\u00E9")},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ZideruVodeVidaz::Reverse(in), out) << in.toStdString();
+}
+
+TEST(EditorEditing, TheClipboardCarriesNulWhereTheFieldHoldsCharacterOne)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Field f;
+    f.setText(QStringLiteral("ab\ncd"));
+    clipboard->setText(QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
+    f.setCaretPos(1);
+    f.Paste();
+    EXPECT_EQ(f.Text(), QStringLiteral("ax") + QChar(1) + QStringLiteral("yb\ncd"));
+    clipboard->setText(QStringLiteral("unchanged"));
+    f.setCaretPos(0);
+    f.Copy();   // nothing selected
+    EXPECT_EQ(clipboard->text(), QStringLiteral("unchanged"));
+    f.setSelection(1, 3);
+    f.Cut();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
+    EXPECT_EQ(f.Text(), QStringLiteral("ab\ncd"));
+
+    // With indentation drawn, pasted lines lose their leading white space; one undo step.
+    clipboard->setText(QStringLiteral("  one\r\n\ttwo  \n"));
+    f.setSelection(3, 2);
+    f.setIndentVisually(true);
+    f.Paste();
+    EXPECT_EQ(f.Text(), QStringLiteral("ab\none\ntwo  \n"));
+    f.Undo();
+    EXPECT_EQ(f.Text(), QStringLiteral("ab\ncd"));
+    f.setIndentVisually(false);
+    f.setCaretPos(0);
+    f.Paste();
+    EXPECT_EQ(f.Text(), QStringLiteral("  one\n\ttwo  \nab\ncd"));
+}
+
+TEST(EditorEditing, AKeptIndentationIsDeletedWithTheLineEndBeforeIt)
+{
+    Field f;
+    f.setKeepEntireTextIndented(true);
+    struct Case {
+        const char* what;
+        QString text;
+        qint64 caret;
+        Qt::Key key;
+        QString after;
+        qint64 caretAfter;
+    } cases[] = {
+        {"Backspace after the blanks", QStringLiteral("if x\n    y"), 9, Qt::Key_Backspace, QStringLiteral("if xy"), 4},
+        {"a CR LF above goes whole", QStringLiteral("if x\r\n  y"), 8, Qt::Key_Backspace, QStringLiteral("if xy"), 4},
+        {"Delete before the blanks", QStringLiteral("if x\n    y"), 5, Qt::Key_Delete, QStringLiteral("if x\n    y"), 5},
+        {"Delete before a letter", QStringLiteral("if x\n    y"), 9, Qt::Key_Delete, QStringLiteral("if x\n    "), 9},
+        {"Backspace on the first line", QStringLiteral("  a"), 2, Qt::Key_Backspace, QStringLiteral("  a"), 2},
+        {"Backspace after text", QStringLiteral("if x\n  y z"), 9, Qt::Key_Backspace, QStringLiteral("if x\n  yz"), 8},
+    };
+    for (const Case& c : cases) {
+        f.setText(c.text);
+        f.setCaretPos(c.caret);
+        QTest::keyClick(&f, c.key);
+        EXPECT_EQ(f.Text(), c.after) << c.what;
+        EXPECT_EQ(f.CaretPos(), c.caretAfter) << c.what;
+    }
+    // Drawn indentation is not kept in the text: an ordinary Backspace.
+    f.setIndentVisually(true);
+    f.setText(QStringLiteral("if x\n    y"));
+    f.setCaretPos(9);
+    QTest::keyClick(&f, Qt::Key_Backspace);
+    EXPECT_EQ(f.Text(), QStringLiteral("if x\n   y"));
+}
+
+TEST(EditorEditing, OnlyTheFieldsOwnLineTableIsHeard)
+{
+    Field f;
+    f.setText(QStringLiteral("a\nb"));
+    QSignalSpy counts(&f, &ZideruVodeVidaz::LineCountChanged);
+    int stranger = 0;
+    const auto send = [&](const void* sender, QVariant kind) {
+        Message m(&f.lines(), sender);
+        if (kind.isValid())
+            m.AddInfo(1, kind);
+        m.AddInfo(2, 7);
+        f.receiveMessage(m);
+    };
+    send(&stranger, 1);              // the table's type, another sender
+    send(&f.lines(), 5);             // a kind the table does not send
+    send(&f.lines(), QVariant());    // no kind
+    EXPECT_TRUE(counts.isEmpty());
+    send(&f.lines(), 1);
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts[0][0].toLongLong(), 2);   // the table's own count
 }

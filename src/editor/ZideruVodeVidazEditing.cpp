@@ -1,0 +1,122 @@
+// Undo and redo at the field, the changed-line marks, saving the text, pasted text.
+#include "ZideruVodeVidaz.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace editor {
+
+void ZideruVodeVidaz::undoOrRedo(bool back)
+{
+    LinesLock lock(lines());
+    setIgnoreRepaint(true);
+    // Repainting resumes also when an action throws.
+    struct Resume {
+        ZideruVodeVidaz* field;
+        ~Resume() { field->setIgnoreRepaint(false); }
+    } resume{this};
+    if (back)
+        UndoMgr().Undo();
+    else
+        UndoMgr().Redo();
+    // The selection moved without telling the host while the actions ran: tell it once.
+    const TextLine line = lines().getLine(mCaretline);
+    if (!line.isNull())
+        emit SelChanged(mCaretline + 1, mSelStart - line.Offset(), mSelLength);
+    HandleTextChanged();
+    if (!UndoMgr().IsDirty())
+        ClearDirtyLines();
+}
+
+qint64 ZideruVodeVidaz::newUndoEventID()
+{
+    mLastUndoEventID = std::max(ticks(), mLastUndoEventID + 1);
+    return mLastUndoEventID;
+}
+
+bool ZideruVodeVidaz::deleteIndentation(bool forward)
+{
+    const TextLine line = lines().getLine(mCaretline);
+    if (line.isNull() || !Text(line.Offset(), mCaretPos - line.Offset()).trimmed().isEmpty())
+        return false;
+    if (!forward) {
+        // The blanks before the caret and the line end above; nothing on the first line.
+        if (mCaretline > 0) {
+            const qint64 g = mCaretPos - line.Offset() + lines().getLine(mCaretline - 1).delimiterLength();
+            private_remove(mCaretPos - g, g, true);
+        }
+        return true;
+    }
+    const qint64 contentEnd = line.Offset() + line.Length() - line.delimiterLength();
+    if (mCaretPos < contentEnd && Text(mCaretPos, 1).at(0).isSpace()) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+void ZideruVodeVidaz::ResetUndo()
+{
+    UndoMgr().Reset();
+    ClearDirtyLines();
+}
+
+void ZideruVodeVidaz::ClearDirtyLines()
+{
+    {
+        LinesLock lock(lines());
+        lines().clearDirtyLines();
+    }
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+bool ZideruVodeVidaz::Save(const QString& path, const QString&, std::optional<QStringConverter::Encoding> encoding)
+{
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        bytes = Text().toUtf8();
+    } else {
+        QStringEncoder encoder(*encoding);
+        bytes = encoder.encode(Text());
+    }
+    // Written beside the file and put in its place at the end: a failed write leaves the old
+    // file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw std::runtime_error(QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()).toStdString());
+    }
+    UndoMgr().ResetDirtyFlag();
+    ClearDirtyLines();
+    return true;
+}
+
+QString ZideruVodeVidaz::Reverse(const QString& text)
+{
+    if (text.size() < 2)
+        return text;
+    QList<uint> characters = text.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+}
+
+QString ZideruVodeVidaz::LTrimLines(const QString& text)
+{
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList rows = unified.split(QLatin1Char('\n'));
+    for (QString& row : rows) {
+        qsizetype i = 0;
+        while (i < row.size() && row[i].isSpace())
+            ++i;
+        row.remove(0, i);
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace editor
