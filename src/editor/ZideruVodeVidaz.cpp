@@ -1867,7 +1867,8 @@ void ZideruVodeVidaz::handleOpening()
     TextStorage();
     enableBlinker(hasFocus && mSelLength == 0);
     setIgnoreRepaint(false);
-    if (TextSelectionColor() == 0)
+    // A colour never set reads as a derived white in the light appearance: it is unset too.
+    if (!mBrightModeColors.count(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || TextSelectionColor() == 0)
         setTextSelectionColor(0);
 }
 

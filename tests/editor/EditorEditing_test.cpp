@@ -1,5 +1,6 @@
 // Editing in the editor control: the two edit primitives, undo and redo with their grouping
 // and dirty flag, keys and clicks.
+#include "editor/EditFieldGlobals.h"
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QApplication>
@@ -298,6 +299,18 @@ TEST(EditorEditing, ADoubleClickSelectsAWordAndAThirdQuickClickTheLine)
     // A fourth click places the caret again.
     QTest::mouseClick(&f, Qt::LeftButton, {}, at);
     EXPECT_EQ(f.SelLength(), 0);
+}
+
+TEST(EditorEditing, AFieldWithoutASelectionColourTakesThePlatformHighlightWhenOpened)
+{
+    ZideruVodeVidaz f;
+    f.resize(200, 60);
+    f.show();
+    EXPECT_EQ(f.TextSelectionColor(), editor::EditFieldGlobals::systemHighlightColor());
+    ZideruVodeVidaz black;
+    black.setTextSelectionColor(0x000000);
+    black.show();
+    EXPECT_EQ(black.TextSelectionColor(), editor::EditFieldGlobals::systemHighlightColor());
 }
 
 TEST(EditorEditing, FindSelectsTheNextLiteralOccurrenceAndWrapsOnce)
