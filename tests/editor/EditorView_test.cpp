@@ -574,6 +574,27 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
             f.ToggleLineFold(4);
             f.AddBookmark(2);
         });
+        // Host ranges (one rounded over two lines) and a host mark drawn above line 7's text.
+        const auto ranges = [](ZideruVodeVidaz& f) {
+            f.HighlightCharacterRange(f.lines().getLine(5).Offset() + 6, 28, 0xFFE08A, false);
+            f.HighlightCharacterRange(f.lines().getLine(6).Offset() + 26, 40, 0xC8E6C9, true);
+            QObject::connect(&f, &ZideruVodeVidaz::PaintAboveLine, [](qint64 line, QPainter* g, qint64 x, qint64 y, qint64, qint64 h) {
+                if (line == 7)
+                    g->fillRect(QRect(int(x) + 30, int(y + h) - 3, 120, 2), QColor(0xD0, 0x30, 0x30));
+            });
+            f.Redraw(false);
+        };
+        const QImage marked = take("editor-light-ranges", ranges);
+        int yellow = 0, mark = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                const QRgb c = marked.pixel(x, y) & 0xFFFFFF;
+                yellow += c == 0xFFE08A;
+                mark += c == 0xD03030;
+            }
+        }
+        EXPECT_GT(yellow, 200);
+        EXPECT_EQ(mark, 240);   // 120 x 2, over the text
         take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
             QScrollBar* h = new QScrollBar(Qt::Horizontal, &f);
             f.SetScrollbars(h, nullptr);
@@ -585,6 +606,11 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     const QImage night = take("editor-dark", caretAt(3, 10));
     const QColor back = night.pixelColor(400, 250);
     EXPECT_LT(back.lightness(), 80);
+    take("editor-dark-ranges", [](ZideruVodeVidaz& f) {
+        f.HighlightCharacterRange(f.lines().getLine(5).Offset() + 6, 28, 0xFFE08A, false);
+        f.HighlightCharacterRange(f.lines().getLine(6).Offset() + 26, 40, 0xC8E6C9, true);
+        f.Redraw(false);
+    });
     take("editor-dark-folded", [](ZideruVodeVidaz& f) {
         f.setEnableLineFoldings(true);
         f.ToggleLineFold(4);
