@@ -54,7 +54,6 @@ struct OnExit {
 ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
 {
     gWeakCEFs.insert(this);
-    installAppearanceWatcher();
     mIgnoreRepaintCount = 1;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -1956,6 +1955,9 @@ void ZideruVodeVidaz::resizeEvent(QResizeEvent* event)
 
 void ZideruVodeVidaz::changeEvent(QEvent* event)
 {
+    // Windows are told PaletteChange, other widgets ApplicationPaletteChange.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        appearanceMayHaveChanged();
     // Colours are read for the appearance at each paint; a new palette only repaints.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
         InvalidateAllLines();

@@ -573,7 +573,8 @@ private:
     qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
     std::set<QString> mDerivedColorKeys[2];   // light, dark: entries made by reading
     void forgetDerivedColors();
-    static void installAppearanceWatcher();
+    // The first field told of a new application palette walks all fields, once per palette.
+    static void appearanceMayHaveChanged();
     // A host range's, the selection's or a word background's fill on line index.
     void fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop, double W);
 };

@@ -5,7 +5,6 @@
 #include "EditFieldGlobals.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -16,29 +15,14 @@ namespace editor {
 
 namespace G = EditFieldGlobals;
 
-namespace {
-
-// Tells the live fields when the application's palette (and with it the appearance) changes.
-class AppearanceWatcher : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-            ZideruVodeVidaz::AppearanceChanged();
-        return false;
-    }
-};
-
-} // namespace
-
 // ---- appearance -------------------------------------------------------------------------------
 
 void ZideruVodeVidaz::AppearanceChanged()
 {
-    // A copy: a repaint may not add or remove fields, but a host's handler might.
+    // Over a copy, each field looked up again: the walk never meets a destroyed one.
     const QSet<ZideruVodeVidaz*> fields = gWeakCEFs;
     for (ZideruVodeVidaz* f : fields) {
-        if (!gWeakCEFs.contains(f) || f->mWindowIsClosing)
+        if (!gWeakCEFs.contains(f))
             continue;
         f->forgetDerivedColors();
         f->InvalidateAllLines();
@@ -58,15 +42,14 @@ void ZideruVodeVidaz::forgetDerivedColors()
     }
 }
 
-void ZideruVodeVidaz::installAppearanceWatcher()
+void ZideruVodeVidaz::appearanceMayHaveChanged()
 {
-    static AppearanceWatcher* watcher = nullptr;
-    if (watcher || !qApp)
+    static qint64 seen = -1;
+    const qint64 key = QGuiApplication::palette().cacheKey();
+    if (key == seen)
         return;
-    watcher = new AppearanceWatcher;
-    watcher->moveToThread(qApp->thread());
-    watcher->setParent(qApp);
-    qApp->installEventFilter(watcher);
+    seen = key;
+    AppearanceChanged();
 }
 
 // ---- host ranges -------------------------------------------------------------------------------

@@ -786,7 +786,11 @@ TEST(EditorView, RangesPaintUnderTheTextAndTheHostPaintsAroundEachLine)
 TEST(EditorView, AnAppearanceChangeRecoloursEveryLiveField)
 {
     std::optional<LightAppearance> light(std::in_place);
+    // One field a window of its own, one inside a window.
+    QWidget window;
     FixedWidthField a, b;
+    b.setParent(&window);
+    window.resize(220, 100);
     for (FixedWidthField* f : {&a, &b}) {
         f->resize(200, 80);
         f->setText(QStringLiteral("text"));
@@ -795,6 +799,7 @@ TEST(EditorView, AnAppearanceChangeRecoloursEveryLiveField)
         f->setIgnoreRepaint(false);
         f->show();
     }
+    window.show();
     QApplication::processEvents();
     light.reset();
     DarkAppearance dark;
