@@ -386,7 +386,7 @@ public:
     void setBookmarkTable(const std::set<qint64>& table) { mBookmarkTable = table; }
     // Assigning any value drops the measured gutter width.
     void setLineNumOffset(qint64) { mlineNumOffset = 0; }
-    // The page width of the default printer setup while nothing was assigned.
+    // While nothing is assigned: the width in points of the locale's paper (A4 or Letter).
     qint64 RightMarginAtPixel();
     static QImage RightMarginLineImage();
     void setSelStart(qint64 start);

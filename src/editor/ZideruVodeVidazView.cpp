@@ -67,7 +67,7 @@ void ZideruVodeVidaz::HighlightCharacterRange(qint64 offset, qint64 length, Colo
     // Nothing past the text, and no empty or inverted range (it would break the no-overlap rule).
     if (offset >= total || length <= 0 || offset < 0)
         return;
-    if (offset + length >= total)
+    if (length >= total - offset)
         length = total - offset;
     LineManager& table = lines();
     auto range = std::make_shared<CharSelection>();
