@@ -1091,8 +1091,10 @@ QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
     else
         f = QFont(name);
     f.setPointSizeF(size > 0 ? double(size) : 12.0);
-    // Sums of measured pieces then equal the drawn width.
+    // Sums of measured pieces then equal the drawn width; plain text needs no shaping, which
+    // measuring and drawing would otherwise run for every piece.
     f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
