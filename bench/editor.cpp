@@ -627,6 +627,23 @@ void BM_Ours_VisualIndentWholeText(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// The view's own share of open + first paint: opening and painting a field whose text is loaded.
+void BM_Ours_ViewFirstPaintOnly(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(fileBytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = viewerField();
+        f->setText(text);
+        state.ResumeTiming();
+        f->show();
+        benchmark::DoNotOptimize(f->grab());
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
 void BM_Memory_TextDocument(benchmark::State& s) { childBench(s, "textdocument", "textdocument"); }
 void BM_Harness_PlainTextEdit(benchmark::State& s) { childBench(s, "plain", "plain"); }
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -755,6 +772,7 @@ BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_Ours_FullHighlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_VisualIndentWholeText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_ViewFirstPaintOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Harness_OursView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_TextDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -804,6 +822,7 @@ int main(int argc, char** argv)
                 "QScintilla %8.1f ms  ratios %s / %s\n",
                 viewOpen, get("ours view open_ms"), get("plain open_ms"), get("qsci open_ms"),
                 qPrintable(ratio(get("ours view open_ms"), get("plain open_ms"))), qPrintable(ratio(get("ours view open_ms"), get("qsci open_ms"))));
+    std::printf("  control first paint alone (text loaded) ours %8.1f ms\n", get("BM_Ours_ViewFirstPaintOnly ms"));
     std::printf("  control memory        ours %8.1f MiB (goal <= 110)  QPlainTextEdit %8.1f MiB  QScintilla %8.1f MiB  ratios %s / %s\n",
                 get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"), get("qsci rss_delta_MiB"),
                 qPrintable(ratio(get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"))),

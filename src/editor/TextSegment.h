@@ -75,6 +75,17 @@ public:
     qint64 EndLine;
     Color SelectionColor;
     bool LosesFocus = true;
+
+    // Coloured ranges of the view: an empty range that keeps its colour with the focus gone.
+    CharSelection() : CharSelection(0, 0, 0, 0, 0) { LosesFocus = false; }
+    bool Rounded = false;
+    // Both line ends count.
+    bool IsLineIndexInRange(qint64 lineIndex) const { return StartLine <= lineIndex && lineIndex <= EndLine; }
+    // How other lies against this range: 0 apart or touching, 1 other starts inside and runs
+    // to the end or past it, 2 this inside other, 3 this is other's end part, 4 this starts
+    // inside other and runs past its end, 5 other inside this, 6 this is other's start part,
+    // 7 the same range.
+    qint64 OverlapsSelection(const CharSelection& other) const;
 };
 
 } // namespace editor

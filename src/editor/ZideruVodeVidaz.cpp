@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QFontDatabase>
@@ -138,6 +139,7 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     OnExit<decltype(restore)> onFailure{restore};
     mCaretline = 0;
     changeSelection(0, 0, false);
+    mVerticalMoveCaret = -1;
     const QString before = disableReset ? Text() : QString();
     mModifiedlines.Clear();
     fill(TextStorage());
@@ -816,6 +818,7 @@ Color ZideruVodeVidaz::getCurrentModeColor(const QString& key)
     }
     const Color derived = dark ? G::AdjustColorForDarkMode(base) : G::InvertedModeColor(base);
     own[key] = derived;
+    mDerivedColorKeys[dark ? 1 : 0].insert(key);
     return derived;
 }
 
@@ -826,6 +829,8 @@ void ZideruVodeVidaz::setBrightModeColor(Color c, const QString& key)
     if (at >= 0)
         k.replace(at, 4, QStringLiteral(".Get"));
     mBrightModeColors[k] = c;
+    mDerivedColorKeys[0].erase(k);
+    mDerivedColorKeys[1].erase(k);
     if (!G::SupportDarkMode())
         return;
     if (G::IsDarkMode())
@@ -842,6 +847,8 @@ void ZideruVodeVidaz::setColorProvider(ColorReturningProc provider, const QStrin
         k.replace(at, 4, QStringLiteral(".Get"));
     mBrightModeColors[k] = provider;
     mDarkModeColors[k] = provider;
+    mDerivedColorKeys[0].erase(k);
+    mDerivedColorKeys[1].erase(k);
 }
 
 #define RS_COLOUR_SETTER(Name, Body)                                                   \
@@ -955,21 +962,22 @@ void ZideruVodeVidaz::enableBlinker(bool on)
         Redraw(false);                                                                 \
     }
 
-RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mlineNumOffset = 0)
-RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongestDirty = true)
+RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mlineNumOffset = 0; updateDesiredColumn(-1))
+RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongestDirty = true; updateDesiredColumn(-1))
 RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
 RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
 RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
 
 void ZideruVodeVidaz::setEnableLineFoldings(bool on)
 {
-    // No line stays hidden once folding is off.
-    if (mEnablelinefoldings && !on && mLines) {
+    // No line stays hidden once folding is off (a table just loaded has no folds).
+    if (mEnablelinefoldings && !on && mLines && !mLoadingDocument) {
         LinesLock lock(*mLines);
         mLines->unfoldAll();
     }
     mEnablelinefoldings = on;
     mlineNumOffset = 0;
+    updateDesiredColumn(-1);
     rowsChanged();
     InvalidateAllLines();
     Redraw(false);
@@ -985,18 +993,26 @@ void ZideruVodeVidaz::setReadOnly(bool on)
 
 void ZideruVodeVidaz::setTextFont(const QString& name)
 {
+    if (name == mTextFont)
+        return;
     mTextFont = name;
     mTextHeight = 0;
     mLongestDirty = true;
     InvalidateAllLines();
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
     Redraw(false);
 }
 
 void ZideruVodeVidaz::setFontSize(qint64 size)
 {
+    if (size == mFontSize)
+        return;
     mFontSize = size;
     mTextHeight = 0;
     mLongestDirty = true;
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
     InvalidateAllLines();
     Redraw(false);
 }
@@ -1019,11 +1035,13 @@ void ZideruVodeVidaz::setLineNumbersFontSize(qint64 size)
 
 void ZideruVodeVidaz::setTabWidth(qint64 width)
 {
+    width = std::max<qint64>(width, 1);
     mTabwidth = width;
     if (mLines) {
         LinesLock lock(*mLines);
         mLines->setTabWidth(width);
     }
+    updateDesiredColumn(-1);
     mLongestDirty = true;
     InvalidateAllLines();
     Redraw(false);
@@ -1068,8 +1086,10 @@ QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
     else
         f = QFont(name);
     f.setPointSizeF(size > 0 ? double(size) : 12.0);
-    // Sums of measured pieces then equal the drawn width.
+    // Sums of measured pieces then equal the drawn width; plain text needs no shaping, which
+    // measuring and drawing would otherwise run for every piece.
     f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -1525,6 +1545,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
     start = std::clamp<qint64>(start, 0, total);
     length = std::clamp<qint64>(length, 0, total - start);
     const auto whole = keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
+    mVerticalMoveCaret = -1;
     mSelStart = start;
     mSelLength = length;
     selectionAnchor = start;
@@ -1580,6 +1601,8 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
         selectionChangedForCompletion();
     }
     ViewToCharPos(mCaretline, mCaretPos);
+    if (!mVerticalCaretMove)
+        updateDesiredColumn(-1);
     Redraw(false);
 }
 
@@ -1589,12 +1612,25 @@ void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
     if (table.Count() == 0)
         return;
     const qint64 anchor = extend ? (mSelLength ? selectionAnchor : mCaretPos) : mCaretPos;
-    const qint64 row = std::clamp<qint64>(rowOfLine(mCaretline) + rows, 0, table.Count() - 1 - invisibleLines());
-    const qint64 target = std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1);
-    const TextLine from = table.getLine(mCaretline);
-    const qint64 x = from.isNull() ? 0 : qint64(XposForOffset(from, mCaretPos));
-    const qint64 pos = offsetForXPos(table.getLine(target), x);
+    // A caret placed by other means since the last vertical move brings its own column.
+    if (mCaretPos != mVerticalMoveCaret)
+        updateDesiredColumn(-1);
+    // Past the first row: the start of the text; past the last: the end of its text. Otherwise
+    // the kept column, so that the caret comes back to it after shorter lines.
+    const qint64 lastRow = table.Count() - 1 - invisibleLines();
+    const qint64 row = rowOfLine(mCaretline) + rows;
+    qint64 pos = 0;
+    if (row > lastRow) {
+        const TextLine last = table.getLine(std::clamp<qint64>(lineOfRow(lastRow), 0, table.Count() - 1));
+        pos = last.Offset() + last.Length() - last.delimiterLength();
+    } else if (row >= 0) {
+        pos = offsetForXPos(table.getLine(std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1)), caretDesiredColumn());
+    }
+    mVerticalCaretMove = true;
+    auto keep = [this] { mVerticalCaretMove = false; };
+    OnExit<decltype(keep)> done{keep};
     selectTo(extend ? anchor : pos, pos);
+    mVerticalMoveCaret = mCaretPos;
 }
 
 void ZideruVodeVidaz::startUndoEvent(bool typed)
@@ -1937,6 +1973,9 @@ void ZideruVodeVidaz::resizeEvent(QResizeEvent* event)
 
 void ZideruVodeVidaz::changeEvent(QEvent* event)
 {
+    // Windows are told PaletteChange, other widgets ApplicationPaletteChange.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        appearanceMayHaveChanged();
     // Colours are read for the appearance at each paint; a new palette only repaints.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
         InvalidateAllLines();
@@ -2032,6 +2071,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     double yTop = 0;
     std::set<qint64> marks;
     bool full = false;
+    const bool below = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine));
+    const bool above = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine));
     {
         std::lock_guard<std::mutex> m(mMarks);
         marks.swap(invalidLines);
@@ -2055,21 +2096,32 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             }
             g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), H), qc(back));
             ensureWords(line);
-            // Coloured ranges: segment backgrounds, then the selection over them.
+            // Coloured ranges, later ones over earlier ones: the host's, word backgrounds, the
+            // selection, the bracket mark.
+            if (mHighlightedranges) {
+                for (const auto& r : mHighlightedranges->SelectionsForLine(i))
+                    fillRange(g, *r, i, line, x0, yTop, double(W));
+            }
             std::vector<CharSelection> ranges;
             line.AppendHighlightedWords(ranges, i);
-            if (MatchingBlockHighlight)
-                ranges.push_back(*MatchingBlockHighlight);
             if (selection)
                 ranges.push_back(*selection);
-            for (const CharSelection& r : ranges) {
-                if (r.StartLine > i || r.EndLine < i)
-                    continue;
-                const double xs = x0 + (r.StartLine == i ? XposForOffset(line, r.Offset()) : 0);
-                const double xe = r.EndLine == i ? x0 + XposForOffset(line, r.EndOffset()) : surfaceW;
-                g.fillRect(QRectF(std::max(xs, double(W)), yTop, xe - std::max(xs, double(W)), H), qc(r.SelectionColor));
+            if (MatchingBlockHighlight)
+                ranges.push_back(*MatchingBlockHighlight);
+            for (const CharSelection& r : ranges)
+                fillRange(g, r, i, line, x0, yTop, double(W));
+            const qint64 rowY = qint64(yTop), rowW = qint64(surfaceW - double(W) - 1), rowH = qint64(H);
+            if (below) {
+                g.save();
+                emit PaintBelowLine(i, &g, W, rowY, rowW, rowH);
+                g.restore();
             }
             paintLine(g, i, line, x0, yTop, yTop + fm.ascent());
+            if (above) {
+                g.save();
+                emit PaintAboveLine(i, &g, W, rowY, rowW, rowH);
+                g.restore();
+            }
             if (mDisplayLineNumbers)
                 paintGutterCell(g, i, line, yTop, yTop + hf, W, F);
         }
@@ -2085,7 +2137,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         g.setBrush(Qt::NoBrush);
         g.drawRect(QRectF(0.5, 0.5, surfaceW - 1, surfaceH - 1));
     }
-    if (mDisplayrightmarginmarker && mRightmargin >= 1) {
+    if (mDisplayrightmarginmarker && RightMarginAtPixel() >= 1) {
         const double x = x0 + double(mRightmargin);
         if (x >= double(W)) {
             QPen pen(qc(GutterSeparationLineColor()));

@@ -7,6 +7,7 @@
 // paint: they mark lines (InvalidateLine) and ask for a repaint (Redraw).
 #pragma once
 
+#include "CharSelectionManager.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
 #include "LineHighlighter.h"
@@ -167,7 +168,7 @@ public:
     qint64 CaretLine() const { return mCaretline; }
     qint64 SelStart() const { return mSelStart; }
     qint64 SelLength() const { return mSelLength; }
-    void setCaretPos(qint64 pos) { changeSelection(pos, 0, false); }
+    void setCaretPos(qint64 pos);
     void setSelection(qint64 start, qint64 length) { changeSelection(start, length, false); }
     bool CaretState() const { return mCaretState; }
     bool ThickInsertionPoint() const { return mThickInsertionPoint; }
@@ -276,7 +277,6 @@ public:
     qint64 FoldingOffset();
     qint64 LeftMarginOffset() const { return mLeftMarginOffset; }
     void setLeftMarginOffset(qint64 px);
-    qint64 RightMarginAtPixel() const { return mRightmargin; }
     void setRightMarginAtPixel(qint64 px);
     qint64 RightScrollMargin = 150;
     qint64 MaxVisibleLines();
@@ -367,6 +367,40 @@ signals:
     // label: the placeholder's shown text; line counts from 0; offset from the line start.
     void PlaceholderSelected(const QString& label, qint64 line, qint64 offset, qint64 length, bool flag);
 
+    // ---- view: host ranges, kept caret column, paint hooks, appearance, edit state ----
+public:
+    // Every live field re-derives the colours it derived for the appearance before, marks all
+    // its lines and repaints. Called when the application's palette changes.
+    static void AppearanceChanged();
+    // Host ranges painted behind the text; made on first use.
+    CharSelectionManager& HighlightedRanges();
+    void setHighlightedRanges(std::shared_ptr<CharSelectionManager> manager) { mHighlightedranges = std::move(manager); }
+    // Adds a range (cut to the text; none at or past the end, for an empty or negative length
+    // or a negative offset) and marks the lines of the range as stored. Requests no repaint.
+    void HighlightCharacterRange(qint64 offset, qint64 length, Color rangeColor, bool rounded);
+    void ClearHighlightedCharacterRanges();
+    bool ClearHighlightedRangesOnTextChange = true;
+    // The offset whose column vertical caret moves keep (negative: the caret's).
+    void updateDesiredColumn(qint64 charPos);
+    qint64 desiredColumnPosition() const { return desiredColumnCharPos; }
+    // That column in text pixels, independent of the gutter, the margin and horizontal scroll.
+    qint64 caretDesiredColumn();
+    // The field's top-left corner on the screen.
+    void getFieldXY(double& x, double& y) const;
+    void setBookmarkTable(const std::set<qint64>& table) { mBookmarkTable = table; }
+    // Assigning any value drops the measured gutter width.
+    void setLineNumOffset(qint64) { mlineNumOffset = 0; }
+    // While nothing is assigned: the width in points of the locale's paper (A4 or Letter).
+    qint64 RightMarginAtPixel();
+    static QImage RightMarginLineImage();
+    void setSelStart(qint64 start);
+    void setSelLength(qint64 length);
+    void setUndoMgr(std::unique_ptr<UndoManager> manager) { mUndomgr = std::move(manager); }
+signals:
+    // Around the painting of a line's text: line, painter, and the text area's row (x, y, w, h).
+    void PaintBelowLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
+    void PaintAboveLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -406,7 +440,7 @@ protected:
     bool deleteWord = false;
     // The line without its delimiter, opening the folds that hide it; beeps for no such line.
     void SelectLine(qint64 line, bool redraw = false);
-    void HandleTextChanged() { emit TextChanged(); }
+    void HandleTextChanged();
     // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
     void startUndoEvent(bool typed);
     void setBrightModeColor(Color c, const QString& key);
@@ -618,8 +652,6 @@ public:
     // The drop position under the pointer while a drag passes over the field.
     qint64 DragTextPos() const { return mDragTextPos; }
     bool DragTextOnDrag() const { return mDragTextOnDrag; }
-    // The screen position of the field's top-left corner.
-    void getFieldXY(double& x, double& y) const;
     // Host hooks: true takes the key (as the key table's string: arrows 28 to 31, Return 13,
     // Backspace 8, Delete 127, ...) or the press away from the field.
     std::function<bool(const QString& key)> KeyDown;
@@ -678,6 +710,18 @@ private:
     qint64 dragAnchor = 0;
     QPoint lastMouseDown;
     bool multiClick = false;   // the press was a double or triple click
+
+    // ---- view: host ranges, kept caret column, colours derived by reading ----
+    std::shared_ptr<CharSelectionManager> mHighlightedranges;
+    qint64 desiredColumnCharPos = 0;
+    bool mVerticalCaretMove = false;   // a vertical move keeps the column
+    qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
+    std::set<QString> mDerivedColorKeys[2];   // light, dark: entries made by reading
+    void forgetDerivedColors();
+    // The first field told of a new application palette walks all fields, once per palette.
+    static void appearanceMayHaveChanged();
+    // A host range's, the selection's or a word background's fill on line index.
+    void fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop, double W);
 };
 
 } // namespace editor

@@ -224,13 +224,6 @@ void ZideruVodeVidaz::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-void ZideruVodeVidaz::getFieldXY(double& x, double& y) const
-{
-    const QPoint p = mapToGlobal(QPoint(0, 0));
-    x = p.x();
-    y = p.y();
-}
-
 void ZideruVodeVidaz::paintDropCaret(QPainter& g, qint64 leftLimit)
 {
     if (!mDragOver || mDragTextPos < 0)

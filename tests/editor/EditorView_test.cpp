@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTest>
@@ -573,6 +574,27 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
             f.ToggleLineFold(4);
             f.AddBookmark(2);
         });
+        // Host ranges (one rounded over two lines) and a host mark drawn above line 7's text.
+        const auto ranges = [](ZideruVodeVidaz& f) {
+            f.HighlightCharacterRange(f.lines().getLine(5).Offset() + 6, 28, 0xFFE08A, false);
+            f.HighlightCharacterRange(f.lines().getLine(6).Offset() + 26, 40, 0xC8E6C9, true);
+            QObject::connect(&f, &ZideruVodeVidaz::PaintAboveLine, [](qint64 line, QPainter* g, qint64 x, qint64 y, qint64, qint64 h) {
+                if (line == 7)
+                    g->fillRect(QRect(int(x) + 30, int(y + h) - 3, 120, 2), QColor(0xD0, 0x30, 0x30));
+            });
+            f.Redraw(false);
+        };
+        const QImage marked = take("editor-light-ranges", ranges);
+        int yellow = 0, mark = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                const QRgb c = marked.pixel(x, y) & 0xFFFFFF;
+                yellow += c == 0xFFE08A;
+                mark += c == 0xD03030;
+            }
+        }
+        EXPECT_GT(yellow, 200);
+        EXPECT_EQ(mark, 240);   // 120 x 2, over the text
         take("editor-light-scrolled", [](ZideruVodeVidaz& f) {
             QScrollBar* h = new QScrollBar(Qt::Horizontal, &f);
             f.SetScrollbars(h, nullptr);
@@ -584,9 +606,313 @@ TEST(EditorView, AReportOnScreenInLightAndDarkAppearance)
     const QImage night = take("editor-dark", caretAt(3, 10));
     const QColor back = night.pixelColor(400, 250);
     EXPECT_LT(back.lightness(), 80);
+    take("editor-dark-ranges", [](ZideruVodeVidaz& f) {
+        f.HighlightCharacterRange(f.lines().getLine(5).Offset() + 6, 28, 0xFFE08A, false);
+        f.HighlightCharacterRange(f.lines().getLine(6).Offset() + 26, 40, 0xC8E6C9, true);
+        f.Redraw(false);
+    });
     take("editor-dark-folded", [](ZideruVodeVidaz& f) {
         f.setEnableLineFoldings(true);
         f.ToggleLineFold(4);
         f.setDisplayInvisibleCharacters(true);
     });
+}
+
+namespace {
+
+void press(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = QString())
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(&w, &e);
+}
+
+} // namespace
+
+TEST(EditorView, VerticalMovesKeepTheColumnThroughShorterLines)
+{
+    FixedWidthField f;
+    f.resize(400, 300);
+    f.setText(QStringLiteral("abcdefghij\nab\n\nabcdefghij\nxyz"));
+    auto lineStart = [&](qint64 n) { return f.lines().getLine(n).Offset(); };
+    f.setCaretPos(lineStart(0) + 7);
+    press(f, Qt::Key_Right);   // a horizontal move sets the column: 8 characters, 64 px
+    EXPECT_EQ(f.caretDesiredColumn(), 64);
+    struct Step {
+        Qt::Key key;
+        qint64 line, column;
+    } steps[] = {
+        {Qt::Key_Down, 1, 2},    // behind the short line's text
+        {Qt::Key_Down, 2, 0},    // an empty line
+        {Qt::Key_Down, 3, 8},    // back at the column
+        {Qt::Key_Down, 4, 3},    // the last line, shorter
+        {Qt::Key_Down, 4, 3},    // past the last line: the end of the text
+        {Qt::Key_Up, 3, 8},      // the column again
+        {Qt::Key_Up, 2, 0}, {Qt::Key_Up, 1, 2}, {Qt::Key_Up, 0, 8},
+        {Qt::Key_Up, 0, 0},      // past the first line: the start of the text
+        {Qt::Key_Down, 1, 2},    // and still the column after that
+        {Qt::Key_Down, 2, 0}, {Qt::Key_Down, 3, 8},
+    };
+    for (const Step& s : steps) {
+        press(f, s.key);
+        EXPECT_EQ(f.CaretPos(), lineStart(s.line) + s.column) << "to line " << s.line;
+    }
+    EXPECT_EQ(f.caretDesiredColumn(), 64);   // vertical moves never changed it
+
+    // Gutter, margin and horizontal scroll do not move the column.
+    f.setLeftMarginOffset(4);
+    f.updateDesiredColumn(lineStart(3) + 5);
+    EXPECT_EQ(f.caretDesiredColumn(), 40);
+    f.setDisplayLineNumbers(true);   // takes the caret's offset as the column
+    EXPECT_EQ(f.desiredColumnPosition(), f.CaretPos());
+    EXPECT_EQ(f.caretDesiredColumn(), 64);
+    f.setScrollPositionX(20);
+    EXPECT_EQ(f.caretDesiredColumn(), 64);
+
+    // Typing takes the new caret place as the column; so does a caret placed by the host.
+    f.setCaretPos(lineStart(3) + 2);
+    f.setReadOnly(false);
+    press(f, Qt::Key_X, {}, QStringLiteral("x"));
+    press(f, Qt::Key_Up);
+    EXPECT_EQ(f.CaretPos(), lineStart(2));
+    press(f, Qt::Key_Up);
+    EXPECT_EQ(f.CaretPos(), lineStart(1) + 2);
+    f.setCaretPos(lineStart(0) + 1);
+    press(f, Qt::Key_Down);
+    EXPECT_EQ(f.CaretPos(), lineStart(1) + 1);
+
+    // No line table yet: nothing is recorded.
+    ZideruVodeVidaz fresh;
+    fresh.updateDesiredColumn(5);
+    EXPECT_EQ(fresh.desiredColumnPosition(), 0);
+}
+
+TEST(EditorView, HostRangesAreCutToTheTextMergedAndClearedByEdits)
+{
+    FixedWidthField f;
+    f.resize(300, 200);
+    f.setText(QStringLiteral("abcd\nefgh\nijk"));   // 13 characters, lines at 0, 5, 10
+    f.setReadOnly(false);
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(paintsOf(f, [&] { f.HighlightCharacterRange(7, 20, 0xFF0000, false); }), 0);   // no repaint asked
+    ASSERT_EQ(f.HighlightedRanges().SelectionCount(), 1);
+    const auto& first = *f.HighlightedRanges().Selections()[0];
+    EXPECT_EQ(first.Offset(), 7);
+    EXPECT_EQ(first.Length(), 6);   // to the end of the text
+    EXPECT_EQ(first.StartLine, 1);
+    EXPECT_EQ(first.EndLine, 2);
+    EXPECT_FALSE(first.LosesFocus);
+    for (auto [offset, length] : {std::pair{13, 2}, {3, 0}, {-1, 2}, {2, -2}})
+        f.HighlightCharacterRange(offset, length, 0x00FF00, false);
+    EXPECT_EQ(f.HighlightedRanges().SelectionCount(), 1);   // none of those stored
+    // Same colour, overlapping: one range over both.
+    f.HighlightCharacterRange(2, 6, 0xFF0000, true);
+    ASSERT_EQ(f.HighlightedRanges().SelectionCount(), 1);
+    EXPECT_EQ(f.HighlightedRanges().Selections()[0]->Offset(), 2);
+    EXPECT_EQ(f.HighlightedRanges().Selections()[0]->StartLine, 0);
+    EXPECT_EQ(f.HighlightedRanges().SelectionsForLine(0).size(), 1u);
+
+    // Kept over an edit when asked to, at their offsets; else every edit drops them.
+    f.ClearHighlightedRangesOnTextChange = false;
+    f.Insert(0, QStringLiteral("zz"));
+    EXPECT_EQ(f.HighlightedRanges().SelectionCount(), 1);
+    EXPECT_EQ(f.HighlightedRanges().Selections()[0]->Offset(), 2);
+    f.ClearHighlightedRangesOnTextChange = true;
+    EXPECT_EQ(paintsOf(f, [&] { f.Insert(0, QStringLiteral("y")); }), 1);
+    EXPECT_EQ(f.HighlightedRanges().SelectionCount(), 0);
+    EXPECT_EQ(paintsOf(f, [&] { f.ClearHighlightedCharacterRanges(); }), 0);   // nothing to clear
+    f.HighlightCharacterRange(0, 2, 0xFF0000, false);
+    EXPECT_EQ(paintsOf(f, [&] { f.ClearHighlightedCharacterRanges(); }), 1);
+
+    // A host may hand over its own manager.
+    auto own = std::make_shared<CharSelectionManager>();
+    f.setHighlightedRanges(own);
+    EXPECT_EQ(&f.HighlightedRanges(), own.get());
+    f.setHighlightedRanges(nullptr);
+    EXPECT_EQ(f.HighlightedRanges().SelectionCount(), 0);   // a new, empty one
+}
+
+TEST(EditorView, RangesPaintUnderTheTextAndTheHostPaintsAroundEachLine)
+{
+    LightAppearance light;
+    FixedWidthField f;
+    f.resize(300, 120);
+    f.setBackColor(0xFFFFFF);
+    f.setTextColor(0x000000);
+    f.setTextSelectionColor(0x3060C0);
+    f.setText(QStringLiteral("aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\ndddddddddd"));
+    f.setIgnoreRepaint(false);
+    f.show();
+    QApplication::processEvents();
+    f.setTextHeight(19);   // rows 20 px apart
+    f.clearFocus();
+    f.HighlightCharacterRange(2, 3, 0x00C000, false);         // line 0, x 16..40, keeps its colour
+    f.HighlightCharacterRange(12, 3, 0xC00000, false);        // line 1, x 8..32, under the selection
+    f.changeSelection(13, 3, false);                           // line 1, x 16..40
+    std::vector<std::array<qint64, 6>> below;
+    QStringList order;
+    QObject::connect(&f, &ZideruVodeVidaz::PaintBelowLine, [&](qint64 line, QPainter* g, qint64 x, qint64 y, qint64 w, qint64 h) {
+        below.push_back({line, x, y, w, h, 0});
+        order << QStringLiteral("below %1").arg(line);
+        g->setPen(Qt::red);   // a host's painter state does not leak into the text
+    });
+    QObject::connect(&f, &ZideruVodeVidaz::PaintAboveLine, [&](qint64 line, QPainter* g, qint64 x, qint64 y, qint64, qint64 h) {
+        order << QStringLiteral("above %1").arg(line);
+        if (line == 3)
+            g->fillRect(QRect(int(x) + 200, int(y), 10, int(h)), QColor(0x10, 0x20, 0x30));
+    });
+    const QImage img = f.grab().toImage();
+    auto at = [&](int x, int y) { return img.pixelColor(x, y).rgb() & 0xFFFFFF; };
+    EXPECT_EQ(at(20, 1), 0x00C000u);
+    EXPECT_EQ(at(45, 1), 0xFFFFFFu);
+    EXPECT_EQ(at(10, 21), 0xC00000u);                        // the host range left of the selection
+    // Without the focus the selection is neutral: the background 30 darker.
+    EXPECT_EQ(at(30, 21), G::DarkerColor(0xFFFFFF, 30, true));
+    EXPECT_EQ(at(205, 61), 0x102030u);                       // drawn above line 3
+    ASSERT_EQ(below.size(), 4u);
+    for (qint64 i = 0; i < 4; ++i)
+        EXPECT_EQ(below[std::size_t(i)], (std::array<qint64, 6>{i, 0, i * 20, 300 - 0 - 1, 20, 0})) << i;
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"below 0", "above 0", "below 1", "above 1"}));
+    // With the focus the selection has its own colour.
+    QApplication::setActiveWindow(&f);
+    f.setFocus();
+    QApplication::processEvents();
+    if (f.QWidget::hasFocus()) {
+        EXPECT_EQ(f.grab().toImage().pixelColor(30, 21).rgb() & 0xFFFFFF, 0x3060C0u);
+    }
+}
+
+TEST(EditorView, AnAppearanceChangeRecoloursEveryLiveField)
+{
+    std::optional<LightAppearance> light(std::in_place);
+    // One field a window of its own, one inside a window.
+    QWidget window;
+    FixedWidthField a, b;
+    b.setParent(&window);
+    window.resize(220, 100);
+    for (FixedWidthField* f : {&a, &b}) {
+        f->resize(200, 80);
+        f->setText(QStringLiteral("text"));
+        f->setTextColor(0x000000);
+        f->setGutterBackgroundColor(0xEEEEEE);
+        f->setIgnoreRepaint(false);
+        f->show();
+    }
+    window.show();
+    QApplication::processEvents();
+    light.reset();
+    DarkAppearance dark;
+    EXPECT_EQ(a.TextColor(), 0xE0E0E0u);   // derived from the desktop's text colour
+    a.setBackColor(0xFFFFFF);              // set while dark: fixed
+    EXPECT_EQ(b.TextColor(), 0xE0E0E0u);
+    // Another dark palette: both fields derive again from its colours and repaint.
+    QPalette other = QApplication::palette();
+    other.setColor(QPalette::WindowText, QColor(0xC8, 0xC8, 0xC8));
+    int paintsA = 0, paintsB = 0;
+    paintsA = paintsOf(a, [&] { paintsB = paintsOf(b, [&] { QApplication::setPalette(other); }); });
+    EXPECT_GE(paintsA, 1);
+    EXPECT_GE(paintsB, 1);
+    EXPECT_EQ(a.TextColor(), 0xC8C8C8u);
+    EXPECT_EQ(b.TextColor(), 0xC8C8C8u);
+    EXPECT_EQ(a.BackColor(), 0x171717u);
+    EXPECT_EQ(a.GutterBackgroundColor(), G::InvertedModeColor(0xEEEEEE));
+    const QImage img = a.grab().toImage();
+    EXPECT_EQ(img.pixelColor(150, 70).rgb() & 0xFFFFFF, 0x171717u);
+}
+
+TEST(EditorView, EditStateAndGeometrySettersFollowTheirRules)
+{
+    FixedWidthField f;
+    f.setText(QStringLiteral("0123456789abcdef"));
+    for (auto [given, kept] : {std::pair{0, 1}, {-3, 1}, {8, 8}}) {
+        f.setTabWidth(given);
+        EXPECT_EQ(f.TabWidth(), kept);
+        EXPECT_EQ(f.lines().TabWidth(), kept);
+    }
+    f.changeSelection(4, 3, false);
+    f.setCaretPos(f.CaretPos());   // the same offset keeps the selection
+    EXPECT_EQ(f.SelLength(), 3);
+    f.setCaretPos(9);
+    EXPECT_EQ(f.SelStart(), 9);
+    EXPECT_EQ(f.SelLength(), 0);
+    f.changeSelection(2, 5, false);
+    f.setSelStart(6);
+    EXPECT_EQ(std::pair(f.SelStart(), f.SelLength()), std::pair(6ll, 0ll));
+    f.setSelStart(10);
+    f.setSelLength(-3);
+    EXPECT_EQ(std::pair(f.SelStart(), f.SelLength()), std::pair(7ll, 3ll));
+    f.setSelLength(100);
+    EXPECT_EQ(f.SelStart() + f.SelLength(), 16);
+
+    f.setDisplayLineNumbers(true);
+    const qint64 gutter = f.LineNumOffset();
+    f.setLineNumOffset(57);
+    EXPECT_EQ(f.LineNumOffset(), gutter);   // measured again, not 57
+    // The margin's default is the page's width; 0 brings it back.
+    EXPECT_TRUE(f.RightMarginAtPixel() == 595 || f.RightMarginAtPixel() == 612) << f.RightMarginAtPixel();
+    f.setRightMarginAtPixel(400);
+    EXPECT_EQ(f.RightMarginAtPixel(), 400);
+    f.setRightMarginAtPixel(0);
+    EXPECT_GT(f.RightMarginAtPixel(), 500);
+    const QImage marker = ZideruVodeVidaz::RightMarginLineImage();
+    EXPECT_EQ(marker.size(), QSize(1, 1));
+    EXPECT_EQ(marker.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+
+    f.UndoMgr();
+    f.Insert(0, QStringLiteral("x"));
+    EXPECT_TRUE(f.CanUndo());
+    f.setUndoMgr(nullptr);
+    EXPECT_FALSE(f.CanUndo());   // a new, empty history
+
+    // Unchanged font settings do nothing; others repaint.
+    f.resize(200, 80);
+    f.setIgnoreRepaint(false);
+    f.setFontSize(12);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(paintsOf(f, [&] {
+                  f.setFontSize(12);
+                  f.setTextFont(f.TextFont());
+              }),
+              0);
+    EXPECT_EQ(paintsOf(f, [&] { f.setLeftMarginOffset(f.LeftMarginOffset()); }), 1);
+}
+
+TEST(EditorView, TheFieldsScreenPlaceAddsItsHolders)
+{
+    QWidget window;
+    QWidget container(&window);
+    ZideruVodeVidaz f(&container);
+    window.resize(400, 300);
+    container.setGeometry(100, 50, 250, 200);
+    f.setGeometry(20, 30, 100, 80);
+    window.move(400, 200);
+    window.show();
+    QApplication::processEvents();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    double x = 0, y = 0;
+    f.getFieldXY(x, y);
+    EXPECT_EQ(x, origin.x() + 120);
+    EXPECT_EQ(y, origin.y() + 80);
+}
+
+TEST(EditorView, LoadingALargeTextAfterAFoldLeavesEveryLineShown)
+{
+    ZideruVodeVidaz f;
+    f.setEnableLineFoldings(true);
+    f.setSyntaxDefinition(lightDefinition());
+    f.setText(QStringLiteral("<a>\n<b>\n</b>\n</a>\n"));
+    waitForColouring(f);
+    f.ToggleLineFold(0);
+    ASSERT_FALSE(f.lines().getLine(1).visible());
+    f.setText(QString(QStringLiteral("x\n")).repeated(15001));
+    EXPECT_FALSE(f.EnableLineFoldings());
+    qint64 hidden = 0;
+    for (qint64 i = 0; i < f.lines().Count(); ++i)
+        hidden += !f.lines().getLine(i).visible();
+    EXPECT_EQ(hidden, 0);
+    f.setText(QStringLiteral("a\nb\n"));
+    EXPECT_TRUE(f.EnableLineFoldings());
+    EXPECT_TRUE(f.lines().getLine(1).visible());
 }

@@ -1,0 +1,212 @@
+// The editor control's host ranges, the caret column kept by vertical moves, the appearance
+// walk and the small state accessors.
+#include "ZideruVodeVidaz.h"
+
+#include "EditFieldGlobals.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+
+#include <cmath>
+
+namespace editor {
+
+namespace G = EditFieldGlobals;
+
+// ---- appearance -------------------------------------------------------------------------------
+
+void ZideruVodeVidaz::AppearanceChanged()
+{
+    // Over a copy, each field looked up again: the walk never meets a destroyed one.
+    const QSet<ZideruVodeVidaz*> fields = gWeakCEFs;
+    for (ZideruVodeVidaz* f : fields) {
+        if (!gWeakCEFs.contains(f))
+            continue;
+        f->forgetDerivedColors();
+        f->InvalidateAllLines();
+        f->Redraw(false);
+    }
+}
+
+void ZideruVodeVidaz::forgetDerivedColors()
+{
+    // Colours derived by reading follow the desktop's colours of the new appearance; assigned
+    // colours and those a provider gave stay.
+    for (int dark = 0; dark < 2; ++dark) {
+        auto& table = dark ? mDarkModeColors : mBrightModeColors;
+        for (const QString& key : mDerivedColorKeys[dark])
+            table[key] = std::monostate{};
+        mDerivedColorKeys[dark].clear();
+    }
+}
+
+void ZideruVodeVidaz::appearanceMayHaveChanged()
+{
+    static qint64 seen = -1;
+    const qint64 key = QGuiApplication::palette().cacheKey();
+    if (key == seen)
+        return;
+    seen = key;
+    AppearanceChanged();
+}
+
+// ---- host ranges -------------------------------------------------------------------------------
+
+CharSelectionManager& ZideruVodeVidaz::HighlightedRanges()
+{
+    if (!mHighlightedranges)
+        mHighlightedranges = std::make_shared<CharSelectionManager>();
+    return *mHighlightedranges;
+}
+
+void ZideruVodeVidaz::HighlightCharacterRange(qint64 offset, qint64 length, Color rangeColor, bool rounded)
+{
+    const qint64 total = TextLength();
+    // Nothing past the text, and no empty or inverted range (it would break the no-overlap rule).
+    if (offset >= total || length <= 0 || offset < 0)
+        return;
+    if (length >= total - offset)
+        length = total - offset;
+    LineManager& table = lines();
+    auto range = std::make_shared<CharSelection>();
+    range->setOffset(offset);
+    range->setLength(length);
+    range->StartLine = table.getLineNumberForOffset(offset, 0);
+    range->EndLine = table.getLineNumberForOffset(offset + length, 0);
+    range->SelectionColor = rangeColor;
+    range->Rounded = rounded;
+    range->LosesFocus = false;
+    const auto stored = HighlightedRanges().AddSelection(range);
+    for (qint64 i = stored->StartLine; i <= stored->EndLine; ++i)
+        InvalidateLine(i);
+}
+
+void ZideruVodeVidaz::ClearHighlightedCharacterRanges()
+{
+    if (HighlightedRanges().SelectionCount() == 0)
+        return;
+    HighlightedRanges().Clear();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::HandleTextChanged()
+{
+    if (ClearHighlightedRangesOnTextChange)
+        ClearHighlightedCharacterRanges();
+    // After an edit vertical moves keep the caret's new column.
+    updateDesiredColumn(-1);
+    emit TextChanged();
+}
+
+void ZideruVodeVidaz::fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop, double W)
+{
+    if (!r.IsLineIndexInRange(index))
+        return;
+    // Without the focus a range that loses it is shown in a neutral colour.
+    const Color colour = hasFocus || !r.LosesFocus ? r.SelectionColor : G::DarkerColor(BackColor(), 30, true);
+    const double H = TextHeight(), right = width();
+    auto charX = [&](qint64 offset) { return std::trunc(x0 + double(XposForOffset(line, offset))); };
+    double x = W, w = right - W, corner = 0;
+    if (r.StartLine < index && index < r.EndLine) {
+        // a middle line: the whole row, never rounded
+    } else if (r.StartLine == index && r.EndLine != r.StartLine) {
+        x = charX(r.Offset());
+        w = right - x;
+        corner = r.Rounded ? 10 : 0;   // the right corners lie past the edge
+    } else if (r.EndLine == index && r.EndLine != r.StartLine) {
+        w = charX(r.EndOffset()) - W;
+        if (r.Rounded) {
+            x = W - 10;   // the left corners lie in the gutter, painted over by it
+            w += 10;
+        }
+    } else {
+        x = charX(r.Offset());
+        w = charX(r.EndOffset()) - x;
+    }
+    if (!r.Rounded) {
+        // Scrolled out to the left: not into the gutter.
+        if (x < W) {
+            w -= W - x;
+            x = W;
+        }
+        if (w > 0)
+            g.fillRect(QRectF(x, yTop, w, H), G::toQColor(colour));
+        return;
+    }
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(G::toQColor(colour));
+    g.drawRoundedRect(QRectF(x, yTop, w + corner, H), 4, 4);
+    g.restore();
+}
+
+// ---- kept caret column ---------------------------------------------------------------------------
+
+void ZideruVodeVidaz::updateDesiredColumn(qint64 charPos)
+{
+    if (!mLines || mLines->Count() == 0)
+        return;
+    desiredColumnCharPos = charPos < 0 ? mCaretPos : charPos;
+}
+
+qint64 ZideruVodeVidaz::caretDesiredColumn()
+{
+    const qint64 pos = desiredColumnCharPos < 0 ? mCaretPos : desiredColumnCharPos;
+    double x = 0, y = 0;
+    XYAtCharPos(std::min(pos, TextLength()), x, y);
+    return qint64(x - double(LineNumOffset()) - double(mLeftMarginOffset) + double(mScrollPositionX));
+}
+
+// ---- geometry and edit state ------------------------------------------------------------------
+
+void ZideruVodeVidaz::getFieldXY(double& x, double& y) const
+{
+    const QPoint p = mapToGlobal(QPoint(0, 0));
+    x = p.x();
+    y = p.y();
+}
+
+qint64 ZideruVodeVidaz::RightMarginAtPixel()
+{
+    if (mRightmargin != 0)
+        return mRightmargin;
+    // The default page's width in points: Letter where the locale measures in inches, else A4.
+    const QPageSize page(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    mRightmargin = qint64(page.sizePoints().width());
+    return mRightmargin;
+}
+
+QImage ZideruVodeVidaz::RightMarginLineImage()
+{
+    static const QImage picture = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setPixel(0, 0, qRgb(0xFF, 0, 0));
+        return img;
+    }();
+    return picture;
+}
+
+void ZideruVodeVidaz::setCaretPos(qint64 pos)
+{
+    // Only a move: the same offset keeps a selection.
+    if (pos != mCaretPos)
+        changeSelection(pos, 0, false);
+}
+
+void ZideruVodeVidaz::setSelStart(qint64 start)
+{
+    changeSelection(start, 0, false);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::setSelLength(qint64 length)
+{
+    changeSelection(mSelStart, length, false);
+    Redraw(false);
+}
+
+} // namespace editor
