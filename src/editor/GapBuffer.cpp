@@ -4,26 +4,37 @@
 #include "Utf8.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <limits>
+#include <new>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace editor {
 
 namespace {
 
+using Pos = Partitioning::Pos;
+
 constexpr qint64 kSmallText = 64 * 1024;         // below this, the classic 32/256 gap sizes
 constexpr qint64 kBlock = 4096;                  // target size of an index block
 constexpr qint64 kMaxBlock = 2 * kBlock;
-constexpr qint64 kMaxBytes = std::numeric_limits<Partitioning::Pos>::max() - 1;
+constexpr qint64 kMaxBytes = std::numeric_limits<Pos>::max() - 1;
+// Steps of a load, each one index block: UTF-16 steps make 2 to 6 KiB, UTF-8 steps 4 KiB.
+constexpr qint64 kUtf16Step = kBlock / 2;
+constexpr qint64 kUtf8Step = kBlock;
+
+std::atomic<qint64> splitMinPiece{qint64(1) << 20};
+std::atomic<int> splitThreads{static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u))};
 
 QByteArray sanitised(QByteArrayView utf8)
 {
@@ -32,7 +43,236 @@ QByteArray sanitised(QByteArrayView utf8)
     return QString::fromUtf8(utf8).toUtf8();
 }
 
+bool isHigh(char16_t u) { return (u & 0xFC00) == 0xD800; }
+bool isLow(char16_t u) { return (u & 0xFC00) == 0xDC00; }
+
+// Runs work(0) .. work(count - 1) at once, work(0) on this thread, and rethrows the first
+// failure after all have ended. Without a thread the rest run here.
+template <typename F>
+void inParallel(int count, F&& work)
+{
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
+    auto run = [&](int k) {
+        try {
+            work(k);
+        } catch (...) {
+            errors[static_cast<std::size_t>(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    int started = 1;
+    try {
+        threads.reserve(static_cast<std::size_t>(count));
+        for (; started < count; ++started)
+            threads.emplace_back(run, started);
+    } catch (const std::exception&) {
+    }
+    run(0);
+    for (int k = started; k < count; ++k)
+        run(k);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+// Piece boundaries of a source of n units: about equal pieces, each start moved on to where
+// boundary(b) holds.
+template <typename Boundary>
+std::vector<qint64> pieceStarts(qint64 n, Boundary&& boundary)
+{
+    const GapBuffer::LoadSplit split = GapBuffer::loadSplit();
+    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, std::max(split.threads, 1));
+    std::vector<qint64> at(static_cast<std::size_t>(count) + 1, n);
+    at[0] = 0;
+    for (qint64 k = 1; k < count; ++k) {
+        qint64 b = std::max(n * k / count, at[k - 1]);
+        while (b < n && !boundary(b))
+            ++b;
+        at[k] = b;
+    }
+    return at;
+}
+
+// What one thread made of its piece of the text: the line breaks it met (where each next
+// line starts, in characters from the piece's start, and the delimiter's length) and the
+// sizes of its index blocks.
+struct Piece {
+    std::vector<Pos> next;
+    std::vector<std::uint8_t> delimiter;
+    std::vector<Pos> blockBytes, blockChars;
+    qint64 bytes = 0, chars = 0, nonAscii = 0;
+    qint64 gapByte = -1;   // bytes of the piece before the gap, when the gap starts in it
+    bool pendingCr = false;
+    bool failed = false;
+
+    void reserve(qint64 units)
+    {
+        next.reserve(static_cast<std::size_t>(units / 32 + 16));
+        delimiter.reserve(static_cast<std::size_t>(units / 32 + 16));
+        blockBytes.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
+        blockChars.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
+    }
+
+    // The next n bytes of the piece, as written to the buffer.
+    void take(const char* p, qint64 n, bool ascii)
+    {
+        const std::size_t first = next.size();
+        auto add = [&](qint64 end, int length) {
+            next.push_back(static_cast<Pos>(end));
+            delimiter.push_back(static_cast<std::uint8_t>(length));
+        };
+        qint64 skip = -1;   // the LF of a CR LF
+        if (pendingCr) {
+            pendingCr = false;
+            if (n > 0 && p[0] == '\n') {
+                add(1, 2);
+                skip = 0;
+            } else {
+                add(0, 1);
+            }
+        }
+        utf8::forEachLineEnd(p, static_cast<std::size_t>(n), [&](std::size_t i) {
+            const qint64 k = static_cast<qint64>(i);
+            if (k == skip)
+                return;
+            if (p[k] == '\n') {
+                add(k + 1, 1);
+            } else if (k + 1 == n) {
+                pendingCr = true;
+            } else if (p[k + 1] == '\n') {
+                add(k + 2, 2);
+                skip = k + 1;
+            } else {
+                add(k + 1, 1);
+            }
+        });
+        const qint64 na = ascii ? 0 : static_cast<qint64>(utf8::countNonAscii(p, static_cast<std::size_t>(n)));
+        qint64 c = n;
+        if (na) {
+            // Byte ends to characters, counting from one break to the next.
+            qint64 at = 0;
+            c = 0;
+            for (std::size_t j = first; j < next.size(); ++j) {
+                c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(next[j] - at)));
+                at = next[j];
+                next[j] = static_cast<Pos>(chars + c);
+            }
+            c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(n - at)));
+        } else {
+            for (std::size_t j = first; j < next.size(); ++j)
+                next[j] = static_cast<Pos>(next[j] + chars);
+        }
+        if (n > 0) {
+            blockBytes.push_back(static_cast<Pos>(n));
+            blockChars.push_back(static_cast<Pos>(c));
+        }
+        bytes += n;
+        chars += c;
+        nonAscii += na;
+    }
+    void finish()
+    {
+        if (pendingCr) {
+            next.push_back(static_cast<Pos>(chars));
+            delimiter.push_back(1);
+            pendingCr = false;
+        }
+    }
+};
+
+// Walks source units [a, b) in steps that end where boundary(e) holds (and at the gap's unit
+// mid); write(s, e, to) writes a step's bytes and gives their count and whether they are
+// ASCII, or a negative count to give up. Bytes from mid on go reserve further.
+template <typename Boundary, typename Write>
+void fillPiece(Piece& piece, qint64 a, qint64 b, qint64 step, qint64 mid, char* to, qint64 reserve, Boundary&& boundary,
+               Write&& write)
+{
+    piece.reserve(b - a);
+    for (qint64 s = a; s < b;) {
+        qint64 e = std::min(b, s + step);
+        while (e < b && !boundary(e))
+            ++e;
+        if (s < mid && mid < e)
+            e = mid;
+        if (s == mid)
+            piece.gapByte = piece.bytes;
+        char* at = to + piece.bytes + (s >= mid ? reserve : 0);
+        const auto [n, ascii] = write(s, e, at);
+        if (n < 0) {
+            piece.failed = true;
+            return;
+        }
+        piece.take(at, n, ascii);
+        s = e;
+    }
+    piece.finish();
+}
+
 } // namespace
+
+// A load's totals and the lines and index blocks of its pieces put together.
+struct GapBuffer::Load {
+    qint64 bytes = 0, reserve = 0, gapAt = 0, chars = 0, nonAscii = 0;
+    BulkVector<Pos> blockBytes, blockChars;
+    Lines lines;
+
+    explicit Load(qint64 n) : bytes(n), reserve(reserveFor(n)) {}
+
+    // bases[k]: where piece k's bytes start (gap excluded).
+    void assemble(std::vector<Piece>& pieces, const std::vector<qint64>& bases)
+    {
+        const std::size_t count = pieces.size();
+        std::vector<qint64> lineAt(count + 1), charAt(count + 1), blockAt(count + 1);
+        gapAt = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Piece& p = pieces[k];
+            lineAt[k + 1] = lineAt[k] + static_cast<qint64>(p.next.size());
+            charAt[k + 1] = charAt[k] + p.chars;
+            blockAt[k + 1] = blockAt[k] + static_cast<qint64>(p.blockBytes.size());
+            nonAscii += p.nonAscii;
+            if (p.gapByte >= 0)
+                gapAt = bases[k] + p.gapByte;
+        }
+        chars = charAt[count];
+        const qint64 breaks = lineAt[count];
+        const qint64 blocks = blockAt[count];
+        lines.starts.resize(static_cast<std::size_t>(breaks + 2));
+        lines.delimiters.resize(static_cast<std::size_t>(breaks + 1));
+        blockBytes.resize(static_cast<std::size_t>(std::max<qint64>(blocks, 1) + 1));
+        blockChars.resize(blockBytes.size());
+        inParallel(static_cast<int>(count), [&](int k) {
+            const Piece& p = pieces[static_cast<std::size_t>(k)];
+            Pos* starts = lines.starts.data() + lineAt[k] + 1;
+            std::uint16_t* delimiters = lines.delimiters.data() + lineAt[k];
+            const Pos base = static_cast<Pos>(charAt[k]);
+            for (std::size_t j = 0; j < p.next.size(); ++j) {
+                starts[j] = base + p.next[j];
+                delimiters[j] = p.delimiter[j];
+            }
+            Pos b = static_cast<Pos>(bases[k]), c = base;
+            for (std::size_t j = 0; j < p.blockBytes.size(); ++j) {
+                blockBytes[static_cast<std::size_t>(blockAt[k]) + j + 1] = b += p.blockBytes[j];
+                blockChars[static_cast<std::size_t>(blockAt[k]) + j + 1] = c += p.blockChars[j];
+            }
+        });
+        lines.starts.front() = 0;
+        lines.starts.back() = static_cast<Pos>(chars);
+        lines.delimiters.back() = 0;
+        blockBytes.front() = blockChars.front() = 0;
+        if (!blocks)
+            blockBytes.back() = blockChars.back() = 0;
+    }
+};
+
+void GapBuffer::setLoadSplit(LoadSplit split)
+{
+    splitMinPiece = std::max<qint64>(split.minPiece, 1);
+    splitThreads = std::max(split.threads, 1);
+}
+
+GapBuffer::LoadSplit GapBuffer::loadSplit() { return {splitMinPiece.load(), splitThreads.load()}; }
 
 void GapBuffer::Free::operator()(char* p) const { std::free(p); }
 
@@ -65,39 +305,73 @@ void GapBuffer::checkBounds(qint64 offset) const
 
 void GapBuffer::setText(const QString& text)
 {
-    // Without surrogates, encode straight into the new storage around the gap.
-    std::size_t bytes = 0, nonAsciiUnits = 0;
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-    const qint64 count = text.size();
-    if (count > 0 && utf8::measureUtf16(units, static_cast<std::size_t>(count), bytes, nonAsciiUnits)) {
-        const qint64 n = static_cast<qint64>(bytes);
-        if (n > kMaxBytes)
-            throw std::length_error("text too large for the editor");
-        const qint64 reserve = reserveFor(n);
-        Bytes fresh = allocate(n + reserve);
-        QStringEncoder encode(QStringEncoder::Utf8);
-        const QStringView all(text);
-        char* const start = fresh.get();
-        char* const firstEnd = encode.appendToBuffer(start, all.left(count / 2));
-        char* const end = encode.appendToBuffer(firstEnd + reserve, all.mid(count / 2));
-        if (end - start == n + reserve && !encode.hasError()) {
-            install(std::move(fresh), n, firstEnd - start, reserve, count, n - (count - static_cast<qint64>(nonAsciiUnits)));
+    const qint64 n = text.size();
+    // Pieces and steps keep surrogate pairs whole; pieces keep CR LF whole as well.
+    auto pairCut = [&](qint64 b) { return !(isHigh(units[b - 1]) && isLow(units[b])); };
+    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
+    const std::size_t count = at.size() - 1;
+    const qint64 mid = n / 2 + (n > 1 && !pairCut(n / 2));
+
+    // First as ASCII, one byte per unit, until a piece meets anything else.
+    if (n <= kMaxBytes) {
+        Load load(n);
+        Bytes fresh = allocate(n + load.reserve);
+        std::vector<Piece> pieces(count);
+        std::atomic<bool> other{false};
+        inParallel(static_cast<int>(count), [&](int k) {
+            fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + at[k], load.reserve, pairCut,
+                      [&](qint64 s, qint64 e, char* to) {
+                          if (other.load(std::memory_order_relaxed))
+                              return std::pair<qint64, bool>(-1, true);
+                          if (static_cast<qint64>(utf8::asciiFromUtf16(units + s, static_cast<std::size_t>(e - s), to)) < e - s) {
+                              other = true;
+                              return std::pair<qint64, bool>(-1, true);
+                          }
+                          return std::pair<qint64, bool>(e - s, true);
+                      });
+        });
+        if (!other) {
+            load.assemble(pieces, at);
+            install(std::move(fresh), load);
             return;
         }
     }
-    const QByteArray u = text.toUtf8();
-    load(u.constData(), u.size());
+
+    // Then measured piece by piece, each encoded at its place.
+    std::vector<utf8::Utf16Size> sizes(count);
+    inParallel(static_cast<int>(count), [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
+    std::vector<qint64> bases(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (sizes[k].unpaired) {
+            // A lone surrogate: as the UTF-8 that Qt makes of it.
+            const QByteArray u = text.toUtf8();
+            setTextUtf8(u);
+            return;
+        }
+        bases[k + 1] = bases[k] + static_cast<qint64>(sizes[k].bytes);
+    }
+    if (bases[count] > kMaxBytes)
+        throw std::length_error("text too large for the editor");
+    Load load(bases[count]);
+    Bytes fresh = allocate(load.bytes + load.reserve);
+    std::vector<Piece> pieces(count);
+    inParallel(static_cast<int>(count), [&](int k) {
+        fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + bases[k], load.reserve, pairCut, [&](qint64 s, qint64 e, char* to) {
+            return std::pair<qint64, bool>(static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to)), false);
+        });
+    });
+    load.assemble(pieces, bases);
+    install(std::move(fresh), load);
 }
 
 void GapBuffer::setTextUtf8(QByteArrayView utf8)
 {
-    const qint64 nonAscii = static_cast<qint64>(utf8::countNonAscii(utf8.data(), static_cast<std::size_t>(utf8.size())));
-    if (nonAscii == 0 || utf8::isValid(utf8.data(), static_cast<std::size_t>(utf8.size()))) {
-        load(utf8.data(), utf8.size(), nonAscii);
+    if (loadUtf8(utf8.data(), utf8.size()))
         return;
-    }
     const QByteArray u = sanitised(utf8);
-    load(u.constData(), u.size());
+    if (!loadUtf8(u.constData(), u.size()))
+        throw std::runtime_error("text could not be read as UTF-8");
 }
 
 void GapBuffer::setTextBytes(QByteArrayView bytes, std::optional<QStringConverter::Encoding> encoding)
@@ -112,62 +386,57 @@ void GapBuffer::setTextBytes(QByteArrayView bytes, std::optional<QStringConverte
     setText(decode(bytes));
 }
 
-void GapBuffer::load(const char* data, qint64 n, qint64 nonAscii)
+// Copies valid UTF-8 in pieces; false (and nothing changed) for invalid UTF-8.
+bool GapBuffer::loadUtf8(const char* data, qint64 n)
 {
     if (n > kMaxBytes)
         throw std::length_error("text too large for the editor");
-    if (nonAscii < 0)
-        nonAscii = static_cast<qint64>(utf8::countNonAscii(data, static_cast<std::size_t>(n)));
-    const qint64 chars = nonAscii ? static_cast<qint64>(utf8::countChars(data, static_cast<std::size_t>(n))) : n;
-
-    // Gap at character chars / 2; a large text gets room for typing there at once.
-    qint64 gapAt = chars / 2;
-    if (nonAscii) {
-        qint64 b = 0;
-        for (qint64 c = 0; c < gapAt; ++c)
-            b += utf8::sequenceLength(static_cast<unsigned char>(data[b]));
-        gapAt = b;
-    }
-    const qint64 reserve = reserveFor(n);
-    Bytes fresh = allocate(n + reserve);
-    if (n) {
-        copyBytes(fresh.get(), data, gapAt);
-        copyBytes(fresh.get() + gapAt + reserve, data + gapAt, n - gapAt);
-    }
-    install(std::move(fresh), n, gapAt, reserve, chars, nonAscii);
+    auto charCut = [&](qint64 b) { return !utf8::isContinuation(static_cast<unsigned char>(data[b])); };
+    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return charCut(b) && !(data[b - 1] == '\r' && data[b] == '\n'); });
+    const std::size_t count = at.size() - 1;
+    qint64 mid = n / 2;
+    while (mid < n && !charCut(mid))
+        ++mid;
+    Load load(n);
+    Bytes fresh = allocate(n + load.reserve);
+    std::vector<Piece> pieces(count);
+    std::atomic<bool> invalid{false};
+    inParallel(static_cast<int>(count), [&](int k) {
+        fillPiece(pieces[k], at[k], at[k + 1], kUtf8Step, mid, fresh.get() + at[k], load.reserve, charCut, [&](qint64 s, qint64 e, char* to) {
+            copyBytes(to, data + s, static_cast<std::size_t>(e - s));
+            if (invalid.load(std::memory_order_relaxed) || !utf8::isValid(to, static_cast<std::size_t>(e - s))) {
+                invalid = true;
+                return std::pair<qint64, bool>(-1, false);
+            }
+            return std::pair<qint64, bool>(e - s, false);
+        });
+    });
+    if (invalid)
+        return false;
+    load.assemble(pieces, at);
+    install(std::move(fresh), load);
+    return true;
 }
 
 qint64 GapBuffer::reserveFor(qint64 n) { return n < kSmallText ? 0 : std::min<qint64>(n / 16, 16 << 20); }
 
-void GapBuffer::install(Bytes fresh, qint64 n, qint64 gapAt, qint64 reserve, qint64 chars, qint64 nonAscii)
+void GapBuffer::install(Bytes fresh, Load& load)
 {
     buf = std::move(fresh);
-    size = n + reserve;
-    gapStart = gapAt;
-    gapEnd = gapAt + reserve;
-    charLength = chars;
-    nonAsciiBytes = nonAscii;
-
-    // Index blocks of about kBlock bytes, cut at character boundaries.
-    std::vector<Partitioning::Pos> bs{0}, cs{0};
-    bs.reserve(n / kBlock + 2);
-    cs.reserve(n / kBlock + 2);
-    qint64 c = 0;
-    for (qint64 b = 0; b < n;) {
-        qint64 e = std::min(n, b + kBlock);
-        while (e < n && utf8::isContinuation(byteAt(e)))
-            ++e;
-        c += countChars(b, e);
-        bs.push_back(static_cast<Partitioning::Pos>(e));
-        cs.push_back(static_cast<Partitioning::Pos>(c));
-        b = e;
-    }
-    if (bs.size() == 1) {
-        bs.push_back(0);
-        cs.push_back(0);
-    }
-    blockBytes.assign(std::move(bs));
-    blockChars.assign(std::move(cs));
+    size = load.bytes + load.reserve;
+    gapStart = load.gapAt;
+    gapEnd = load.gapAt + load.reserve;
+    charLength = load.chars;
+    nonAsciiBytes = load.nonAscii;
+    blockBytes.assign(std::move(load.blockBytes));
+    blockChars.assign(std::move(load.blockChars));
+    loadedLines = std::move(load.lines);
+    // The gap goes to the middle character; it was put at the middle unit of the source.
+    const qint64 middle = byteOffset(charLength / 2);
+    if (GapLength() == 0)
+        gapStart = gapEnd = middle;
+    else
+        placeGap(middle);
 }
 
 qint64 GapBuffer::advance(qint64 bytePos, qint64 chars) const
@@ -244,6 +513,7 @@ bool GapBuffer::remove(qint64 offset, qint64 length)
 void GapBuffer::replace(qint64 offset, qint64 length, QByteArrayView text)
 {
     checkBounds(offset);
+    loadedLines.reset();
     const QByteArray utf = sanitised(text);
     const qint64 n = utf.size();
     if (byteLength() + n > kMaxBytes)

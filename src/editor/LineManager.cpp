@@ -9,10 +9,6 @@
 #include <numeric>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace editor {
 
 namespace {
@@ -29,24 +25,7 @@ template <typename F>
 void forEachLineEndByte(const GapBuffer& b, qint64 from, qint64 to, F&& hit)
 {
     b.forSpans(from, to, [&](const char* p, qint64 n, qint64 pos) {
-        qint64 i = 0;
-#if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-            while (m) {
-                const int k = __builtin_ctz(m);
-                hit(pos + i + k, p[i + k]);
-                m &= m - 1;
-            }
-        }
-#endif
-        for (; i < n; ++i) {
-            if (p[i] == '\n' || p[i] == '\r')
-                hit(pos + i, p[i]);
-        }
+        utf8::forEachLineEnd(p, static_cast<std::size_t>(n), [&](std::size_t i) { hit(pos + static_cast<qint64>(i), p[i]); });
     });
 }
 
@@ -129,34 +108,47 @@ void LineManager::setText(qint64 textLength)
 {
     clear();
     const qint64 length = std::clamp<qint64>(textLength, 0, TextStorage.Length());
-    std::vector<Pos> st;
-    std::vector<std::uint16_t> fl;
-    const std::size_t guess = static_cast<std::size_t>(length / 32 + 16);
-    st.reserve(guess + 1);
-    fl.reserve(guess);
-    st.push_back(0);
+    // The lines the load met, or the text read again.
+    std::optional<GapBuffer::Lines> loaded = TextStorage.takeLoadedLines();
+    BulkVector<Pos> st;
+    BulkVector<std::uint16_t> fl;
+    if (loaded && length == TextStorage.Length()) {
+        st = std::move(loaded->starts);
+        fl = std::move(loaded->delimiters);
+    } else {
+        loaded.reset();
+        const std::size_t guess = static_cast<std::size_t>(length / 32 + 16);
+        st.reserve(guess + 1);
+        fl.reserve(guess);
+        st.push_back(0);
+        splitText(TextStorage, 0, length, nullptr, [&](qint64 chars, int delimiter) {
+            st.push_back(static_cast<Pos>(st.back() + chars));
+            fl.push_back(static_cast<std::uint16_t>(delimiter));
+        });
+    }
+    const std::size_t n = fl.size();
+    if (n > 1) {
+        const qint64 firstEnd = TextStorage.byteOffset(st[1]) - 1;
+        mLineEnding = fl[0] == 2 ? QByteArray("\r\n") : QByteArray(1, static_cast<char>(TextStorage.byteAt(firstEnd)));
+    }
     std::vector<qint64> longer;   // each line longer than all before it
     qint64 best = longestLineLength;
-    QByteArray first;
-    splitText(TextStorage, 0, length, &first, [&](qint64 chars, int delimiter) {
-        st.push_back(static_cast<Pos>(st.back() + chars));
-        fl.push_back(newLineFlags(delimiter));
+    for (std::size_t i = 0; i < n; ++i) {
+        const qint64 chars = st[i + 1] - st[i];
         if (best < chars) {
             best = chars;
-            longer.push_back(static_cast<qint64>(fl.size()) - 1);
+            longer.push_back(static_cast<qint64>(i));
         }
-    });
-    const std::size_t n = fl.size();
-    std::vector<quint32> id(n);
+        fl[i] = newLineFlags(fl[i]);
+    }
+    BulkVector<quint32> id(n);
     std::iota(id.begin(), id.end(), 1u);
     nextId = static_cast<quint32>(n + 1);
     starts.assign(std::move(st));
     flags.assign(std::move(fl));
     ids.assign(std::move(id));
-    indents.assign(std::vector<qint32>(n, 0));
-    blockIds.assign(std::vector<quint32>(n, 0));
-    if (!first.isEmpty())
-        mLineEnding = first;
+    indents.assign(zeros<qint32>(n));
+    blockIds.assign(zeros<quint32>(n));
     if (!longer.empty()) {
         longestLineIndex = longer.back();
         longestLineLength = best;
