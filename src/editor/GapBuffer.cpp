@@ -46,10 +46,13 @@ QByteArray sanitised(QByteArrayView utf8)
 bool isHigh(char16_t u) { return (u & 0xFC00) == 0xD800; }
 bool isLow(char16_t u) { return (u & 0xFC00) == 0xDC00; }
 
-// Runs work(0) .. work(count - 1) at once, work(0) on this thread, and rethrows the first
-// failure after all have ended. Without a thread the rest run here.
+// Texts shorter than this are loaded on the calling thread, however they are split.
+constexpr qint64 kThreadedText = qint64(1) << 16;
+
+// Runs work(0) .. work(count - 1), at once when threaded (work(0) on this thread), and
+// rethrows the first failure after all have ended. Without a thread the rest run here.
 template <typename F>
-void inParallel(int count, F&& work)
+void inParallel(int count, bool threaded, F&& work)
 {
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
     auto run = [&](int k) {
@@ -60,15 +63,17 @@ void inParallel(int count, F&& work)
         }
     };
     std::vector<std::thread> threads;
-    int started = 1;
-    try {
-        threads.reserve(static_cast<std::size_t>(count));
-        for (; started < count; ++started)
-            threads.emplace_back(run, started);
-    } catch (const std::exception&) {
+    int next = 1;   // the first piece that no thread took
+    if (threaded && count > 1) {
+        try {
+            threads.reserve(static_cast<std::size_t>(count - 1));
+            for (; next < count; ++next)
+                threads.emplace_back(run, next);
+        } catch (const std::exception&) {
+        }
     }
     run(0);
-    for (int k = started; k < count; ++k)
+    for (int k = next; k < count; ++k)
         run(k);
     for (std::thread& t : threads)
         t.join();
@@ -215,10 +220,11 @@ void fillPiece(Piece& piece, qint64 a, qint64 b, qint64 step, qint64 mid, char* 
 // A load's totals and the lines and index blocks of its pieces put together.
 struct GapBuffer::Load {
     qint64 bytes = 0, reserve = 0, gapAt = 0, chars = 0, nonAscii = 0;
+    bool threaded = false;
     BulkVector<Pos> blockBytes, blockChars;
     Lines lines;
 
-    explicit Load(qint64 n) : bytes(n), reserve(reserveFor(n)) {}
+    Load(qint64 n, bool threaded) : bytes(n), reserve(reserveFor(n)), threaded(threaded) {}
 
     // bases[k]: where piece k's bytes start (gap excluded).
     void assemble(std::vector<Piece>& pieces, const std::vector<qint64>& bases)
@@ -242,7 +248,7 @@ struct GapBuffer::Load {
         lines.delimiters.resize(static_cast<std::size_t>(breaks + 1));
         blockBytes.resize(static_cast<std::size_t>(std::max<qint64>(blocks, 1) + 1));
         blockChars.resize(blockBytes.size());
-        inParallel(static_cast<int>(count), [&](int k) {
+        inParallel(static_cast<int>(count), threaded, [&](int k) {
             const Piece& p = pieces[static_cast<std::size_t>(k)];
             Pos* starts = lines.starts.data() + lineAt[k] + 1;
             std::uint16_t* delimiters = lines.delimiters.data() + lineAt[k];
@@ -311,15 +317,16 @@ void GapBuffer::setText(const QString& text)
     auto pairCut = [&](qint64 b) { return !(isHigh(units[b - 1]) && isLow(units[b])); };
     const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
     const std::size_t count = at.size() - 1;
+    const bool threaded = n >= kThreadedText;
     const qint64 mid = n / 2 + (n > 1 && !pairCut(n / 2));
 
     // First as ASCII, one byte per unit, until a piece meets anything else.
     if (n <= kMaxBytes) {
-        Load load(n);
+        Load load(n, threaded);
         Bytes fresh = allocate(n + load.reserve);
         std::vector<Piece> pieces(count);
         std::atomic<bool> other{false};
-        inParallel(static_cast<int>(count), [&](int k) {
+        inParallel(static_cast<int>(count), threaded, [&](int k) {
             fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + at[k], load.reserve, pairCut,
                       [&](qint64 s, qint64 e, char* to) {
                           if (other.load(std::memory_order_relaxed))
@@ -340,7 +347,7 @@ void GapBuffer::setText(const QString& text)
 
     // Then measured piece by piece, each encoded at its place.
     std::vector<utf8::Utf16Size> sizes(count);
-    inParallel(static_cast<int>(count), [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
+    inParallel(static_cast<int>(count), threaded, [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
     std::vector<qint64> bases(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k) {
         if (sizes[k].unpaired) {
@@ -353,10 +360,10 @@ void GapBuffer::setText(const QString& text)
     }
     if (bases[count] > kMaxBytes)
         throw std::length_error("text too large for the editor");
-    Load load(bases[count]);
+    Load load(bases[count], threaded);
     Bytes fresh = allocate(load.bytes + load.reserve);
     std::vector<Piece> pieces(count);
-    inParallel(static_cast<int>(count), [&](int k) {
+    inParallel(static_cast<int>(count), threaded, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + bases[k], load.reserve, pairCut, [&](qint64 s, qint64 e, char* to) {
             return std::pair<qint64, bool>(static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to)), false);
         });
@@ -397,11 +404,11 @@ bool GapBuffer::loadUtf8(const char* data, qint64 n)
     qint64 mid = n / 2;
     while (mid < n && !charCut(mid))
         ++mid;
-    Load load(n);
+    Load load(n, n >= kThreadedText);
     Bytes fresh = allocate(n + load.reserve);
     std::vector<Piece> pieces(count);
     std::atomic<bool> invalid{false};
-    inParallel(static_cast<int>(count), [&](int k) {
+    inParallel(static_cast<int>(count), load.threaded, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf8Step, mid, fresh.get() + at[k], load.reserve, charCut, [&](qint64 s, qint64 e, char* to) {
             copyBytes(to, data + s, static_cast<std::size_t>(e - s));
             if (invalid.load(std::memory_order_relaxed) || !utf8::isValid(to, static_cast<std::size_t>(e - s))) {
