@@ -1,6 +1,7 @@
 #include "GapBuffer.h"
 
 #include "ByteCopy.h"
+#include "Parallel.h"
 #include "Utf8.h"
 
 #include <QStringDecoder>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -49,39 +49,6 @@ bool isLow(char16_t u) { return (u & 0xFC00) == 0xDC00; }
 // Texts shorter than this are loaded on the calling thread, however they are split.
 constexpr qint64 kThreadedText = qint64(1) << 16;
 
-// Runs work(0) .. work(count - 1), at once when threaded (work(0) on this thread), and
-// rethrows the first failure after all have ended. Without a thread the rest run here.
-template <typename F>
-void inParallel(int count, bool threaded, F&& work)
-{
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
-    auto run = [&](int k) {
-        try {
-            work(k);
-        } catch (...) {
-            errors[static_cast<std::size_t>(k)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    int next = 1;   // the first piece that no thread took
-    if (threaded && count > 1) {
-        try {
-            threads.reserve(static_cast<std::size_t>(count - 1));
-            for (; next < count; ++next)
-                threads.emplace_back(run, next);
-        } catch (const std::exception&) {
-        }
-    }
-    run(0);
-    for (int k = next; k < count; ++k)
-        run(k);
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-}
-
 // Piece boundaries of a source of n units: about equal pieces, each start moved on to where
 // boundary(b) holds.
 template <typename Boundary>
@@ -100,22 +67,20 @@ std::vector<qint64> pieceStarts(qint64 n, Boundary&& boundary)
     return at;
 }
 
-// What one thread made of its piece of the text: the line breaks it met (where each next
-// line starts, in characters from the piece's start, and the delimiter's length) and the
-// sizes of its index blocks.
+// What one thread made of its piece of the text: its line breaks and the sizes of its index
+// blocks.
 struct Piece {
-    std::vector<Pos> next;
-    std::vector<std::uint8_t> delimiter;
+    GapBuffer::LinePiece lines;
     std::vector<Pos> blockBytes, blockChars;
-    qint64 bytes = 0, chars = 0, nonAscii = 0;
+    qint64 bytes = 0, nonAscii = 0;
     qint64 gapByte = -1;   // bytes of the piece before the gap, when the gap starts in it
     bool pendingCr = false;
     bool failed = false;
 
     void reserve(qint64 units)
     {
-        next.reserve(static_cast<std::size_t>(units / 32 + 16));
-        delimiter.reserve(static_cast<std::size_t>(units / 32 + 16));
+        lines.next.reserve(static_cast<std::size_t>(units / 32 + 16));
+        lines.delimiter.reserve(static_cast<std::size_t>(units / 32 + 16));
         blockBytes.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
         blockChars.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
     }
@@ -123,10 +88,13 @@ struct Piece {
     // The next n bytes of the piece, as written to the buffer.
     void take(const char* p, qint64 n, bool ascii)
     {
+        std::vector<Pos>& next = lines.next;
         const std::size_t first = next.size();
+        // Ends count bytes of p, from the piece's start when p is ASCII.
+        const qint64 base = ascii ? lines.chars : 0;
         auto add = [&](qint64 end, int length) {
-            next.push_back(static_cast<Pos>(end));
-            delimiter.push_back(static_cast<std::uint8_t>(length));
+            next.push_back(static_cast<Pos>(base + end));
+            lines.delimiter.push_back(static_cast<std::uint8_t>(length));
         };
         qint64 skip = -1;   // the LF of a CR LF
         if (pendingCr) {
@@ -162,26 +130,26 @@ struct Piece {
             for (std::size_t j = first; j < next.size(); ++j) {
                 c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(next[j] - at)));
                 at = next[j];
-                next[j] = static_cast<Pos>(chars + c);
+                next[j] = static_cast<Pos>(lines.chars + c);
             }
             c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(n - at)));
-        } else {
+        } else if (!ascii) {
             for (std::size_t j = first; j < next.size(); ++j)
-                next[j] = static_cast<Pos>(next[j] + chars);
+                next[j] = static_cast<Pos>(next[j] + lines.chars);
         }
         if (n > 0) {
             blockBytes.push_back(static_cast<Pos>(n));
             blockChars.push_back(static_cast<Pos>(c));
         }
         bytes += n;
-        chars += c;
+        lines.chars += c;
         nonAscii += na;
     }
     void finish()
     {
         if (pendingCr) {
-            next.push_back(static_cast<Pos>(chars));
-            delimiter.push_back(1);
+            lines.next.push_back(static_cast<Pos>(lines.chars));
+            lines.delimiter.push_back(1);
             pendingCr = false;
         }
     }
@@ -229,46 +197,29 @@ struct GapBuffer::Load {
     // bases[k]: where piece k's bytes start (gap excluded).
     void assemble(std::vector<Piece>& pieces, const std::vector<qint64>& bases)
     {
-        const std::size_t count = pieces.size();
-        std::vector<qint64> lineAt(count + 1), charAt(count + 1), blockAt(count + 1);
+        std::size_t blocks = 0;
+        for (const Piece& p : pieces)
+            blocks += p.blockBytes.size();
+        blockBytes.resize(std::max<std::size_t>(blocks, 1) + 1);
+        blockChars.resize(blockBytes.size());
+        blockBytes[0] = blockChars[0] = 0;
+        blockBytes[1] = blockChars[1] = 0;
+        std::size_t j = 0;
         gapAt = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const Piece& p = pieces[k];
-            lineAt[k + 1] = lineAt[k] + static_cast<qint64>(p.next.size());
-            charAt[k + 1] = charAt[k] + p.chars;
-            blockAt[k + 1] = blockAt[k] + static_cast<qint64>(p.blockBytes.size());
-            nonAscii += p.nonAscii;
+        lines.pieces.reserve(pieces.size());
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            Piece& p = pieces[k];
+            for (std::size_t i = 0; i < p.blockBytes.size(); ++i, ++j) {
+                blockBytes[j + 1] = static_cast<Pos>(blockBytes[j] + p.blockBytes[i]);
+                blockChars[j + 1] = static_cast<Pos>(blockChars[j] + p.blockChars[i]);
+            }
             if (p.gapByte >= 0)
                 gapAt = bases[k] + p.gapByte;
+            nonAscii += p.nonAscii;
+            chars += p.lines.chars;
+            lines.pieces.push_back(std::move(p.lines));
         }
-        chars = charAt[count];
-        const qint64 breaks = lineAt[count];
-        const qint64 blocks = blockAt[count];
-        lines.starts.resize(static_cast<std::size_t>(breaks + 2));
-        lines.delimiters.resize(static_cast<std::size_t>(breaks + 1));
-        blockBytes.resize(static_cast<std::size_t>(std::max<qint64>(blocks, 1) + 1));
-        blockChars.resize(blockBytes.size());
-        inParallel(static_cast<int>(count), threaded, [&](int k) {
-            const Piece& p = pieces[static_cast<std::size_t>(k)];
-            Pos* starts = lines.starts.data() + lineAt[k] + 1;
-            std::uint16_t* delimiters = lines.delimiters.data() + lineAt[k];
-            const Pos base = static_cast<Pos>(charAt[k]);
-            for (std::size_t j = 0; j < p.next.size(); ++j) {
-                starts[j] = base + p.next[j];
-                delimiters[j] = p.delimiter[j];
-            }
-            Pos b = static_cast<Pos>(bases[k]), c = base;
-            for (std::size_t j = 0; j < p.blockBytes.size(); ++j) {
-                blockBytes[static_cast<std::size_t>(blockAt[k]) + j + 1] = b += p.blockBytes[j];
-                blockChars[static_cast<std::size_t>(blockAt[k]) + j + 1] = c += p.blockChars[j];
-            }
-        });
-        lines.starts.front() = 0;
-        lines.starts.back() = static_cast<Pos>(chars);
-        lines.delimiters.back() = 0;
-        blockBytes.front() = blockChars.front() = 0;
-        if (!blocks)
-            blockBytes.back() = blockChars.back() = 0;
+        lines.threaded = threaded;
     }
 };
 

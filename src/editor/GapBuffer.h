@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 namespace editor {
@@ -90,11 +91,17 @@ public:
     }
     std::size_t memoryBytes() const;
 
-    // The lines the last load passed: each line's start in characters followed by the
-    // text's length, and each line's delimiter length (0 for the last line, else 1 or 2).
+    // The line breaks the last load passed, piece by piece: in each piece where every next
+    // line starts (characters from the piece's start) and the length of the delimiter before
+    // it (1 or 2). The last line, without a delimiter, ends where the last piece ends.
+    struct LinePiece {
+        std::vector<Partitioning::Pos> next;
+        std::vector<std::uint8_t> delimiter;
+        qint64 chars = 0;   // characters of the piece
+    };
     struct Lines {
-        BulkVector<Partitioning::Pos> starts;
-        BulkVector<std::uint16_t> delimiters;
+        std::vector<LinePiece> pieces;
+        bool threaded = false;   // large enough to be handled on threads
     };
     // Hands them over once; empty after an edit or when they were taken.
     std::optional<Lines> takeLoadedLines()

@@ -2,6 +2,7 @@
 
 #include "HighlightDefinition.h"
 #include "Message.h"
+#include "Parallel.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -108,42 +109,82 @@ void LineManager::setText(qint64 textLength)
 {
     clear();
     const qint64 length = std::clamp<qint64>(textLength, 0, TextStorage.Length());
-    // The lines the load met, or the text read again.
+    // The lines the load met, or the text read again as one piece.
     std::optional<GapBuffer::Lines> loaded = TextStorage.takeLoadedLines();
-    BulkVector<Pos> st;
-    BulkVector<std::uint16_t> fl;
-    if (loaded && length == TextStorage.Length()) {
-        st = std::move(loaded->starts);
-        fl = std::move(loaded->delimiters);
-    } else {
-        loaded.reset();
-        const std::size_t guess = static_cast<std::size_t>(length / 32 + 16);
-        st.reserve(guess + 1);
-        fl.reserve(guess);
-        st.push_back(0);
+    if (!loaded || length != TextStorage.Length()) {
+        loaded.emplace();
+        GapBuffer::LinePiece& all = loaded->pieces.emplace_back();
         splitText(TextStorage, 0, length, nullptr, [&](qint64 chars, int delimiter) {
-            st.push_back(static_cast<Pos>(st.back() + chars));
-            fl.push_back(static_cast<std::uint16_t>(delimiter));
+            all.chars += chars;
+            if (delimiter) {
+                all.next.push_back(static_cast<Pos>(all.chars));
+                all.delimiter.push_back(static_cast<std::uint8_t>(delimiter));
+            }
         });
     }
-    const std::size_t n = fl.size();
+    const std::vector<GapBuffer::LinePiece>& pieces = loaded->pieces;
+    const std::size_t count = pieces.size();
+    std::vector<qint64> lineAt(count + 1, 0), charAt(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        lineAt[k + 1] = lineAt[k] + static_cast<qint64>(pieces[k].next.size());
+        charAt[k + 1] = charAt[k] + pieces[k].chars;
+    }
+    const std::size_t n = static_cast<std::size_t>(lineAt[count]) + 1;
+
+    // Each piece fills its lines' starts, flags and ids, and finds its lines (those it
+    // holds from start to end) longer than all before them in the piece.
+    BulkVector<Pos> st(n + 1);
+    BulkVector<std::uint16_t> fl(n);
+    BulkVector<quint32> id(n);
+    std::vector<std::vector<qint64>> longerIn(count);
+    inParallel(static_cast<int>(count), loaded->threaded, [&](int k) {
+        const GapBuffer::LinePiece& p = pieces[static_cast<std::size_t>(k)];
+        const std::size_t first = static_cast<std::size_t>(lineAt[k]) + 1;   // the first line starting in the piece
+        const Pos base = static_cast<Pos>(charAt[k]);
+        Pos* const s = st.data() + first;
+        std::uint16_t* const f = fl.data() + first - 1;
+        quint32* const ids = id.data() + first - 1;
+        qint64 best = 0;
+        std::vector<qint64>& longer = longerIn[static_cast<std::size_t>(k)];
+        for (std::size_t j = 0; j < p.next.size(); ++j) {
+            s[j] = base + p.next[j];
+            f[j] = newLineFlags(p.delimiter[j]);
+            ids[j] = static_cast<quint32>(first + j);
+            if (j && best < p.next[j] - p.next[j - 1]) {
+                best = p.next[j] - p.next[j - 1];
+                longer.push_back(static_cast<qint64>(first + j - 1));
+            }
+        }
+    });
+    st[0] = 0;
+    st[n] = static_cast<Pos>(charAt[count]);
+    fl[n - 1] = newLineFlags(0);
+    id[n - 1] = static_cast<quint32>(n);
+    nextId = static_cast<quint32>(n + 1);
     if (n > 1) {
         const qint64 firstEnd = TextStorage.byteOffset(st[1]) - 1;
-        mLineEnding = fl[0] == 2 ? QByteArray("\r\n") : QByteArray(1, static_cast<char>(TextStorage.byteAt(firstEnd)));
+        mLineEnding = fl[0] == newLineFlags(2) ? QByteArray("\r\n") : QByteArray(1, static_cast<char>(TextStorage.byteAt(firstEnd)));
     }
+
+    // In line order: the pieces' longer lines and the lines that run from one piece into a
+    // later one (the last line starting in each piece, and line 0).
     std::vector<qint64> longer;   // each line longer than all before it
     qint64 best = longestLineLength;
-    for (std::size_t i = 0; i < n; ++i) {
-        const qint64 chars = st[i + 1] - st[i];
+    auto consider = [&](qint64 line) {
+        const qint64 chars = st[static_cast<std::size_t>(line) + 1] - st[static_cast<std::size_t>(line)];
         if (best < chars) {
             best = chars;
-            longer.push_back(static_cast<qint64>(i));
+            longer.push_back(line);
         }
-        fl[i] = newLineFlags(fl[i]);
+    };
+    consider(0);
+    for (std::size_t k = 0; k < count; ++k) {
+        for (qint64 line : longerIn[k])
+            consider(line);
+        if (lineAt[k + 1] > lineAt[k])
+            consider(lineAt[k + 1]);
     }
-    BulkVector<quint32> id(n);
-    std::iota(id.begin(), id.end(), 1u);
-    nextId = static_cast<quint32>(n + 1);
+
     starts.assign(std::move(st));
     flags.assign(std::move(fl));
     ids.assign(std::move(id));
