@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -88,26 +92,22 @@ struct Piece {
     // The next n bytes of the piece, as written to the buffer.
     void take(const char* p, qint64 n, bool ascii)
     {
-        std::vector<Pos>& next = lines.next;
+        BulkVector<Pos>& next = lines.next;
         const std::size_t first = next.size();
-        // Ends count bytes of p, from the piece's start when p is ASCII.
-        const qint64 base = ascii ? lines.chars : 0;
-        auto add = [&](qint64 end, int length) {
-            next.push_back(static_cast<Pos>(base + end));
-            lines.delimiter.push_back(static_cast<std::uint8_t>(length));
-        };
+        // Room for a break at every byte; ends count bytes of p, from the piece's start when
+        // p is ASCII.
+        next.resize(first + static_cast<std::size_t>(n) + 1);
+        lines.delimiter.resize(next.size());
+        Pos* const ends = next.data();
+        std::uint8_t* const lengths = lines.delimiter.data();
+        std::size_t count = first;
+        const Pos base = static_cast<Pos>(ascii ? lines.chars : 0);
         qint64 skip = -1;   // the LF of a CR LF
-        if (pendingCr) {
-            pendingCr = false;
-            if (n > 0 && p[0] == '\n') {
-                add(1, 2);
-                skip = 0;
-            } else {
-                add(0, 1);
-            }
-        }
-        utf8::forEachLineEnd(p, static_cast<std::size_t>(n), [&](std::size_t i) {
-            const qint64 k = static_cast<qint64>(i);
+        auto add = [&](qint64 end, std::uint8_t length) {
+            ends[count] = static_cast<Pos>(base + end);
+            lengths[count++] = length;
+        };
+        auto lineEnd = [&](qint64 k) {
             if (k == skip)
                 return;
             if (p[k] == '\n') {
@@ -120,7 +120,50 @@ struct Piece {
             } else {
                 add(k + 1, 1);
             }
-        });
+        };
+        if (pendingCr) {
+            pendingCr = false;
+            if (n > 0 && p[0] == '\n') {
+                add(1, 2);
+                skip = 0;
+            } else {
+                add(0, 1);
+            }
+        }
+        qint64 i = 0;
+#if defined(__SSE2__)
+        // 64 bytes at a time; LF without CR, the usual case, without a branch per line.
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        auto mask = [&](const __m128i& c) {
+            std::uint64_t m = 0;
+            for (int q = 3; q >= 0; --q) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
+                m = (m << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+            }
+            return m;
+        };
+        for (; i + 64 <= n; i += 64) {
+            std::uint64_t lfs = mask(lf);
+            const std::uint64_t crs = mask(cr);
+            if (skip == i)
+                lfs &= ~std::uint64_t(1);
+            if (!crs) {
+                for (; lfs; lfs &= lfs - 1) {
+                    ends[count] = static_cast<Pos>(base + i + __builtin_ctzll(lfs) + 1);
+                    lengths[count++] = 1;
+                }
+                continue;
+            }
+            for (std::uint64_t m = lfs | crs; m; m &= m - 1)
+                lineEnd(i + __builtin_ctzll(m));
+        }
+#endif
+        for (; i < n; ++i) {
+            if (p[i] == '\n' || p[i] == '\r')
+                lineEnd(i);
+        }
+        next.resize(count);
+        lines.delimiter.resize(count);
         const qint64 na = ascii ? 0 : static_cast<qint64>(utf8::countNonAscii(p, static_cast<std::size_t>(n)));
         qint64 c = n;
         if (na) {

@@ -95,8 +95,8 @@ public:
     // line starts (characters from the piece's start) and the length of the delimiter before
     // it (1 or 2). The last line, without a delimiter, ends where the last piece ends.
     struct LinePiece {
-        std::vector<Partitioning::Pos> next;
-        std::vector<std::uint8_t> delimiter;
+        BulkVector<Partitioning::Pos> next;
+        BulkVector<std::uint8_t> delimiter;
         qint64 chars = 0;   // characters of the piece
     };
     struct Lines {
