@@ -83,8 +83,10 @@ struct Piece {
 
     void reserve(qint64 units)
     {
-        lines.next.reserve(static_cast<std::size_t>(units / 32 + 16));
-        lines.delimiter.reserve(static_cast<std::size_t>(units / 32 + 16));
+        // Ample: untouched room costs no memory.
+        lines.next.reserve(static_cast<std::size_t>(units / 16 + 16));
+        lines.delimiter.reserve(static_cast<std::size_t>(units / 16 + 16));
+        preferHugePages(lines.next);
         blockBytes.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
         blockChars.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
     }

@@ -136,6 +136,9 @@ void LineManager::setText(qint64 textLength)
     BulkVector<Pos> st(n + 1);
     BulkVector<std::uint16_t> fl(n);
     BulkVector<quint32> id(n);
+    preferHugePages(st);
+    preferHugePages(fl);
+    preferHugePages(id);
     std::vector<std::vector<qint64>> longerIn(count);
     inParallel(static_cast<int>(count), loaded->threaded, [&](int k) {
         const GapBuffer::LinePiece& p = pieces[static_cast<std::size_t>(k)];

@@ -5,9 +5,11 @@
 #include "ByteCopy.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,11 +22,13 @@ namespace editor {
 
 // Allocator for the large per-line arrays. Elements that a vector creates without a value
 // stay uninitialised (their writer fills them); blocks of kBulkBytes and more are fresh
-// zero pages from the system that take no memory until written.
+// zero pages from the system that take no memory until written, those of a huge page and
+// more aligned to one.
 template <typename T>
 struct BulkAllocator {
     using value_type = T;
     static constexpr std::size_t kBulkBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
     BulkAllocator() = default;
     template <typename U>
@@ -34,20 +38,32 @@ struct BulkAllocator {
 
     T* allocate(std::size_t n)
     {
-        const std::size_t bytes = n * sizeof(T);
-        if (n > std::size_t(-1) / sizeof(T))
+        if (n > (std::size_t(-1) - kHugePage) / sizeof(T))
             throw std::bad_alloc();
-        void* p;
-        if (bytes >= kBulkBytes) {
-            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-        } else {
-            p = std::malloc(bytes ? bytes : 1);
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kBulkBytes) {
+            void* p = std::malloc(bytes ? bytes : 1);
             if (!p)
                 throw std::bad_alloc();
+            return static_cast<T*>(p);
         }
-        return static_cast<T*>(p);
+        const std::size_t extra = bytes >= kHugePage ? kHugePage : 0;
+        void* m = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* p = static_cast<char*>(m);
+        if (extra) {
+            // Keep the aligned part; the pages around it go back.
+            char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1));
+            const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            char* end = aligned + (bytes + page - 1) / page * page;
+            if (aligned > p)
+                munmap(p, static_cast<std::size_t>(aligned - p));
+            if (p + bytes + extra > end)
+                munmap(end, static_cast<std::size_t>(p + bytes + extra - end));
+            p = aligned;
+        }
+        return reinterpret_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
@@ -55,6 +71,12 @@ struct BulkAllocator {
             munmap(p, n * sizeof(T));
         else
             std::free(p);
+    }
+    // Asks for huge pages under a block that is about to be filled: fewer page faults.
+    static void preferHugePages(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kHugePage)
+            madvise(p, n * sizeof(T), MADV_HUGEPAGE);
     }
     template <typename U>
     void construct(U* p) noexcept
@@ -76,6 +98,13 @@ struct BulkAllocator {
 // A vector whose resize leaves new elements uninitialised.
 template <typename T>
 using BulkVector = std::vector<T, BulkAllocator<T>>;
+
+// Huge pages for the storage of v, which is about to be filled.
+template <typename T>
+void preferHugePages(BulkVector<T>& v)
+{
+    BulkAllocator<T>::preferHugePages(v.data(), v.capacity());
+}
 
 // n zeros; a large block is not written at all.
 template <typename T>
