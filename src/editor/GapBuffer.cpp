@@ -78,6 +78,7 @@ struct Piece {
     std::vector<Pos> blockBytes, blockChars;
     qint64 bytes = 0, nonAscii = 0;
     qint64 gapByte = -1;   // bytes of the piece before the gap, when the gap starts in it
+    qint64 charsBefore = 0;   // characters of the piece before the last step
     bool pendingCr = false;
     bool failed = false;
 
@@ -94,102 +95,115 @@ struct Piece {
     // The next n bytes of the piece, as written to the buffer.
     void take(const char* p, qint64 n, bool ascii)
     {
+        if (ascii)
+            scan<true>(p, n);
+        else
+            scan<false>(p, n);
+        if (n > 0) {
+            blockBytes.push_back(static_cast<Pos>(n));
+            blockChars.push_back(static_cast<Pos>(lines.chars - charsBefore));
+        }
+        bytes += n;
+    }
+
+    // Notes the line breaks of p[0, n) and counts its characters (and, unless it is known
+    // to be ASCII, its bytes >= 0x80).
+    template <bool Ascii>
+    void scan(const char* p, qint64 n)
+    {
         BulkVector<Pos>& next = lines.next;
-        const std::size_t first = next.size();
-        // Room for a break at every byte; ends count bytes of p, from the piece's start when
-        // p is ASCII.
-        next.resize(first + static_cast<std::size_t>(n) + 1);
+        // Room for a break at every byte.
+        next.resize(next.size() + static_cast<std::size_t>(n) + 1);
         lines.delimiter.resize(next.size());
         Pos* const ends = next.data();
         std::uint8_t* const lengths = lines.delimiter.data();
-        std::size_t count = first;
-        const Pos base = static_cast<Pos>(ascii ? lines.chars : 0);
+        std::size_t count = next.size() - static_cast<std::size_t>(n) - 1;
+        charsBefore = lines.chars;
+        const qint64 base = lines.chars;
+        // Continuation bytes before the block at blockAt, and those in it (bit per byte).
+        qint64 cont = 0, blockAt = 0;
+        std::uint64_t conts = 0;
         qint64 skip = -1;   // the LF of a CR LF
-        auto add = [&](qint64 end, std::uint8_t length) {
-            ends[count] = static_cast<Pos>(base + end);
+        // A line ends with the delimiter of the given length that starts at byte k.
+        auto add = [&](qint64 k, std::uint8_t length) {
+            qint64 end = base + k + length;
+            if (!Ascii)
+                end -= cont + utf8::bitCount(conts & ((std::uint64_t(2) << (k - blockAt)) - 1));
+            ends[count] = static_cast<Pos>(end);
             lengths[count++] = length;
         };
         auto lineEnd = [&](qint64 k) {
             if (k == skip)
                 return;
             if (p[k] == '\n') {
-                add(k + 1, 1);
+                add(k, 1);
             } else if (k + 1 == n) {
                 pendingCr = true;
             } else if (p[k + 1] == '\n') {
-                add(k + 2, 2);
+                add(k, 2);
                 skip = k + 1;
             } else {
-                add(k + 1, 1);
+                add(k, 1);
             }
         };
         if (pendingCr) {
+            // The CR that ended the bytes before.
             pendingCr = false;
-            if (n > 0 && p[0] == '\n') {
-                add(1, 2);
-                skip = 0;
-            } else {
-                add(0, 1);
-            }
+            const bool crLf = n > 0 && p[0] == '\n';
+            ends[count] = static_cast<Pos>(base + crLf);
+            lengths[count++] = crLf ? 2 : 1;
+            skip = crLf ? 0 : -1;
         }
-        qint64 i = 0;
+        qint64 i = 0, high = 0;
 #if defined(__SSE2__)
         // 64 bytes at a time; LF without CR, the usual case, without a branch per line.
-        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-        auto mask = [&](const __m128i& c) {
-            std::uint64_t m = 0;
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), contLimit = _mm_set1_epi8(-64);
+        for (; i + 64 <= n; i += 64) {
+            std::uint64_t lfs = 0, crs = 0, highs = 0;
+            conts = 0;
+            blockAt = i;
             for (int q = 3; q >= 0; --q) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
-                m = (m << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+                lfs = (lfs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+                crs = (crs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+                if (!Ascii) {
+                    highs = (highs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+                    conts = (conts << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, contLimit)));
+                }
             }
-            return m;
-        };
-        for (; i + 64 <= n; i += 64) {
-            std::uint64_t lfs = mask(lf);
-            const std::uint64_t crs = mask(cr);
             if (skip == i)
                 lfs &= ~std::uint64_t(1);
             if (!crs) {
-                for (; lfs; lfs &= lfs - 1) {
-                    ends[count] = static_cast<Pos>(base + i + __builtin_ctzll(lfs) + 1);
-                    lengths[count++] = 1;
-                }
-                continue;
+                for (; lfs; lfs &= lfs - 1)
+                    add(i + __builtin_ctzll(lfs), 1);
+            } else {
+                for (std::uint64_t m = lfs | crs; m; m &= m - 1)
+                    lineEnd(i + __builtin_ctzll(m));
             }
-            for (std::uint64_t m = lfs | crs; m; m &= m - 1)
-                lineEnd(i + __builtin_ctzll(m));
+            if (!Ascii) {
+                cont += utf8::bitCount(conts);
+                high += utf8::bitCount(highs);
+            }
         }
+        conts = 0;
 #endif
         for (; i < n; ++i) {
-            if (p[i] == '\n' || p[i] == '\r')
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (c == '\n' || c == '\r') {
+                blockAt = i;
                 lineEnd(i);
+            }
+            if (!Ascii && c >= 0x80) {
+                ++high;
+                cont += utf8::isContinuation(c);
+            }
         }
         next.resize(count);
         lines.delimiter.resize(count);
-        const qint64 na = ascii ? 0 : static_cast<qint64>(utf8::countNonAscii(p, static_cast<std::size_t>(n)));
-        qint64 c = n;
-        if (na) {
-            // Byte ends to characters, counting from one break to the next.
-            qint64 at = 0;
-            c = 0;
-            for (std::size_t j = first; j < next.size(); ++j) {
-                c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(next[j] - at)));
-                at = next[j];
-                next[j] = static_cast<Pos>(lines.chars + c);
-            }
-            c += static_cast<qint64>(utf8::countChars(p + at, static_cast<std::size_t>(n - at)));
-        } else if (!ascii) {
-            for (std::size_t j = first; j < next.size(); ++j)
-                next[j] = static_cast<Pos>(next[j] + lines.chars);
-        }
-        if (n > 0) {
-            blockBytes.push_back(static_cast<Pos>(n));
-            blockChars.push_back(static_cast<Pos>(c));
-        }
-        bytes += n;
-        lines.chars += c;
-        nonAscii += na;
+        lines.chars += n - cont;
+        nonAscii += high;
     }
+
     void finish()
     {
         if (pendingCr) {
@@ -361,7 +375,8 @@ void GapBuffer::setText(const QString& text)
     std::vector<Piece> pieces(count);
     inParallel(static_cast<int>(count), threaded, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + bases[k], load.reserve, pairCut, [&](qint64 s, qint64 e, char* to) {
-            return std::pair<qint64, bool>(static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to)), false);
+            const auto bytes = static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to));
+            return std::pair<qint64, bool>(bytes, bytes == e - s);   // a byte per unit: ASCII
         });
     });
     load.assemble(pieces, bases);
@@ -407,11 +422,12 @@ bool GapBuffer::loadUtf8(const char* data, qint64 n)
     inParallel(static_cast<int>(count), load.threaded, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf8Step, mid, fresh.get() + at[k], load.reserve, charCut, [&](qint64 s, qint64 e, char* to) {
             copyBytes(to, data + s, static_cast<std::size_t>(e - s));
-            if (invalid.load(std::memory_order_relaxed) || !utf8::isValid(to, static_cast<std::size_t>(e - s))) {
+            const bool ascii = utf8::isAscii(to, static_cast<std::size_t>(e - s));
+            if (invalid.load(std::memory_order_relaxed) || (!ascii && !utf8::isValid(to, static_cast<std::size_t>(e - s)))) {
                 invalid = true;
                 return std::pair<qint64, bool>(-1, false);
             }
-            return std::pair<qint64, bool>(e - s, false);
+            return std::pair<qint64, bool>(e - s, ascii);
         });
     });
     if (invalid)

@@ -26,6 +26,22 @@ std::size_t countLanes(const char* p, std::size_t n, std::size_t& i, Lane lane)
 } // namespace
 #endif
 
+bool isAscii(const char* p, std::size_t n)
+{
+    std::size_t i = 0;
+    unsigned char any = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (_mm_movemask_epi8(acc))
+        return false;
+#endif
+    for (; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return any < 0x80;
+}
+
 std::size_t countNonAscii(const char* p, std::size_t n)
 {
     std::size_t count = 0, i = 0;
@@ -214,13 +230,13 @@ std::size_t encodeUtf16(const char16_t* p, std::size_t n, char* out)
             }
         }
 #endif
-        // Up to sixteen units one at a time.
-        for (const std::size_t end = std::min(n, i + 16); i < end;) {
+        // One at a time up to the first character that is not ASCII, and that one.
+        const std::size_t end = std::min(n, i + 16);
+        while (i < end && p[i] < 0x80)
+            *o++ = static_cast<unsigned char>(p[i++]);
+        if (i < end) {
             const char32_t u = p[i];
-            if (u < 0x80) {
-                *o++ = static_cast<unsigned char>(u);
-                ++i;
-            } else if (u < 0x800) {
+            if (u < 0x800) {
                 *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
                 *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
                 ++i;

@@ -12,6 +12,8 @@ namespace editor::utf8 {
 
 inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// True when [p, p + n) holds no byte >= 0x80.
+bool isAscii(const char* p, std::size_t n);
 // Bytes >= 0x80 in [p, p + n).
 std::size_t countNonAscii(const char* p, std::size_t n);
 // Code points in [p, p + n) of valid UTF-8 (bytes that are not continuation bytes).
@@ -31,6 +33,19 @@ Utf16Size measureUtf16(const char16_t* p, std::size_t n);
 std::size_t asciiFromUtf16(const char16_t* p, std::size_t n, char* out);
 // Writes [p, p + n), which holds no unpaired surrogate, to out as UTF-8; the bytes written.
 std::size_t encodeUtf16(const char16_t* p, std::size_t n, char* out);
+
+// Set bits of x.
+inline int bitCount(std::uint64_t x)
+{
+#if defined(__POPCNT__)
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
 
 // Calls hit(i) for every i in [0, n) where p[i] is CR or LF, in order.
 template <typename F>
