@@ -150,6 +150,14 @@ Utf16Size measureUtf16(const char16_t* p, std::size_t n)
 {
     Utf16Size r;
     std::size_t extra = 0, i = 0;   // bytes beyond one per unit
+    // The character at i, one at a time; false at an unpaired surrogate.
+    auto one = [&] {
+        const int b = unitBytes(p, n, i);
+        extra += static_cast<std::size_t>(b == 4 ? 2 : b - 1);
+        r.pairs += b == 4;
+        r.unpaired = !b;
+        return b != 0;
+    };
 #if defined(__SSE2__)
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i c80 = _mm_set1_epi16(static_cast<short>(0x807F));
@@ -167,15 +175,9 @@ Utf16Size measureUtf16(const char16_t* p, std::size_t n)
             const __m128i v = load8(p + i);
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), surrogate))) {
                 // Surrogates: this block one unit at a time (a pair may reach into the next).
-                for (const std::size_t end = i + 8; i < end;) {
-                    const int b = unitBytes(p, n, i);
-                    if (!b) {
-                        r.unpaired = true;
+                for (const std::size_t end = i + 8; i < end;)
+                    if (!one())
                         return r;
-                    }
-                    extra += static_cast<std::size_t>(b == 4 ? 2 : b - 1);
-                    r.pairs += b == 4;
-                }
                 continue;
             }
             const __m128i x = _mm_xor_si128(v, flip);   // unsigned order as signed
@@ -185,15 +187,9 @@ Utf16Size measureUtf16(const char16_t* p, std::size_t n)
         extra += sum(_mm_madd_epi16(acc, ones));
     }
 #endif
-    while (i < n) {
-        const int b = unitBytes(p, n, i);
-        if (!b) {
-            r.unpaired = true;
+    while (i < n)
+        if (!one())
             return r;
-        }
-        extra += static_cast<std::size_t>(b == 4 ? 2 : b - 1);
-        r.pairs += b == 4;
-    }
     r.bytes = n + extra;
     return r;
 }
