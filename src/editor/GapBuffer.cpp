@@ -52,6 +52,12 @@ bool isLow(char16_t u) { return (u & 0xFC00) == 0xDC00; }
 
 // Texts shorter than this are loaded on the calling thread, however they are split.
 constexpr qint64 kThreadedText = qint64(1) << 16;
+// Threads take pieces as they become free: a thread held back by a busy system delays a
+// small piece only.
+constexpr qint64 kPiecesPerThread = 4;
+
+// Threads for a load of n units.
+int loadThreads(qint64 n) { return n >= kThreadedText ? std::max(GapBuffer::loadSplit().threads, 1) : 1; }
 
 // Piece boundaries of a source of n units: about equal pieces, each start moved on to where
 // boundary(b) holds.
@@ -59,7 +65,7 @@ template <typename Boundary>
 std::vector<qint64> pieceStarts(qint64 n, Boundary&& boundary)
 {
     const GapBuffer::LoadSplit split = GapBuffer::loadSplit();
-    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, std::max(split.threads, 1));
+    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, kPiecesPerThread * std::max(split.threads, 1));
     std::vector<qint64> at(static_cast<std::size_t>(count) + 1, n);
     at[0] = 0;
     for (qint64 k = 1; k < count; ++k) {
@@ -247,11 +253,11 @@ void fillPiece(Piece& piece, qint64 a, qint64 b, qint64 step, qint64 mid, char* 
 // A load's totals and the lines and index blocks of its pieces put together.
 struct GapBuffer::Load {
     qint64 bytes = 0, reserve = 0, gapAt = 0, chars = 0, nonAscii = 0;
-    bool threaded = false;
+    int threads = 1;
     BulkVector<Pos> blockBytes, blockChars;
     Lines lines;
 
-    Load(qint64 n, bool threaded) : bytes(n), reserve(reserveFor(n)), threaded(threaded) {}
+    Load(qint64 n, int threads) : bytes(n), reserve(reserveFor(n)), threads(threads) {}
 
     // bases[k]: where piece k's bytes start (gap excluded).
     void assemble(std::vector<Piece>& pieces, const std::vector<qint64>& bases)
@@ -278,7 +284,7 @@ struct GapBuffer::Load {
             chars += p.lines.chars;
             lines.pieces.push_back(std::move(p.lines));
         }
-        lines.threaded = threaded;
+        lines.threads = threads;
     }
 };
 
@@ -327,16 +333,16 @@ void GapBuffer::setText(const QString& text)
     auto pairCut = [&](qint64 b) { return !(isHigh(units[b - 1]) && isLow(units[b])); };
     const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
     const std::size_t count = at.size() - 1;
-    const bool threaded = n >= kThreadedText;
+    const int threads = loadThreads(n);
     const qint64 mid = n / 2 + (n > 1 && !pairCut(n / 2));
 
     // First as ASCII, one byte per unit, until a piece meets anything else.
     if (n <= kMaxBytes) {
-        Load load(n, threaded);
+        Load load(n, threads);
         Bytes fresh = allocate(n + load.reserve);
         std::vector<Piece> pieces(count);
         std::atomic<bool> other{false};
-        inParallel(static_cast<int>(count), threaded, [&](int k) {
+        inParallel(static_cast<int>(count), threads, [&](int k) {
             fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + at[k], load.reserve, pairCut,
                       [&](qint64 s, qint64 e, char* to) {
                           if (other.load(std::memory_order_relaxed))
@@ -357,7 +363,7 @@ void GapBuffer::setText(const QString& text)
 
     // Then measured piece by piece, each encoded at its place.
     std::vector<utf8::Utf16Size> sizes(count);
-    inParallel(static_cast<int>(count), threaded, [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
+    inParallel(static_cast<int>(count), threads, [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
     std::vector<qint64> bases(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k) {
         if (sizes[k].unpaired) {
@@ -370,10 +376,10 @@ void GapBuffer::setText(const QString& text)
     }
     if (bases[count] > kMaxBytes)
         throw std::length_error("text too large for the editor");
-    Load load(bases[count], threaded);
+    Load load(bases[count], threads);
     Bytes fresh = allocate(load.bytes + load.reserve);
     std::vector<Piece> pieces(count);
-    inParallel(static_cast<int>(count), threaded, [&](int k) {
+    inParallel(static_cast<int>(count), threads, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + bases[k], load.reserve, pairCut, [&](qint64 s, qint64 e, char* to) {
             const auto bytes = static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to));
             return std::pair<qint64, bool>(bytes, bytes == e - s);   // a byte per unit: ASCII
@@ -415,11 +421,11 @@ bool GapBuffer::loadUtf8(const char* data, qint64 n)
     qint64 mid = n / 2;
     while (mid < n && !charCut(mid))
         ++mid;
-    Load load(n, n >= kThreadedText);
+    Load load(n, loadThreads(n));
     Bytes fresh = allocate(n + load.reserve);
     std::vector<Piece> pieces(count);
     std::atomic<bool> invalid{false};
-    inParallel(static_cast<int>(count), load.threaded, [&](int k) {
+    inParallel(static_cast<int>(count), load.threads, [&](int k) {
         fillPiece(pieces[k], at[k], at[k + 1], kUtf8Step, mid, fresh.get() + at[k], load.reserve, charCut, [&](qint64 s, qint64 e, char* to) {
             copyBytes(to, data + s, static_cast<std::size_t>(e - s));
             const bool ascii = utf8::isAscii(to, static_cast<std::size_t>(e - s));

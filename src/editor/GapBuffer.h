@@ -101,7 +101,7 @@ public:
     };
     struct Lines {
         std::vector<LinePiece> pieces;
-        bool threaded = false;   // large enough to be handled on threads
+        int threads = 1;   // how many threads may handle them
     };
     // Hands them over once; empty after an edit or when they were taken.
     std::optional<Lines> takeLoadedLines()
@@ -111,8 +111,8 @@ public:
         return out;
     }
 
-    // How loads share a text among threads: up to `threads` pieces of at least `minPiece`
-    // units each. Tests shrink the pieces to reach their seams.
+    // How loads share a text among threads: up to `threads` threads take pieces of at least
+    // `minPiece` units, a few pieces per thread. Tests shrink the pieces to reach their seams.
     struct LoadSplit {
         qint64 minPiece;
         int threads;

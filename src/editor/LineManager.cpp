@@ -140,7 +140,7 @@ void LineManager::setText(qint64 textLength)
     preferHugePages(fl);
     preferHugePages(id);
     std::vector<std::vector<qint64>> longerIn(count);
-    inParallel(static_cast<int>(count), loaded->threaded, [&](int k) {
+    inParallel(static_cast<int>(count), loaded->threads, [&](int k) {
         const GapBuffer::LinePiece& p = pieces[static_cast<std::size_t>(k)];
         const std::size_t first = static_cast<std::size_t>(lineAt[k]) + 1;   // the first line starting in the piece
         const Pos base = static_cast<Pos>(charAt[k]);
