@@ -1,29 +1,44 @@
 #include "GapBuffer.h"
 
 #include "ByteCopy.h"
+#include "Parallel.h"
 #include "Utf8.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace editor {
 
 namespace {
 
+using Pos = Partitioning::Pos;
+
 constexpr qint64 kSmallText = 64 * 1024;         // below this, the classic 32/256 gap sizes
 constexpr qint64 kBlock = 4096;                  // target size of an index block
 constexpr qint64 kMaxBlock = 2 * kBlock;
-constexpr qint64 kMaxBytes = std::numeric_limits<Partitioning::Pos>::max() - 1;
+constexpr qint64 kMaxBytes = std::numeric_limits<Pos>::max() - 1;
+// Steps of a load, each one index block: UTF-16 steps make 2 to 6 KiB, UTF-8 steps 4 KiB.
+constexpr qint64 kUtf16Step = kBlock / 2;
+constexpr qint64 kUtf8Step = kBlock;
+
+std::atomic<qint64> splitMinPiece{qint64(1) << 20};
+std::atomic<int> splitThreads{static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u))};
 
 QByteArray sanitised(QByteArrayView utf8)
 {
@@ -32,7 +47,254 @@ QByteArray sanitised(QByteArrayView utf8)
     return QString::fromUtf8(utf8).toUtf8();
 }
 
+bool isHigh(char16_t u) { return (u & 0xFC00) == 0xD800; }
+bool isLow(char16_t u) { return (u & 0xFC00) == 0xDC00; }
+
+// Texts shorter than this are loaded on the calling thread, however they are split.
+constexpr qint64 kThreadedText = qint64(1) << 16;
+// Threads take pieces as they become free: a thread held back by a busy system delays a
+// small piece only.
+constexpr qint64 kPiecesPerThread = 4;
+
+// Threads for a load of n units.
+int loadThreads(qint64 n) { return n >= kThreadedText ? std::max(GapBuffer::loadSplit().threads, 1) : 1; }
+
+// Piece boundaries of a source of n units: about equal pieces, each start moved on to where
+// boundary(b) holds.
+template <typename Boundary>
+std::vector<qint64> pieceStarts(qint64 n, Boundary&& boundary)
+{
+    const GapBuffer::LoadSplit split = GapBuffer::loadSplit();
+    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, kPiecesPerThread * std::max(split.threads, 1));
+    std::vector<qint64> at(static_cast<std::size_t>(count) + 1, n);
+    at[0] = 0;
+    for (qint64 k = 1; k < count; ++k) {
+        qint64 b = std::max(n * k / count, at[k - 1]);
+        while (b < n && !boundary(b))
+            ++b;
+        at[k] = b;
+    }
+    return at;
+}
+
+// What one thread made of its piece of the text: its line breaks and the sizes of its index
+// blocks.
+struct Piece {
+    GapBuffer::LinePiece lines;
+    std::vector<Pos> blockBytes, blockChars;
+    qint64 bytes = 0, nonAscii = 0;
+    qint64 gapByte = -1;   // bytes of the piece before the gap, when the gap starts in it
+    qint64 charsBefore = 0;   // characters of the piece before the last step
+    bool pendingCr = false;
+    bool failed = false;
+
+    void reserve(qint64 units)
+    {
+        // Ample: untouched room costs no memory.
+        lines.next.reserve(static_cast<std::size_t>(units / 16 + 16));
+        lines.delimiter.reserve(static_cast<std::size_t>(units / 16 + 16));
+        preferHugePages(lines.next);
+        blockBytes.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
+        blockChars.reserve(static_cast<std::size_t>(units / kUtf16Step + 2));
+    }
+
+    // The next n bytes of the piece, as written to the buffer.
+    void take(const char* p, qint64 n, bool ascii)
+    {
+        if (ascii)
+            scan<true>(p, n);
+        else
+            scan<false>(p, n);
+        if (n > 0) {
+            blockBytes.push_back(static_cast<Pos>(n));
+            blockChars.push_back(static_cast<Pos>(lines.chars - charsBefore));
+        }
+        bytes += n;
+    }
+
+    // Notes the line breaks of p[0, n) and counts its characters (and, unless it is known
+    // to be ASCII, its bytes >= 0x80).
+    template <bool Ascii>
+    void scan(const char* p, qint64 n)
+    {
+        BulkVector<Pos>& next = lines.next;
+        // Room for a break at every byte.
+        next.resize(next.size() + static_cast<std::size_t>(n) + 1);
+        lines.delimiter.resize(next.size());
+        Pos* const ends = next.data();
+        std::uint8_t* const lengths = lines.delimiter.data();
+        std::size_t count = next.size() - static_cast<std::size_t>(n) - 1;
+        charsBefore = lines.chars;
+        const qint64 base = lines.chars;
+        // Continuation bytes before the block at blockAt, and those in it (bit per byte).
+        qint64 cont = 0, blockAt = 0;
+        std::uint64_t conts = 0;
+        qint64 skip = -1;   // the LF of a CR LF
+        // A line ends with the delimiter of the given length that starts at byte k.
+        auto add = [&](qint64 k, std::uint8_t length) {
+            qint64 end = base + k + length;
+            if (!Ascii)
+                end -= cont + utf8::bitCount(conts & ((std::uint64_t(2) << (k - blockAt)) - 1));
+            ends[count] = static_cast<Pos>(end);
+            lengths[count++] = length;
+        };
+        auto lineEnd = [&](qint64 k) {
+            if (k == skip)
+                return;
+            if (p[k] == '\n') {
+                add(k, 1);
+            } else if (k + 1 == n) {
+                pendingCr = true;
+            } else if (p[k + 1] == '\n') {
+                add(k, 2);
+                skip = k + 1;
+            } else {
+                add(k, 1);
+            }
+        };
+        if (pendingCr) {
+            // The CR that ended the bytes before.
+            pendingCr = false;
+            const bool crLf = n > 0 && p[0] == '\n';
+            ends[count] = static_cast<Pos>(base + crLf);
+            lengths[count++] = crLf ? 2 : 1;
+            skip = crLf ? 0 : -1;
+        }
+        qint64 i = 0, high = 0;
+#if defined(__SSE2__)
+        // 64 bytes at a time; LF without CR, the usual case, without a branch per line.
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), contLimit = _mm_set1_epi8(-64);
+        for (; i + 64 <= n; i += 64) {
+            std::uint64_t lfs = 0, crs = 0, highs = 0;
+            conts = 0;
+            blockAt = i;
+            for (int q = 3; q >= 0; --q) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
+                lfs = (lfs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+                crs = (crs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+                if (!Ascii) {
+                    highs = (highs << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+                    conts = (conts << 16) | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, contLimit)));
+                }
+            }
+            if (skip == i)
+                lfs &= ~std::uint64_t(1);
+            if (!crs) {
+                for (; lfs; lfs &= lfs - 1)
+                    add(i + __builtin_ctzll(lfs), 1);
+            } else {
+                for (std::uint64_t m = lfs | crs; m; m &= m - 1)
+                    lineEnd(i + __builtin_ctzll(m));
+            }
+            if (!Ascii) {
+                cont += utf8::bitCount(conts);
+                high += utf8::bitCount(highs);
+            }
+        }
+        conts = 0;
+#endif
+        for (; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            if (c == '\n' || c == '\r') {
+                blockAt = i;
+                lineEnd(i);
+            }
+            if (!Ascii && c >= 0x80) {
+                ++high;
+                cont += utf8::isContinuation(c);
+            }
+        }
+        next.resize(count);
+        lines.delimiter.resize(count);
+        lines.chars += n - cont;
+        nonAscii += high;
+    }
+
+    void finish()
+    {
+        if (pendingCr) {
+            lines.next.push_back(static_cast<Pos>(lines.chars));
+            lines.delimiter.push_back(1);
+            pendingCr = false;
+        }
+    }
+};
+
+// Walks source units [a, b) in steps that end where boundary(e) holds (and at the gap's unit
+// mid); write(s, e, to) writes a step's bytes and gives their count and whether they are
+// ASCII, or a negative count to give up. Bytes from mid on go reserve further.
+template <typename Boundary, typename Write>
+void fillPiece(Piece& piece, qint64 a, qint64 b, qint64 step, qint64 mid, char* to, qint64 reserve, Boundary&& boundary,
+               Write&& write)
+{
+    piece.reserve(b - a);
+    for (qint64 s = a; s < b;) {
+        qint64 e = std::min(b, s + step);
+        while (e < b && !boundary(e))
+            ++e;
+        if (s < mid && mid < e)
+            e = mid;
+        if (s == mid)
+            piece.gapByte = piece.bytes;
+        char* at = to + piece.bytes + (s >= mid ? reserve : 0);
+        const auto [n, ascii] = write(s, e, at);
+        if (n < 0) {
+            piece.failed = true;
+            return;
+        }
+        piece.take(at, n, ascii);
+        s = e;
+    }
+    piece.finish();
+}
+
 } // namespace
+
+// A load's totals and the lines and index blocks of its pieces put together.
+struct GapBuffer::Load {
+    qint64 bytes = 0, reserve = 0, gapAt = 0, chars = 0, nonAscii = 0;
+    int threads = 1;
+    BulkVector<Pos> blockBytes, blockChars;
+    Lines lines;
+
+    Load(qint64 n, int threads) : bytes(n), reserve(reserveFor(n)), threads(threads) {}
+
+    // bases[k]: where piece k's bytes start (gap excluded).
+    void assemble(std::vector<Piece>& pieces, const std::vector<qint64>& bases)
+    {
+        std::size_t blocks = 0;
+        for (const Piece& p : pieces)
+            blocks += p.blockBytes.size();
+        blockBytes.resize(std::max<std::size_t>(blocks, 1) + 1);
+        blockChars.resize(blockBytes.size());
+        blockBytes[0] = blockChars[0] = 0;
+        blockBytes[1] = blockChars[1] = 0;
+        std::size_t j = 0;
+        gapAt = 0;
+        lines.pieces.reserve(pieces.size());
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            Piece& p = pieces[k];
+            for (std::size_t i = 0; i < p.blockBytes.size(); ++i, ++j) {
+                blockBytes[j + 1] = static_cast<Pos>(blockBytes[j] + p.blockBytes[i]);
+                blockChars[j + 1] = static_cast<Pos>(blockChars[j] + p.blockChars[i]);
+            }
+            if (p.gapByte >= 0)
+                gapAt = bases[k] + p.gapByte;
+            nonAscii += p.nonAscii;
+            chars += p.lines.chars;
+            lines.pieces.push_back(std::move(p.lines));
+        }
+        lines.threads = threads;
+    }
+};
+
+void GapBuffer::setLoadSplit(LoadSplit split)
+{
+    splitMinPiece = std::max<qint64>(split.minPiece, 1);
+    splitThreads = std::max(split.threads, 1);
+}
+
+GapBuffer::LoadSplit GapBuffer::loadSplit() { return {splitMinPiece.load(), splitThreads.load()}; }
 
 void GapBuffer::Free::operator()(char* p) const { std::free(p); }
 
@@ -65,39 +327,75 @@ void GapBuffer::checkBounds(qint64 offset) const
 
 void GapBuffer::setText(const QString& text)
 {
-    // Without surrogates, encode straight into the new storage around the gap.
-    std::size_t bytes = 0, nonAsciiUnits = 0;
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-    const qint64 count = text.size();
-    if (count > 0 && utf8::measureUtf16(units, static_cast<std::size_t>(count), bytes, nonAsciiUnits)) {
-        const qint64 n = static_cast<qint64>(bytes);
-        if (n > kMaxBytes)
-            throw std::length_error("text too large for the editor");
-        const qint64 reserve = reserveFor(n);
-        Bytes fresh = allocate(n + reserve);
-        QStringEncoder encode(QStringEncoder::Utf8);
-        const QStringView all(text);
-        char* const start = fresh.get();
-        char* const firstEnd = encode.appendToBuffer(start, all.left(count / 2));
-        char* const end = encode.appendToBuffer(firstEnd + reserve, all.mid(count / 2));
-        if (end - start == n + reserve && !encode.hasError()) {
-            install(std::move(fresh), n, firstEnd - start, reserve, count, n - (count - static_cast<qint64>(nonAsciiUnits)));
+    const qint64 n = text.size();
+    // Pieces and steps keep surrogate pairs whole; pieces keep CR LF whole as well.
+    auto pairCut = [&](qint64 b) { return !(isHigh(units[b - 1]) && isLow(units[b])); };
+    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
+    const std::size_t count = at.size() - 1;
+    const int threads = loadThreads(n);
+    const qint64 mid = n / 2 + (n > 1 && !pairCut(n / 2));
+
+    // First as ASCII, one byte per unit, until a piece meets anything else.
+    if (n <= kMaxBytes) {
+        Load load(n, threads);
+        Bytes fresh = allocate(n + load.reserve);
+        std::vector<Piece> pieces(count);
+        std::atomic<bool> other{false};
+        inParallel(static_cast<int>(count), threads, [&](int k) {
+            fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + at[k], load.reserve, pairCut,
+                      [&](qint64 s, qint64 e, char* to) {
+                          if (other.load(std::memory_order_relaxed))
+                              return std::pair<qint64, bool>(-1, true);
+                          if (static_cast<qint64>(utf8::asciiFromUtf16(units + s, static_cast<std::size_t>(e - s), to)) < e - s) {
+                              other = true;
+                              return std::pair<qint64, bool>(-1, true);
+                          }
+                          return std::pair<qint64, bool>(e - s, true);
+                      });
+        });
+        if (!other) {
+            load.assemble(pieces, at);
+            install(std::move(fresh), load);
             return;
         }
     }
-    const QByteArray u = text.toUtf8();
-    load(u.constData(), u.size());
+
+    // Then measured piece by piece, each encoded at its place.
+    std::vector<utf8::Utf16Size> sizes(count);
+    inParallel(static_cast<int>(count), threads, [&](int k) { sizes[k] = utf8::measureUtf16(units + at[k], static_cast<std::size_t>(at[k + 1] - at[k])); });
+    std::vector<qint64> bases(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (sizes[k].unpaired) {
+            // A lone surrogate: as the UTF-8 that Qt makes of it.
+            const QByteArray u = text.toUtf8();
+            setTextUtf8(u);
+            return;
+        }
+        bases[k + 1] = bases[k] + static_cast<qint64>(sizes[k].bytes);
+    }
+    if (bases[count] > kMaxBytes)
+        throw std::length_error("text too large for the editor");
+    Load load(bases[count], threads);
+    Bytes fresh = allocate(load.bytes + load.reserve);
+    std::vector<Piece> pieces(count);
+    inParallel(static_cast<int>(count), threads, [&](int k) {
+        fillPiece(pieces[k], at[k], at[k + 1], kUtf16Step, mid, fresh.get() + bases[k], load.reserve, pairCut, [&](qint64 s, qint64 e, char* to) {
+            const auto bytes = static_cast<qint64>(utf8::encodeUtf16(units + s, static_cast<std::size_t>(e - s), to));
+            return std::pair<qint64, bool>(bytes, bytes == e - s);   // a byte per unit: ASCII
+        });
+    });
+    load.assemble(pieces, bases);
+    install(std::move(fresh), load);
 }
 
 void GapBuffer::setTextUtf8(QByteArrayView utf8)
 {
-    const qint64 nonAscii = static_cast<qint64>(utf8::countNonAscii(utf8.data(), static_cast<std::size_t>(utf8.size())));
-    if (nonAscii == 0 || utf8::isValid(utf8.data(), static_cast<std::size_t>(utf8.size()))) {
-        load(utf8.data(), utf8.size(), nonAscii);
+    if (loadUtf8(utf8.data(), utf8.size()))
         return;
-    }
     const QByteArray u = sanitised(utf8);
-    load(u.constData(), u.size());
+    if (!loadUtf8(u.constData(), u.size()))
+        throw std::runtime_error("text could not be read as UTF-8");
 }
 
 void GapBuffer::setTextBytes(QByteArrayView bytes, std::optional<QStringConverter::Encoding> encoding)
@@ -112,62 +410,58 @@ void GapBuffer::setTextBytes(QByteArrayView bytes, std::optional<QStringConverte
     setText(decode(bytes));
 }
 
-void GapBuffer::load(const char* data, qint64 n, qint64 nonAscii)
+// Copies valid UTF-8 in pieces; false (and nothing changed) for invalid UTF-8.
+bool GapBuffer::loadUtf8(const char* data, qint64 n)
 {
     if (n > kMaxBytes)
         throw std::length_error("text too large for the editor");
-    if (nonAscii < 0)
-        nonAscii = static_cast<qint64>(utf8::countNonAscii(data, static_cast<std::size_t>(n)));
-    const qint64 chars = nonAscii ? static_cast<qint64>(utf8::countChars(data, static_cast<std::size_t>(n))) : n;
-
-    // Gap at character chars / 2; a large text gets room for typing there at once.
-    qint64 gapAt = chars / 2;
-    if (nonAscii) {
-        qint64 b = 0;
-        for (qint64 c = 0; c < gapAt; ++c)
-            b += utf8::sequenceLength(static_cast<unsigned char>(data[b]));
-        gapAt = b;
-    }
-    const qint64 reserve = reserveFor(n);
-    Bytes fresh = allocate(n + reserve);
-    if (n) {
-        copyBytes(fresh.get(), data, gapAt);
-        copyBytes(fresh.get() + gapAt + reserve, data + gapAt, n - gapAt);
-    }
-    install(std::move(fresh), n, gapAt, reserve, chars, nonAscii);
+    auto charCut = [&](qint64 b) { return !utf8::isContinuation(static_cast<unsigned char>(data[b])); };
+    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return charCut(b) && !(data[b - 1] == '\r' && data[b] == '\n'); });
+    const std::size_t count = at.size() - 1;
+    qint64 mid = n / 2;
+    while (mid < n && !charCut(mid))
+        ++mid;
+    Load load(n, loadThreads(n));
+    Bytes fresh = allocate(n + load.reserve);
+    std::vector<Piece> pieces(count);
+    std::atomic<bool> invalid{false};
+    inParallel(static_cast<int>(count), load.threads, [&](int k) {
+        fillPiece(pieces[k], at[k], at[k + 1], kUtf8Step, mid, fresh.get() + at[k], load.reserve, charCut, [&](qint64 s, qint64 e, char* to) {
+            copyBytes(to, data + s, static_cast<std::size_t>(e - s));
+            const bool ascii = utf8::isAscii(to, static_cast<std::size_t>(e - s));
+            if (invalid.load(std::memory_order_relaxed) || (!ascii && !utf8::isValid(to, static_cast<std::size_t>(e - s)))) {
+                invalid = true;
+                return std::pair<qint64, bool>(-1, false);
+            }
+            return std::pair<qint64, bool>(e - s, ascii);
+        });
+    });
+    if (invalid)
+        return false;
+    load.assemble(pieces, at);
+    install(std::move(fresh), load);
+    return true;
 }
 
 qint64 GapBuffer::reserveFor(qint64 n) { return n < kSmallText ? 0 : std::min<qint64>(n / 16, 16 << 20); }
 
-void GapBuffer::install(Bytes fresh, qint64 n, qint64 gapAt, qint64 reserve, qint64 chars, qint64 nonAscii)
+void GapBuffer::install(Bytes fresh, Load& load)
 {
     buf = std::move(fresh);
-    size = n + reserve;
-    gapStart = gapAt;
-    gapEnd = gapAt + reserve;
-    charLength = chars;
-    nonAsciiBytes = nonAscii;
-
-    // Index blocks of about kBlock bytes, cut at character boundaries.
-    std::vector<Partitioning::Pos> bs{0}, cs{0};
-    bs.reserve(n / kBlock + 2);
-    cs.reserve(n / kBlock + 2);
-    qint64 c = 0;
-    for (qint64 b = 0; b < n;) {
-        qint64 e = std::min(n, b + kBlock);
-        while (e < n && utf8::isContinuation(byteAt(e)))
-            ++e;
-        c += countChars(b, e);
-        bs.push_back(static_cast<Partitioning::Pos>(e));
-        cs.push_back(static_cast<Partitioning::Pos>(c));
-        b = e;
-    }
-    if (bs.size() == 1) {
-        bs.push_back(0);
-        cs.push_back(0);
-    }
-    blockBytes.assign(std::move(bs));
-    blockChars.assign(std::move(cs));
+    size = load.bytes + load.reserve;
+    gapStart = load.gapAt;
+    gapEnd = load.gapAt + load.reserve;
+    charLength = load.chars;
+    nonAsciiBytes = load.nonAscii;
+    blockBytes.assign(std::move(load.blockBytes));
+    blockChars.assign(std::move(load.blockChars));
+    loadedLines = std::move(load.lines);
+    // The gap goes to the middle character; it was put at the middle unit of the source.
+    const qint64 middle = byteOffset(charLength / 2);
+    if (GapLength() == 0)
+        gapStart = gapEnd = middle;
+    else
+        placeGap(middle);
 }
 
 qint64 GapBuffer::advance(qint64 bytePos, qint64 chars) const
@@ -244,6 +538,7 @@ bool GapBuffer::remove(qint64 offset, qint64 length)
 void GapBuffer::replace(qint64 offset, qint64 length, QByteArrayView text)
 {
     checkBounds(offset);
+    loadedLines.reset();
     const QByteArray utf = sanitised(text);
     const qint64 n = utf.size();
     if (byteLength() + n > kMaxBytes)

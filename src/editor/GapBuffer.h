@@ -2,11 +2,15 @@
 //
 // Every public offset and length counts characters (code points). Inside, the text is
 // UTF-8 with a gap of free bytes; a block index (byte and character starts of blocks of
-// about 4 KiB) maps characters to bytes. While the text holds only ASCII the mapping is
+// at most 8 KiB) maps characters to bytes. While the text holds only ASCII the mapping is
 // the identity and the index is not consulted.
+//
+// A load converts a large text in pieces on a few threads and notes the line breaks it
+// passes, so that the line table need not read the text again.
 #pragma once
 
 #include "Partitioning.h"
+#include "SplitVector.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 namespace editor {
@@ -86,11 +91,40 @@ public:
     }
     std::size_t memoryBytes() const;
 
+    // The line breaks the last load passed, piece by piece: in each piece where every next
+    // line starts (characters from the piece's start) and the length of the delimiter before
+    // it (1 or 2). The last line, without a delimiter, ends where the last piece ends.
+    struct LinePiece {
+        BulkVector<Partitioning::Pos> next;
+        BulkVector<std::uint8_t> delimiter;
+        qint64 chars = 0;   // characters of the piece
+    };
+    struct Lines {
+        std::vector<LinePiece> pieces;
+        int threads = 1;   // how many threads may handle them
+    };
+    // Hands them over once; empty after an edit or when they were taken.
+    std::optional<Lines> takeLoadedLines()
+    {
+        std::optional<Lines> out = std::move(loadedLines);
+        loadedLines.reset();
+        return out;
+    }
+
+    // How loads share a text among threads: up to `threads` threads take pieces of at least
+    // `minPiece` units, a few pieces per thread. Tests shrink the pieces to reach their seams.
+    struct LoadSplit {
+        qint64 minPiece;
+        int threads;
+    };
+    static void setLoadSplit(LoadSplit split);
+    static LoadSplit loadSplit();
+
 private:
     const char* bytes() const { return buf.get(); }
     qint64 physical(qint64 bytePos) const { return bytePos < gapStart ? bytePos : bytePos + GapLength(); }
     void checkBounds(qint64 offset) const;
-    void load(const char* data, qint64 n, qint64 nonAscii = -1);
+    bool loadUtf8(const char* data, qint64 n);
     static qint64 reserveFor(qint64 n);
     void placeGap(qint64 bytePos);
     void ensureBufferSize(qint64 required);
@@ -105,7 +139,8 @@ private:
     };
     using Bytes = std::unique_ptr<char[], Free>;
     static Bytes allocate(qint64 n);
-    void install(Bytes fresh, qint64 n, qint64 gapAt, qint64 reserve, qint64 chars, qint64 nonAscii);
+    struct Load;
+    void install(Bytes fresh, Load& load);
 
     Bytes buf;
     qint64 size = 0;          // bytes of buf, gap included
@@ -115,6 +150,7 @@ private:
     qint64 nonAsciiBytes = 0; // bytes >= 0x80 in the text
     Partitioning blockBytes;  // blocks of the logical bytes, at character boundaries
     Partitioning blockChars;  // the same blocks in characters
+    std::optional<Lines> loadedLines;
 };
 
 } // namespace editor

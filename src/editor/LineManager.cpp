@@ -2,16 +2,13 @@
 
 #include "HighlightDefinition.h"
 #include "Message.h"
+#include "Parallel.h"
 #include "Utf8.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace editor {
 
@@ -29,24 +26,7 @@ template <typename F>
 void forEachLineEndByte(const GapBuffer& b, qint64 from, qint64 to, F&& hit)
 {
     b.forSpans(from, to, [&](const char* p, qint64 n, qint64 pos) {
-        qint64 i = 0;
-#if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-            while (m) {
-                const int k = __builtin_ctz(m);
-                hit(pos + i + k, p[i + k]);
-                m &= m - 1;
-            }
-        }
-#endif
-        for (; i < n; ++i) {
-            if (p[i] == '\n' || p[i] == '\r')
-                hit(pos + i, p[i]);
-        }
+        utf8::forEachLineEnd(p, static_cast<std::size_t>(n), [&](std::size_t i) { hit(pos + static_cast<qint64>(i), p[i]); });
     });
 }
 
@@ -129,34 +109,90 @@ void LineManager::setText(qint64 textLength)
 {
     clear();
     const qint64 length = std::clamp<qint64>(textLength, 0, TextStorage.Length());
-    std::vector<Pos> st;
-    std::vector<std::uint16_t> fl;
-    const std::size_t guess = static_cast<std::size_t>(length / 32 + 16);
-    st.reserve(guess + 1);
-    fl.reserve(guess);
-    st.push_back(0);
-    std::vector<qint64> longer;   // each line longer than all before it
-    qint64 best = longestLineLength;
-    QByteArray first;
-    splitText(TextStorage, 0, length, &first, [&](qint64 chars, int delimiter) {
-        st.push_back(static_cast<Pos>(st.back() + chars));
-        fl.push_back(newLineFlags(delimiter));
-        if (best < chars) {
-            best = chars;
-            longer.push_back(static_cast<qint64>(fl.size()) - 1);
+    // The lines the load met, or the text read again as one piece.
+    std::optional<GapBuffer::Lines> loaded = TextStorage.takeLoadedLines();
+    if (!loaded || length != TextStorage.Length()) {
+        loaded.emplace();
+        GapBuffer::LinePiece& all = loaded->pieces.emplace_back();
+        splitText(TextStorage, 0, length, nullptr, [&](qint64 chars, int delimiter) {
+            all.chars += chars;
+            if (delimiter) {
+                all.next.push_back(static_cast<Pos>(all.chars));
+                all.delimiter.push_back(static_cast<std::uint8_t>(delimiter));
+            }
+        });
+    }
+    const std::vector<GapBuffer::LinePiece>& pieces = loaded->pieces;
+    const std::size_t count = pieces.size();
+    std::vector<qint64> lineAt(count + 1, 0), charAt(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        lineAt[k + 1] = lineAt[k] + static_cast<qint64>(pieces[k].next.size());
+        charAt[k + 1] = charAt[k] + pieces[k].chars;
+    }
+    const std::size_t n = static_cast<std::size_t>(lineAt[count]) + 1;
+
+    // Each piece fills its lines' starts, flags and ids, and finds its lines (those it
+    // holds from start to end) longer than all before them in the piece.
+    BulkVector<Pos> st(n + 1);
+    BulkVector<std::uint16_t> fl(n);
+    BulkVector<quint32> id(n);
+    preferHugePages(st);
+    preferHugePages(fl);
+    preferHugePages(id);
+    std::vector<std::vector<qint64>> longerIn(count);
+    inParallel(static_cast<int>(count), loaded->threads, [&](int k) {
+        const GapBuffer::LinePiece& p = pieces[static_cast<std::size_t>(k)];
+        const std::size_t first = static_cast<std::size_t>(lineAt[k]) + 1;   // the first line starting in the piece
+        const Pos base = static_cast<Pos>(charAt[k]);
+        Pos* const s = st.data() + first;
+        std::uint16_t* const f = fl.data() + first - 1;
+        quint32* const ids = id.data() + first - 1;
+        qint64 best = 0;
+        std::vector<qint64>& longer = longerIn[static_cast<std::size_t>(k)];
+        for (std::size_t j = 0; j < p.next.size(); ++j) {
+            s[j] = base + p.next[j];
+            f[j] = newLineFlags(p.delimiter[j]);
+            ids[j] = static_cast<quint32>(first + j);
+            if (j && best < p.next[j] - p.next[j - 1]) {
+                best = p.next[j] - p.next[j - 1];
+                longer.push_back(static_cast<qint64>(first + j - 1));
+            }
         }
     });
-    const std::size_t n = fl.size();
-    std::vector<quint32> id(n);
-    std::iota(id.begin(), id.end(), 1u);
+    st[0] = 0;
+    st[n] = static_cast<Pos>(charAt[count]);
+    fl[n - 1] = newLineFlags(0);
+    id[n - 1] = static_cast<quint32>(n);
     nextId = static_cast<quint32>(n + 1);
+    if (n > 1) {
+        const qint64 firstEnd = TextStorage.byteOffset(st[1]) - 1;
+        mLineEnding = fl[0] == newLineFlags(2) ? QByteArray("\r\n") : QByteArray(1, static_cast<char>(TextStorage.byteAt(firstEnd)));
+    }
+
+    // In line order: the pieces' longer lines and the lines that run from one piece into a
+    // later one (the last line starting in each piece, and line 0).
+    std::vector<qint64> longer;   // each line longer than all before it
+    qint64 best = longestLineLength;
+    auto consider = [&](qint64 line) {
+        const qint64 chars = st[static_cast<std::size_t>(line) + 1] - st[static_cast<std::size_t>(line)];
+        if (best < chars) {
+            best = chars;
+            longer.push_back(line);
+        }
+    };
+    consider(0);
+    for (std::size_t k = 0; k < count; ++k) {
+        for (qint64 line : longerIn[k])
+            consider(line);
+        if (lineAt[k + 1] > lineAt[k])
+            consider(lineAt[k + 1]);
+    }
+
     starts.assign(std::move(st));
     flags.assign(std::move(fl));
     ids.assign(std::move(id));
-    indents.assign(std::vector<qint32>(n, 0));
-    blockIds.assign(std::vector<quint32>(n, 0));
-    if (!first.isEmpty())
-        mLineEnding = first;
+    indents.assign(zeros<qint32>(n));
+    blockIds.assign(zeros<quint32>(n));
     if (!longer.empty()) {
         longestLineIndex = longer.back();
         longestLineLength = best;

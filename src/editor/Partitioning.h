@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 namespace editor {
 
@@ -20,13 +19,13 @@ public:
     // One partition [0, length).
     void reset(Pos length)
     {
-        std::vector<Pos> s{0, length};
+        BulkVector<Pos> s{0, length};
         starts.assign(std::move(s));
         stepPartition = 0;
         stepLength = 0;
     }
     // Partitions from a list of starts; the first must be 0 and the last the total length.
-    void assign(std::vector<Pos>&& startsAndEnd)
+    void assign(BulkVector<Pos>&& startsAndEnd)
     {
         if (startsAndEnd.size() < 2 || startsAndEnd.front() != 0)
             throw std::invalid_argument("Partitioning: starts must begin at 0 and end with the length");

@@ -2,16 +2,120 @@
 // elements between the old and the new edit position.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
 #include "ByteCopy.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace editor {
+
+// Allocator for the large per-line arrays. Elements that a vector creates without a value
+// stay uninitialised (their writer fills them); blocks of kBulkBytes and more are fresh
+// zero pages from the system that take no memory until written, those of a huge page and
+// more aligned to one.
+template <typename T>
+struct BulkAllocator {
+    using value_type = T;
+    static constexpr std::size_t kBulkBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+    BulkAllocator() = default;
+    template <typename U>
+    BulkAllocator(const BulkAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > (std::size_t(-1) - kHugePage) / sizeof(T))
+            throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kBulkBytes) {
+            void* p = std::malloc(bytes ? bytes : 1);
+            if (!p)
+                throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+        const std::size_t extra = bytes >= kHugePage ? kHugePage : 0;
+        void* m = mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* p = static_cast<char*>(m);
+        if (extra) {
+            // Keep the aligned part; the pages around it go back.
+            char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1));
+            const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            char* end = aligned + (bytes + page - 1) / page * page;
+            if (aligned > p)
+                munmap(p, static_cast<std::size_t>(aligned - p));
+            if (p + bytes + extra > end)
+                munmap(end, static_cast<std::size_t>(p + bytes + extra - end));
+            p = aligned;
+        }
+        return reinterpret_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kBulkBytes)
+            munmap(p, n * sizeof(T));
+        else
+            std::free(p);
+    }
+    // Asks for huge pages under a block that is about to be filled: fewer page faults.
+    static void preferHugePages(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kHugePage)
+            madvise(p, n * sizeof(T), MADV_HUGEPAGE);
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <typename U>
+    bool operator==(const BulkAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// A vector whose resize leaves new elements uninitialised.
+template <typename T>
+using BulkVector = std::vector<T, BulkAllocator<T>>;
+
+// Huge pages for the storage of v, which is about to be filled.
+template <typename T>
+void preferHugePages(BulkVector<T>& v)
+{
+    BulkAllocator<T>::preferHugePages(v.data(), v.capacity());
+}
+
+// n zeros; a large block is not written at all.
+template <typename T>
+BulkVector<T> zeros(std::size_t n)
+{
+    BulkVector<T> v;
+    v.resize(n);
+    if (n * sizeof(T) < BulkAllocator<T>::kBulkBytes)
+        std::fill(v.begin(), v.end(), T{});
+    return v;
+}
 
 template <typename T>
 class SplitVector {
@@ -74,8 +178,8 @@ public:
         body.shrink_to_fit();
         lengthBody = part1Length = gapLength = 0;
     }
-    // Takes over a filled vector; its spare capacity becomes the gap at the end.
-    void assign(std::vector<T>&& values)
+    // Takes over a filled vector.
+    void assign(BulkVector<T>&& values)
     {
         lengthBody = part1Length = static_cast<std::ptrdiff_t>(values.size());
         body = std::move(values);
@@ -131,7 +235,7 @@ private:
         gapLength -= count;
     }
 
-    std::vector<T> body;
+    BulkVector<T> body;
     std::ptrdiff_t lengthBody = 0;    // elements held; body.size() == lengthBody + gapLength
     std::ptrdiff_t part1Length = 0;   // elements before the gap
     std::ptrdiff_t gapLength = 0;

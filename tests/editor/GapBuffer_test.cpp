@@ -152,6 +152,17 @@ TEST(GapBuffer, CountsCodePoints)
     EXPECT_FALSE(b.isAscii());
 }
 
+TEST(GapBuffer, UnpairedSurrogateLoadsAsQtEncodesIt)
+{
+    QString s = QStringLiteral("a\U0001F600");
+    s += QChar(0xDC00);
+    s += QStringLiteral("b\n");
+    GapBuffer b;
+    b.setText(s);
+    EXPECT_EQ(all(b), s.toUtf8());
+    EXPECT_EQ(b.Length(), 5);
+}
+
 TEST(GapBuffer, BytesWithoutAnEncodingAreRefusedAndTheTextStays)
 {
     GapBuffer b = withText("keep");

@@ -57,6 +57,22 @@ TEST(LineTable, LoadSplitsAtEveryDelimiterAndReportsInOrder)
     EXPECT_EQ(d.table.lineEnding(), "\r");
 }
 
+TEST(LineTable, LinesNotedByTheLoadServeOnlyTheWholeUneditedText)
+{
+    // Edited between the load and the split: the text is read again.
+    Doc d;
+    d.buffer.setText(lf("ab|cd"));
+    d.buffer.insert(1, lf("^"));
+    d.table.setText(d.buffer.Length());
+    EXPECT_EQ(show(d.lines()), show({{0, 2, 1}, {2, 2, 1}, {4, 2, 0}}));
+    // Part of the text, then all of it once more.
+    d.buffer.setText(lf("ab|cd|"));
+    d.table.setText(4);
+    EXPECT_EQ(show(d.lines()), show({{0, 3, 1}, {3, 1, 0}}));
+    d.table.setText(d.buffer.Length());
+    EXPECT_EQ(show(d.lines()), show({{0, 3, 1}, {3, 3, 1}, {6, 0, 0}}));
+}
+
 TEST(LineTable, EditsKeepTheLinesAndSendTheirMessagesInOrder)
 {
     struct Case {

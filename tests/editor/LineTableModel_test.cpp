@@ -48,11 +48,16 @@ std::vector<Line> resplit(const std::u32string& t, std::u32string& lineEnding)
     return out;
 }
 
+enum class Load { Utf16, Utf8 };
+
 class Model {
 public:
-    explicit Model(const std::u32string& text) : text(text), table(buffer, 4)
+    explicit Model(const std::u32string& text, Load load = Load::Utf16) : text(text), table(buffer, 4)
     {
-        buffer.setText(fromU32(text));
+        if (load == Load::Utf16)
+            buffer.setText(fromU32(text));
+        else
+            buffer.setTextUtf8(fromU32(text).toUtf8());
         table.setText(buffer.Length());
     }
 
@@ -145,7 +150,58 @@ void runRandomEdits(unsigned seed, int steps, int startPieces, int maxInsert, qi
     }
 }
 
+// Loads share a text among this many threads, in pieces as small as one unit.
+class SmallPieces {
+public:
+    explicit SmallPieces(int threads) : saved(GapBuffer::loadSplit()) { GapBuffer::setLoadSplit({1, threads}); }
+    ~SmallPieces() { GapBuffer::setLoadSplit(saved); }
+    SmallPieces(const SmallPieces&) = delete;
+    SmallPieces& operator=(const SmallPieces&) = delete;
+
+private:
+    GapBuffer::LoadSplit saved;
+};
+
+// Empty when a load of text agrees with the model, its characters and the gap included.
+std::string loadDifference(const std::u32string& text, Load load)
+{
+    Model m(text, load);
+    std::string diff = m.difference();
+    if (!diff.empty())
+        return diff;
+    if (m.buffer.gapPosition() != m.buffer.Length() / 2)
+        return "gap at " + std::to_string(m.buffer.gapPosition());
+    const qint64 step = std::max<qint64>(1, static_cast<qint64>(text.size()) / 200);
+    for (qint64 i = 0; i < static_cast<qint64>(text.size()); i += step) {
+        if (m.buffer.getCharAt(i) != fromU32(text.substr(static_cast<std::size_t>(i), 1)).toUtf8())
+            return "character " + std::to_string(i);
+    }
+    return {};
+}
+
 } // namespace
+
+TEST(LineTableModel, LoadsInPiecesAgreeAtEverySeam)
+{
+    // Two threads cut these at their middle unit (byte): inside CR LF, inside a surrogate pair
+    // (a 4-byte sequence), at the start of a line; and texts without a seam or a line break.
+    const std::u32string seams[] = {U"ab\r\ncd", U"a\U0001F600b", U"abc\ndef\n", U"\r\n\r\n", U"\r\r\n\n\r", U"x\r", U"\U0001F600\r\n\U0001F600",
+                                    U"", U"z", U"no line break at all", U"\u00e9\u00e9\u4e2d\u4e2d\u00e9"};
+    for (Load load : {Load::Utf16, Load::Utf8}) {
+        for (int threads : {2, 3, 4, 7}) {
+            SmallPieces pieces(threads);
+            for (const std::u32string& t : seams)
+                EXPECT_EQ(loadDifference(t, load), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
+            std::mt19937 rng(28 + threads);
+            for (int i = 0; i < 1500; ++i) {
+                const std::u32string t = randomText(rng, std::uniform_int_distribution<int>(1, 40)(rng));
+                ASSERT_EQ(loadDifference(t, load), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
+            }
+            // Long enough to be loaded on threads, in many steps per piece.
+            EXPECT_EQ(loadDifference(randomText(rng, 60000), load), "") << threads << " threads";
+        }
+    }
+}
 
 TEST(LineTableModel, HundredThousandRandomEditsAgreeWithSplittingTheWholeText)
 {
