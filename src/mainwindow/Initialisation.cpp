@@ -119,7 +119,7 @@ void win_mainwindow::Fill_DisciplineList()
 void win_mainwindow::Preset_FromSettings()
 {
     for (const auto& [key, field] : kTextPresets)
-        registry_.get<TextField>(QString::fromLatin1(field))->setText(ClassSettings::ItemText(QLatin1String(key)));
+        registry().get<TextField>(QString::fromLatin1(field))->setText(ClassSettings::ItemText(QLatin1String(key)));
 }
 
 void win_mainwindow::Load_DefaultXML()

@@ -25,11 +25,14 @@ public:
 
 protected:
     const ControlRegistry& registry() const;
-    // Checked look-up: a missing control throws std::out_of_range, another kind std::bad_cast.
+    const ControlRegistry& registry(const QString& name) const;
+    // Checked look-up (the window's later pages are built first when the control is not among
+    // those built so far): a missing control throws std::out_of_range, another kind
+    // std::bad_cast.
     template <class T>
     T* get(const QString& name) const
     {
-        return registry().template get<T>(name);
+        return registry(name).template get<T>(name);
     }
 
     win_mainwindow& w_;
