@@ -79,6 +79,8 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
             }
             if (init != 0)
                 continue;
+            // Every page's opening handlers before the first step fills a page.
+            ensurePagesBuilt();
             Fill_DisciplineList();
             Set_DisciplineParameter();
             // Device categories, the eighteen brand pop-ups and the result software.
