@@ -1,8 +1,9 @@
 #pragma once
 // One page of the report form: its control table, the accessors of its controls, their event
-// bindings and handlers. The window creates every page's controls into its one registry (names
-// are unique across the window), then binds them, then runs their opening handlers. A page
-// reaches the frame and the other pages only through the window.
+// bindings and handlers. The window creates a page's controls into its one registry (names are
+// unique across the window), then binds them, then runs their opening handlers: the first page
+// with the window, the others together once the window is first painted or one of their controls
+// is looked up. A page reaches the frame and the other pages only through the window.
 #include "widgets/ControlFactory.h"
 
 #include <QList>
