@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -151,11 +152,9 @@ App::App(int& argc, char** argv)
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // With their sizes given the pictures are read when first drawn, not at start.
-    QIcon logo;
-    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48));
-    logo.addFile(Paths::resource(QStringLiteral("Racesheet_Logo_256.png")), QSize(256, 256));
-    setWindowIcon(logo);
+    // The pictures are read when first drawn, not at start.
+    setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)},
+                                      {Paths::resource(QStringLiteral("Racesheet_Logo_256.png")), QSize(256, 256)}}));
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());

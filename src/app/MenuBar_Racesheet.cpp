@@ -1,4 +1,5 @@
 #include "app/MenuBar_Racesheet.h"
+#include "app/LazyFileIcon.h"
 
 #include <QHash>
 
@@ -25,7 +26,7 @@ QIcon MenuBar_Racesheet::menuIcon(const QString& picture)
     static QHash<QString, QIcon> icons;
     auto it = icons.constFind(picture);
     if (it == icons.constEnd())
-        it = icons.insert(picture, QIcon(Paths::resource(picture + QStringLiteral(".png"))));
+        it = icons.insert(picture, LazyFileIcon::make({{Paths::resource(picture + QStringLiteral(".png")), QSize()}}));
     return *it;
 }
 

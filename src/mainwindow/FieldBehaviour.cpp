@@ -83,6 +83,7 @@ void win_mainwindow::Set_Textfield_Error(QWidget* field)
 void win_mainwindow::Reset_all_Textfield_Backgorund_Colors()
 {
     const FieldColours::Mark n = FieldColours::normal();
+    ensurePagesBuilt();
     for (QWidget* c : findChildren<QWidget*>()) {
         if (!dynamic_cast<TextField*>(c) && !dynamic_cast<TextArea*>(c))
             continue;

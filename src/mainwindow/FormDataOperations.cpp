@@ -56,7 +56,7 @@ void win_mainwindow::ClearFormDataOnPage(qint64 page)
             for (const char* name : {"can_timerA", "can_timerAstart", "can_timerB", "can_timerBstart", "can_startdevice1",
                                      "can_startdevice2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
                                      "can_finishcellsB2"}) {
-                auto* status = registry_.get<Canvas>(QString::fromLatin1(name));
+                auto* status = registry().get<Canvas>(QString::fromLatin1(name));
                 status->setProperty("picture", QString());
                 status->setBackdrop(QPixmap());
             }
@@ -69,6 +69,7 @@ void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)
 {
     const QString source = QStringLiteral("win_mainwindow.CopyTimes");
     try {
+        ensurePagesBuilt();
         const QList<QLineEdit*> fields = findChildren<QLineEdit*>();
         const auto move = [&](const QString& from, const QString& to) {
             QLineEdit* s = field(fields, from);

@@ -79,6 +79,8 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
             }
             if (init != 0)
                 continue;
+            // Every page's opening handlers before the first step fills a page.
+            ensurePagesBuilt();
             Fill_DisciplineList();
             Set_DisciplineParameter();
             // Device categories, the eighteen brand pop-ups and the result software.
@@ -119,7 +121,7 @@ void win_mainwindow::Fill_DisciplineList()
 void win_mainwindow::Preset_FromSettings()
 {
     for (const auto& [key, field] : kTextPresets)
-        registry_.get<TextField>(QString::fromLatin1(field))->setText(ClassSettings::ItemText(QLatin1String(key)));
+        registry().get<TextField>(QString::fromLatin1(field))->setText(ClassSettings::ItemText(QLatin1String(key)));
 }
 
 void win_mainwindow::Load_DefaultXML()

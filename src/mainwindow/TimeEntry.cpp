@@ -118,7 +118,7 @@ void win_mainwindow::Set_Validation_Mask_Net(TextField* field, qint64 length)
 
 void win_mainwindow::Update_Validationmask_Net(const QString& fieldName)
 {
-    Update_Validationmask_Net(registry_.get<TextField>(fieldName));
+    Update_Validationmask_Net(registry().get<TextField>(fieldName));
 }
 
 void win_mainwindow::Update_Validationmask_Net(TextField* field)
@@ -356,7 +356,7 @@ void win_mainwindow::Set_Warning_TimeChecks()
             runs = 4;
         Set_Warning_SyncTimeChecks();
         auto field = [&](const char* pattern, int n) {
-            return registry_.get<TextField>(QString::fromLatin1(pattern).arg(n));
+            return registry().get<TextField>(QString::fromLatin1(pattern).arg(n));
         };
         for (int n = 1; n <= runs; ++n) {
             for (const char* p : {"txt_startTOD_first%1_A", "txt_startTOD_first%1_B", "txt_startTOD_last%1_A",

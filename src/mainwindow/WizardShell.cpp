@@ -164,8 +164,8 @@ void win_mainwindow::page_Racesheet_PanelChanged()
         const int page = page_Racesheet()->selectedPanelIndex();
         Set_NavigationButton(page);
         if (page == 3) {
-            if (registry_.contains(QStringLiteral("cbo_runs"))) {
-                auto* runs = registry_.get<PopupMenu>(QStringLiteral("cbo_runs"));
+            if (registry().contains(QStringLiteral("cbo_runs"))) {
+                auto* runs = registry().get<PopupMenu>(QStringLiteral("cbo_runs"));
                 if (runs->lastRowIndex() > 0) {
                     qint64 largest = 0;
                     for (int i = 0; i <= runs->lastRowIndex(); ++i)

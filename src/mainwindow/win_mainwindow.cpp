@@ -48,21 +48,20 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
     CreateControls();
     form_ = std::make_unique<WidgetForm>(registry_);
     bindFrame();
-    for (FormPage* page : pages())
-        page->bind();
+    eventData_->bind();
     bindCompetitionData();
     bindUpdateCheck();
     bindInitialisation();
     registry_.applyTabOrder();
     openFrame();
-    for (FormPage* page : pages())
-        page->open();
+    eventData_->open();
     // This window's sector pop-up holds no choice yet: its first choice fills the category and
     // event lists, also when an earlier window chose the same sector.
     appState().selected_sector.clear();
     can_version()->setVisible(true);
     can_version()->update();
     current = this;
+    constructed_ = true;
     loadHost_ = std::make_unique<WindowLoadHost>(*this);
     XMLOperation::setLoadHost(loadHost_.get());
     ClassSettings::setMainWindowPlace([this] {
@@ -116,6 +115,47 @@ QList<FormPage*> win_mainwindow::pages() const
     return {eventData_.get(), timingDevices_.get(), supportSystems_.get(), timing_.get(), closing_.get()};
 }
 
+QList<FormPage*> win_mainwindow::laterPages() const
+{
+    return {timingDevices_.get(), supportSystems_.get(), timing_.get(), closing_.get()};
+}
+
+const ControlRegistry& win_mainwindow::registry() const
+{
+    if (constructed_ && !laterPagesBuilt_)
+        const_cast<win_mainwindow*>(this)->ensurePagesBuilt();
+    return registry_;
+}
+
+FormView& win_mainwindow::form() const
+{
+    registry();
+    return *form_;
+}
+
+const ControlRegistry& win_mainwindow::registryWith(const QString& name) const
+{
+    return registry_.contains(name) ? registry_ : registry();
+}
+
+void win_mainwindow::ensurePagesBuilt()
+{
+    if (laterPagesBuilt_)
+        return;
+    laterPagesBuilt_ = true;
+    // The same steps as for the first page: every table, then the bindings, the tab order and
+    // the opening handlers.
+    for (FormPage* page : laterPages())
+        ControlFactory::createAll(registry_, content_, page->controls());
+    for (FormPage* page : laterPages())
+        page->bind();
+    registry_.applyTabOrder();
+    if (windowControlsSet)
+        windowControls = registry_.tabControls();
+    for (FormPage* page : laterPages())
+        page->open();
+}
+
 // ---- construction ----
 
 void win_mainwindow::Layout()
@@ -136,8 +176,7 @@ void win_mainwindow::CreateControls()
 {
     ControlFactory::createAll(registry_, content_, frameControls());
     registry_.get<Canvas>(QStringLiteral("can_ZEV"))->setBackdrop(MainWindowSupport::picture(QStringLiteral("ZEV_42")));
-    for (FormPage* page : pages())
-        ControlFactory::createAll(registry_, content_, page->controls());
+    ControlFactory::createAll(registry_, content_, eventData_->controls());
     createMembers();
 }
 
@@ -248,6 +287,17 @@ void win_mainwindow::openFrame()
 }
 
 // ---- window events ----
+
+bool win_mainwindow::event(QEvent* event)
+{
+    const bool done = QMainWindow::event(event);
+    // Once the window is on screen, the later pages follow without holding up its first paint.
+    if (event->type() == QEvent::Paint && buildAfterPaint_ && !laterPagesBuilt_) {
+        buildAfterPaint_ = false;
+        QTimer::singleShot(0, this, [this] { ensurePagesBuilt(); });
+    }
+    return done;
+}
 
 void win_mainwindow::closeEvent(QCloseEvent* event)
 {

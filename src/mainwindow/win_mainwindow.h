@@ -3,6 +3,8 @@
 // and closing, and the workers. The five form pages are classes of their own (pages/), each with
 // its control table, accessors, bindings and handlers; the window creates them and reaches them
 // through eventData() ... closing(). Every control is registered by its name in one registry.
+// The frame and the first page are built with the window; pages 2 to 5 right after the window is
+// first painted, or earlier on the first look-up that needs them (ensurePagesBuilt()).
 #include "mainwindow/MainWindowServices.h"
 #include "services/OrderedMap.h"
 #include "widgets/ControlFactory.h"
@@ -49,8 +51,15 @@ public:
     MainWindowHost& host() const { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
     const MainWindowServices& services() const { return services_; }
-    const ControlRegistry& registry() const { return registry_; }
-    FormView& form() const { return *form_; }
+    // Every control of the window: the later pages are built first.
+    const ControlRegistry& registry() const;
+    FormView& form() const;
+    // Builds pages 2 to 5 (controls, bindings, tab order, opening handlers) unless they are
+    // built; called by every path that reads their controls, so none sees a missing control.
+    void ensurePagesBuilt();
+    // The registry holding the named control: the later pages are built first when it is not
+    // among the controls built so far.
+    const ControlRegistry& registryWith(const QString& name) const;
     QWidget* content() const { return content_; }
 
     // ---- the form pages ----
@@ -214,12 +223,13 @@ public:
     void stopWorkers();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Layout();
-    // The frame's controls and members, then every page's table.
+    // The frame's controls and members, then the first page's table.
     void CreateControls();
     QList<ControlSpec> frameControls() const;
     void createMembers();
@@ -237,6 +247,7 @@ private:
     void loadReportText(const QString& text);
     void openFrame();
     QList<FormPage*> pages() const;
+    QList<FormPage*> laterPages() const;
 
     void lastPageOutput();
     void focusSupportSystemsPage();
@@ -262,4 +273,7 @@ private:
     std::mutex workersLock_;
     bool workersClosing_ = false;           // under workersLock_
     std::atomic<bool> initStarted_{false};  // thread_init started in this opening
+    bool constructed_ = false;              // look-ups may build the later pages
+    bool laterPagesBuilt_ = false;
+    bool buildAfterPaint_ = true;           // the first paint schedules the later pages
 };

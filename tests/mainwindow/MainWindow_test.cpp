@@ -739,6 +739,26 @@ TEST_F(MainWindowTest, OpenedWindowShowsTheWholeContentBelowItsMenuBar)
     EXPECT_TRUE(w->rect().contains(button));
 }
 
+// The window is shown with the frame and the first page; the other pages follow its first paint,
+// and a look-up of one of their controls before that builds them at once.
+TEST_F(MainWindowTest, LaterPagesFollowTheFirstPaintOrTheFirstLookUp)
+{
+    const QString later = QStringLiteral("txt_timerA_serial");
+    const auto built = [&] { return w->content()->findChild<QWidget*>(later) != nullptr; };
+    EXPECT_NE(w->content()->findChild<QWidget*>(QStringLiteral("txt_timekeepercompany")), nullptr);
+    EXPECT_FALSE(built());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor(built, 5000));
+
+    makeWindow();
+    w->Opening();
+    EXPECT_FALSE(built());
+    EXPECT_EQ(w->closing().cbo_missedRun()->rowCount(), 3); // built with their opening handlers
+    EXPECT_TRUE(built());
+    // The Enter-key chain of the opened window holds them.
+    EXPECT_EQ(w->registry().tabControls(), w->windowControls);
+}
+
 TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
 {
     ClassDatabaseOperation db;

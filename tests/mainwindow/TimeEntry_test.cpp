@@ -579,6 +579,8 @@ TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMas
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("racesheet.log");
+    // The later pages' opening handlers log their first choices: before this log.
+    w->ensurePagesBuilt();
     ClassLog::resetShared();
     ClassLog log(QString(), file);
     ClassLog::setLogDebug(1);

@@ -6,3 +6,8 @@ const ControlRegistry& FormPage::registry() const
 {
     return w_.registry();
 }
+
+const ControlRegistry& FormPage::registry(const QString& name) const
+{
+    return w_.registryWith(name);
+}

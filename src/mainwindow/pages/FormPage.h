@@ -1,8 +1,9 @@
 #pragma once
 // One page of the report form: its control table, the accessors of its controls, their event
-// bindings and handlers. The window creates every page's controls into its one registry (names
-// are unique across the window), then binds them, then runs their opening handlers. A page
-// reaches the frame and the other pages only through the window.
+// bindings and handlers. The window creates a page's controls into its one registry (names are
+// unique across the window), then binds them, then runs their opening handlers: the first page
+// with the window, the others together once the window is first painted or one of their controls
+// is looked up. A page reaches the frame and the other pages only through the window.
 #include "widgets/ControlFactory.h"
 
 #include <QList>
@@ -25,11 +26,14 @@ public:
 
 protected:
     const ControlRegistry& registry() const;
-    // Checked look-up: a missing control throws std::out_of_range, another kind std::bad_cast.
+    const ControlRegistry& registry(const QString& name) const;
+    // Checked look-up (the window's later pages are built first when the control is not among
+    // those built so far): a missing control throws std::out_of_range, another kind
+    // std::bad_cast.
     template <class T>
     T* get(const QString& name) const
     {
-        return registry().template get<T>(name);
+        return registry(name).template get<T>(name);
     }
 
     win_mainwindow& w_;
