@@ -197,6 +197,7 @@ private:
     SplitVector<quint32> blockIds;
     std::vector<BlockState> blockStates{BlockState{}};
     std::map<std::tuple<QString, QString, qint64, const void*, const void*>, quint32> blockStateIndex;
+    quint32 lastBlockId = 0;             // the state setBlock stored last
     std::unordered_map<quint32, Record> records;
     // Segments of the lines used most recently, by line id, newest first.
     static constexpr std::size_t kWordsKept = 2000;
