@@ -226,6 +226,16 @@ bool RequiredText::mayMatch(QByteArrayView text) const
     return true;
 }
 
+bool RequiredText::implies(const RequiredText& other) const
+{
+    if (!mKnown || !other.mKnown || mFoldCase != other.mFoldCase)
+        return !other.requiresSomething();
+    // Each run of other lies inside one of these runs.
+    return std::all_of(other.mRuns.begin(), other.mRuns.end(), [&](const Run& o) {
+        return std::any_of(mRuns.begin(), mRuns.end(), [&](const Run& r) { return r.text.contains(o.text); });
+    });
+}
+
 HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespaceContext)
 {
     QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;

@@ -34,6 +34,8 @@ public:
     // False only when text lacks one of the runs; text is UTF-16 or UTF-8.
     bool mayMatch(QStringView text) const;
     bool mayMatch(QByteArrayView text) const;
+    // True when every text this one lets through, other lets through too.
+    bool implies(const RequiredText& other) const;
 
 private:
     struct Run {

@@ -48,7 +48,14 @@ void LineHighlighter::derivePrefilter()
             return;
         starts.push_back(std::move(required));
     }
-    mRegionStarts = std::move(starts);
+    // A start whose text holds another one's needs no check of its own ("<!--" and "<!").
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        bool covered = false;
+        for (std::size_t j = 0; j < starts.size() && !covered; ++j)
+            covered = j != i && starts[i].implies(starts[j]) && (!starts[j].implies(starts[i]) || j < i);
+        if (!covered)
+            mRegionStarts.push_back(starts[i]);
+    }
     mPrefilter = true;
 }
 
@@ -372,21 +379,18 @@ bool LineHighlighter::batch()
     QString stateIn = first > 0 ? mLines.getLine(first - 1).IndentationStateOut() : QString();   // of the line at hand
     for (qint64 i = first; i < line; ++i) {
         LineWork& w = work[static_cast<std::size_t>(i - first)];
-        TextLine l = mLines.getLine(i);
-        if (w.symbols || l.LineSymbols())
-            l.setLineSymbols(std::move(w.symbols));
+        if (w.symbols || mLines.holdsSymbols(i))
+            mLines.getLine(i).setLineSymbols(std::move(w.symbols));
         if (!blocks)
             continue;
-        if (!w.plain) {
-            const BlockAnswers& a = w.block;
-            // Most lines are no block line and stay so: leave their empty state alone.
-            const bool nothing = stateIn.isEmpty() && !a.indent && !a.isEnd && a.startState.isEmpty() && a.endState.isEmpty() &&
-                                 !l.isBlockStart() && !l.isBlockEnd() && l.IndentationStateIn().isEmpty() &&
-                                 l.IndentationStateOut().isEmpty() && mLines.lineLength(i) > 0;
-            if (nothing)
-                continue;   // its state out stays empty
+        const BlockAnswers& a = w.block;
+        // Most lines are no block line and stay so: leave their empty state alone.
+        if (!w.plain && stateIn.isEmpty() && !a.indent && !a.isEnd && a.startState.isEmpty() && a.endState.isEmpty() &&
+            mLines.holdsNoBlockState(i) && mLines.lineLength(i) > 0)
+            continue;   // its state out stays empty
+        TextLine l = mLines.getLine(i);
+        if (!w.plain)
             l.UpdateIndentationState(&w.block, stateIn, QString());
-        }
         stateIn = l.IndentationStateOut();
     }
     report(first, line - 1, false);

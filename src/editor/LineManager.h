@@ -107,6 +107,10 @@ public:
     qint64 lineOffset(qint64 line) const { return starts.startOf(checked(line)); }
     qint64 lineLength(qint64 line) const { return starts.lengthOf(checked(line)); }
     int lineDelimiterLength(qint64 line) const { return (flags.at(line) >> kDelimShift) & 3; }
+    // For the background highlighter: the line holds no block state, is no block end and
+    // has no symbols.
+    bool holdsNoBlockState(qint64 line) const { return blockIds.at(line) == 0 && !(flags.at(line) & kBlockEnd); }
+    bool holdsSymbols(qint64 line) const { return (flags.at(line) & kHasRecord) && records.at(ids.at(line)).symbols; }
     std::size_t memoryBytes() const;
 
 protected:
