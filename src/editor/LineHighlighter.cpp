@@ -267,13 +267,13 @@ struct LineHighlighter::LineWork {
     BlockAnswers block;
 };
 
-namespace {
-
 // A line's place in the batch's text: its first byte and its bytes without the delimiter.
-struct Span {
+struct LineHighlighter::Span {
     qsizetype start;
     qsizetype length;
 };
+
+namespace {
 
 } // namespace
 
@@ -316,11 +316,15 @@ bool LineHighlighter::batch()
 
     // The batch's text in one copy; each line is a stretch of it.
     const qint64 charFrom = mLines.lineOffset(first);
-    const QByteArray text = mLines.storage().getText(charFrom, mLines.lineOffset(end - 1) + mLines.lineLength(end - 1) - charFrom);
-    const bool ascii = mLines.storage().isAscii();
+    const GapBuffer& storage = mLines.storage();
+    const qint64 byteTo = storage.byteOffset(mLines.lineOffset(end - 1) + mLines.lineLength(end - 1));
+    mText.resize(0);
+    storage.forSpans(storage.byteOffset(charFrom), byteTo, [&](const char* data, qint64 count, qint64) { mText.append(data, count); });
+    const QByteArray& text = mText;
+    const bool ascii = storage.isAscii();
     const std::size_t n = static_cast<std::size_t>(end - first);
-    std::vector<Span> spans;
-    spans.reserve(n);
+    std::vector<Span>& spans = mSpans;
+    spans.clear();
     qsizetype at = 0;
     for (qint64 i = first; i < end; ++i) {
         const qint64 chars = mLines.lineLength(i);
@@ -340,12 +344,15 @@ bool LineHighlighter::batch()
     // may open a region, its symbols and its block answers.
     const bool symbols = !mDefinition->symbols().empty();
     const bool blocks = mDefinition->SupportsCodeBlocks();
-    std::vector<LineWork> work(n);
+    std::vector<LineWork>& work = mLineWork;
+    if (work.size() < n)
+        work.resize(n);
     constexpr std::size_t kPieceLines = 256;
     parallel((n + kPieceLines - 1) / kPieceLines, [&](std::size_t piece) {
         for (std::size_t k = piece * kPieceLines, to = std::min(n, k + kPieceLines); k < to; ++k) {
             const Span& s = spans[k];
             LineWork& w = work[k];
+            w = LineWork();
             w.block.definition = mDefinition.get();
             w.block.text = QByteArrayView(text.constData() + s.start, s.length);
             w.plain = s.length > kMaxHighlightedLineBytes;
@@ -393,6 +400,8 @@ bool LineHighlighter::batch()
             l.UpdateIndentationState(&w.block, stateIn, QString());
         stateIn = l.IndentationStateOut();
     }
+    if (mText.capacity() > 16 * 1024 * 1024)
+        mText = QByteArray();   // a batch with a huge line: not kept
     report(first, line - 1, false);
     mFrontier = converged ? std::max(line, mDoneUpTo) : line;
     mDoneUpTo = std::max(mDoneUpTo, line);

@@ -15,6 +15,7 @@
 #include "HighlightDefinition.h"
 #include "LineManager.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace editor {
 
@@ -55,9 +57,9 @@ signals:
     void HighlightingComplete();
 
 private:
+    struct LineWork;
     void run();
     bool batch();   // false when there was nothing to do
-    struct LineWork;
     // The context the line leaves open.
     HighlightContext* lineState(qint64 line, HighlightContext* incoming, bool& same, const LineWork& work);
     // Runs job(piece) for pieces 0 .. pieces - 1 on this thread and the helper threads;
@@ -77,6 +79,12 @@ private:
 
     struct Helpers;
     std::unique_ptr<Helpers> mHelpers;   // made by the worker thread when first needed
+    // The worker's buffers, kept from batch to batch: memory handed back and taken again
+    // each time stalls every thread of the program, the user-interface thread too.
+    struct Span;
+    QByteArray mText;
+    std::vector<Span> mSpans;
+    std::vector<LineWork> mLineWork;
 
     // Guarded by the table's lock.
     qint64 mFrontier = 0;      // lines below are up to date
