@@ -175,4 +175,11 @@ TEST(HighlightContext, RequiredTextOfAPatternPassesOverLinesThatCannotMatch)
             EXPECT_TRUE(r.mayMatch(QStringView(text))) << c.pattern;
         }
     }
+    // A line that holds "<!--" holds "<!": the longer start needs no scan of its own.
+    const auto text = [](const char* p, bool cs = false) { return RequiredText(QString::fromLatin1(p), cs); };
+    EXPECT_TRUE(text("<!--").implies(text("<!")));
+    EXPECT_FALSE(text("<!").implies(text("<!--")));
+    EXPECT_FALSE(text("<!--", true).implies(text("<!")));   // letter case taken apart
+    EXPECT_TRUE(text("<!--|x").implies(text("\\s*")));   // nothing required is implied by anything
+    EXPECT_FALSE(text("<!--|x").implies(text("<!")));
 }
