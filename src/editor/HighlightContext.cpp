@@ -1,6 +1,7 @@
 #include "HighlightContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace editor {
 
@@ -37,6 +38,202 @@ qint64 countCaptureGroups(const QString& pattern)
         }
     }
     return count;
+}
+
+namespace {
+
+// Index just past the group or class that opens at i, or -1 when it is not closed or
+// holds something the reader does not follow (a POSIX class).
+qsizetype skipGroup(const QString& p, qsizetype i)
+{
+    int depth = 0;
+    bool inClass = false;
+    for (; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (inClass) {
+            if (c == QLatin1Char('[') && i + 1 < p.size() && p[i + 1] == QLatin1Char(':'))
+                return -1;
+            if (c == QLatin1Char(']')) {
+                inClass = false;
+                if (depth == 0)
+                    return i + 1;
+            }
+        } else if (c == QLatin1Char('[')) {
+            inClass = true;
+            if (i + 1 < p.size() && p[i + 1] == QLatin1Char('^'))
+                ++i;
+            if (i + 1 < p.size() && p[i + 1] == QLatin1Char(']'))
+                ++i;   // a "]" right after the opening stands for itself
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth == 0)
+                return i + 1;
+            if (depth < 0)
+                return -1;
+        }
+    }
+    return -1;
+}
+
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Letters that a non-ASCII character matches without letter case (the Kelvin sign, the long s).
+inline bool wideFolds(char c) { return c == 'k' || c == 's'; }
+
+// The first place at or after from holding c, or size.
+qsizetype findUnit(const unsigned char* text, qsizetype from, qsizetype size, char c)
+{
+    const void* at = std::memchr(text + from, static_cast<unsigned char>(c), static_cast<std::size_t>(size - from));
+    return at ? static_cast<const unsigned char*>(at) - text : size;
+}
+qsizetype findUnit(const char16_t* text, qsizetype from, qsizetype size, char c)
+{
+    const qsizetype at = QStringView(text + from, size - from).indexOf(QLatin1Char(c));
+    return at < 0 ? size : from + at;
+}
+
+} // namespace
+
+RequiredText::RequiredText(const QString& p, bool caseSensitive) : mFoldCase(!caseSensitive)
+{
+    // Inline options, verbs and quoting change how the rest reads: give up on them.
+    if (p.contains(QLatin1String("(*")) || p.contains(QLatin1String("\\Q")))
+        return;
+    for (qsizetype i = p.indexOf(QLatin1String("(?")); i >= 0; i = p.indexOf(QLatin1String("(?"), i + 2)) {
+        const QStringView rest = QStringView(p).mid(i + 2);
+        if (!rest.startsWith(QLatin1Char(':')) && !rest.startsWith(QLatin1Char('=')) && !rest.startsWith(QLatin1Char('!')) &&
+            !rest.startsWith(QLatin1String("<=")) && !rest.startsWith(QLatin1String("<!")))
+            return;
+    }
+    static const QString kAtomEscapes = QStringLiteral("sSdDwWbBhHvVRAzZGtnrf");
+    static const QString kQuantifiers = QStringLiteral("?*+{");
+    QByteArray run;
+    const auto endRun = [&] {
+        if (run.isEmpty())
+            return;
+        const char first = run[0];
+        Run r{run, {first, mFoldCase ? char(QChar::toUpper(uint(first))) : first}, mFoldCase && wideFolds(first)};
+        mRuns.push_back(std::move(r));
+        run.clear();
+    };
+    qsizetype i = 0;
+    while (i < p.size()) {
+        const QChar c = p[i];
+        qsizetype next = i + 1;
+        bool literal = false;
+        QChar ch = c;
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 >= p.size())
+                return;
+            ch = p[i + 1];
+            next = i + 2;
+            if (ch.isLetterOrNumber()) {
+                if (!kAtomEscapes.contains(ch))
+                    return;   // hex, octal, back references, properties: not followed
+            } else {
+                literal = true;   // escaped punctuation stands for itself
+            }
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+            next = skipGroup(p, i);
+            if (next < 0)
+                return;
+        } else if (c == QLatin1Char('|') || c == QLatin1Char(')') || c == QLatin1Char('{')) {
+            return;   // alternatives, or a brace the reader cannot tell from a quantifier
+        } else if (!QStringLiteral(".^$?*+").contains(c)) {
+            literal = true;
+        } else if (kQuantifiers.contains(c)) {
+            return;   // a quantifier with nothing before it
+        }
+        if (literal && ch.unicode() >= 0x80)
+            return;
+        const bool quantified = next < p.size() && kQuantifiers.contains(p[next]);
+        if (quantified) {
+            if (p[next] == QLatin1Char('{'))
+                return;
+            ++next;
+            if (next < p.size() && (p[next] == QLatin1Char('?') || p[next] == QLatin1Char('+')))
+                ++next;   // lazy or possessive
+        }
+        if (literal && !quantified)
+            run += mFoldCase ? lowerAscii(char(ch.unicode())) : char(ch.unicode());
+        else
+            endRun();
+        i = next;
+    }
+    endRun();
+    std::stable_sort(mRuns.begin(), mRuns.end(), [](const Run& a, const Run& b) { return a.text.size() > b.text.size(); });
+    mKnown = true;
+}
+
+template <typename Unit>
+bool RequiredText::holds(const Unit* text, qsizetype size, const Run& run) const
+{
+    // Without letter case a non-ASCII character may stand for "k" or "s" (the Kelvin sign,
+    // the long s): there it counts as that letter.
+    const qsizetype n = run.text.size();
+    const char* r = run.text.constData();
+    const auto same = [&](Unit u, char c) {
+        if (u >= 0x80)
+            return mFoldCase && wideFolds(c);
+        return (mFoldCase ? lowerAscii(char(u)) : char(u)) == c;
+    };
+    const qsizetype last = size - n;
+    if (last < 0)
+        return false;
+    const bool twoCases = run.first[1] != run.first[0];
+    qsizetype next0 = -1, next1 = twoCases ? -1 : size;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (run.anyWide) {
+            if (!same(text[i], r[0]))
+                continue;
+        } else {
+            // Jump to the next place either letter case of the first character stands.
+            if (next0 < i)
+                next0 = findUnit(text, i, size, run.first[0]);
+            if (next1 < i)
+                next1 = findUnit(text, i, size, run.first[1]);
+            i = std::min(next0, next1);
+            if (i > last)
+                return false;
+        }
+        qsizetype k = 1;
+        while (k < n && same(text[i + k], r[k]))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+bool RequiredText::mayMatch(QStringView text) const
+{
+    for (const Run& run : mRuns) {
+        if (!holds(text.utf16(), text.size(), run))
+            return false;
+    }
+    return true;
+}
+
+bool RequiredText::mayMatch(QByteArrayView text) const
+{
+    for (const Run& run : mRuns) {
+        if (!holds(reinterpret_cast<const unsigned char*>(text.data()), text.size(), run))
+            return false;
+    }
+    return true;
+}
+
+bool RequiredText::implies(const RequiredText& other) const
+{
+    if (!mKnown || !other.mKnown || mFoldCase != other.mFoldCase)
+        return !other.requiresSomething();
+    // Each run of other lies inside one of these runs.
+    return std::all_of(other.mRuns.begin(), other.mRuns.end(), [&](const Run& o) {
+        return std::any_of(mRuns.begin(), mRuns.end(), [&](const Run& r) { return r.text.contains(o.text); });
+    });
 }
 
 HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespaceContext)

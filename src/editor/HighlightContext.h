@@ -21,6 +21,35 @@ class XmlNode;
 // "(" not followed by "?", not escaped and not inside a character class.
 qint64 countCaptureGroups(const QString& pattern);
 
+// Runs of literal text that every match of a pattern holds, read from its top level
+// (groups, classes, escapes and quantified characters are skipped). Not known for a
+// pattern with alternatives, inline options, verbs or non-ASCII literals. Lets a caller
+// pass over a line that cannot match without running the engine.
+class RequiredText {
+public:
+    RequiredText() = default;   // not known
+    RequiredText(const QString& pattern, bool caseSensitive);
+    bool known() const { return mKnown; }
+    bool requiresSomething() const { return mKnown && !mRuns.empty(); }
+    // False only when text lacks one of the runs; text is UTF-16 or UTF-8.
+    bool mayMatch(QStringView text) const;
+    bool mayMatch(QByteArrayView text) const;
+    // True when every text this one lets through, other lets through too.
+    bool implies(const RequiredText& other) const;
+
+private:
+    struct Run {
+        QByteArray text;   // lower case when folding case
+        char first[2];     // the characters that start it (two letter cases)
+        bool anyWide;      // a non-ASCII character may start it
+    };
+    template <typename Unit>
+    bool holds(const Unit* text, qsizetype size, const Run& run) const;
+    bool mKnown = false;
+    bool mFoldCase = false;
+    std::vector<Run> mRuns;   // longest first: the rarer ones fail sooner
+};
+
 
 // Counts characters (code points) of one string at rising UTF-16 positions without
 // starting over for each position.

@@ -1,5 +1,7 @@
 #include "HighlightDefinition.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 
 namespace editor {
@@ -8,14 +10,15 @@ namespace {
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
-QString trimmedBlanks(const QString& s)
+// Always a copy of its own: the text may be a view into a buffer that goes away.
+QString trimmedBlanks(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
         ++b;
     while (e > b && isBlank(s[e - 1]))
         --e;
-    return s.mid(b, e - b);
+    return s.mid(b, e - b).toString();
 }
 
 std::shared_ptr<const QRegularExpression> rulePattern(const QString& pattern)
@@ -23,21 +26,30 @@ std::shared_ptr<const QRegularExpression> rulePattern(const QString& pattern)
     return std::make_shared<const QRegularExpression>(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
-// A pattern the engine cannot compile matches nothing.
-bool found(const QRegularExpression& re, const QString& text) { return re.isValid() && re.match(text).hasMatch(); }
+// A pattern the engine cannot compile matches nothing; a line without the pattern's
+// literal text is passed over without the engine.
+template <typename Rule>
+bool found(const Rule& r, QByteArrayView text, bool checked)
+{
+    if (r.required.known() && !r.required.mayMatch(text))
+        return false;
+    return r.utf8.match(text, 0, nullptr, checked);
+}
 
 } // namespace
 
 void HighlightDefinition::addBlockStartRule(const QString& condition, const QString& pattern, qint64 indent, std::optional<QString> newState)
 {
-    StartMarkerRule r{rulePattern(pattern), indent, std::move(newState)};
+    StartMarkerRule r{rulePattern(pattern), indent, std::move(newState), RequiredText(pattern, false),
+                      Utf8Regex(pattern, QRegularExpression::CaseInsensitiveOption)};
     lastStartPattern = r.pattern;
     blockStartDef[condition].push_back(std::move(r));
 }
 
 void HighlightDefinition::addBlockEndRule(const QString& condition, const QString& pattern, std::optional<QString> newState)
 {
-    blockEndDef[condition].push_back(EndMarkerRule{rulePattern(pattern), lastStartPattern, std::move(newState)});
+    blockEndDef[condition].push_back(EndMarkerRule{rulePattern(pattern), lastStartPattern, std::move(newState), RequiredText(pattern, false),
+                                                   Utf8Regex(pattern, QRegularExpression::CaseInsensitiveOption)});
 }
 
 void HighlightDefinition::addLineContinuationRule(const QString& pattern, qint64 indent)
@@ -45,14 +57,14 @@ void HighlightDefinition::addLineContinuationRule(const QString& pattern, qint64
     lineContinuationDef.emplace_back(rulePattern(pattern), indent);
 }
 
-qint64 HighlightDefinition::IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const
+qint64 HighlightDefinition::IsBlockStart(QByteArrayView lineText, const QString& stateIn, QString& stateOut, const void*& rule, bool checked) const
 {
     stateOut = stateIn;
-    const auto rules = blockStartDef.find(stateIn);
-    if (rules == blockStartDef.end())
+    const auto byState = blockStartDef.find(stateIn);
+    if (byState == blockStartDef.end())
         return 0;
-    for (const StartMarkerRule& r : rules->second) {
-        if (!found(*r.pattern, lineText))
+    for (const StartMarkerRule& r : byState->second) {
+        if (!found(r, lineText, checked))
             continue;
         if (r.newState)
             stateOut = *r.newState;
@@ -62,14 +74,14 @@ qint64 HighlightDefinition::IsBlockStart(const QString& lineText, const QString&
     return 0;
 }
 
-bool HighlightDefinition::IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const
+bool HighlightDefinition::IsBlockEnd(QByteArrayView lineText, const QString& stateIn, QString& stateOut, const void*& rule, bool checked) const
 {
     stateOut = stateIn;
-    const auto rules = blockEndDef.find(stateIn);
-    if (rules == blockEndDef.end())
+    const auto byState = blockEndDef.find(stateIn);
+    if (byState == blockEndDef.end())
         return false;
-    for (const EndMarkerRule& r : rules->second) {
-        if (!found(*r.pattern, lineText))
+    for (const EndMarkerRule& r : byState->second) {
+        if (!found(r, lineText, checked))
             continue;
         if (r.newState)
             stateOut = *r.newState;
@@ -84,7 +96,7 @@ qint64 HighlightDefinition::IsLineContinuation(const QString& lineText) const
     if (lineContinuationDef.empty())
         return 0;
     const auto& [pattern, indent] = lineContinuationDef.front();
-    return found(*pattern, lineText) ? indent : 0;
+    return pattern->isValid() && pattern->match(lineText).hasMatch() ? indent : 0;
 }
 
 qint64 HighlightDefinition::LineContinuationIndent() const
@@ -166,6 +178,8 @@ void HighlightDefinition::addSymbol(std::shared_ptr<SymbolsDefinition> rule)
     mSymbolPattern += QLatin1Char('(') + rule->EntryRegex + QLatin1Char(')');
     mSymbolCount += countCaptureGroups(rule->EntryRegex);
     mSymbolRegex.setPattern(mSymbolPattern);
+    mSymbolUtf8 = Utf8Regex(mSymbolPattern, mSymbolRegex.patternOptions());
+    mSymbolRequired.emplace_back(rule->EntryRegex, false);
 }
 
 HighlightContext* HighlightDefinition::Highlight(const QString& text, Segments& out, Placeholders& placeholders,
@@ -258,39 +272,42 @@ QStringList HighlightDefinition::Keywords() const
     return all;
 }
 
-std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(const QString& text) const
+std::shared_ptr<SymbolTable> HighlightDefinition::ScanSymbols(QByteArrayView text, bool checked) const
 {
-    if (mSymbols.empty() || !mSymbolRegex.isValid())
+    if (mSymbols.empty() || !mSymbolUtf8.isValid())
+        return nullptr;
+    // A line that holds the literal text of no rule has no symbol.
+    if (std::none_of(mSymbolRequired.begin(), mSymbolRequired.end(), [&](const RequiredText& r) { return !r.known() || r.mayMatch(text); }))
         return nullptr;
     std::shared_ptr<SymbolTable> table;   // made at the first symbol
+    std::vector<qsizetype> at;
     qsizetype from = 0;
-    qsizetype counted = 0;   // UTF-16 units already converted to characters
+    qsizetype counted = 0;   // bytes already counted as characters
     qint64 chars = 0;
-    while (from <= text.size()) {
-        const QRegularExpressionMatch m = mSymbolRegex.match(text, from);
-        if (!m.hasMatch())
-            break;
-        const qsizetype start = m.capturedStart(0);
-        chars += QStringView(text).mid(counted, start - counted).toUcs4().size();
+    while (from <= text.size() && mSymbolUtf8.match(text, from, &at, checked)) {
+        checked = true;
+        const qsizetype start = at[0];
+        chars += static_cast<qint64>(utf8::countChars(text.data() + counted, static_cast<std::size_t>(start - counted)));
         counted = start;
-        const QString whole = m.captured(0);
+        const QByteArrayView whole = text.sliced(start, at[1] - start);
         qint64 group = -1;
-        for (int i = 1; i <= m.lastCapturedIndex(); ++i) {
-            if (m.captured(i) == whole) {
-                group = i;
+        for (std::size_t i = 1; i < at.size() / 2; ++i) {
+            const QByteArrayView g = at[2 * i] < 0 ? QByteArrayView() : text.sliced(at[2 * i], at[2 * i + 1] - at[2 * i]);
+            if (g == whole) {
+                group = static_cast<qint64>(i);
                 break;
             }
         }
-        const auto at = std::find(mSymbolIndex.begin(), mSymbolIndex.end(), group);
-        if (at == mSymbolIndex.end())
+        const auto rule = std::find(mSymbolIndex.begin(), mSymbolIndex.end(), group);
+        if (rule == mSymbolIndex.end())
             break;
-        const QString name = trimmedBlanks(whole);
+        const QString name = trimmedBlanks(QString::fromUtf8(whole));
         if (!name.isEmpty() && !table)
             table = std::make_shared<SymbolTable>();
         if (!name.isEmpty())
-            table->insert({name, chars, mSymbols[static_cast<std::size_t>(at - mSymbolIndex.begin())]->Type});
+            table->insert({name, chars, mSymbols[static_cast<std::size_t>(rule - mSymbolIndex.begin())]->Type});
         // An empty match would be found again at the same place: step over one character.
-        from = m.capturedEnd(0) > start ? m.capturedEnd(0) : start + 1;
+        from = at[1] > start ? at[1] : start + (start < text.size() ? utf8::sequenceLength(static_cast<unsigned char>(text[start])) : 1);
     }
     return table;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HighlightContext.h"
+#include "HighlightDefinitionRegex.h"
 #include "TextLine.h"
 
 #include <QFileInfo>
@@ -33,11 +34,15 @@ struct StartMarkerRule {
     std::shared_ptr<const QRegularExpression> pattern;
     qint64 indent = 0;
     std::optional<QString> newState;
+    RequiredText required;
+    Utf8Regex utf8;
 };
 struct EndMarkerRule {
     std::shared_ptr<const QRegularExpression> pattern;
     std::shared_ptr<const QRegularExpression> startPattern;
     std::optional<QString> newState;
+    RequiredText required;
+    Utf8Regex utf8;
 };
 
 class XmlNode;
@@ -67,8 +72,18 @@ public:
 
     // Judges a line in the rules of stateIn (an exact key; rules without a condition serve
     // the empty state). The first matching rule decides.
-    qint64 IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override;
-    bool IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override;
+    qint64 IsBlockStart(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        return IsBlockStart(QByteArrayView(lineText.toUtf8()), stateIn, stateOut, rule);
+    }
+    bool IsBlockEnd(const QString& lineText, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        return IsBlockEnd(QByteArrayView(lineText.toUtf8()), stateIn, stateOut, rule);
+    }
+    // The same over a line's UTF-8 text; safe on any thread. checked: the text is known to be
+    // well-formed UTF-8.
+    qint64 IsBlockStart(QByteArrayView lineText, const QString& stateIn, QString& stateOut, const void*& rule, bool checked = false) const;
+    bool IsBlockEnd(QByteArrayView lineText, const QString& stateIn, QString& stateOut, const void*& rule, bool checked = false) const;
     // Only the first continuation rule is ever tested.
     qint64 IsLineContinuation(const QString& lineText) const;
     qint64 LineContinuationIndent() const;
@@ -99,7 +114,9 @@ public:
     QStringList Keywords() const;
 
     // Symbols found in one line's text, by name; null when there are none.
-    std::shared_ptr<SymbolTable> ScanSymbols(const QString& text) const;
+    std::shared_ptr<SymbolTable> ScanSymbols(const QString& text) const { return ScanSymbols(QByteArrayView(text.toUtf8())); }
+    // The same over a line's UTF-8 text; safe on any thread.
+    std::shared_ptr<SymbolTable> ScanSymbols(QByteArrayView text, bool checked = false) const;
 
     void addContext(std::shared_ptr<HighlightContext> context);
     void addSymbol(std::shared_ptr<SymbolsDefinition> rule);
@@ -133,6 +150,8 @@ private:
     std::vector<qint64> mSymbolIndex;
     QString mSymbolPattern;
     QRegularExpression mSymbolRegex;
+    Utf8Regex mSymbolUtf8;
+    std::vector<RequiredText> mSymbolRequired;   // per rule
     std::map<QString, std::vector<StartMarkerRule>> blockStartDef;
     std::map<QString, std::vector<EndMarkerRule>> blockEndDef;
     std::vector<std::pair<std::shared_ptr<const QRegularExpression>, qint64>> lineContinuationDef;

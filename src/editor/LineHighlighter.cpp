@@ -3,6 +3,10 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include "Utf8.h"
+
+#include <algorithm>
+
 namespace editor {
 
 LineHighlighter::LineHighlighter(LineManager& lines, std::shared_ptr<const HighlightDefinition> definition, QObject* parent)
@@ -28,72 +32,119 @@ bool holdsRegion(const HighlightContext& c)
 
 void LineHighlighter::derivePrefilter()
 {
-    mRegionLiterals.clear();
+    mRegionStarts.clear();
     mPrefilter = false;
     if (!mDefinition)
         return;
-    static const QString kMeta = QStringLiteral("\\^$.|?*+()[]{}");
-    QList<QByteArray> literals;
+    std::vector<RequiredText> starts;
     for (const auto& c : mDefinition->subContexts()) {
         if (c->StartRegEx.isEmpty() || !c->endRegex()) {
             if (holdsRegion(*c))
                 return;   // a region inside another kind of context: no prefilter
             continue;
         }
-        const QString& start = c->StartRegEx;
-        if (start.contains(QLatin1Char('|')))
-            return;   // alternatives: the leading literal is not required
-        QString literal;
-        qsizetype i = 0;
-        while (i < start.size()) {
-            if (start[i] == QLatin1Char('\\') && i + 1 < start.size() && kMeta.contains(start[i + 1])) {
-                literal += start[i + 1];   // an escaped punctuation character stands for itself
-                i += 2;
-            } else if (!kMeta.contains(start[i])) {
-                literal += start[i++];
-            } else {
-                break;
-            }
-        }
-        if (i < start.size() && QStringLiteral("?*{").contains(start[i]))
-            literal.chop(1);   // a quantifier makes the last character optional
-        if (literal.isEmpty())
+        RequiredText required(c->StartRegEx, c->caseSensitive() && mDefinition->CaseSensitive());
+        if (!required.requiresSomething())
             return;
-        literals.append(c->caseSensitive() ? literal.toUtf8() : literal.toLower().toUtf8());
+        starts.push_back(std::move(required));
     }
-    // A line holding a longer literal also holds any literal inside it: keep the short ones.
-    for (const QByteArray& l : literals) {
+    // A start whose text holds another one's needs no check of its own ("<!--" and "<!").
+    for (std::size_t i = 0; i < starts.size(); ++i) {
         bool covered = false;
-        for (const QByteArray& other : literals)
-            covered = covered || (other.size() < l.size() && l.contains(other));
-        if (!covered && !mRegionLiterals.contains(l))
-            mRegionLiterals.append(l);
+        for (std::size_t j = 0; j < starts.size() && !covered; ++j)
+            covered = j != i && starts[i].implies(starts[j]) && (!starts[j].implies(starts[i]) || j < i);
+        if (!covered)
+            mRegionStarts.push_back(starts[i]);
     }
     mPrefilter = true;
 }
 
-bool LineHighlighter::mayOpenRegion(const QByteArray& line) const
+bool LineHighlighter::mayOpenRegion(QByteArrayView line) const
 {
     if (!mPrefilter)
         return true;
-    bool lowered = false;
-    QByteArray lower;
-    for (const QByteArray& literal : mRegionLiterals) {
-        // Literals are lower case when their context ignores case; compare a lowered copy.
-        const bool folds = literal.toLower() == literal && literal.toUpper() != literal;
-        if (!folds) {
-            if (line.contains(literal))
-                return true;
-            continue;
-        }
-        if (!lowered) {
-            lower = line.toLower();
-            lowered = true;
-        }
-        if (lower.contains(literal))
-            return true;
+    return std::any_of(mRegionStarts.begin(), mRegionStarts.end(), [&](const RequiredText& r) { return r.mayMatch(line); });
+}
+
+// Threads that take pieces of a job as they come free: a helper the system wakes late
+// leaves its share to the others instead of holding up the job.
+struct LineHighlighter::Helpers {
+    explicit Helpers(std::size_t count)
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            threads.emplace_back([this] { loop(); });
     }
-    return false;
+    ~Helpers()
+    {
+        {
+            std::lock_guard g(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    // Takes the next piece and runs it; false when none is left.
+    bool take(std::unique_lock<std::mutex>& g)
+    {
+        if (!job || next >= pieces)
+            return false;
+        const std::size_t piece = next++;
+        const auto* work = job;
+        g.unlock();
+        (*work)(piece);
+        g.lock();
+        if (++finished == pieces)
+            done.notify_all();
+        return true;
+    }
+    void loop()
+    {
+        std::unique_lock g(mutex);
+        for (;;) {
+            wake.wait(g, [&] { return quit || (job && next < pieces); });
+            if (quit)
+                return;
+            take(g);
+        }
+    }
+    void run(std::size_t count, const std::function<void(std::size_t)>& work)
+    {
+        std::unique_lock g(mutex);
+        job = &work;
+        pieces = count;
+        next = finished = 0;
+        wake.notify_all();
+        while (take(g)) {
+        }
+        done.wait(g, [&] { return finished == pieces; });
+        job = nullptr;
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t pieces = 0, next = 0, finished = 0;
+    bool quit = false;
+};
+
+std::size_t LineHighlighter::helperCount() const
+{
+    // The machine's budget for one highlighter: four threads at most.
+    return std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
+}
+
+void LineHighlighter::parallel(std::size_t pieces, const std::function<void(std::size_t)>& job)
+{
+    if (pieces <= 1 || helperCount() == 0) {
+        for (std::size_t k = 0; k < pieces; ++k)
+            job(k);
+        return;
+    }
+    if (!mHelpers)
+        mHelpers = std::make_unique<Helpers>(helperCount());
+    mHelpers->run(pieces, job);
 }
 
 void LineHighlighter::start()
@@ -118,6 +169,7 @@ void LineHighlighter::stop()
         mWakeUp.notify_one();
     }
     mThread.join();
+    mHelpers.reset();
     std::lock_guard g(mResults);
     mFirst = mLast = -1;
     mComplete = false;
@@ -171,31 +223,34 @@ namespace {
 // definition.
 struct BlockAnswers : BlockRuleSource {
     const HighlightDefinition* definition = nullptr;
+    QByteArrayView text;   // the line
+    bool checked = false;  // known to be well-formed UTF-8
     qint64 indent = 0;
     QString startState, endState;
     const void* startRule = nullptr;
     const void* endRule = nullptr;
     bool isEnd = false;
 
-    void work(const QString& text)
+    void work()
     {
         startRule = endRule = nullptr;
-        indent = definition->IsBlockStart(text, QString(), startState, startRule);
-        isEnd = definition->IsBlockEnd(text, startState, endState, endRule);
+        indent = definition->IsBlockStart(text, QString(), startState, startRule, checked);
+        isEnd = definition->IsBlockEnd(text, startState, endState, endRule, checked);
     }
-    qint64 IsBlockStart(const QString& text, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    // The line's text comes from text; the argument is not read.
+    qint64 IsBlockStart(const QString&, const QString& stateIn, QString& stateOut, const void*& rule) const override
     {
         if (!stateIn.isEmpty())
-            return definition->IsBlockStart(text, stateIn, stateOut, rule);
+            return definition->IsBlockStart(text, stateIn, stateOut, rule, checked);
         stateOut = startState;
         if (startRule)
             rule = startRule;
         return indent;
     }
-    bool IsBlockEnd(const QString& text, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    bool IsBlockEnd(const QString&, const QString& stateIn, QString& stateOut, const void*& rule) const override
     {
         if (stateIn != startState)
-            return definition->IsBlockEnd(text, stateIn, stateOut, rule);
+            return definition->IsBlockEnd(text, stateIn, stateOut, rule, checked);
         stateOut = endState;
         if (endRule)
             rule = endRule;
@@ -203,30 +258,37 @@ struct BlockAnswers : BlockRuleSource {
     }
 };
 
-struct LineWork {
-    QString text;
+} // namespace
+
+struct LineHighlighter::LineWork {
     bool plain = false;   // over the size limit
+    bool mayOpen = false;   // it may open a region
     std::shared_ptr<SymbolTable> symbols;
     BlockAnswers block;
 };
 
+// A line's place in the batch's text: its first byte and its bytes without the delimiter.
+struct LineHighlighter::Span {
+    qsizetype start;
+    qsizetype length;
+};
+
+namespace {
+
 } // namespace
 
-HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* incoming, bool& same, QByteArray& bytes)
+HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* incoming, bool& same, const LineWork& work)
 {
     TextLine l = mLines.getLine(line);
     const HighlightContext* before = l.Context();
     const bool wasDone = line < mDoneUpTo;
     HighlightContext* open = nullptr;
-    const qint64 offset = mLines.lineOffset(line);
-    const qint64 length = mLines.lineLength(line) - mLines.lineDelimiterLength(line);
-    bytes = mLines.storage().getText(offset, length);
-    if (bytes.size() > kMaxHighlightedLineBytes) {
+    if (work.plain) {
         open = incoming;   // plain; the incoming context is carried on
-    } else if (incoming || mayOpenRegion(bytes)) {
+    } else if (incoming || work.mayOpen) {
         Segments words;
         Placeholders placeholders;
-        open = mDefinition->Highlight(QString::fromUtf8(bytes) + QLatin1Char('\r'), words, placeholders, incoming);
+        open = mDefinition->Highlight(QString::fromUtf8(work.block.text) + QLatin1Char('\r'), words, placeholders, incoming);
     }
     if (before != open)
         l.setContext(open);
@@ -245,77 +307,101 @@ bool LineHighlighter::batch()
             report(-1, -1, true);
         return false;
     }
-    constexpr qint64 kBatchLines = 4096;
+    // Lines done again after an edit mostly end as they did after a line or two: small
+    // batches there, large ones over lines never done.
     const qint64 first = mFrontier;
+    const qint64 batchLines = first < mDoneUpTo ? 64 : 8192;
+    const qint64 end = std::min(count, first + batchLines);
     const quint64 edits = mEdits;
+
+    // The batch's text in one copy; each line is a stretch of it.
+    const qint64 charFrom = mLines.lineOffset(first);
+    const GapBuffer& storage = mLines.storage();
+    const qint64 byteTo = storage.byteOffset(mLines.lineOffset(end - 1) + mLines.lineLength(end - 1));
+    mText.resize(0);
+    storage.forSpans(storage.byteOffset(charFrom), byteTo, [&](const char* data, qint64 count, qint64) { mText.append(data, count); });
+    const QByteArray& text = mText;
+    const bool ascii = storage.isAscii();
+    const std::size_t n = static_cast<std::size_t>(end - first);
+    std::vector<Span>& spans = mSpans;
+    spans.clear();
+    qsizetype at = 0;
+    for (qint64 i = first; i < end; ++i) {
+        const qint64 chars = mLines.lineLength(i);
+        qsizetype bytes = chars;
+        if (!ascii) {
+            qsizetype b = at;
+            for (qint64 c = 0; c < chars && b < text.size(); ++c)
+                b += utf8::sequenceLength(static_cast<unsigned char>(text[b]));
+            bytes = std::min<qsizetype>(b, text.size()) - at;
+        }
+        spans.push_back({at, std::max<qsizetype>(0, bytes - mLines.lineDelimiterLength(i))});
+        at += bytes;
+    }
+    lock.unlock();
+
+    // What depends on the line alone, on several threads and without the lock: whether it
+    // may open a region, its symbols and its block answers.
+    const bool symbols = !mDefinition->symbols().empty();
+    const bool blocks = mDefinition->SupportsCodeBlocks();
+    std::vector<LineWork>& work = mLineWork;
+    if (work.size() < n)
+        work.resize(n);
+    constexpr std::size_t kPieceLines = 256;
+    parallel((n + kPieceLines - 1) / kPieceLines, [&](std::size_t piece) {
+        for (std::size_t k = piece * kPieceLines, to = std::min(n, k + kPieceLines); k < to; ++k) {
+            const Span& s = spans[k];
+            LineWork& w = work[k];
+            w = LineWork();
+            w.block.definition = mDefinition.get();
+            w.block.text = QByteArrayView(text.constData() + s.start, s.length);
+            w.plain = s.length > kMaxHighlightedLineBytes;
+            if (w.plain)
+                continue;
+            w.mayOpen = mayOpenRegion(w.block.text);
+            // The buffer holds well-formed UTF-8; checked once here, not by every match.
+            w.block.checked = ascii || utf8::isValid(w.block.text.data(), static_cast<std::size_t>(w.block.text.size()));
+            if (symbols)
+                w.symbols = mDefinition->ScanSymbols(w.block.text, w.block.checked);
+            if (blocks)
+                w.block.work();
+        }
+    });
+
+    lock.lock();
+    if (edits != mEdits || mStop)
+        return true;   // the frontier went back to the edit; these lines are done again
     qint64 line = first;
     HighlightContext* incoming = line > 0 ? mLines.getLine(line - 1).Context() : nullptr;
     bool converged = false;
-    std::vector<QByteArray> texts;
-    texts.reserve(static_cast<std::size_t>(std::min(kBatchLines, count - first)));
-    while (line < count && line < first + kBatchLines && !mStop) {
+    while (line < end) {
         bool same = false;
-        texts.emplace_back();
-        incoming = lineState(line, incoming, same, texts.back());
+        incoming = lineState(line, incoming, same, work[static_cast<std::size_t>(line - first)]);
         ++line;
         if (same && line > mChangedEnd) {
             converged = true;   // the rest ends as it did: go on where lines were never done
             break;
         }
     }
-    // Symbols and block answers depend on the line alone: worked out on several threads,
-    // without the lock, and kept only when no edit came in meanwhile.
-    const bool symbols = !mDefinition->symbols().empty();
-    const bool blocks = mDefinition->SupportsCodeBlocks();
-    if (symbols || blocks) {
-        lock.unlock();
-        std::vector<LineWork> work(texts.size());
-        for (std::size_t k = 0; k < work.size(); ++k) {
-            LineWork& w = work[k];
-            w.plain = texts[k].size() > kMaxHighlightedLineBytes;
-            if (!w.plain)
-                w.text = QString::fromUtf8(texts[k]);
-            w.block.definition = mDefinition.get();
-        }
-        const auto part = [&](std::size_t from, std::size_t step) {
-            for (std::size_t k = from; k < work.size(); k += step) {
-                LineWork& w = work[k];
-                if (w.plain)
-                    continue;
-                if (symbols)
-                    w.symbols = mDefinition->ScanSymbols(w.text);
-                if (blocks)
-                    w.block.work(w.text);
-            }
-        };
-        const std::size_t helpers = work.size() < 256 ? 0 : std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        std::vector<std::thread> threads;
-        for (std::size_t h = 1; h <= helpers; ++h)
-            threads.emplace_back(part, h, helpers + 1);
-        part(0, helpers + 1);
-        for (std::thread& t : threads)
-            t.join();
-        lock.lock();
-        if (edits != mEdits || mStop)
-            return true;   // the frontier went back to the edit; these lines are done again
-        for (qint64 i = first; i < line; ++i) {
-            LineWork& w = work[static_cast<std::size_t>(i - first)];
-            TextLine l = mLines.getLine(i);
-            if (w.symbols || l.LineSymbols())
-                l.setLineSymbols(std::move(w.symbols));
-            if (blocks && !w.plain) {
-                const TextLine previous = mLines.getLine(i - 1);
-                const QString stateIn = previous.isNull() ? QString() : previous.IndentationStateOut();
-                const BlockAnswers& a = w.block;
-                // Most lines are no block line and stay so: leave their empty state alone.
-                const bool nothing = stateIn.isEmpty() && !a.indent && !a.isEnd && a.startState.isEmpty() && a.endState.isEmpty() &&
-                                     !l.isBlockStart() && !l.isBlockEnd() && l.IndentationStateIn().isEmpty() &&
-                                     l.IndentationStateOut().isEmpty() && mLines.lineLength(i) > 0;
-                if (!nothing)
-                    l.UpdateIndentationState(&w.block, stateIn, w.text);
-            }
-        }
+    QString stateIn = first > 0 ? mLines.getLine(first - 1).IndentationStateOut() : QString();   // of the line at hand
+    for (qint64 i = first; i < line; ++i) {
+        LineWork& w = work[static_cast<std::size_t>(i - first)];
+        if (w.symbols || mLines.holdsSymbols(i))
+            mLines.getLine(i).setLineSymbols(std::move(w.symbols));
+        if (!blocks)
+            continue;
+        const BlockAnswers& a = w.block;
+        // Most lines are no block line and stay so: leave their empty state alone.
+        if (!w.plain && stateIn.isEmpty() && !a.indent && !a.isEnd && a.startState.isEmpty() && a.endState.isEmpty() &&
+            mLines.holdsNoBlockState(i) && mLines.lineLength(i) > 0)
+            continue;   // its state out stays empty
+        TextLine l = mLines.getLine(i);
+        if (!w.plain)
+            l.UpdateIndentationState(&w.block, stateIn, QString());
+        stateIn = l.IndentationStateOut();
     }
+    if (mText.capacity() > 16 * 1024 * 1024)
+        mText = QByteArray();   // a batch with a huge line: not kept
     report(first, line - 1, false);
     mFrontier = converged ? std::max(line, mDoneUpTo) : line;
     mDoneUpTo = std::max(mDoneUpTo, line);

@@ -3,23 +3,28 @@
 // lines that are painted, measured or printed.
 //
 // Lines below the frontier are up to date. An edit lowers the frontier (linesChanged, called
-// with the table's lock held). Per batch the worker works out the open contexts under the
-// lock (a literal scan skips lines that cannot open a region), the symbols and block
-// answers on several threads without it, and stores them under the lock unless an edit
-// came in meanwhile; it stops early where a re-done line ends as it did before. Results
-// reach the owner's thread as one coalesced range per event-loop turn.
+// with the table's lock held). Per batch the worker copies the batch's text under the lock;
+// on helper threads and without the lock it works out what depends on a line alone (whether
+// a literal scan lets it open a region, its symbols, its block answers; over the UTF-8 text,
+// with patterns shared by all threads); under the lock again, unless an edit came in
+// meanwhile, it carries the open contexts from line to line and stores everything, stopping
+// early where a re-done line ends as it did before. Results reach the owner's thread as one
+// coalesced range per event-loop turn.
 #pragma once
 
 #include "HighlightDefinition.h"
 #include "LineManager.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace editor {
 
@@ -52,20 +57,34 @@ signals:
     void HighlightingComplete();
 
 private:
+    struct LineWork;
     void run();
     bool batch();   // false when there was nothing to do
-    // The context the line leaves open; its text goes to bytes.
-    HighlightContext* lineState(qint64 line, HighlightContext* incoming, bool& same, QByteArray& bytes);
+    // The context the line leaves open.
+    HighlightContext* lineState(qint64 line, HighlightContext* incoming, bool& same, const LineWork& work);
+    // Runs job(piece) for pieces 0 .. pieces - 1 on this thread and the helper threads;
+    // returns when all are done.
+    void parallel(std::size_t pieces, const std::function<void(std::size_t)>& job);
+    std::size_t helperCount() const;
     void report(qint64 first, qint64 last, bool complete);
     void deliver();
     // Literals one of which a line must hold to open a region; empty when not derivable.
     void derivePrefilter();
-    bool mayOpenRegion(const QByteArray& line) const;
+    bool mayOpenRegion(QByteArrayView line) const;
 
     LineManager& mLines;
     std::shared_ptr<const HighlightDefinition> mDefinition;
-    QList<QByteArray> mRegionLiterals;
+    std::vector<RequiredText> mRegionStarts;
     bool mPrefilter = false;
+
+    struct Helpers;
+    std::unique_ptr<Helpers> mHelpers;   // made by the worker thread when first needed
+    // The worker's buffers, kept from batch to batch: memory handed back and taken again
+    // each time stalls every thread of the program, the user-interface thread too.
+    struct Span;
+    QByteArray mText;
+    std::vector<Span> mSpans;
+    std::vector<LineWork> mLineWork;
 
     // Guarded by the table's lock.
     qint64 mFrontier = 0;      // lines below are up to date

@@ -628,12 +628,22 @@ void LineManager::setBlock(qint64 line, const BlockState& block)
         blockIds.set(line, 0);
         return;
     }
+    // Neighbouring block lines mostly share one state: try the one used last first.
+    if (lastBlockId < blockStates.size()) {
+        const BlockState& last = blockStates[lastBlockId];
+        if (last.blockIndent == block.blockIndent && last.startRule == block.startRule && last.endRule == block.endRule &&
+            last.stateIn == block.stateIn && last.stateOut == block.stateOut) {
+            blockIds.set(line, lastBlockId);
+            return;
+        }
+    }
     auto key = std::make_tuple(block.stateIn, block.stateOut, block.blockIndent, block.startRule, block.endRule);
     auto it = blockStateIndex.find(key);
     if (it == blockStateIndex.end()) {
         it = blockStateIndex.emplace(std::move(key), static_cast<quint32>(blockStates.size())).first;
         blockStates.push_back(block);
     }
+    lastBlockId = it->second;
     blockIds.set(line, it->second);
 }
 

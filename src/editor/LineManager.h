@@ -107,6 +107,10 @@ public:
     qint64 lineOffset(qint64 line) const { return starts.startOf(checked(line)); }
     qint64 lineLength(qint64 line) const { return starts.lengthOf(checked(line)); }
     int lineDelimiterLength(qint64 line) const { return (flags.at(line) >> kDelimShift) & 3; }
+    // For the background highlighter: the line holds no block state, is no block end and
+    // has no symbols.
+    bool holdsNoBlockState(qint64 line) const { return blockIds.at(line) == 0 && !(flags.at(line) & kBlockEnd); }
+    bool holdsSymbols(qint64 line) const { return (flags.at(line) & kHasRecord) && records.at(ids.at(line)).symbols; }
     std::size_t memoryBytes() const;
 
 protected:
@@ -197,6 +201,7 @@ private:
     SplitVector<quint32> blockIds;
     std::vector<BlockState> blockStates{BlockState{}};
     std::map<std::tuple<QString, QString, qint64, const void*, const void*>, quint32> blockStateIndex;
+    quint32 lastBlockId = 0;             // the state setBlock stored last
     std::unordered_map<quint32, Record> records;
     // Segments of the lines used most recently, by line id, newest first.
     static constexpr std::size_t kWordsKept = 2000;

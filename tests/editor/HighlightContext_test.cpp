@@ -119,3 +119,67 @@ TEST(HighlightContext, StyleEndPatternPlaceholderAndListings)
     c->ListKeywords(words);
     EXPECT_EQ(words, QStringList({"x", "a", "b", "c"}));
 }
+
+TEST(HighlightContext, RequiredTextOfAPatternPassesOverLinesThatCannotMatch)
+{
+    struct Case {
+        const char* pattern;
+        bool caseSensitive;
+        bool known;
+        const char16_t* text;
+        bool mayMatch;
+    } cases[] = {
+        {"<!--", true, true, u"a <!-- b", true},
+        {"<!--", true, true, u"a <!- - b", false},
+        {"<!\\[CDATA\\[", true, true, u"<![CDATA[x", true},
+        {"<!\\[CDATA\\[", true, true, u"<![cdata[x", false},
+        {"<!\\[CDATA\\[", false, true, u"<![cdata[x", true},
+        // Quantified characters, groups, classes and escapes are not required text.
+        {"BEGINS?", false, true, u"begin", true},
+        {"a(bc)*d", true, true, u"a b", false},
+        {"a(bc)*d", true, true, u"xad", true},
+        {"x[]y]z\\sw", true, true, u"x]y w", false},
+        {"x[]y]z\\sw", true, true, u"zw x", true},
+        {"\\sid\\s*=", false, true, u"<b ID = 1>", true},
+        {"\\sid\\s*=", false, true, u"<b name = 1>", false},
+        {"<a+b", true, true, u"<a", false},   // "a" is quantified: "<" and "b" are required
+        {"<a+b", true, true, u"< b", true},
+        // Without letter case the Kelvin sign matches "k" and the long s matches "s".
+        {"kelvin", false, true, u"\u212Aelvin", true},
+        {"kelvin", false, true, u"\u00E9lvin", false},
+        {"ends", false, true, u"end\u017F", true},
+        {"kelvin", true, true, u"\u212Aelvin", false},
+        // Patterns the reader does not follow.
+        {"<!--|REM", true, false, u"", true},
+        {"(?i)abc", true, false, u"", true},
+        {"(?x) a b", true, false, u"", true},
+        {"a{2}", true, false, u"", true},
+        {"\\x41B", true, false, u"", true},
+        {"\\QA.B\\E", true, false, u"", true},
+        {"[[:alpha:]]x", true, false, u"", true},
+        {"caf\u00e9", true, false, u"", true},
+        {"(unclosed", true, false, u"", true},
+    };
+    for (const Case& c : cases) {
+        const RequiredText r(QString::fromUtf8(c.pattern), c.caseSensitive);
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(r.known(), c.known) << c.pattern;
+        if (!r.known())
+            continue;
+        EXPECT_EQ(r.mayMatch(QStringView(text)), c.mayMatch) << c.pattern << " / " << text.toStdString();
+        EXPECT_EQ(r.mayMatch(QByteArrayView(text.toUtf8())), c.mayMatch) << c.pattern << " / " << text.toStdString();
+        // Never wrong where the engine finds a match.
+        const QRegularExpression re(QString::fromUtf8(c.pattern), c.caseSensitive ? QRegularExpression::NoPatternOption
+                                                                                    : QRegularExpression::CaseInsensitiveOption);
+        if (re.match(text).hasMatch()) {
+            EXPECT_TRUE(r.mayMatch(QStringView(text))) << c.pattern;
+        }
+    }
+    // A line that holds "<!--" holds "<!": the longer start needs no scan of its own.
+    const auto text = [](const char* p, bool cs = false) { return RequiredText(QString::fromLatin1(p), cs); };
+    EXPECT_TRUE(text("<!--").implies(text("<!")));
+    EXPECT_FALSE(text("<!").implies(text("<!--")));
+    EXPECT_FALSE(text("<!--", true).implies(text("<!")));   // letter case taken apart
+    EXPECT_TRUE(text("<!--|x").implies(text("\\s*")));   // nothing required is implied by anything
+    EXPECT_FALSE(text("<!--|x").implies(text("<!")));
+}

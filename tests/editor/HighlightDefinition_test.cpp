@@ -166,3 +166,38 @@ TEST(HighlightDefinition, BlockRulesPerStateFirstMatchWins)
     EXPECT_EQ(d.IsLineContinuation(QStringLiteral("x \\")), 2);
     EXPECT_EQ(d.IsLineContinuation(QStringLiteral("x")), 0);
 }
+
+TEST(HighlightDefinition, PatternsOverUtf8AnswerAsTheEngineDoesOverUtf16)
+{
+    const QRegularExpression::PatternOptions ci = QRegularExpression::CaseInsensitiveOption;
+    struct Case {
+        const char* pattern;
+        QRegularExpression::PatternOptions options;
+        const char16_t* text;
+    } cases[] = {
+        {"^\\s*(<[^/!?][^>]*[^/]>|<!--|<%)(?!.*</)\\s*$", ci, u"  <Times Run=\"1\">"},
+        {"^\\s*(<[^/!?][^>]*[^/]>|<!--|<%)(?!.*</)\\s*$", ci, u"  <Start>10:00</Start>"},
+        {"^\\s*(<[^/!?][^>]*[^/]>|<!--|<%)(?!.*</)\\s*$", ci, u"  <Nom \u00e9t\u00e9=\"\U0001F600\">"},
+        {"^\\s*(</[^>]+>|[/%]>|-->)\\s*$", ci, u"\t</Z\u00fcrich>  "},
+        {"^caf\u00e9$", ci, u"CAF\u00c9"},
+        {"^.$", {}, u"\U0001F600"},   // one character, two UTF-16 units, four bytes
+        {"^\\w+$", {}, u"\u00e9t\u00e9"},   // ASCII word characters only, in both
+        {"\\bk", ci, u"x \u212A"},   // the Kelvin sign matches k without letter case
+        {"(a+)+b", {}, u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!"},   // runs away: no match
+        {"[", {}, u"["},   // does not compile: no match
+    };
+    for (const Case& c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString text = QString::fromUtf16(c.text);
+        const QRegularExpression qt(pattern, c.options);
+        const Utf8Regex utf8(pattern, c.options);
+        EXPECT_EQ(utf8.isValid(), qt.isValid()) << c.pattern;
+        EXPECT_EQ(utf8.match(QByteArrayView(text.toUtf8()), 0), qt.isValid() && qt.match(text).hasMatch()) << c.pattern;
+    }
+    // Offsets are bytes; a group that took no part is -1 and groups after the last are left out.
+    std::vector<qsizetype> at;
+    ASSERT_TRUE(Utf8Regex(QStringLiteral("(x)|(\u00e9)(y)?"), {}).match("a\xc3\xa9", 0, &at));
+    EXPECT_EQ(at, std::vector<qsizetype>({1, 3, -1, -1, 1, 3}));
+    EXPECT_FALSE(Utf8Regex(QStringLiteral("a"), {}).match("a", 2));
+    EXPECT_FALSE(Utf8Regex(QStringLiteral("a"), {}).match("\xff" "a", 0));   // not UTF-8
+}

@@ -164,6 +164,71 @@ TEST(LineHighlighter, EditsDuringARunAreRedoneAndNothingStaleStays)
     }
 }
 
+TEST(LineHighlighter, ManyLinesOnSeveralThreadsAnswerAsOneLineAtATime)
+{
+    // A comment and a CDATA section open across the places where the worker cuts its work,
+    // non-ASCII text before symbols, block lines throughout.
+    const char* const contexts =
+        "<highlightContext name=\"Comment\"><startRegEx>&lt;!--</startRegEx><endRegEx>--&gt;</endRegEx></highlightContext>"
+        "<highlightContext name=\"CDATA\"><startRegEx>&lt;!\\[CDATA\\[</startRegEx><endRegEx>\\]\\]&gt;</endRegEx></highlightContext>"
+        "<highlightContext name=\"Tags\"><entryRegEx>(&lt;[^&gt;]*&gt;)</entryRegEx></highlightContext>";
+    const QString start = QStringLiteral("^\\s*<[a-z]+>$"), end = QStringLiteral("^\\s*</[a-z]+>$");
+    const QString symbol = QStringLiteral("<[a-z]+\\sid=\"[^\"]*\">");
+    auto d = definition(contexts, "<blockStartMarker indent=\"1\">^\\s*&lt;[a-z]+&gt;$</blockStartMarker>"
+                                  "<blockEndMarker>^\\s*&lt;/[a-z]+&gt;$</blockEndMarker>");
+    ASSERT_TRUE(d->LoadFromXml(QStringLiteral("<highlightDefinition><symbols><symbol type=\"Tags\"><entryRegEx>&lt;[a-z]+\\sid=\"[^\"]*\"&gt;"
+                                              "</entryRegEx></symbol></symbols></highlightDefinition>")));
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i) {
+        if (i == 250 || i == 8190)
+            lines << QStringLiteral("x <!-- opens");
+        else if (i == 260 || i == 8195)
+            lines << QStringLiteral("closes --> <a>");
+        else if (i == 16380)
+            lines << QStringLiteral("<![CDATA[ <b id=\"no\">");
+        else if (i == 16390)
+            lines << QStringLiteral("]]> \u00e9t\u00e9 <b id=\"k%1\">").arg(i);
+        else if (i % 7 == 0)
+            lines << QStringLiteral("  <v>");
+        else if (i % 7 == 1)
+            lines << QStringLiteral("  </v>");
+        else if (i % 97 == 3)
+            lines << QStringLiteral("\U0001F600 caf\u00e9 <b id=\"s%1\"> \u00fc").arg(i);
+        else
+            lines << QStringLiteral("  <t n=\"%1\">Z\u00fcrich</t>").arg(i);
+    }
+    Doc doc(lines.join(QLatin1Char('\n')));
+    LineHighlighter h(doc.table, d);
+    {
+        LinesLock lock(doc.table);
+        h.restart();
+    }
+    ASSERT_TRUE(waitForComplete(h));
+    const QStringList contextsStored = storedContexts(doc);
+    EXPECT_EQ(contextsStored, expectedContexts(doc, *d));
+    EXPECT_EQ(contextsStored[8192], QStringLiteral("Comment"));
+    EXPECT_EQ(contextsStored[16384], QStringLiteral("CDATA"));
+
+    // Symbols and block lines worked out here, one line after the other, by the engine alone.
+    const QRegularExpression isStart(start, QRegularExpression::CaseInsensitiveOption), isEnd(end, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression findSymbol(symbol, QRegularExpression::CaseInsensitiveOption);
+    LinesLock lock(doc.table);
+    for (qint64 i = 0; i < doc.table.Count(); ++i) {
+        const TextLine l = doc.table.getLine(i);
+        const QString& text = lines[i];
+        EXPECT_EQ(l.isBlockStart(), isStart.match(text).hasMatch()) << i;
+        EXPECT_EQ(l.isBlockEnd(), isEnd.match(text).hasMatch()) << i;
+        const QRegularExpressionMatch m = findSymbol.match(text);
+        const auto found = l.LineSymbols();
+        ASSERT_EQ(found != nullptr, m.hasMatch()) << i;
+        if (found) {
+            const DocumentSymbol* s = found->value(m.captured(0));
+            ASSERT_TRUE(s) << i;
+            EXPECT_EQ(s->Offset, static_cast<qint64>(text.left(m.capturedStart(0)).toUcs4().size())) << i;
+        }
+    }
+}
+
 TEST(LineHighlighter, RunawayPatternsAndHugeLinesArePlainAndTheWorkerGoesOn)
 {
     auto d = definition("<highlightContext name=\"Slow\"><entryRegEx>(a+)+b</entryRegEx></highlightContext>"
