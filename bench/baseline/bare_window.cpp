@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,12 @@ int main(int argc, char** argv)
     w.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Quit"));
     w.resize(900, 670);
     w.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QTimer::singleShot(0, &app, [] {
+        // Told to the benchmark's pipe the same way the program tells it.
+        const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
+        if (fd > 2 && ::write(fd, "1", 1) == 1)
+            ::close(fd);
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

@@ -204,6 +204,10 @@ int App::run()
     // Used by the start-up benchmark: quit as soon as the window is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
         QTimer::singleShot(0, this, [] {
+            // The benchmark's pipe, when it passed one, learns that the window is shown.
+            const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
+            if (fd > 2 && ::write(fd, "1", 1) == 1)
+                ::close(fd);
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
