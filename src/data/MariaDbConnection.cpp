@@ -1,5 +1,7 @@
 #include "data/MariaDbConnection.h"
 
+#include "data/ClientLibraries.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <mysql.h>
@@ -115,8 +117,12 @@ void MariaDbConnection::connect()
 {
     close();
     MYSQL* h = mysql_init(nullptr);
-    if (!h)
-        throw MySqlError(QStringLiteral("out of memory"));
+    if (!h) {
+        const std::string why = ClientLibraries::mariaDb().error();
+        throw MySqlError(why.empty() ? QStringLiteral("out of memory")
+                                     : QStringLiteral("the MariaDB client library could not be loaded: ")
+                                         + QString::fromStdString(why));
+    }
     // Every option must hold: a refused one (TLS above all) would otherwise let the connection
     // go ahead without it.
     const OptionSetter set = optionSetter.load();

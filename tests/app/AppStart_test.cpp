@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 
 namespace {
 // Starts the program in home until its window is shown, then lets it quit.
-void runOnce(const QString& home)
+void runOnce(const QString& home, const QList<std::pair<QString, QString>>& extraEnv = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -93,4 +96,24 @@ TEST(AppStart, WithFileLoggingOffOnlyTheLogsOwnFirstEntryIsWritten)
 
     runOnce(home.path());
     EXPECT_EQ(logEntries(home.path()), QStringList({"INFO] | ClassLog.Constructor || initialize log file"}));
+}
+
+// The network, database and PDF libraries drag in dozens of others; they are opened when first
+// used, so none of them is among the libraries loaded with the program.
+TEST(AppStart, ClientLibrariesAreNotLoadedWithTheProgram)
+{
+    QTemporaryDir home;
+    runOnce(home.path(), {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", home.path() + "/ld"}});
+    QString trace;
+    for (const QString& name : QDir(home.path()).entryList({"ld.*"}, QDir::Files)) {
+        QFile f(home.path() + "/" + name);
+        if (f.open(QIODevice::ReadOnly))
+            trace += QString::fromUtf8(f.readAll());
+    }
+    ASSERT_TRUE(trace.contains(QRegularExpression(R"(file=libQt6Widgets\.so\S* \[0\];\s+needed by)")))
+        << "no loader trace";
+    for (const char* lib : {"libcurl", "libmariadb"}) {
+        const QRegularExpression atStart(QStringLiteral(R"(file=%1\.so\S* \[0\];\s+needed by)").arg(lib));
+        EXPECT_FALSE(trace.contains(atStart)) << lib;
+    }
 }
