@@ -9,10 +9,9 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/ErrorHook.h"
+#include "services/SystemNetwork.h"
 #include "widgets/Controls.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
 
 namespace {
 
@@ -50,9 +49,7 @@ public:
     bool networkConnected() override { return AppMainWindowServices::networkConnected(); }
     void lookUpHost(const QString& host, QObject* context, std::function<void(const QString&)> done) override
     {
-        QHostInfo::lookupHost(host, context, [done](const QHostInfo& info) {
-            done(info.addresses().isEmpty() ? QString() : info.addresses().first().toString());
-        });
+        SystemNetwork::lookUp(host, context, std::move(done));
     }
 };
 

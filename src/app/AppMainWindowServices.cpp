@@ -9,14 +9,13 @@
 #include "services/AppState.h"
 #include "settingswindow/win_settings.h"
 #include "services/Config.h"
+#include "services/SystemNetwork.h"
 #include "xml/XMLOperation.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QPointer>
 #include <stdexcept>
 
@@ -79,7 +78,7 @@ public:
         if (!AppMainWindowServices::networkConnected())
             return false;
         const QString host = Config::value(QStringLiteral("probe_host"));
-        return !host.isEmpty() && !QHostInfo::fromName(host).addresses().isEmpty();
+        return !host.isEmpty() && !SystemNetwork::firstAddress(host).isEmpty();
     }
 };
 
@@ -89,13 +88,7 @@ namespace AppMainWindowServices {
 
 bool networkConnected()
 {
-    for (const auto& i : QNetworkInterface::allInterfaces()) {
-        const auto f = i.flags();
-        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
-            && !f.testFlag(QNetworkInterface::IsLoopBack))
-            return true;
-    }
-    return false;
+    return SystemNetwork::connected();
 }
 
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)

@@ -12,15 +12,14 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Config.h"
+#include "services/SystemNetwork.h"
 #include "services/Season.h"
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
 
 #include <QDate>
 #include <QDir>
-#include <QHostInfo>
 #include <QMutex>
-#include <QNetworkInterface>
 
 #include <atomic>
 #include <cmath>
@@ -37,18 +36,6 @@ std::function<bool()> networkCheckOverride;
 QMutex columnsLock;
 bool columnsRead = false;
 
-bool systemHasNetwork()
-{
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : interfaces) {
-        const auto f = i.flags();
-        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning)
-            && !f.testFlag(QNetworkInterface::IsLoopBack))
-            return true;
-    }
-    return false;
-}
-
 bool networkAvailable()
 {
     std::function<bool()> check;
@@ -56,7 +43,7 @@ bool networkAvailable()
         QMutexLocker l(&networkCheckMutex);
         check = networkCheckOverride;
     }
-    return check ? check() : systemHasNetwork();
+    return check ? check() : SystemNetwork::connected();
 }
 
 unsigned int configSeconds(const char* key, int fallback)
@@ -223,7 +210,7 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
         bool reachable = networkAvailable();
         if (reachable) {
             const QString probe = Config::value(QStringLiteral("probe_host"));
-            reachable = !probe.isEmpty() && !QHostInfo::fromName(probe).addresses().isEmpty();
+            reachable = !probe.isEmpty() && !SystemNetwork::firstAddress(probe).isEmpty();
         }
         if (!reachable) {
             const QString text = QStringLiteral("No network/internet connection");

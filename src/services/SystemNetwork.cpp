@@ -1,0 +1,62 @@
+#include "services/SystemNetwork.h"
+
+#include <QThread>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <memory>
+#include <net/if.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+bool SystemNetwork::connected()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs* i = list; i && !found; i = i->ifa_next) {
+        const unsigned int f = i->ifa_flags;
+        found = (f & IFF_UP) && (f & IFF_RUNNING) && !(f & IFF_LOOPBACK);
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+QString SystemNetwork::firstAddress(const QString& host)
+{
+    // International names go to the resolver in their ASCII form.
+    const QByteArray name = QUrl::toAce(host.trimmed());
+    if (name.isEmpty())
+        return QString();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0)
+        return QString();
+    // IPv4 addresses come first, then IPv6 ones.
+    QString v4, v6;
+    char text[INET6_ADDRSTRLEN];
+    for (const addrinfo* a = found; a && v4.isEmpty(); a = a->ai_next) {
+        if (a->ai_family == AF_INET
+            && ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, text, sizeof text))
+            v4 = QString::fromLatin1(text);
+        else if (a->ai_family == AF_INET6 && v6.isEmpty()
+                 && ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr, text,
+                                sizeof text))
+            v6 = QString::fromLatin1(text);
+    }
+    ::freeaddrinfo(found);
+    return v4.isEmpty() ? v6 : v4;
+}
+
+void SystemNetwork::lookUp(const QString& host, QObject* context, std::function<void(const QString&)> done)
+{
+    auto result = std::make_shared<QString>();
+    QThread* thread = QThread::create([host, result] { *result = firstAddress(host); });
+    QObject::connect(thread, &QThread::finished, context, [done = std::move(done), result] { done(*result); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
