@@ -46,18 +46,35 @@ public:
         : font_(font)
     {
     }
-    void setSize(float size) override { font_->SetFontSize(size); }
-    bool hasGlyph(char32_t c) const override { return font_->GetFontMetrics()->GetGlyphId(long(c)) > 0; }
+    void setSize(float size) override
+    {
+        guarded([&] { font_->SetFontSize(size); });
+    }
+    bool hasGlyph(char32_t c) const override
+    {
+        return guarded([&] { return font_->GetFontMetrics()->GetGlyphId(long(c)) > 0; });
+    }
     double addWidths(double w, std::u16string_view text) const override
     {
-        const PdfFontMetrics* m = font_->GetFontMetrics();
-        for (const char16_t c : text)
-            w += m->UnicodeCharWidth(c);
-        return w;
+        return guarded([&] {
+            const PdfFontMetrics* m = font_->GetFontMetrics();
+            for (const char16_t c : text)
+                w += m->UnicodeCharWidth(c);
+            return w;
+        });
     }
-    double lineSpacing() const override { return font_->GetFontMetrics()->GetLineSpacing(); }
-    double ascent() const override { return font_->GetFontMetrics()->GetAscent(); }
-    std::string name() const override { return font_->GetIdentifier().GetName(); }
+    double lineSpacing() const override
+    {
+        return guarded([&] { return font_->GetFontMetrics()->GetLineSpacing(); });
+    }
+    double ascent() const override
+    {
+        return guarded([&] { return font_->GetFontMetrics()->GetAscent(); });
+    }
+    std::string name() const override
+    {
+        return guarded([&] { return font_->GetIdentifier().GetName(); });
+    }
     std::string encode(const std::string& utf8) override
     {
         return guarded([&] {
@@ -102,11 +119,11 @@ private:
 
 class SourceImpl final : public pdfengine::Source {
 public:
-    SourceImpl(const char* data, std::size_t size)
+    SourceImpl(const char* data, std::size_t size) { doc_.LoadFromBuffer(data, long(size)); }
+    int pageCount() const override
     {
-        guarded([&] { doc_.LoadFromBuffer(data, long(size)); });
+        return guarded([&] { return doc_.GetPageCount(); });
     }
-    int pageCount() const override { return doc_.GetPageCount(); }
     pdfengine::Size pageSize(int index) const override
     {
         return guarded([&] { return sizeOf(doc_.GetPage(index)); });
@@ -134,7 +151,10 @@ public:
             }
         });
     }
-    int pageCount() const override { return doc_.GetPageCount(); }
+    int pageCount() const override
+    {
+        return guarded([&] { return doc_.GetPageCount(); });
+    }
     pdfengine::Size pageSize(int index) const override
     {
         return guarded([&] { return sizeOf(doc_.GetPage(index)); });
@@ -220,10 +240,13 @@ public:
         PdfError::EnableLogging(false);
         PdfError::EnableDebug(false);
     }
-    std::unique_ptr<pdfengine::Document> newDocument() override { return std::make_unique<DocumentImpl>(); }
+    std::unique_ptr<pdfengine::Document> newDocument() override
+    {
+        return guarded([] { return std::make_unique<DocumentImpl>(); });
+    }
     std::unique_ptr<pdfengine::Source> read(const char* data, std::size_t size) override
     {
-        return std::make_unique<SourceImpl>(data, size);
+        return guarded([&] { return std::make_unique<SourceImpl>(data, size); });
     }
 };
 
