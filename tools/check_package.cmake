@@ -1,9 +1,12 @@
 # Builds the Debian package of a build, unpacks it into a fresh root and starts the unpacked
-# program offscreen until its main window shows.
-#   cmake -DBUILD_DIR=<build> -DWORK=<empty folder> -DCPACK=<cpack> -P check_package.cmake
+# program offscreen until its main window shows. The PDF engine module is in the package, under
+# the prefix at PDFENGINE, and the program itself does not link the PDF library.
+#   cmake -DBUILD_DIR=<build> -DWORK=<empty folder> -DCPACK=<cpack> -DREADELF=<readelf>
+#         -DPDFENGINE=<module path under the prefix> -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
-if(NOT BUILD_DIR OR NOT WORK OR NOT CPACK)
-  message(FATAL_ERROR "usage: cmake -DBUILD_DIR=<build> -DWORK=<folder> -DCPACK=<cpack> -P check_package.cmake")
+if(NOT BUILD_DIR OR NOT WORK OR NOT CPACK OR NOT READELF OR NOT PDFENGINE)
+  message(FATAL_ERROR "usage: cmake -DBUILD_DIR=<build> -DWORK=<folder> -DCPACK=<cpack> -DREADELF=<readelf> "
+                      "-DPDFENGINE=<module> -P check_package.cmake")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -22,7 +25,9 @@ file(SIZE ${debs} size)
 message(STATUS "package: ${debs} (${size} bytes)")
 
 execute_process(COMMAND dpkg-deb -f ${debs} Package Depends OUTPUT_VARIABLE fields RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: racesheet" OR NOT fields MATCHES "libqt6widgets6")
+# The PDF library's package comes from the module's dependencies.
+if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: racesheet" OR NOT fields MATCHES "libqt6widgets6"
+   OR NOT fields MATCHES "libpodofo")
   message(FATAL_ERROR "package fields wrong:\n${fields}")
 endif()
 
@@ -31,7 +36,7 @@ execute_process(COMMAND dpkg-deb -x ${debs} ${root} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed: ${rc}")
 endif()
-foreach(f usr/bin/racesheet usr/share/racesheet/Resources/racesheet.conf
+foreach(f usr/bin/racesheet usr/${PDFENGINE} usr/share/racesheet/Resources/racesheet.conf
           usr/share/applications/racesheet.desktop
           usr/share/icons/hicolor/48x48/apps/racesheet.png
           usr/share/icons/hicolor/256x256/apps/racesheet.png)
@@ -39,6 +44,11 @@ foreach(f usr/bin/racesheet usr/share/racesheet/Resources/racesheet.conf
     message(FATAL_ERROR "not in the package: ${f}")
   endif()
 endforeach()
+
+execute_process(COMMAND ${READELF} -d ${root}/usr/bin/racesheet OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR dynamic MATCHES "podofo")
+  message(FATAL_ERROR "the program links the PDF library (${rc}):\n${dynamic}")
+endif()
 
 # A first start in an empty home: the unpacked program finds its Resources beside itself and
 # quits once its main window is shown.

@@ -131,7 +131,9 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         timer.start();
         const QString fileName = QFileInfo(file).fileName();
 
-        pdf.CreateNewPDF();
+        // The error event has told why (the PDF support could not be loaded).
+        if (!pdf.CreateNewPDF())
+            return false;
         pdf.SetPageCoords(1);
         pdf.SetResolution(300);
         pdf.SetDocInfo(0, appState().versionName);

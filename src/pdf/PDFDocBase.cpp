@@ -4,32 +4,25 @@
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 
-#include <QBuffer>
+#include "pdf/PdfEngineLoader.h"
+#include "services/ErrorHook.h"
+#include "services/Paths.h"
+
 #include <QFile>
-#include <QImageReader>
 #include <QSaveFile>
 #include <charconv>
-#include <podofo/podofo.h>
 #include <stdexcept>
-
-using namespace PoDoFo;
 
 namespace {
 
-PdfString pdfText(const QString& text)
+std::string utf8(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData()));
+    return text.toUtf8().toStdString();
 }
 
-QString describe(const PdfError& e)
+QString describe(const pdfengine::Error& e)
 {
-    const char* name = PdfError::ErrorMessage(e.GetError());
-    QString text = name ? QString::fromLatin1(name) : QStringLiteral("PDF error");
-    const auto& info = e.GetCallstack();
-    if (!info.empty() && !info.front().GetInformation().empty())
-        text += QStringLiteral(" (") + QString::fromStdString(info.front().GetInformation()) + QLatin1Char(')');
-    return text;
+    return QString::fromStdString(e.what());
 }
 
 // A library failure inside a drawing step becomes a run-time error of ours.
@@ -37,8 +30,8 @@ template <typename F> void guarded(F&& f)
 {
     try {
         f();
-    } catch (const PdfError& e) {
-        throw RuntimeException(describe(e), int(e.GetError()), "PdfError");
+    } catch (const pdfengine::Error& e) {
+        throw RuntimeException(describe(e), e.code(), "PdfError");
     }
 }
 
@@ -50,21 +43,17 @@ void appendNumber(std::string& out, double v)
     out.append(buf, end);
 }
 
-void quietLibrary()
-{
-    static const bool once = [] {
-        PdfError::EnableLogging(false);
-        PdfError::EnableDebug(false);
-        return true;
-    }();
-    (void)once;
 }
 
-}
+PDFDocBase::PDFDocBase() = default;
 
-PDFDocBase::PDFDocBase()
+pdfengine::Engine* PDFDocBase::engine()
 {
-    quietLibrary();
+    QString error;
+    pdfengine::Engine* e = pdfengine::engine(error);
+    if (!e)
+        report(ErrLibrary, error);
+    return e;
 }
 
 // Ends every page's content stream; no page stays open for drawing.
@@ -76,7 +65,7 @@ void PDFDocBase::finishPages()
     for (Page& page : pages) {
         if (page.painter) {
             flush(page);
-            page.painter->FinishPage();
+            page.painter->finish();
         }
     }
 }
@@ -88,7 +77,6 @@ PDFDocBase::~PDFDocBase()
         finishPages();
     } catch (...) {
     }
-    templatePage_.reset();
     doc_.reset();
 }
 
@@ -109,12 +97,15 @@ bool PDFDocBase::CreateNewPDF()
         finishPages();
     } catch (...) {
     }
-    templatePage_.reset();
-    doc_ = std::make_unique<PdfMemDocument>();
+    doc_.reset();
     regular_ = Font{};
     bold_ = Font{};
     openPage_ = 0;
     glyphWarned_ = false;
+    pdfengine::Engine* e = engine();
+    if (!e)
+        return false;
+    doc_ = e->newDocument();
     return true;
 }
 
@@ -134,16 +125,9 @@ void PDFDocBase::SetDocInfo(int entry, const QString& text)
 {
     if (!doc_)
         throw std::logic_error("no open document");
-    PdfInfo* info = doc_->GetInfo();
-    switch (entry) {
-    case 0: info->SetAuthor(pdfText(text)); break;
-    case 1: info->SetCreator(pdfText(text)); break;
-    case 2: info->SetKeywords(pdfText(text)); break;
-    case 3: info->GetObject()->GetDictionary().AddKey(PdfName("Producer"), pdfText(text)); break;
-    case 4: info->SetSubject(pdfText(text)); break;
-    case 5: info->SetTitle(pdfText(text)); break;
-    default: throw std::out_of_range("no such document information entry");
-    }
+    if (entry < 0 || entry > 5)
+        throw std::out_of_range("no such document information entry");
+    doc_->setInfo(entry, utf8(text));
 }
 
 void PDFDocBase::SetViewerPreferences(qint64, qint64) {}
@@ -157,15 +141,17 @@ int PDFDocBase::OpenImportFile(const QByteArray& pdf, int, const QString&)
         report(ErrImportFile, QStringLiteral("The import file is empty."));
         return -1;
     }
+    pdfengine::Engine* e = engine();
+    if (!e)
+        return -1;
     try {
-        auto source = std::make_unique<PdfMemDocument>();
-        source->LoadFromBuffer(pdf.constData(), long(pdf.size()));
-        if (source->GetPageCount() < 1) {
+        auto source = e->read(pdf.constData(), std::size_t(pdf.size()));
+        if (source->pageCount() < 1) {
             report(ErrImportFile, QStringLiteral("The import file has no page."));
             return -1;
         }
         import_ = std::move(source);
-    } catch (const PdfError& e) {
+    } catch (const pdfengine::Error& e) {
         report(ErrImportFile, QStringLiteral("The import file can't be read: ") + describe(e));
         return -1;
     }
@@ -178,26 +164,22 @@ int PDFDocBase::ImportPDFFile(int destPage, double scaleX, double scaleY)
         report(ErrImport, QStringLiteral("No import file is open."));
         return -1;
     }
-    if (destPage != doc_->GetPageCount() + 1) {
-        report(ErrImport, QStringLiteral("Page %1 can't be added after page %2.").arg(destPage).arg(doc_->GetPageCount()));
+    if (destPage != doc_->pageCount() + 1) {
+        report(ErrImport, QStringLiteral("Page %1 can't be added after page %2.").arg(destPage).arg(doc_->pageCount()));
         return -1;
     }
     EndPage();
     try {
-        PdfRect box = import_->GetPage(0)->GetMediaBox();
-        if (!templatePage_)
-            templatePage_ = std::make_unique<PdfXObject>(*import_, 0, doc_.get());
-        const double width = box.GetWidth() * scaleX;
-        const double height = box.GetHeight() * scaleY;
-        doc_->CreatePage(PdfRect(0, 0, width, height));
+        const pdfengine::Size box = import_->pageSize(0);
+        doc_->useTemplate(*import_);
+        const double width = box.width * scaleX;
+        const double height = box.height * scaleY;
+        doc_->addPage(width, height);
         pages_.emplace_back().width = width;
         pages_.back().height = height;
-        auto p = std::make_unique<PdfPainter>();
-        // The page as the document's page tree holds it (the pointer EditPage would get).
-        p->SetPage(doc_->GetPage(doc_->GetPageCount() - 1));
-        pages_.back().painter = std::move(p);
-        pages_.back().painter->DrawXObject(0, 0, templatePage_.get(), scaleX, scaleY);
-    } catch (const PdfError& e) {
+        pages_.back().painter = doc_->openPage(doc_->pageCount() - 1);
+        pages_.back().painter->drawTemplate(scaleX, scaleY);
+    } catch (const pdfengine::Error& e) {
         report(ErrImport, QStringLiteral("The template page can't be imported: ") + describe(e));
         return -1;
     }
@@ -211,21 +193,18 @@ void PDFDocBase::CloseImportFile()
 
 bool PDFDocBase::EditPage(int pageNumber)
 {
-    if (!doc_ || pageNumber < 1 || pageNumber > doc_->GetPageCount())
+    if (!doc_ || pageNumber < 1 || pageNumber > doc_->pageCount())
         throw std::out_of_range("no such page");
     EndPage();
     // Pages not made from the template have no entry yet.
-    while (int(pages_.size()) < doc_->GetPageCount()) {
-        const PdfRect box = doc_->GetPage(int(pages_.size()))->GetMediaBox();
-        pages_.emplace_back().width = box.GetWidth();
-        pages_.back().height = box.GetHeight();
+    while (int(pages_.size()) < doc_->pageCount()) {
+        const pdfengine::Size box = doc_->pageSize(int(pages_.size()));
+        pages_.emplace_back().width = box.width;
+        pages_.back().height = box.height;
     }
     Page& page = pages_[std::size_t(pageNumber - 1)];
-    if (!page.painter) {
-        auto p = std::make_unique<PdfPainter>();
-        guarded([&] { p->SetPage(doc_->GetPage(pageNumber - 1)); });
-        page.painter = std::move(p);
-    }
+    if (!page.painter)
+        guarded([&] { page.painter = doc_->openPage(pageNumber - 1); });
     openPage_ = pageNumber;
     return true;
 }
@@ -241,7 +220,7 @@ bool PDFDocBase::EndPage()
 
 int PDFDocBase::GetPageCount() const
 {
-    return doc_ ? doc_->GetPageCount() : 0;
+    return doc_ ? doc_->pageCount() : 0;
 }
 
 double PDFDocBase::GetPageWidth() const
@@ -265,7 +244,7 @@ PDFDocBase::Page& PDFDocBase::openPageState()
     return pages_[std::size_t(openPage_ - 1)];
 }
 
-PdfPainter& PDFDocBase::painter()
+pdfengine::Page& PDFDocBase::painter()
 {
     Page& page = openPageState();
     flush(page);
@@ -276,11 +255,11 @@ void PDFDocBase::flush(Page& page)
 {
     if (page.content.empty())
         return;
-    page.painter->GetCanvas()->Append(page.content);
+    page.painter->append(page.content);
     page.content.clear();
 }
 
-PdfFont* PDFDocBase::font(bool bold)
+pdfengine::Font* PDFDocBase::font(bool bold)
 {
     if (!doc_)
         throw std::logic_error("no open document");
@@ -289,17 +268,9 @@ PdfFont* PDFDocBase::font(bool bold)
         return f.font;
     const QString file = Paths::resource(bold ? QStringLiteral("LiberationSans-Bold.ttf")
                                               : QStringLiteral("LiberationSans-Regular.ttf"));
-    PdfFont* created = nullptr;
-    try {
-        if (QFile::exists(file)) {
-            // The document owns the encoding (auto-delete) and the font.
-            created = doc_->CreateFontSubset("LiberationSans", bold, false, false,
-                                             new PdfIdentityEncoding(0, 0xffff, true),
-                                             QFile::encodeName(file).constData());
-        }
-    } catch (const PdfError&) {
-        created = nullptr;
-    }
+    pdfengine::Font* created = nullptr;
+    if (QFile::exists(file))
+        created = doc_->createFont(bold, QFile::encodeName(file).toStdString());
     if (!created) {
         report(ErrFont, QStringLiteral("The font file %1 can't be loaded.").arg(file));
         throw std::runtime_error("font not available: " + file.toStdString());
@@ -408,13 +379,13 @@ void PDFDocBase::paintBoxes()
 
 QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
 {
-    const PdfFontMetrics* m = font(bold)->GetFontMetrics();
+    const pdfengine::Font* m = font(bold);
     Font& f = bold ? bold_ : regular_;
     auto hasGlyph = [&](uint c) {
         if (c >= f.latin1.size())
-            return m->GetGlyphId(long(c)) > 0;
+            return m->hasGlyph(c);
         if (f.latin1[c] < 0)
-            f.latin1[c] = m->GetGlyphId(long(c)) > 0;
+            f.latin1[c] = m->hasGlyph(c);
         return f.latin1[c] > 0;
     };
     QString out;
@@ -452,41 +423,35 @@ QString PDFDocBase::printable(const QString& text, bool bold, bool warn)
 namespace {
 // Width going on from width w: the characters' widths added one by one, in the order the
 // library's StringWidth adds them, so a width built up word by word is the same number.
-double addWidths(double w, QStringView text, const PdfFontMetrics* metrics)
+double addWidths(double w, QStringView text, const pdfengine::Font* font)
 {
-    for (const QChar c : text)
-        w += metrics->UnicodeCharWidth(c.unicode());
-    return w;
+    return font->addWidths(w, std::u16string_view(text.utf16(), std::size_t(text.size())));
 }
 }
 
-const PdfFontMetrics* PDFDocBase::metrics(bool bold, double size)
+pdfengine::Font* PDFDocBase::sized(bool bold, double size)
 {
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    return f->GetFontMetrics();
+    pdfengine::Font* f = font(bold);
+    f->setSize(float(size));
+    return f;
 }
 
 double PDFDocBase::textWidth(const QString& text, bool bold, double size)
 {
     if (text.isEmpty())
         return 0;
-    const double w = addWidths(0, text, metrics(bold, size));
+    const double w = addWidths(0, text, sized(bold, size));
     return w;
 }
 
 double PDFDocBase::lineHeight(bool bold, double size)
 {
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    return f->GetFontMetrics()->GetLineSpacing();
+    return sized(bold, size)->lineSpacing();
 }
 
 double PDFDocBase::ascent(bool bold, double size)
 {
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    return f->GetFontMetrics()->GetAscent();
+    return sized(bold, size)->ascent();
 }
 
 QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double width)
@@ -494,7 +459,7 @@ QStringList PDFDocBase::wrap(const QString& text, bool bold, double size, double
     QStringList lines;
     if (width <= 0)
         return lines;
-    const PdfFontMetrics* m = metrics(bold, size);
+    const pdfengine::Font* m = sized(bold, size);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& para : paragraphs) {
         QString line;
@@ -537,21 +502,17 @@ void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, 
     if (line.isEmpty())
         return;
     Page& page = openPageState();
-    PdfFont* f = font(bold);
-    f->SetFontSize(float(size));
-    const double base = top + f->GetFontMetrics()->GetAscent();
+    pdfengine::Font* f = sized(bold, size);
+    const double base = top + f->ascent();
     guarded([&] {
         if (!page.fontListed[bold]) {
-            page.painter->GetPage()->AddResource(f->GetIdentifier(), f->GetObject()->Reference(), PdfName("Font"));
+            page.painter->addFont(*f);
             page.fontListed[bold] = true;
         }
-        const PdfString text = pdfText(line);
-        if (f->IsSubsetting())
-            f->AddUsedSubsettingGlyphs(text, long(text.GetCharacterLength()));
-        const PdfRefCountedBuffer codes = f->GetEncoding()->ConvertToEncoding(text, f);
+        const std::string codes = f->encode(utf8(line));
         std::string& op = page.content;
         op += "BT\n/";
-        op += f->GetIdentifier().GetName();
+        op += f->name();
         op += ' ';
         appendNumber(op, size);
         op += " Tf\n";
@@ -560,8 +521,8 @@ void PDFDocBase::drawText(double x, double top, const QString& line, bool bold, 
         appendNumber(op, pdfY(base));
         op += " Td <";
         static const char hex[] = "0123456789abcdef";
-        const auto* bytes = reinterpret_cast<const unsigned char*>(codes.GetBuffer());
-        for (size_t i = 0; i < codes.GetSize(); ++i) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(codes.data());
+        for (size_t i = 0; i < codes.size(); ++i) {
             op += hex[bytes[i] >> 4];
             op += hex[bytes[i] & 0xF];
         }
@@ -619,14 +580,10 @@ void PDFDocBase::strokeSegments(const std::vector<Segment>& segments, double wid
 
 void PDFDocBase::drawImage(double x, double top, double w, double h, const QByteArray& jpeg)
 {
-    PdfPainter& p = painter();
+    pdfengine::Page& p = painter();
     try {
-        PdfImage img(doc_.get());
-        img.LoadFromJpegData(reinterpret_cast<const unsigned char*>(jpeg.constData()), pdf_long(jpeg.size()));
-        if (img.GetWidth() <= 0 || img.GetHeight() <= 0)
-            return;
-        p.DrawImage(x, pdfY(top + h), &img, w / img.GetWidth(), h / img.GetHeight());
-    } catch (const PdfError& e) {
+        p.drawJpeg(x, pdfY(top + h), w, h, jpeg.constData(), std::size_t(jpeg.size()));
+    } catch (const pdfengine::Error& e) {
         report(ErrImage, QStringLiteral("The picture can't be embedded: ") + describe(e));
     }
 }
@@ -665,15 +622,12 @@ bool PDFDocBase::CloseFile()
             QByteArray bytes;
             try {
                 finishPages();
-                PdfRefCountedBuffer buffer;
-                PdfOutputDevice device(&buffer);
-                doc_->Write(&device);
-                bytes = QByteArray(buffer.GetBuffer(), qsizetype(device.GetLength()));
-            } catch (const PdfError& e) {
+                const std::string written = doc_->write();
+                bytes = QByteArray(written.data(), qsizetype(written.size()));
+            } catch (const pdfengine::Error& e) {
                 ok = false;
                 out->cancelWriting();
                 pages_.clear();
-                templatePage_.reset();
                 doc_.reset();
                 report(ErrWrite, QStringLiteral("The document can't be written: ") + describe(e));
                 return false;
@@ -683,7 +637,6 @@ bool PDFDocBase::CloseFile()
                 const QString reason = out->errorString();
                 out->cancelWriting();
                 pages_.clear();
-                templatePage_.reset();
                 doc_.reset();
                 report(ErrOutputFile, QStringLiteral("The file %1 can't be written: %2").arg(out->fileName(), reason));
                 return false;
@@ -696,7 +649,6 @@ bool PDFDocBase::CloseFile()
         finishPages();
     } catch (...) {
     }
-    templatePage_.reset();
     doc_.reset();
     return ok;
 }

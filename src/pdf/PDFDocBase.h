@@ -1,5 +1,5 @@
 #pragma once
-// Our PDF document layer on PoDoFo: the document, page, font, text, colour and import operations
+// Our PDF document layer: the document, page, font, text, colour and import operations
 // that the report writer calls, with y measured from the top of the page (page coordinates 1).
 //
 // Errors and warnings of an operation go to Event_Error (code, message, type); a warning has
@@ -14,6 +14,11 @@
 //
 // The template page is imported once as a form XObject and drawn on every page made from it.
 // The document is built in memory and written atomically to the output file when it is closed.
+//
+// The PDF library lives in a module loaded by the first CreateNewPDF or OpenImportFile; when it
+// can't be loaded, that operation raises ErrLibrary and fails.
+#include "pdf/PdfEngine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -23,14 +28,6 @@
 #include <string>
 #include <vector>
 
-namespace PoDoFo {
-class PdfMemDocument;
-class PdfPage;
-class PdfPainter;
-class PdfFont;
-class PdfFontMetrics;
-class PdfXObject;
-}
 class PDFTable;
 class QSaveFile;
 
@@ -43,6 +40,7 @@ public:
     static constexpr qint64 WarningBit = 0x02000000;
     // Codes passed to Event_Error.
     enum ErrorCode : qint64 {
+        ErrLibrary = 1,    // the PDF support module could not be loaded
         ErrImportFile = 2, // template bytes missing or not a readable PDF
         ErrImport = 3,     // page import failed
         ErrImage = 4,      // picture data not embeddable
@@ -132,7 +130,7 @@ protected:
 private:
     friend class PDFTable;
     struct Font {
-        PoDoFo::PdfFont* font = nullptr;
+        pdfengine::Font* font = nullptr;
         std::array<qint8, 256> latin1 = filled(-1); // has a glyph: -1 not looked up yet
         static std::array<qint8, 256> filled(qint8 v)
         {
@@ -143,14 +141,14 @@ private:
     };
     // Raises the event; throws PdfRunCancelled on -1.
     void report(qint64 code, const QString& message, qint64 type = 0);
-    PoDoFo::PdfPainter& painter();
-    PoDoFo::PdfFont* font(bool bold);
+    pdfengine::Page& painter();
+    pdfengine::Font* font(bool bold);
     // Text with every character the font lacks replaced by "?" (tabs become blanks); reports
     // the first missing character of the document when report is set.
     QString printable(const QString& text, bool bold, bool warn);
     double textWidth(const QString& text, bool bold, double size);
-    // The font's metrics set to size.
-    const PoDoFo::PdfFontMetrics* metrics(bool bold, double size);
+    // The font, its metrics set to size.
+    pdfengine::Font* sized(bool bold, double size);
     double lineHeight(bool bold, double size);
     double ascent(bool bold, double size);
     // Lines of text wrapped at width (explicit line breaks kept).
@@ -174,13 +172,14 @@ private:
     double breakPage();
     bool canBreak() const { return static_cast<bool>(pageBreak_); }
 
-    std::unique_ptr<PoDoFo::PdfMemDocument> doc_;
-    std::unique_ptr<PoDoFo::PdfMemDocument> import_;
-    std::unique_ptr<PoDoFo::PdfXObject> templatePage_;
+    // The loaded engine; nullptr, with ErrLibrary raised, when it can't be loaded.
+    pdfengine::Engine* engine();
+    std::unique_ptr<pdfengine::Document> doc_;
+    std::unique_ptr<pdfengine::Source> import_;
     // One painter per page, kept open until the document is finished: a page edited again
     // (the footer) goes on in the same content stream instead of re-encoding it.
     struct Page {
-        std::unique_ptr<PoDoFo::PdfPainter> painter;
+        std::unique_ptr<pdfengine::Page> painter;
         double width = 0, height = 0;
         std::optional<quint32> paintedFill, paintedStroke; // as set in the page's content
         std::optional<double> paintedWidth;
