@@ -112,7 +112,7 @@ TEST(AppStart, ClientLibrariesAreNotLoadedWithTheProgram)
     }
     ASSERT_TRUE(trace.contains(QRegularExpression(R"(file=libQt6Widgets\.so\S* \[0\];\s+needed by)")))
         << "no loader trace";
-    for (const char* lib : {"libcurl", "libmariadb", "libQt6Network"}) {
+    for (const char* lib : {"libcurl", "libmariadb", "libpodofo", "libQt6Network"}) {
         const QRegularExpression atStart(QStringLiteral(R"(file=%1\.so\S* \[0\];\s+needed by)").arg(lib));
         EXPECT_FALSE(trace.contains(atStart)) << lib;
     }
