@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -146,6 +147,8 @@ class App& App()
 App::App(int& argc, char** argv)
     : QApplication(prepare(argc), argv)
 {
+    // The first text measured would wait for the font list; it is read meanwhile.
+    fontListLoad_ = std::jthread([] { QFontDatabase::families(); });
     AppState& s = appState();
     // First: every event from here on (the style below sends some) passes through notify.
     errors_ = std::make_unique<AppErrors>(s.versionName);
@@ -218,7 +221,10 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    auto* w = new win_mainwindow(AppMainWindowServices::make(menuBar_, databaseoperation_.get()));
+    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get());
+    // The opening's network probe is looked up while the window is built.
+    services.network = AppMainWindowServices::networkProbedAhead();
+    auto* w = new win_mainwindow(std::move(services));
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QAbstractButton;
 class QDate;
@@ -144,6 +145,9 @@ private:
     bool openResourceDocument(const QString& fileName, const QByteArray& bytes, const QString& tag);
     QWidget* createDefaultWindow();
 
+    // Reads the system's font list while the user-interface thread builds the menus and the
+    // window; joined before the application object goes.
+    std::jthread fontListLoad_;
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;
     std::unique_ptr<ClassLog> log_;

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QUrl>
 #include <QPointer>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -73,13 +75,36 @@ private:
 
 class PlatformNetwork : public NetworkProbe {
 public:
-    bool internetReachable() override
+    bool internetReachable() override { return probe(Config::value(QStringLiteral("probe_host"))); }
+    static bool probe(const QString& host)
     {
         if (!AppMainWindowServices::networkConnected())
             return false;
-        const QString host = Config::value(QStringLiteral("probe_host"));
         return !host.isEmpty() && !SystemNetwork::firstAddress(host).isEmpty();
     }
+};
+
+// The first answer is looked up on a helper thread from the moment the object is made (the
+// window's opening takes it); every later question looks up anew.
+class NetworkProbedAhead : public PlatformNetwork {
+public:
+    NetworkProbedAhead()
+    {
+        try {
+            first_ = std::async(std::launch::async, &PlatformNetwork::probe, Config::value(QStringLiteral("probe_host")));
+        } catch (const std::system_error&) {
+            // no thread to be had: the first question looks up itself
+        }
+    }
+    bool internetReachable() override
+    {
+        if (first_.valid())
+            return first_.get();
+        return PlatformNetwork::internetReachable();
+    }
+
+private:
+    std::future<bool> first_;
 };
 
 }
@@ -89,6 +114,11 @@ namespace AppMainWindowServices {
 bool networkConnected()
 {
     return SystemNetwork::connected();
+}
+
+std::unique_ptr<NetworkProbe> networkProbedAhead()
+{
+    return std::make_unique<NetworkProbedAhead>();
 }
 
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)

@@ -20,4 +20,7 @@ std::unique_ptr<EmailWindows> emailWindows();
 std::unique_ptr<ReportXmlModule> xmlModule();
 // Whether the computer has a running network interface besides loopback.
 bool networkConnected();
+// The platform's network probe with its first look-up (interfaces and the probe host's name)
+// already running on a helper thread; the first question waits for that answer.
+std::unique_ptr<NetworkProbe> networkProbedAhead();
 }

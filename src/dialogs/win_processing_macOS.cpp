@@ -191,11 +191,13 @@ void win_processing_macOS::Event_Opening()
     DialogSupport::placeAt(this, DialogSupport::centredOver(host.mainWindowFrame(), size()));
 }
 
-void win_processing_macOS::Show()
+void win_processing_macOS::Show(bool waitForPaint)
 {
     QPointer<win_processing_macOS> w = instance();
     w->show();
     w->raise();
+    if (!waitForPaint)
+        return;
     // A step that keeps the user-interface thread busy right after this would leave the window
     // unpainted: wait for the window system to expose it (events go on meanwhile).
     if (QWindow* handle = w->windowHandle(); handle && !handle->isExposed()) {

@@ -32,8 +32,9 @@ public:
     // The open busy window, or nullptr.
     static win_processing_macOS* find();
     // Plain show of the instance; returns once the window has been painted on the screen
-    // (events go on meanwhile, at most a quarter of a second).
-    static void Show();
+    // (events go on meanwhile, at most a quarter of a second). Without waitForPaint it returns at
+    // once: the window is painted when the event loop next runs, like a window shown with it.
+    static void Show(bool waitForPaint = true);
     // Closes the open busy window, if any, then sets loading to 0.
     static void Close();
     // The message of a busy step; any other number keeps the design text.

@@ -49,10 +49,12 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
     box.exec();
 }
 
-// The busy window picks its message from the main window's loading.
+// The busy window picks its message from the main window's loading. While the main window is
+// not on screen yet (its opening), the busy window is painted with it once the event loop runs.
 void DefaultMainWindowHost::showProcessing(const QString&)
 {
-    win_processing_macOS::Show();
+    const win_mainwindow* main = win_mainwindow::instance();
+    win_processing_macOS::Show(!main || main->isVisible());
 }
 
 // Closes the window only: the main window resets its loading itself.
