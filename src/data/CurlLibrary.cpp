@@ -1,13 +1,13 @@
 // The libcurl functions the program calls, forwarding to libcurl opened on first use. Without
 // the library every call fails the way libcurl reports a failure (null handle, error code).
 #define CURL_DISABLE_TYPECHECK
-#include "data/ClientLibraries.h"
+#include "data/DataLibraries.h"
 
 #include <cstdarg>
 #include <curl/curl.h>
 #include <string>
 
-SharedLibrary& ClientLibraries::curl()
+SharedLibrary& DataLibraries::curl()
 {
     static SharedLibrary lib(RACESHEET_CURL_SONAME);
     return lib;
@@ -16,7 +16,7 @@ SharedLibrary& ClientLibraries::curl()
 namespace {
 SharedLibrary& lib()
 {
-    return ClientLibraries::curl();
+    return DataLibraries::curl();
 }
 }
 

@@ -1,6 +1,6 @@
 #include "data/MariaDbConnection.h"
 
-#include "data/ClientLibraries.h"
+#include "data/DataLibraries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,7 +118,7 @@ void MariaDbConnection::connect()
     close();
     MYSQL* h = mysql_init(nullptr);
     if (!h) {
-        const std::string why = ClientLibraries::mariaDb().error();
+        const std::string why = DataLibraries::mariaDb().error();
         throw MySqlError(why.empty() ? QStringLiteral("out of memory")
                                      : QStringLiteral("the MariaDB client library could not be loaded: ")
                                          + QString::fromStdString(why));

@@ -1,13 +1,13 @@
 // The MariaDB Connector/C functions the program calls, forwarding to the library opened on first
 // use. Without the library mysql_init answers null, and every other call fails as the library
 // reports a failure.
-#include "data/ClientLibraries.h"
+#include "data/DataLibraries.h"
 
 #include <cstdarg>
 #include <mysql.h>
 #include <string>
 
-SharedLibrary& ClientLibraries::mariaDb()
+SharedLibrary& DataLibraries::mariaDb()
 {
     static SharedLibrary lib(RACESHEET_MARIADB_SONAME);
     return lib;
@@ -16,7 +16,7 @@ SharedLibrary& ClientLibraries::mariaDb()
 namespace {
 SharedLibrary& lib()
 {
-    return ClientLibraries::mariaDb();
+    return DataLibraries::mariaDb();
 }
 constexpr unsigned int unknownError = 2000; // the client library's CR_UNKNOWN_ERROR
 constexpr my_bool failed = 1;

@@ -98,9 +98,9 @@ TEST(AppStart, WithFileLoggingOffOnlyTheLogsOwnFirstEntryIsWritten)
     EXPECT_EQ(logEntries(home.path()), QStringList({"INFO] | ClassLog.Constructor || initialize log file"}));
 }
 
-// The network, database and PDF libraries drag in dozens of others; they are opened when first
+// The network, database, XSLT and PDF libraries (and those they drag in) are opened when first
 // used, so none of them is among the libraries loaded with the program.
-TEST(AppStart, ClientLibrariesAreNotLoadedWithTheProgram)
+TEST(AppStart, LibrariesOpenedOnFirstUseAreNotLoadedWithTheProgram)
 {
     QTemporaryDir home;
     runOnce(home.path(), {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", home.path() + "/ld"}});
@@ -112,7 +112,7 @@ TEST(AppStart, ClientLibrariesAreNotLoadedWithTheProgram)
     }
     ASSERT_TRUE(trace.contains(QRegularExpression(R"(file=libQt6Widgets\.so\S* \[0\];\s+needed by)")))
         << "no loader trace";
-    for (const char* lib : {"libcurl", "libmariadb", "libpodofo", "libQt6Network"}) {
+    for (const char* lib : {"libcurl", "libmariadb", "libpodofo", "libsqlite3", "libxslt", "libQt6Network"}) {
         const QRegularExpression atStart(QStringLiteral(R"(file=%1\.so\S* \[0\];\s+needed by)").arg(lib));
         EXPECT_FALSE(trace.contains(atStart)) << lib;
     }
