@@ -1,6 +1,8 @@
 // Time from exec until the main window is shown, beside a bare Qt window with a menu bar started
-// the same way in the same run (Qt's offscreen platform, or RACESHEET_BENCH_PLATFORM). Each program is spawned directly (no shell) with a pipe in
-// RACESHEET_SHOWN_FD; it writes to the pipe in the first event-loop turn after show and then quits.
+// the same way in the same run: on the X server of DISPLAY when one is set (as a user meets it),
+// else on Qt's offscreen platform; RACESHEET_BENCH_PLATFORM overrides. Each program is spawned
+// directly (no shell) with a pipe in RACESHEET_SHOWN_FD; it writes to the pipe in the first
+// event-loop turn after show and then quits.
 // "Shown" stops the clock at that byte; "exit" also counts the program's shutdown.
 #include <benchmark/benchmark.h>
 
@@ -48,9 +50,11 @@ Times runOnce(const char* program)
     }
     env.push_back("HOME=" + home);
     env.push_back("XDG_DATA_HOME=" + home + "/data");
-    // Offscreen unless RACESHEET_BENCH_PLATFORM names another (xcb with DISPLAY set: a real X server).
     const char* platform = std::getenv("RACESHEET_BENCH_PLATFORM");
-    env.push_back(std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen"));
+    const char* display = std::getenv("DISPLAY");
+    if (!platform || !*platform)
+        platform = display && *display ? "xcb" : "offscreen";
+    env.push_back(std::string("QT_QPA_PLATFORM=") + platform);
     env.push_back("RACESHEET_QUIT_AFTER_SHOW=1");
     env.push_back("RACESHEET_SHOWN_FD=3");
     std::vector<char*> envp;

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -15,7 +16,8 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &app, [] {
         // Told to the benchmark's pipe the same way the program tells it.
         const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
-        if (fd > 2 && ::write(fd, "1", 1) == 1)
+        struct stat st {};
+        if (fd > 2 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "1", 1) == 1)
             ::close(fd);
         QCoreApplication::quit();
     });

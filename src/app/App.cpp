@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -155,9 +156,10 @@ App::App(int& argc, char** argv)
     setApplicationName(s.versionName);
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The pictures are read when first drawn, not at start.
-    setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)},
-                                      {Paths::resource(QStringLiteral("Racesheet_Logo_256.png")), QSize(256, 256)}}));
+    // The picture is read when first drawn, not at start. The window carries the 48-pixel logo
+    // only: X sends every size of a window icon to the server with each window, and a desktop
+    // takes larger ones from the installed theme icon.
+    setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)}}));
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
@@ -209,7 +211,8 @@ int App::run()
         QTimer::singleShot(0, this, [] {
             // The benchmark's pipe, when it passed one, learns that the window is shown.
             const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
-            if (fd > 2 && ::write(fd, "1", 1) == 1)
+            struct stat st {};
+            if (fd > 2 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "1", 1) == 1)
                 ::close(fd);
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
