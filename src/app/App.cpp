@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
 #include "services/AppState.h"
@@ -149,7 +150,10 @@ App::App(int& argc, char** argv)
     : QApplication(prepare(argc), argv)
 {
     // The first text measured would wait for the font list; it is read meanwhile.
-    fontListLoad_ = std::jthread([] { QFontDatabase::families(); });
+    fontListLoad_ = std::jthread([] {
+        FontConfiguration::waitUntilRead();
+        QFontDatabase::families();
+    });
     AppState& s = appState();
     // First: every event from here on (the style below sends some) passes through notify.
     errors_ = std::make_unique<AppErrors>(s.versionName);
