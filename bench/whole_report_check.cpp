@@ -31,11 +31,9 @@ public:
     bool showIssues(const OrderedMap&, const QString&) override { return true; }
 };
 
-} // namespace
-
-static void BM_Check_Data_FourRuns(benchmark::State& state)
+// The whole check of the form, once per iteration; the form must pass.
+void checkRepeatedly(benchmark::State& state, MemoryForm& form)
 {
-    MemoryForm form = reportform::full();
     QuietWindow window;
     WholeReportCheck check(form, window);
     for (auto _ : state) {
@@ -44,6 +42,14 @@ static void BM_Check_Data_FourRuns(benchmark::State& state)
             state.SkipWithError("the report did not pass");
         benchmark::DoNotOptimize(out);
     }
+}
+
+} // namespace
+
+static void BM_Check_Data_FourRuns(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    checkRepeatedly(state, form);
 }
 BENCHMARK(BM_Check_Data_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -60,14 +66,7 @@ static void BM_Check_Data_MissedTimes(benchmark::State& state)
                                QStringLiteral("cell blocked"), QStringLiteral("System B")});
         form.setCellTag(list, row, 1, QString::number(row % 3 + 1));
     }
-    QuietWindow window;
-    WholeReportCheck check(form, window);
-    for (auto _ : state) {
-        const bool out = check.Check_Data(QStringLiteral("XML"));
-        if (!out || !check.checkdataissues.isEmpty())
-            state.SkipWithError("the report did not pass");
-        benchmark::DoNotOptimize(out);
-    }
+    checkRepeatedly(state, form);
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(BM_Check_Data_MissedTimes)
