@@ -538,10 +538,14 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());
     QTemporaryDir source;
+    QByteArray crowdedAttributes;
+    for (int i = 0; i < 65; ++i)
+        crowdedAttributes += " a" + QByteArray::number(i) + "=\"\"";
     const std::vector<std::pair<const char*, QByteArray>> refused = {
         {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>"},
         {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>"},
         {"broken.xml", "<Settings><sector>CC</sec"},
+        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>"},
     };
     for (const auto& [name, content] : refused) {
         SCOPED_TRACE(name);
