@@ -101,7 +101,8 @@ bool ClassSettings::Check_XML_Settings()
     const QString source = QStringLiteral("ClassSettings.Check_XML_Settings");
     try {
         xdoc_settings.reset();
-        XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8());
+        // Blanks are kept: a value's white space before a line break is part of the value.
+        XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8(), XmlSupport::Blanks::Kept);
         if (parsed.doctype) {
             log(ClassLog::ERROR, source,
                 QStringLiteral("XML not a valid settings XML, first child: DOCTYPE ") + parsed.doctypeName);

@@ -192,6 +192,26 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     EXPECT_EQ(readAll(file()), bytes);
 }
 
+// Blanks and line breaks at any place of a value come back as they were written.
+TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
+{
+    ClassSettings store;
+    const QStringList values = {
+        " \nsmtp.example.org", "  \r\nx", "\t\n\tx", " \n", "\n", " ", "\t", " \n \n ", "x \n y",
+        "a\rb", "a\r\nb", "\r\n", "\r", "trailing \n", "x\n\n\n", " <a> \n &amp; ",
+    };
+    QStringList keys = ClassSettings::Items().keys();
+    keys.removeAll(QStringLiteral("emailpassword"));
+    for (int i = 0; i < values.size(); ++i)
+        ClassSettings::SetItem(keys[i], values[i]);
+    ASSERT_TRUE(store.SavePrefs(3));
+
+    ClassSettings::ClearItems();
+    ClassSettings again;
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ClassSettings::ItemText(keys[i]), values[i]) << QString(values[i]).replace('\n', "\\n").replace('\r', "\\r").toStdString();
+}
+
 TEST_F(SettingsTest, EmptyDictionaryGivesAnEmptyRoot)
 {
     ClassSettings store;
