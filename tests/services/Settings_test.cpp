@@ -360,6 +360,34 @@ TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
     EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
+// At start the store sweeps the leftovers of killed saves from its own folder and from the
+// folders where reports and PDFs were last saved.
+TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
+{
+    QTemporaryDir reports, pdfs;
+    {
+        ClassSettings first;
+        ClassSettings::SetItem("xmlsavepath", QDir::toNativeSeparators(reports.path()));
+        ClassSettings::SetItem("savepdfpath", QDir::toNativeSeparators(pdfs.path()));
+        ASSERT_TRUE(first.SavePrefs(3));
+    }
+    const QStringList stale = {dir.filePath(".racesheet.xml.999999999.eZlHCM.racesheet-save"),
+                               reports.filePath(".2025ALRS.xml.999999999.eZlHCM.racesheet-save"),
+                               pdfs.filePath(".2025ALRS.pdf.999999999.eZlHCM.racesheet-save")};
+    const QStringList kept = {dir.filePath("racesheet.xml.eZlHCM"), reports.filePath("2025ALRS.xml.eZlHCM")};
+    for (const QString& name : stale + kept) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    ClassSettings::ClearItems();
+    ClassSettings store;
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+}
+
 TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
 {
     ClassSettings store;
@@ -384,6 +412,11 @@ TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(readAll(file()), good);
     EXPECT_TRUE(readAll(dir.filePath("small.log")).contains("[DEBUG] | ClassSettings.SavePrefs || Could not write settings file racesheet.xml"));
     EXPECT_EQ(ClassSettings::ItemText("sector"), "CC"); // kept for a later save
+    // The user is told, with the cause.
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not write settings file " + QDir::toNativeSeparators(file())
+                                            + "\nFile too large"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"racesheet.xml", "small.log", "test.log"})); // nothing half-written left
     appState().Log = log.get();
 }
 
