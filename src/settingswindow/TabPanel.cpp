@@ -18,7 +18,10 @@ TabPanel::TabPanel(const QStringList& captions, QWidget* parent)
         if (i >= 0 && i < count())
             setCurrentIndex(i);
     });
-    connect(this, &QStackedWidget::currentChanged, bar_, [this](int i) { bar_->setCurrentIndex(i); });
+    connect(this, &QStackedWidget::currentChanged, bar_, [this](int i) {
+        bar_->setCurrentIndex(i);
+        bar_->raise(); // the stack raises the page it shows, over the bar
+    });
     bar_->raise();
 }
 
