@@ -67,6 +67,8 @@ public:
     // Reads the settings file again, then lets the user load a report file into the main window.
     static bool _mnu_loadXML_Action();
     bool _mnu_manual_Action();
+    // Writes the main window's form as a draft report through the save dialog.
+    static bool _mnu_saveXML_Action();
     // Shows the settings window modally.
     bool _mnu_Settings_Action();
     bool _mnu_web_Action();
