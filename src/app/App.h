@@ -35,6 +35,9 @@ class ClassDatabaseOperation;
 namespace UserDialogs {
 class Handler;
 }
+namespace PdfDialogs {
+class Host;
+}
 
 // What the application asks of the desktop: open a URL (web page, mail link, file) in its default
 // program. Tests replace it to see what would have been opened.
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
+    std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
     std::unique_ptr<QWidget> window_;
 };
