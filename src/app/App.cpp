@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/FirstFrame.h"
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
@@ -38,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -249,19 +249,14 @@ int App::run()
         return true;
     });
     window_.reset(createDefaultWindow());
-    window_->show();
-    // Used by the start-up benchmark: quit as soon as the window is on screen.
+    // Used by the start-up benchmark: quit as soon as the window's first frame is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        QTimer::singleShot(0, this, [] {
-            // The benchmark's pipe, when it passed one, learns that the window is shown.
-            const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
-            struct stat st {};
-            if (fd > 2 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "1", 1) == 1)
-                ::close(fd);
+        FirstFrame::whenOnScreen(window_.get(), [] {
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
         });
+    window_->show();
     return exec();
 }
 
