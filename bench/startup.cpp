@@ -1,17 +1,22 @@
-// Time from exec until the main window is shown, beside a bare Qt window with a menu bar started
-// the same way in the same run: on the X server of DISPLAY when one is set (as a user meets it),
-// else on Qt's offscreen platform; RACESHEET_BENCH_PLATFORM overrides. Each program is spawned
-// directly (no shell) with a pipe in RACESHEET_SHOWN_FD; it writes to the pipe in the first
-// event-loop turn after show and then quits.
-// "Shown" stops the clock at that byte; "exit" also counts the program's shutdown.
+// Start-up time of the program beside a bare Qt window with a menu bar, each spawned directly (no
+// shell), in the same run: on the X server of DISPLAY when one is set (as a user meets it), else
+// on Qt's offscreen platform; RACESHEET_BENCH_PLATFORM overrides.
+//
+// Both programs mark their start the same way (app/FirstFrame.h): once the first frame of their
+// main window is on the X server (painted, handed over, and the server caught up with it), they
+// write a byte to the pipe in RACESHEET_SHOWN_FD and quit. "Frame" stops the clock at that byte,
+// "exit" when the process has ended.
+//
+// A first start runs in a new, empty home (data, configuration and cache folders) each time; a
+// repeat start in one home that an untimed start has filled before.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -22,17 +27,30 @@ extern char** environ;
 
 namespace {
 struct Times {
-    double shownMs = 0;
+    double frameMs = 0;
     double exitMs = 0;
     bool ok = false;
 };
 
-Times runOnce(const char* program)
+constexpr const char* ours = "racesheet";
+constexpr const char* bare = "racesheet_bare_window";
+
+// A new home with the folders a desktop session has.
+std::string newHome()
 {
-    const std::string home = "/tmp/racesheet-bench-home";
-    std::filesystem::create_directories(home + "/data");
+    char tmpl[] = "/tmp/racesheet-bench-home-XXXXXX";
+    const char* dir = ::mkdtemp(tmpl);
+    if (!dir)
+        return {};
+    for (const char* sub : {"/data", "/config", "/cache"})
+        std::filesystem::create_directories(std::string(dir) + sub);
+    return dir;
+}
+
+Times runOnce(const char* program, const std::string& home)
+{
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (home.empty() || ::pipe2(fds, O_CLOEXEC) != 0)
         return {};
     // The write end goes to the child as fd 3, without close-on-exec.
     posix_spawn_file_actions_t actions;
@@ -44,12 +62,16 @@ Times runOnce(const char* program)
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
-        if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-            continue;
-        env.push_back(v);
+        bool replaced = false;
+        for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "QT_QPA_PLATFORM="})
+            replaced = replaced || v.rfind(name, 0) == 0;
+        if (!replaced)
+            env.push_back(v);
     }
     env.push_back("HOME=" + home);
     env.push_back("XDG_DATA_HOME=" + home + "/data");
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    env.push_back("XDG_CACHE_HOME=" + home + "/cache");
     const char* platform = std::getenv("RACESHEET_BENCH_PLATFORM");
     const char* display = std::getenv("DISPLAY");
     if (!platform || !*platform)
@@ -79,7 +101,7 @@ Times runOnce(const char* program)
     do
         n = ::read(fds[0], &byte, 1);
     while (n < 0 && errno == EINTR);
-    t.shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    t.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -89,56 +111,88 @@ Times runOnce(const char* program)
     return t;
 }
 
-void runShown(benchmark::State& state, const char* program)
+// A start in a home of its kind: a new one for a first start, else the one given.
+Times start(const char* program, bool first, const std::string& repeatHome)
 {
+    if (!first)
+        return runOnce(program, repeatHome);
+    const std::string home = newHome();
+    const Times t = runOnce(program, home);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return t;
+}
+
+// The home of repeat starts: filled by an untimed start of program, removed at the end.
+struct RepeatHome {
+    std::string path;
+    explicit RepeatHome(const char* program) : path(newHome()) { runOnce(program, path); }
+    ~RepeatHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+void toFirstFrame(benchmark::State& state, const char* program, bool first)
+{
+    std::optional<RepeatHome> home;
+    if (!first)
+        home.emplace(program);
     for (auto _ : state) {
-        const Times t = runOnce(program);
+        const Times t = start(program, first, home ? home->path : std::string());
         if (!t.ok) {
             state.SkipWithError("program failed");
             break;
         }
-        state.SetIterationTime(t.shownMs / 1000.0);
+        state.SetIterationTime(t.frameMs / 1000.0);
     }
 }
-}
-
-static void BM_StartupToWindowShown(benchmark::State& state)
-{
-    runShown(state, "racesheet");
-}
-BENCHMARK(BM_StartupToWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-static void BM_BareWindowShown(benchmark::State& state)
-{
-    runShown(state, "racesheet_bare_window");
-}
-BENCHMARK(BM_BareWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Both programs in turn in each iteration, so load changes hit both alike; the counters give the
-// mean of each, to the window shown and to the process's exit, and the ratios.
-static void BM_StartupRatioToBareWindow(benchmark::State& state)
+// mean of each, to the first frame and to the process's exit, and the ratios ours/bare.
+void ratio(benchmark::State& state, bool first)
 {
-    Times ours, bare;
+    std::optional<RepeatHome> oursHome, bareHome;
+    if (!first) {
+        oursHome.emplace(ours);
+        bareHome.emplace(bare);
+    }
+    Times o, b;
     for (auto _ : state) {
-        const Times b = runOnce("racesheet_bare_window");
-        const Times o = runOnce("racesheet");
-        if (!b.ok || !o.ok) {
+        const Times bt = start(bare, first, bareHome ? bareHome->path : std::string());
+        const Times ot = start(ours, first, oursHome ? oursHome->path : std::string());
+        if (!bt.ok || !ot.ok) {
             state.SkipWithError("program failed");
             break;
         }
-        bare.shownMs += b.shownMs;
-        bare.exitMs += b.exitMs;
-        ours.shownMs += o.shownMs;
-        ours.exitMs += o.exitMs;
+        b.frameMs += bt.frameMs;
+        b.exitMs += bt.exitMs;
+        o.frameMs += ot.frameMs;
+        o.exitMs += ot.exitMs;
     }
     const double n = double(state.iterations());
-    state.counters["racesheet_ms"] = ours.shownMs / n;
-    state.counters["bare_ms"] = bare.shownMs / n;
-    state.counters["ratio"] = bare.shownMs > 0 ? ours.shownMs / bare.shownMs : 0;
-    state.counters["racesheet_exit_ms"] = ours.exitMs / n;
-    state.counters["bare_exit_ms"] = bare.exitMs / n;
-    state.counters["exit_ratio"] = bare.exitMs > 0 ? ours.exitMs / bare.exitMs : 0;
+    state.counters["racesheet_frame_ms"] = o.frameMs / n;
+    state.counters["bare_frame_ms"] = b.frameMs / n;
+    state.counters["frame_ratio"] = b.frameMs > 0 ? o.frameMs / b.frameMs : 0;
+    state.counters["racesheet_exit_ms"] = o.exitMs / n;
+    state.counters["bare_exit_ms"] = b.exitMs / n;
+    state.counters["exit_ratio"] = b.exitMs > 0 ? o.exitMs / b.exitMs : 0;
 }
-BENCHMARK(BM_StartupRatioToBareWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+}
+
+static void BM_FirstStartToFirstFrame_Racesheet(benchmark::State& state) { toFirstFrame(state, ours, true); }
+static void BM_FirstStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, true); }
+static void BM_RepeatStartToFirstFrame_Racesheet(benchmark::State& state) { toFirstFrame(state, ours, false); }
+static void BM_RepeatStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, false); }
+static void BM_FirstStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, true); }
+static void BM_RepeatStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, false); }
+
+BENCHMARK(BM_FirstStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepeatStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepeatStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_RepeatStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 BENCHMARK_MAIN();

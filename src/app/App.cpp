@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/FirstFrame.h"
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
@@ -21,6 +22,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/win_XML_display.h"
 #include "mainwindow/win_mainwindow.h"
+#include "pdf/PdfDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 #include "xml/XMLOperation.h"
 
@@ -30,12 +32,13 @@
 #include <QIcon>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +136,40 @@ public:
     }
 };
 
+// The PDF writer's messages as the other messages; its questions as caution boxes without a
+// title, Escape meaning the cancel button.
+class SystemPdfDialogs : public PdfDialogs::Host {
+public:
+    void message(const QString& text) override { UserDialogs::message(text); }
+    PdfDialogs::Answer ask(const PdfDialogs::Question& q) override
+    {
+        QMessageBox box(dialogParent());
+        box.setIcon(q.caution ? QMessageBox::Warning : QMessageBox::NoIcon);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(q.message);
+        box.setInformativeText(q.explanation);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+        QPushButton* action = box.addButton(q.action, QMessageBox::AcceptRole);
+        QPushButton* alternate = q.alternate.isEmpty() ? nullptr : box.addButton(q.alternate, QMessageBox::ActionRole);
+        QPushButton* cancel = q.cancel.isEmpty() ? nullptr : box.addButton(q.cancel, QMessageBox::RejectRole);
+        box.setDefaultButton(action);
+        if (cancel)
+            box.setEscapeButton(cancel);
+        box.exec();
+        const QAbstractButton* clicked = box.clickedButton();
+        if (!clicked)
+            return PdfDialogs::Answer::Closed;
+        if (clicked == action)
+            return PdfDialogs::Answer::Action;
+        if (clicked == alternate)
+            return PdfDialogs::Answer::Alternate;
+        if (clicked == cancel)
+            return PdfDialogs::Answer::Cancel;
+        return PdfDialogs::Answer::Closed;
+    }
+};
+
 const QString startDashes = QString(40, QLatin1Char('-'));
 const QString endDashes = QString(46, QLatin1Char('-'));
 
@@ -167,6 +204,8 @@ App::App(int& argc, char** argv)
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
+    pdfDialogs_ = std::make_unique<SystemPdfDialogs>();
+    PdfDialogs::install(pdfDialogs_.get());
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
@@ -187,6 +226,7 @@ App::~App()
     qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
+    PdfDialogs::install(nullptr);
     DialogHosting::install(nullptr);
     UpdateWindowHosting::install(nullptr);
     XMLOperation::setPreview(nullptr);
@@ -209,19 +249,14 @@ int App::run()
         return true;
     });
     window_.reset(createDefaultWindow());
-    window_->show();
-    // Used by the start-up benchmark: quit as soon as the window is on screen.
+    // Used by the start-up benchmark: quit as soon as the window's first frame is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        QTimer::singleShot(0, this, [] {
-            // The benchmark's pipe, when it passed one, learns that the window is shown.
-            const int fd = qEnvironmentVariableIntValue("RACESHEET_SHOWN_FD");
-            struct stat st {};
-            if (fd > 2 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "1", 1) == 1)
-                ::close(fd);
+        FirstFrame::whenOnScreen(window_.get(), [] {
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
         });
+    window_->show();
     return exec();
 }
 

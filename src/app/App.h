@@ -35,6 +35,9 @@ class ClassDatabaseOperation;
 namespace UserDialogs {
 class Handler;
 }
+namespace PdfDialogs {
+class Host;
+}
 
 // What the application asks of the desktop: open a URL (web page, mail link, file) in its default
 // program. Tests replace it to see what would have been opened.
@@ -67,6 +70,8 @@ public:
     // Reads the settings file again, then lets the user load a report file into the main window.
     static bool _mnu_loadXML_Action();
     bool _mnu_manual_Action();
+    // Writes the main window's form as a draft report through the save dialog.
+    static bool _mnu_saveXML_Action();
     // Shows the settings window modally.
     bool _mnu_Settings_Action();
     bool _mnu_web_Action();
@@ -159,6 +164,7 @@ private:
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
+    std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
     std::unique_ptr<QWidget> window_;
 };

@@ -23,13 +23,13 @@
 
 void App::BindMenuHandlers()
 {
-    // Items whose windows are not part of the program yet stay unbound (and so disabled).
     menuBar_->bind(QStringLiteral("mnu_bugreport"), [this] { return _mnu_bugreport_Action(); });
     menuBar_->bind(QStringLiteral("mnu_docu"), [this] { return _mnu_docu_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ExportSettings"), [this] { return _mnu_ExportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_loadXML"), [] { return _mnu_loadXML_Action(); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_saveXML"), [] { return _mnu_saveXML_Action(); });
     menuBar_->bind(QStringLiteral("mnu_Settings"), [this] { return _mnu_Settings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
@@ -99,6 +99,13 @@ bool App::_mnu_loadXML_Action()
     if (ClassSettings* settings = appState().Settings)
         settings->LoadPrefs();
     XMLOperation::Open_XML();
+    return true;
+}
+
+bool App::_mnu_saveXML_Action()
+{
+    if (win_mainwindow* w = win_mainwindow::instance())
+        XMLOperation::Write_XML(w->form(), 1);
     return true;
 }
 

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -133,11 +137,36 @@ TEST_F(AppErrorsTest, ConcurrentReportsGiveCompleteEntriesOneAfterTheOther)
 
 TEST_F(AppErrorsTest, AReportRaisedWhileReportingOnTheSameThreadIsDropped)
 {
-    // A log failure hands itself back to the handler; it must not wait for itself.
-    ErrorHook::install([this](const std::exception& e, const QString& loc) { errors.Errorhandler(e, loc); });
+    // A log failure hands itself back to the handler, which is still reporting: that nested report
+    // is dropped (waiting for the handler's own lock would never end), and the next one is written.
+    QStringList handed;
+    ErrorHook::install([&](const std::exception& e, const QString& loc) {
+        handed << loc;
+        errors.Errorhandler(e, loc);
+    });
     QFile::remove(path);
     QDir().mkpath(path); // the log file is now a folder: every write fails
-    errors.Errorhandler(std::runtime_error("first"), "A.B");
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread reporter([&] {
+        errors.Errorhandler(std::runtime_error("first"), "A.B");
+        // A working log again (the failed one has stopped writing): this thread reports as before.
+        QDir().rmdir(path);
+        SetUp();
+        errors.Errorhandler(std::runtime_error("second"), "C.D");
+        done.set_value();
+    });
+    if (returned.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the handler waits for itself";
+        std::fflush(stdout);
+        std::_Exit(1); // the reporting thread can't be ended
+    }
+    reporter.join();
     ErrorHook::install(nullptr);
-    SUCCEED();
+    EXPECT_EQ(handed, QStringList({"ClassLog.WriteLogFile"}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList reports = QString::fromUtf8(f.readAll()).split('\n').filter("RUNTIME ERROR");
+    EXPECT_EQ(reports, QStringList({stamp + " | [RUNTIME ERROR] | C.D || Racesheet/C.D/Exception Error (0): second; "
+                                            "std::runtime_error"}));
 }

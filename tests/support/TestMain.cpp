@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +14,10 @@ using TestApp = QApplication;
 #include <QGuiApplication>
 using TestApp = QGuiApplication;
 #endif
+
+// A test program may make an application object of its own for a run (the program's own, for
+// instance); when it defines none or makes none, the plain one is used.
+std::unique_ptr<QCoreApplication> makeTestApplication(int& argc, char** argv) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -37,7 +42,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int rc;
     {
-        TestApp app(argc, argv);
+        std::unique_ptr<QCoreApplication> app;
+        if (makeTestApplication)
+            app = makeTestApplication(argc, argv);
+        if (!app)
+            app = std::make_unique<TestApp>(argc, argv);
         rc = RUN_ALL_TESTS();
     }
     if (!getenv("RACESHEET_KEEP_TEST_HOME"))
