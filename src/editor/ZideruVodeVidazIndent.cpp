@@ -257,7 +257,7 @@ namespace {
 // Lines a paint indents at most before it draws; the rest follows in slices.
 constexpr qint64 kPaintIndentLines = 4096;
 // Lines the helper thread indents per hold of the table's lock.
-constexpr qint64 kThreadIndentLines = 2048;
+constexpr qint64 kThreadIndentLines = 1024;
 }
 
 void ZideruVodeVidaz::indentBeforePaint()
@@ -320,7 +320,7 @@ void ZideruVodeVidaz::startIndentationThread()
         for (;;) {
             // Stopped also while the stopping thread holds the lock.
             std::unique_lock<QRecursiveMutex> batch(table.linesLock(), std::defer_lock);
-            while (!mIndentThreadStop && !batch.try_lock())
+            while (!mIndentThreadStop && (table.lockWaiters() > 0 || !batch.try_lock()))
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (mIndentThreadStop) {
                 mIndentThreadRunning = false;   // the stopping thread joins before it reads
