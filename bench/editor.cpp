@@ -1,7 +1,9 @@
 // The editor's text storage against its peers on one 50 MB report-like XML file, in one run.
 //
-// Ours (the control): open + first paint and memory by the harness's method, set up as the
-// viewer windows set it up; keystrokes through its public edit path.
+// Ours (the control): open + first paint, full highlighting (to HighlightingComplete, the
+// whole-text visual indentation included, with the largest gap between ticks of a 1 ms timer)
+// and memory by the harness's method, set up as the viewer windows set it up; keystrokes
+// through its public edit path.
 // Ours (storage alone): load from a QString and from UTF-8 bytes, typing one character in
 // the middle plus the line look-up (each of 10^4 keystrokes timed), memory after the load;
 // full highlighting by the background worker (to HighlightingComplete, event loop running)
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -408,25 +411,55 @@ std::unique_ptr<editor::ZideruVodeVidaz> viewerField()
 
 // Our control by the harness's method: open = Text(QString::fromUtf8) + show + grab; full
 // highlight = from the end of Text to HighlightingComplete (event loop running) + grab.
-void oursAsHarness(std::unique_ptr<QWidget>& w, double& open, double& hl, long& rssOpen)
+// A 1 ms timer on this thread; the largest gap between its ticks since start().
+struct TickProbe {
+    QTimer timer;
+    QElapsedTimer tick;
+    qint64 gap = 0;
+    TickProbe()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            gap = std::max(gap, tick.nsecsElapsed());
+            tick.restart();
+        });
+    }
+    void start()
+    {
+        tick.start();
+        timer.start();
+    }
+    double largestGapMs()
+    {
+        timer.stop();
+        return std::max(gap, tick.nsecsElapsed()) / 1e6;
+    }
+};
+
+// The largest gap meanwhile between ticks of a 1 ms timer on this thread.
+void oursAsHarness(std::unique_ptr<QWidget>& w, double& open, double& hl, double& tickGap, long& rssOpen)
 {
     const QByteArray bytes = fileBytes();
     auto f = viewerField();
     QElapsedTimer t;
+    TickProbe probe;
     t.start();
     f->setText(QString::fromUtf8(bytes));
     const double textSet = t.nsecsElapsed() / 1e6;
     f->show();
     f->grab();
     open = t.nsecsElapsed() / 1e6;
+    probe.start();   // the gaps of the colouring, after the first paint
     rssOpen = rssKiB();
     QEventLoop loop;
     QObject::connect(f.get(), &editor::ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (f->HighLighterTaskBusy())
+    if (f->HighLighterTaskBusy() || f->indentationPending())
         loop.exec();
     f->grab();
     hl = t.nsecsElapsed() / 1e6 - textSet;
+    tickGap = probe.largestGapMs();
     w = std::move(f);
 }
 
@@ -492,7 +525,9 @@ int runChild(const QString& kind)
     std::unique_ptr<QWidget> w;
     if (kind == QLatin1String("view")) {
         long rssOpen = 0;
-        oursAsHarness(w, open, hl, rssOpen);
+        double tickGap = 0;
+        oursAsHarness(w, open, hl, tickGap, rssOpen);
+        std::printf("max_tick_gap_ms=%.1f ", tickGap);
         double worst = 0, backspace = 0, ret = 0, paste = 0;
         oursKeystrokes(static_cast<editor::ZideruVodeVidaz&>(*w), key, worst, backspace, ret, paste);
         std::printf("rss_after_open_MiB=%.1f keystroke_max_ms=%.3f backspace_ms=%.3f return_ms=%.3f paste_1MB_ms=%.1f ", (rssOpen - rss0) / 1024.0,
@@ -712,18 +747,10 @@ void BM_Ours_FullHighlight(benchmark::State& state)
         editor::LineHighlighter h(lines, definition);
         QEventLoop loop;
         QObject::connect(&h, &editor::LineHighlighter::HighlightingComplete, &loop, &QEventLoop::quit);
-        QElapsedTimer clock, tick;
-        qint64 gap = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            gap = std::max(gap, tick.nsecsElapsed());
-            tick.restart();
-        });
+        QElapsedTimer clock;
+        TickProbe probe;
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         clock.start();
-        tick.start();
         probe.start();
         {
             editor::LinesLock lock(lines);
@@ -732,12 +759,52 @@ void BM_Ours_FullHighlight(benchmark::State& state)
         loop.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1e3);
-        worstGap = std::max(worstGap, gap / 1e6);
+        worstGap = std::max(worstGap, probe.largestGapMs());
         results()["ours full_highlight_ms"] = ms;
         h.stop();
     }
     state.counters["max_tick_gap_ms"] = worstGap;
     results()["ours max_tick_gap_ms"] = worstGap;
+}
+
+// Highlight definitions of 10 MiB shaped to be slow: one element with as many attributes as
+// fit (refused by their count), and the most that is read: elements of 64 attributes each up
+// to 100000 elements and attributes, then a comment to 10 MiB.
+QString definitionOfAttributes(int perElement, qsizetype maxNodes)
+{
+    constexpr qsizetype kBytes = 10 * 1024 * 1024 - 64;
+    QString text = QStringLiteral("<highlightDefinition><symbols>");
+    qsizetype nodes = 2;
+    while (text.size() < kBytes - 4096 && nodes + perElement + 1 < maxNodes) {
+        text += QStringLiteral("<x");
+        for (int i = 0; i < perElement && text.size() < kBytes - 64; ++i)
+            text += QStringLiteral(" a%1=\"\"").arg(i);
+        text += QStringLiteral("/>");
+        nodes += perElement + 1;
+    }
+    if (text.size() < kBytes - 64)
+        text += QStringLiteral("<!--") + QString(kBytes - 64 - text.size(), QLatin1Char('c')) + QStringLiteral("-->");
+    return text + QStringLiteral("</symbols></highlightDefinition>");
+}
+
+void BM_Ours_HostileDefinitionRefused(benchmark::State& state)
+{
+    const QString text = definitionOfAttributes(std::numeric_limits<int>::max(), std::numeric_limits<qsizetype>::max());
+    for (auto _ : state) {
+        editor::HighlightDefinition d;
+        if (d.LoadFromXml(text))
+            state.SkipWithError("read");
+    }
+}
+
+void BM_Ours_WidestDefinitionRead(benchmark::State& state)
+{
+    const QString text = definitionOfAttributes(64, 100000);
+    for (auto _ : state) {
+        editor::HighlightDefinition d;
+        if (!d.LoadFromXml(text))
+            state.SkipWithError("refused");
+    }
 }
 
 // Keeps the mean wall time of each benchmark for the summary.
@@ -770,6 +837,8 @@ BENCHMARK(BM_Scintilla_TypeMidFilePlusLineLookUp)->UseManualTime()->Unit(benchma
 #endif
 BENCHMARK(BM_Ours_DeleteOnLongestLine)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Ours_FullHighlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_HostileDefinitionRefused)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_WidestDefinitionRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_VisualIndentWholeText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewFirstPaintOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -827,7 +896,12 @@ int main(int argc, char** argv)
                 get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"), get("qsci rss_delta_MiB"),
                 qPrintable(ratio(get("ours view rss_delta_MiB"), get("plain rss_delta_MiB"))),
                 qPrintable(ratio(get("ours view rss_delta_MiB"), get("qsci rss_delta_MiB"))));
-    std::printf("  control full highlight ours %8.1f ms (from the end of Text to HighlightingComplete + grab)\n", get("ours view full_highlight_ms"));
+    const double viewHl = get("ours view full_highlight_ms");
+    std::printf("  full highlight        ours %8.1f ms, largest 1 ms tick gap %.1f ms (goals <= 1000 / 16; the control as the viewers set it up, "
+                "indentation included, from the end of Text to HighlightingComplete + grab, event loop running)  QPlainTextEdit %8.1f ms  "
+                "QScintilla %8.1f ms (both synchronous: the thread is blocked throughout)  ratios %s / %s\n",
+                viewHl, get("ours view max_tick_gap_ms"), get("plain full_highlight_ms"), get("qsci full_highlight_ms"),
+                qPrintable(ratio(viewHl, get("plain full_highlight_ms"))), qPrintable(ratio(viewHl, get("qsci full_highlight_ms"))));
     std::printf("  control keystroke     ours %8.3f ms mean, %.3f ms worst (goals <= 2 / 4)  QPlainTextEdit %8.3f ms  QScintilla %8.3f ms  "
                 "ratios %s / %s; Backspace %.3f ms, Return %.3f ms, 1 MB paste %.1f ms\n",
                 get("ours view keystroke_ms"), get("ours view keystroke_max_ms"), get("plain keystroke_ms"), get("qsci keystroke_ms"),
@@ -844,10 +918,10 @@ int main(int argc, char** argv)
     std::printf("  harness memory        QPlainTextEdit %8.1f MiB  QScintilla %8.1f MiB  ratios %s / %s\n", get("plain rss_delta_MiB"),
                 get("qsci rss_delta_MiB"), qPrintable(ratio(mem, get("plain rss_delta_MiB"))), qPrintable(ratio(mem, get("qsci rss_delta_MiB"))));
     std::printf("  delete on the longest line (rescan of all lines) ours %8.2f ms\n", get("BM_Ours_DeleteOnLongestLine ms"));
-    const double hl = get("BM_Ours_FullHighlight ms");
-    std::printf("  full highlight        ours %8.1f ms (goal <= 1000, background, to HighlightingComplete; largest 1 ms tick gap %.1f ms, "
-                "goal <= 16)  QPlainTextEdit %8.1f ms  QScintilla %8.1f ms  ratios %s / %s\n",
-                hl, get("ours max_tick_gap_ms"), get("plain full_highlight_ms"), get("qsci full_highlight_ms"),
-                qPrintable(ratio(hl, get("plain full_highlight_ms"))), qPrintable(ratio(hl, get("qsci full_highlight_ms"))));
+    std::printf("  colouring of the storage alone (no control, no indentation) ours %8.1f ms, largest 1 ms tick gap %.1f ms\n",
+                get("BM_Ours_FullHighlight ms"), get("ours max_tick_gap_ms"));
+    std::printf("  visual indentation of the whole text in one go ours %8.1f ms; worst highlight definition (10 MiB) refused in %.1f ms, "
+                "read in %.1f ms (goal < 1000)\n",
+                get("BM_Ours_VisualIndentWholeText ms"), get("BM_Ours_HostileDefinitionRefused ms"), get("BM_Ours_WidestDefinitionRead ms"));
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace editor {
 
@@ -298,6 +300,9 @@ HighlightContext* LineHighlighter::lineState(qint64 line, HighlightContext* inco
 
 bool LineHighlighter::batch()
 {
+    // The user-interface thread waiting for the lock has it first.
+    while (mLines.lockWaiters() > 0 && !mStop)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::unique_lock<QRecursiveMutex> lock(mLines.linesLock());
     const qint64 count = mLines.Count();
     if (!mDefinition || mFrontier >= count) {
@@ -368,6 +373,8 @@ bool LineHighlighter::batch()
         }
     });
 
+    while (mLines.lockWaiters() > 0 && !mStop)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     lock.lock();
     if (edits != mEdits || mStop)
         return true;   // the frontier went back to the edit; these lines are done again

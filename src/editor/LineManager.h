@@ -10,6 +10,8 @@
 // symbols go (a TextLineList; queued when the range spans more than three lines).
 #pragma once
 
+#include <atomic>
+
 #include "GapBuffer.h"
 #include "Partitioning.h"
 #include "SplitVector.h"
@@ -99,6 +101,9 @@ public:
 
     // One recursive lock for the table's whole life; take it with LinesLock.
     QRecursiveMutex& linesLock() { return mLinesLock; }
+    // Threads waiting in a LinesLock: a helper that takes the lock batch after batch lets
+    // them have it first.
+    int lockWaiters() const { return mLockWaiters.load(std::memory_order_relaxed); }
 
     // Lines hidden by folding; negative means stale.
     qint64 currentInvisibleLines = -1;
@@ -219,12 +224,21 @@ private:
     qint64 mLastLineForIndentation = 0;
     qint64 mTabwidth = 0;
     QRecursiveMutex mLinesLock;
+    std::atomic<int> mLockWaiters{0};
+    friend class LinesLock;
 };
 
 // Holds the table's lock for its scope; nests on one thread.
 class LinesLock {
 public:
-    explicit LinesLock(LineManager& table) : lock(&table.linesLock()) { lock->lock(); }
+    explicit LinesLock(LineManager& table) : lock(&table.linesLock())
+    {
+        if (lock->try_lock())
+            return;
+        ++table.mLockWaiters;
+        lock->lock();
+        --table.mLockWaiters;
+    }
     explicit LinesLock(LineManager* table) : LinesLock(checkedTable(table)) {}
     ~LinesLock() { lock->unlock(); }
     LinesLock(const LinesLock&) = delete;

@@ -59,14 +59,17 @@ namespace {
 
 constexpr int kMaxAttributes = 64;
 constexpr int kMaxDepth = 256;
+constexpr qsizetype kMaxNodes = 100000;   // elements and attributes in all
 
 // One linear pass over the markup before the parser sees it: false for an element with more
-// attributes or a nesting deeper than a definition needs, and for a DOCTYPE (refused anyway).
-// Counts what a well-formed document holds; anything else the parser refuses.
+// attributes, a nesting deeper or more elements and attributes than a definition needs, and
+// for a DOCTYPE (refused anyway). Counts what a well-formed document holds; anything else the
+// parser refuses.
 bool withinLimits(QStringView text)
 {
     const qsizetype n = text.size();
     int depth = 0;
+    qsizetype nodes = 0;
     qsizetype i = 0;
     auto skipPast = [&](QLatin1StringView end) {
         const qsizetype at = text.indexOf(end, i);
@@ -90,6 +93,8 @@ bool withinLimits(QStringView text)
             i += 2;
             skipPast(QLatin1StringView(">"));
         } else {
+            if (++nodes > kMaxNodes)
+                return false;
             int attributes = 0;
             QChar quote;
             for (++i; i < n; ++i) {
@@ -100,7 +105,7 @@ bool withinLimits(QStringView text)
                 } else if (c == u'"' || c == u'\'') {
                     quote = c;
                 } else if (c == u'=') {
-                    if (++attributes > kMaxAttributes)
+                    if (++attributes > kMaxAttributes || ++nodes > kMaxNodes)
                         return false;
                 } else if (c == u'>') {
                     break;

@@ -37,7 +37,8 @@ public:
 };
 
 // Parses a whole document; null when it is not well-formed, exceeds 10 MiB, has an element
-// with more than 64 attributes or nested deeper than 256 elements, holds a DOCTYPE, or holds
+// with more than 64 attributes or nested deeper than 256 elements, more than 100000 elements
+// and attributes in all, holds a DOCTYPE, or holds
 // anything before its root element (a comment, a processing instruction).
 // Entities other than the predefined and character references are not expanded.
 std::unique_ptr<XmlNode> parseXmlDocument(const QString& text);

@@ -62,6 +62,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
 
 ZideruVodeVidaz::~ZideruVodeVidaz()
 {
+    stopIndentationThread();
     if (!mWindowIsClosing) {
         MessageCenter::unregisterReceiver(this);
         StopHighlighter();
@@ -612,6 +613,7 @@ void ZideruVodeVidaz::Paste()
 void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
 {
     StopHighlighter();
+    stopIndentationThread();
     mHighlighter.reset();
     mSyntaxDefinition = std::move(definition);
     if (mLines) {

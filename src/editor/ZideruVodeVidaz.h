@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 
@@ -234,7 +235,11 @@ public:
     bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
     void setKeepEntireTextIndented(bool on);
     qint64 IndentPixels() const { return mIndentPixels; }
-    void setIndentPixels(qint64 px) { mIndentPixels = px; }
+    void setIndentPixels(qint64 px)
+    {
+        stopIndentationThread();
+        mIndentPixels = px;
+    }
     bool EnableAutocomplete() const { return mEnableAutocomplete; }
     void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
     bool AutocompleteAppliesStandardCase = true;
@@ -579,13 +584,16 @@ public:
     // there is no such line). state in: the incoming indentation state (none: the line's own);
     // out: the line's outgoing state.
     bool private_indentline(qint64 line, bool replaceWhitespace, std::optional<QString>& state);
+    // Its second half: the indent from the line's block state and its neighbours'; result
+    // is what the first half changed.
+    bool indentByBlocks(qint64 lineIndex, TextLine& line, std::optional<QString>& state, bool result, bool dirty);
     void ReindentText() { ReindentText(0, lines().Count() - 1); }
     void ReindentText(qint64 firstLine, qint64 lastLine);
     // With KeepEntireTextIndented: indents the queued lines and those after them while they
     // change, then empties the queue.
-    void updateIndentation() { indentQueuedLines(std::numeric_limits<qint64>::max()); }
-    // A pass stopped after the lines on screen and goes on between events.
-    bool indentationPending() const { return mIndentResumeAt >= 0; }
+    void updateIndentation();
+    // A pass stopped after the lines on screen and goes on between events or on its thread.
+    bool indentationPending();
     // Offered every key but deletions, arrows and the scrolling keys (text, has options):
     // true starts a completion and the key is not typed.
     std::function<bool(const QString& key, bool hasOptions)> ShouldTriggerAutocomplete;
@@ -618,9 +626,16 @@ protected:
 private:
     void continueIndentation();
     void releaseHighlightingComplete();
+    void startIndentationThread();
+    // Waits for the helper thread; the lines it left stay queued.
+    void stopIndentationThread();
+    void indentationThreadDone();
     bool mHighlightCompleteHeld = false;
-    qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before
+    qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before; under the lock
     bool mIndentContinuationPosted = false;
+    std::thread mIndentThread;
+    bool mIndentThreadRunning = false;   // under the table's lock
+    std::atomic<bool> mIndentThreadStop{false};
 
     // ---- undo at the field, saving, clipboard text, drag and drop of text ----
 public:

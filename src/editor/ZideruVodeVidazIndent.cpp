@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <chrono>
+#include <mutex>
+
 namespace editor {
 
 QString ZideruVodeVidaz::indentStr(qint64 count)
@@ -42,6 +45,27 @@ void ZideruVodeVidaz::IndentLines(qint64 first, qint64 last, bool indent)
         Highlight();
 }
 
+namespace {
+
+// The block rules over a line's UTF-8 text; the text argument is not read.
+struct Utf8BlockRules : BlockRuleSource {
+    const HighlightDefinition* definition = nullptr;
+    QByteArrayView text;
+    bool checked = false;
+    qint64 IsBlockStart(const QString&, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        return definition->IsBlockStart(text, stateIn, stateOut, rule, checked);
+    }
+    bool IsBlockEnd(const QString&, const QString& stateIn, QString& stateOut, const void*& rule) const override
+    {
+        return definition->IsBlockEnd(text, stateIn, stateOut, rule, checked);
+    }
+};
+
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
 bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespace, std::optional<QString>& state)
 {
     LineManager& table = lines();
@@ -53,6 +77,22 @@ bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespac
         return false;
     }
     const bool dirty = line.isDirty();
+    if (mIndentVisually && !replaceWhitespace) {
+        // A drawn indent reads the text only for the block rules: straight from its bytes,
+        // unless it starts with white space beyond ASCII.
+        const QByteArray bytes = TextStorage().getText(line.Offset(), line.Length() - line.delimiterLength());
+        qsizetype ws = 0;
+        while (ws < bytes.size() && asciiSpace(bytes[ws]))
+            ++ws;
+        if (ws == bytes.size() || static_cast<unsigned char>(bytes[ws]) < 0x80) {
+            Utf8BlockRules rules;
+            rules.definition = mSyntaxDefinition.get();
+            rules.text = QByteArrayView(bytes.constData() + ws, bytes.size() - ws);
+            rules.checked = TextStorage().isAscii();
+            line.UpdateIndentationState(&rules, state ? *state : line.IndentationStateIn(), QString());
+            return indentByBlocks(lineIndex, line, state, line.ChangedIndentStateAndReset(), dirty);
+        }
+    }
     QString text = Text(line.Offset(), line.Length() - line.delimiterLength());
     qsizetype ws = 0;
     while (ws < text.size() && text.at(ws).isSpace())
@@ -71,7 +111,26 @@ bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespac
         stripped = true;
     }
     line.UpdateIndentationState(mSyntaxDefinition.get(), state ? *state : line.IndentationStateIn(), trimmed);
-    bool result = line.ChangedIndentStateAndReset() || stripped;
+    const bool result = indentByBlocks(lineIndex, line, state, line.ChangedIndentStateAndReset() || stripped, dirty);
+    if (mIndentVisually)
+        return result;
+    const qint64 target = line.indent();
+    const QString oldWhitespace = text.left(ws);
+    const QString newWhitespace = indentStr(target) + (replaceWhitespace ? QString() : oldWhitespace);
+    if (newWhitespace == oldWhitespace)
+        return result;
+    if (CurrentEventID <= 0)
+        CurrentEventID = newUndoEventID();
+    private_replace(line.Offset(), ws, newWhitespace, false, CurrentEventID, true, true);
+    line = table.getLine(lineIndex);
+    if (!line.isNull())
+        line.setDirty(dirty);
+    return true;
+}
+
+bool ZideruVodeVidaz::indentByBlocks(qint64 lineIndex, TextLine& line, std::optional<QString>& state, bool result, bool dirty)
+{
+    LineManager& table = lines();
     state = line.IndentationStateOut();
     const qint64 unit = mIndentVisually ? mIndentPixels : 1;
 
@@ -107,21 +166,9 @@ bool ZideruVodeVidaz::private_indentline(qint64 lineIndex, bool replaceWhitespac
         line.setIndent(target);
         result = true;
     }
-    if (mIndentVisually) {
+    if (mIndentVisually)
         line.setDirty(dirty);
-        return result;
-    }
-    const QString oldWhitespace = text.left(ws);
-    const QString newWhitespace = indentStr(target) + (replaceWhitespace ? QString() : oldWhitespace);
-    if (newWhitespace == oldWhitespace)
-        return result;
-    if (CurrentEventID <= 0)
-        CurrentEventID = newUndoEventID();
-    private_replace(line.Offset(), ws, newWhitespace, false, CurrentEventID, true, true);
-    line = table.getLine(lineIndex);
-    if (!line.isNull())
-        line.setDirty(dirty);
-    return true;
+    return result;
 }
 
 void ZideruVodeVidaz::ReindentText(qint64 firstLine, qint64 lastLine)
@@ -147,10 +194,8 @@ void ZideruVodeVidaz::ReindentText(qint64 firstLine, qint64 lastLine)
 
 bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
 {
-    if (!mKeepEntireTextIndented) {
-        releaseHighlightingComplete();
+    if (!mKeepEntireTextIndented)
         return true;
-    }
     LineManager& table = lines();
     LinesLock lock(table);
     qint64 i = table.FirstLineForIndentation();
@@ -175,8 +220,19 @@ bool ZideruVodeVidaz::indentQueuedLines(qint64 stopAfter)
             InvalidateLine(i);
     }
     table.IndentationFinished();
-    releaseHighlightingComplete();
     return true;
+}
+
+void ZideruVodeVidaz::updateIndentation()
+{
+    if (indentQueuedLines(std::numeric_limits<qint64>::max()))
+        releaseHighlightingComplete();
+}
+
+bool ZideruVodeVidaz::indentationPending()
+{
+    LinesLock lock(lines());
+    return mIndentResumeAt >= 0 || mIndentThreadRunning;
 }
 
 void ZideruVodeVidaz::highlightingDone()
@@ -200,6 +256,8 @@ void ZideruVodeVidaz::releaseHighlightingComplete()
 namespace {
 // Lines a paint indents at most before it draws; the rest follows in slices.
 constexpr qint64 kPaintIndentLines = 4096;
+// Lines the helper thread indents per hold of the table's lock.
+constexpr qint64 kThreadIndentLines = 1024;
 }
 
 void ZideruVodeVidaz::indentBeforePaint()
@@ -209,7 +267,14 @@ void ZideruVodeVidaz::indentBeforePaint()
     const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
     const qint64 lastOnScreen = lineOfRow(mscrollPosition + rows);
     const qint64 first = std::max<qint64>(0, lines().FirstLineForIndentation());
-    if (!indentQueuedLines(std::min(lastOnScreen, first + kPaintIndentLines)) && !mIndentContinuationPosted) {
+    if (indentQueuedLines(std::min(lastOnScreen, first + kPaintIndentLines))) {
+        if (!mIndentThreadRunning)
+            releaseHighlightingComplete();
+        return;
+    }
+    if (mIndentVisually) {
+        startIndentationThread();
+    } else if (!mIndentContinuationPosted) {
         mIndentContinuationPosted = true;
         QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
     }
@@ -227,7 +292,9 @@ void ZideruVodeVidaz::continueIndentation()
     bool done = false;
     while (!done && clock.elapsed() < 4)
         done = indentQueuedLines(std::max<qint64>(0, lines().FirstLineForIndentation()) + 255);
-    if (!done) {
+    if (done) {
+        releaseHighlightingComplete();
+    } else {
         mIndentContinuationPosted = true;
         QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
     }
@@ -237,10 +304,66 @@ void ZideruVodeVidaz::continueIndentation()
         Redraw(false);
 }
 
+// A drawn indent changes no text: the rest of the queue is indented on a helper thread, in
+// batches under the table's lock, while painting and typing go on.
+void ZideruVodeVidaz::startIndentationThread()
+{
+    LinesLock lock(lines());
+    if (mIndentThreadRunning)
+        return;   // it reads the queue anew before each batch
+    if (mIndentThread.joinable())
+        mIndentThread.join();   // it has left the lock for good
+    mIndentThreadRunning = true;
+    mIndentThreadStop = false;
+    mIndentThread = std::thread([this] {
+        LineManager& table = lines();
+        for (;;) {
+            // Stopped also while the stopping thread holds the lock.
+            std::unique_lock<QRecursiveMutex> batch(table.linesLock(), std::defer_lock);
+            while (!mIndentThreadStop && (table.lockWaiters() > 0 || !batch.try_lock()))
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (mIndentThreadStop) {
+                mIndentThreadRunning = false;   // the stopping thread joins before it reads
+                return;
+            }
+            if (indentQueuedLines(std::max<qint64>(0, table.FirstLineForIndentation()) + kThreadIndentLines - 1)) {
+                mIndentThreadRunning = false;
+                break;
+            }
+        }
+        QMetaObject::invokeMethod(this, &ZideruVodeVidaz::indentationThreadDone, Qt::QueuedConnection);
+    });
+}
+
+void ZideruVodeVidaz::stopIndentationThread()
+{
+    if (!mIndentThread.joinable())
+        return;
+    mIndentThreadStop = true;
+    mIndentThread.join();
+    // What it left in the queue is done by the next paint.
+    if (mLines) {
+        LinesLock lock(*mLines);
+        if (mIndentResumeAt < 0 && mLines->FirstLineForIndentation() < mLines->Count())
+            mIndentResumeAt = mLines->FirstLineForIndentation();
+    }
+}
+
+void ZideruVodeVidaz::indentationThreadDone()
+{
+    if (indentationPending())
+        return;
+    if (mIndentThread.joinable())
+        mIndentThread.join();
+    releaseHighlightingComplete();
+    Redraw(false);
+}
+
 void ZideruVodeVidaz::setIndentVisually(bool on)
 {
     if (on == mIndentVisually)
         return;
+    stopIndentationThread();
     mIndentVisually = on;
     mLongestDirty = true;
     ReindentText();
@@ -252,6 +375,7 @@ void ZideruVodeVidaz::setKeepEntireTextIndented(bool on)
 {
     if (on == mKeepEntireTextIndented)
         return;
+    stopIndentationThread();
     mKeepEntireTextIndented = on;
     if (!on) {
         mIndentResumeAt = -1;

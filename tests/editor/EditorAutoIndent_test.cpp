@@ -37,6 +37,7 @@ struct Field : ZideruVodeVidaz {
     std::vector<qint64> indents()
     {
         std::vector<qint64> out;
+        LinesLock lock(lines());
         for (qint64 i = 0; i < lines().Count(); ++i)
             out.push_back(lines().getLine(i).indent());
         return out;
@@ -224,13 +225,66 @@ TEST(EditorAutoIndent, APaintIndentsTheLinesOnScreenAndTheRestFollowsBetweenEven
     f.show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     f.repaint();
-    EXPECT_EQ(f.lines().getLine(1).indent(), 16);   // on screen
-    EXPECT_EQ(f.lines().getLine(11000).indent(), 0);   // not yet
-    EXPECT_TRUE(f.indentationPending());
+    {
+        LinesLock lock(f.lines());
+        EXPECT_EQ(f.lines().getLine(1).indent(), 16);   // on screen
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.indentationPending(); }, 10000));
     EXPECT_EQ(f.lines().getLine(11000).indent(), 16);
     EXPECT_EQ(f.lines().getLine(12001).indent(), 0);   // the closing line
     EXPECT_EQ(f.Text(), text);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pendingWhenComplete.empty() && !f.HighLighterTaskBusy(); }, 10000));
     EXPECT_EQ(pendingWhenComplete, std::vector<bool>(pendingWhenComplete.size(), false));
+}
+
+// The drawn indentation of the rest of the text, done while the events run, ends as the
+// whole-text pass in one go does, also when lines are typed and removed meanwhile.
+TEST(EditorAutoIndent, TheIndentationBetweenEventsEndsAsTheWholeTextPass)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("a {\nx +\ny\n{\nz\n}\n}\n");
+    auto wholeTextPass = [](const QString& t) {
+        Field r(t);
+        r.setIndentVisually(true);
+        r.setKeepEntireTextIndented(true);
+        r.updateIndentation();
+        return r.indents();
+    };
+    const std::vector<qint64> expected = wholeTextPass(text);
+    ASSERT_EQ(expected[1], 16);
+    ASSERT_EQ(expected[2], 48);   // after a continued line
+
+    struct Case {
+        const char* what;
+        std::function<void(Field&)> edit;
+    } cases[] = {
+        {"no edit", [](Field&) {}},
+        {"a block opened at the top and a line removed further down", [](Field& f) {
+             f.Insert(0, QStringLiteral("b {\n"));
+             f.setSelection(f.lines().lineOffset(20000), f.lines().lineLength(20000));
+             f.setSelText(QString());
+         }},
+        {"a block closed near the end", [](Field& f) { f.Insert(f.lines().lineOffset(f.lines().Count() - 40), QStringLiteral("}\n")); }},
+    };
+    for (const Case& c : cases) {
+        Field f(QString{});
+        f.setIndentVisually(true);
+        f.setKeepEntireTextIndented(true);
+        f.setReadOnly(false);
+        f.setText(text);
+        f.resize(300, 200);
+        bool complete = false;
+        QObject::connect(&f, &ZideruVodeVidaz::HighlightingComplete, [&] { complete = true; });
+        f.setIgnoreRepaint(false);
+        f.show();
+        f.repaint();   // the lines on screen; the rest follows
+        {
+            LinesLock lock(f.lines());
+            c.edit(f);
+        }
+        f.repaint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return complete && !f.indentationPending() && !f.HighLighterTaskBusy(); }, 20000)) << c.what;
+        EXPECT_EQ(f.indents(), wholeTextPass(f.Text())) << c.what;
+    }
 }

@@ -261,7 +261,11 @@ TEST(HighlightDefinitionXml, HostileDocumentsAreRefused)
     const QString tooMany = QStringLiteral("<highlightDefinition><name>x</name><symbols%1/></highlightDefinition>").arg(withAttributes(40000));
     const QString nested = QStringLiteral("<highlightDefinition>") + QStringLiteral("<a>").repeated(1000000) +
                            QStringLiteral("</a>").repeated(1000000) + QStringLiteral("</highlightDefinition>");
-    for (const QString& text : {tooMany, nested}) {
+    QString manyElements = QStringLiteral("<highlightDefinition><symbols>");
+    for (int i = 0; i < 20000; ++i)
+        manyElements += QStringLiteral("<x") + withAttributes(4) + QStringLiteral("/>");
+    manyElements += QStringLiteral("</symbols></highlightDefinition>");
+    for (const QString& text : {tooMany, nested, manyElements}) {
         HighlightDefinition d;
         EXPECT_FALSE(d.LoadFromXml(text)) << text.left(60).toStdString();
     }
