@@ -8,6 +8,7 @@
 
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "widgets/PopupBrowsing.h"
 
 #include <QPainter>
 #include <QFontMetricsF>
@@ -25,7 +26,7 @@ void win_mainwindow::EnterToTab(const QString& key, QWidget* control)
 
 void win_mainwindow::TabToNextControl(QWidget* control)
 {
-    if (!windowControlsSet || loading != 0 || !control)
+    if (!windowControlsSet || loading != 0 || !control || PopupBrowsing::byKeys(control))
         return;
     const QString name = control->objectName();
     if (!registry_.contains(name))

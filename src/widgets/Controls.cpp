@@ -7,6 +7,7 @@
 #include <QStyleOption>
 
 #include "widgets/FieldMask.h"
+#include "widgets/PopupBrowsing.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -153,10 +154,63 @@ TextArea::TextArea(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+namespace {
+
+// Keys on a closed pop-up: the arrows and Space open its list; the keys that select a row in the
+// closed pop-up (letters, Home, End, the page and side arrows) do so as browsing.
+class ClosedPopupKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool browsing = false;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* m = static_cast<QComboBox*>(o);
+        auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Space:
+            m->showPopup();
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            break;
+        default:
+            if (k->text().isEmpty() || !k->text().at(0).isPrint())
+                return false;
+        }
+        const bool was = browsing;
+        browsing = true;
+        static_cast<QObject*>(m)->event(e);
+        browsing = was;
+        return true;
+    }
+};
+
+} // namespace
+
+bool PopupBrowsing::byKeys(const QWidget* popup)
+{
+    if (!popup)
+        return false;
+    for (const QObject* c : popup->children())
+        if (const auto* keys = dynamic_cast<const ClosedPopupKeys*>(c))
+            return keys->browsing;
+    return false;
+}
+
 PopupMenu::PopupMenu(QWidget* parent)
     : QComboBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(new ClosedPopupKeys(this));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (!silent_)
             emit selectionChanged(row);

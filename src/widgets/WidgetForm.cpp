@@ -49,9 +49,13 @@ QString WidgetForm::text(const QString& name) const
 void WidgetForm::setText(const QString& name, const QString& text)
 {
     QWidget* w = widget(name);
-    if (auto* t = dynamic_cast<QLineEdit*>(w))
+    if (auto* t = dynamic_cast<QLineEdit*>(w)) {
+        // A value written through the form (a report read from a file among them) is never cut:
+        // the field's limit grows to hold it.
+        if (text.size() > t->maxLength())
+            t->setMaxLength(int(text.size()));
         t->setText(text);
-    else if (auto* a = dynamic_cast<QPlainTextEdit*>(w))
+    } else if (auto* a = dynamic_cast<QPlainTextEdit*>(w))
         a->setPlainText(text);
     else if (auto* l = dynamic_cast<QLabel*>(w))
         l->setText(text);

@@ -2,6 +2,7 @@
 // the synchronisation cross-check, the re-check after loading and the page-4 time columns.
 #include "MainWindowFixture.h"
 #include "mainwindow/pages/TimingPage.h"
+#include "report/FormView.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
@@ -304,6 +305,35 @@ TEST_F(TimeEntryTest, MaskChangesNeverRewriteTheTextAndALoadedNetTimeWithHoursSt
     QTest::keyClick(net, Qt::Key_Backspace);
     QTest::keyClicks(net, "5");
     EXPECT_EQ(net->text(), "1:02:03.5");
+}
+
+TEST_F(TimeEntryTest, ANetTimeWithHoursReadFromAReportIsNeverCut)
+{
+    // The report reader writes through the window's form, before or after the page configuration
+    // has given the field the discipline's limit.
+    struct Case {
+        const char* sector;
+        const char* competition;
+        bool configured;
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"CC", "IN", false, "txt_finish_first1_net", "1:02:03.4"},   // limit as created
+        {"CC", "IN", false, "txt_besttime3", "01:02:03.4"},
+        {"CC", "IN", true, "txt_finish_last2_net", "01:02:03.4"},    // limit 10
+        {"AL", "DH", true, "txt_finish_first1_net", "1:02:03.45"},  // hundredths: limit 8
+        {"AL", "DH", false, "txt_finish_last4_net", "1:02:03.45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        race(c.sector, c.competition);
+        if (c.configured)
+            w->EnableDisable_PageControls(4);
+        w->form().setText(c.field, c.text);
+        EXPECT_EQ(w->form().text(c.field), c.text);
+        w->form().setText(c.field, QString());
+    }
 }
 
 // ---- checks on leaving a field ----

@@ -1,5 +1,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 
+#include "mainwindow/pages/HelpPopups.h"
+
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowPickers.h"
 #include "mainwindow/pages/TableRows.h"
@@ -205,7 +207,7 @@ QString sector()
 } // namespace
 
 TimingDevicesPage::TimingDevicesPage(win_mainwindow& window)
-    : FormPage(window), popups_(std::make_unique<NoInformationPopups>()),
+    : FormPage(window), popups_(std::make_unique<ShownInformationPopups>()),
       pickers_(std::make_unique<MainWindowPickers>(window))
 {
 }
@@ -214,7 +216,7 @@ TimingDevicesPage::~TimingDevicesPage() = default;
 
 void TimingDevicesPage::setInformationPopups(std::unique_ptr<InformationPopups> popups)
 {
-    popups_ = popups ? std::move(popups) : std::make_unique<NoInformationPopups>();
+    popups_ = popups ? std::move(popups) : std::make_unique<ShownInformationPopups>();
 }
 
 QList<ControlSpec> TimingDevicesPage::controls() const
@@ -716,35 +718,24 @@ void TimingDevicesPage::chk_systemB_notused_ValueChanged()
                    QStringLiteral("win_mainwindow.chk_systemB_notused.ValueChanged"));
 }
 
-void TimingDevicesPage::helpPressed(InformationPopups::Kind kind, const QString& tag)
-{
-    try {
-        // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
-        if (popups_->toggle(kind))
-            (kind == InformationPopups::Kind::TimerStart ? appState().showinfostart : appState().showinfophoto) = 0;
-    } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
-    }
-}
-
 void TimingDevicesPage::btn_timerstarthelp_Pressed()
 {
-    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"));
 }
 
 void TimingDevicesPage::btn_timerstarthelp_mac_Pressed()
 {
-    helpPressed(InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"));
 }
 
 void TimingDevicesPage::btn_photofinishhelp_Pressed()
 {
-    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"));
 }
 
 void TimingDevicesPage::btn_photofinishhelp_mac_Pressed()
 {
-    helpPressed(InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"));
 }
 
 // ---- controls ----

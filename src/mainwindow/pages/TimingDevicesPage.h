@@ -33,7 +33,8 @@ public:
     void bind() override;
     void open() override;
 
-    // The pop-ups the help buttons toggle; until one is set, none opens.
+    // The information pop-ups the help buttons of the form toggle (the synchronisation help of
+    // the timing page too); nullptr gives back the program's own.
     void setInformationPopups(std::unique_ptr<InformationPopups> popups);
     InformationPopups& informationPopups() const { return *popups_; }
 
@@ -199,7 +200,6 @@ public:
 
 private:
     void notUsedChanged(CheckBox* box, TextArea* reason, const QString& tag);
-    void helpPressed(InformationPopups::Kind kind, const QString& tag);
     void styleHelpButtons();
 
     std::unique_ptr<InformationPopups> popups_;

@@ -2,6 +2,8 @@
 
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/pages/ClosingPage.h"
+#include "mainwindow/pages/HelpPopups.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/win_mainwindow.h"
 
@@ -305,6 +307,20 @@ void TimingPage::bind()
     QObject::connect(cbo_runs(), &PopupMenu::selectionChanged, &w_, [this] { cbo_runs_SelectionChanged(); });
     QObject::connect(btn_run3time(), &QPushButton::clicked, &w_, [this] { btn_run3time_Pressed(); });
     QObject::connect(btn_run2time(), &QPushButton::clicked, &w_, [this] { btn_run2time_Pressed(); });
+    QObject::connect(btn_synchelp(), &QToolButton::clicked, &w_, [this] { btn_synchelp_Pressed(); });
+    QObject::connect(btn_synchelp_mac(), &QPushButton::clicked, &w_, [this] { btn_synchelp_mac_Pressed(); });
+}
+
+void TimingPage::btn_synchelp_Pressed()
+{
+    HelpPopups::press(w_.timingDevices().informationPopups(), InformationPopups::Kind::Sync,
+                      QStringLiteral("win_mainwindow.btn_synchelp.Pressed"));
+}
+
+void TimingPage::btn_synchelp_mac_Pressed()
+{
+    HelpPopups::press(w_.timingDevices().informationPopups(), InformationPopups::Kind::Sync,
+                      QStringLiteral("win_mainwindow.btn_synchelp_mac.Pressed"));
 }
 
 void TimingPage::open()

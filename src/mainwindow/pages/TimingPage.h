@@ -173,6 +173,9 @@ public:
     void cbo_runs_SelectionChanged();
     void btn_run3time_Pressed();
     void btn_run2time_Pressed();
+    // Open the synchronisation information pop-up, or close it when it is open.
+    void btn_synchelp_Pressed();
+    void btn_synchelp_mac_Pressed();
 
 private:
     // Leaving a time field checks it (the synchronisation fields all six together) and logs it.

@@ -1,0 +1,54 @@
+#include "mainwindow/pages/HelpPopups.h"
+
+#include "dialogs/InfoPopups.h"
+#include "services/AppState.h"
+#include "services/ErrorHook.h"
+
+namespace {
+
+InfoPopup::Kind shownKind(InformationPopups::Kind kind)
+{
+    switch (kind) {
+    case InformationPopups::Kind::Sync:
+        return InfoPopup::Sync;
+    case InformationPopups::Kind::TimerStart:
+        return InfoPopup::TimerStart;
+    case InformationPopups::Kind::PhotoFinish:
+        break;
+    }
+    return InfoPopup::PhotoFinish;
+}
+
+qint64& shownFlag(InformationPopups::Kind kind)
+{
+    AppState& s = appState();
+    switch (kind) {
+    case InformationPopups::Kind::Sync:
+        return s.showinfosync;
+    case InformationPopups::Kind::TimerStart:
+        return s.showinfostart;
+    case InformationPopups::Kind::PhotoFinish:
+        break;
+    }
+    return s.showinfophoto;
+}
+
+} // namespace
+
+bool ShownInformationPopups::toggle(Kind kind)
+{
+    const bool open = InfoPopup::find(shownKind(kind)) != nullptr;
+    InfoPopup::Toggle(shownKind(kind));
+    return open;
+}
+
+void HelpPopups::press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag)
+{
+    try {
+        // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
+        if (popups.toggle(kind))
+            shownFlag(kind) = 0;
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, tag);
+    }
+}

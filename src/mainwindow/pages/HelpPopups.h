@@ -1,0 +1,18 @@
+#pragma once
+// The information pop-ups of the help buttons as the program shows them, and what a press on a
+// help button does.
+#include "mainwindow/seams/InformationPopups.h"
+
+class QString;
+
+// The auxiliary windows themselves: one open pop-up of a kind at a time.
+class ShownInformationPopups : public InformationPopups {
+public:
+    bool toggle(Kind kind) override;
+};
+
+namespace HelpPopups {
+// Opens the pop-up of the kind, or closes it when it is open; a closed pop-up no longer counts as
+// shown. A run-time error goes to the error handler under the tag.
+void press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag);
+}
