@@ -1,16 +1,20 @@
 // Cost of loading a report: validation, race header, officials and timing section of a four-run
-// report; and the refusal of a text over the 10 MiB limit.
+// report; the refusal of a text over the 10 MiB limit; and the hostile files of each reader
+// (report load, which the mail-inbox review shares, and settings import): one element with as
+// many attributes as 10 MiB hold, and 10 MiB of elements each with the most attributes allowed.
 #include "../tests/xml/LoadWindow.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassSettings.h"
+#include "services/XmlScan.h"
 #include "xml/XMLOperation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -50,6 +54,10 @@ static void BM_LoadFourRunReport(benchmark::State& state)
     if (text.isEmpty())
         state.SkipWithError("the four-run report is missing");
     for (auto _ : state) {
+        state.PauseTiming(); // each load starts from an empty form, as the menu's load does
+        for (int page = 0; page < s.window.pageCount(); ++page)
+            s.window.ClearFormDataOnPage(page);
+        state.ResumeTiming();
         XMLOperation::state().xml_content = text;
         XMLOperation::Load_XML_raceheader();
     }
@@ -68,6 +76,91 @@ static void BM_RefuseOver10MiB(benchmark::State& state)
             state.SkipWithError("accepted");
 }
 BENCHMARK(BM_RefuseOver10MiB)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+namespace {
+
+constexpr qsizetype tenMiB = 10 * 1024 * 1024;
+
+QByteArray attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"\"";
+    return out;
+}
+
+// `head`, then one element `name` with as many attributes as fit before `tail` within 10 MiB.
+QByteArray oneCrowdedElement(const QByteArray& head, const QByteArray& name, const QByteArray& tail)
+{
+    QByteArray out = head + '<' + name;
+    for (int i = 0; out.size() + 16 + tail.size() < tenMiB; ++i)
+        out += " a" + QByteArray::number(i) + "=\"\"";
+    return out + "/>" + tail;
+}
+
+// `head`, then elements `name` each with the most attributes allowed, up to 10 MiB with `tail`.
+QByteArray manyFullElements(const QByteArray& head, const QByteArray& name, const QByteArray& tail)
+{
+    const QByteArray element = '<' + name + attributes(XmlScan::maxAttributes) + "/>";
+    QByteArray out = head;
+    while (out.size() + element.size() + tail.size() <= tenMiB)
+        out += element;
+    return out + tail;
+}
+
+const QByteArray reportHead = "<Zevresults><Raceheader Sector=\"GS\"><Type>RS</Type></Raceheader><GS_race>";
+const QByteArray reportTail = "</GS_race></Zevresults>";
+
+void checkReport(benchmark::State& state, const QByteArray& bytes, bool accepted)
+{
+    Setup s;
+    const QString text = QString::fromUtf8(bytes);
+    for (auto _ : state)
+        if (XMLOperation::Check_XML(text) != accepted)
+            state.SkipWithError(accepted ? "refused" : "accepted");
+    state.counters["MiB"] = double(bytes.size()) / (1024 * 1024);
+}
+
+void checkSettings(benchmark::State& state, const QByteArray& bytes, bool accepted)
+{
+    QTemporaryDir home;
+    ClassSettings::setSettingsfile(home.filePath(QStringLiteral("racesheet.xml")));
+    ClassSettings store;
+    const QString text = QString::fromUtf8(bytes);
+    for (auto _ : state) {
+        store.xml_content_settings = text;
+        if (store.Check_XML_Settings() != accepted)
+            state.SkipWithError(accepted ? "refused" : "accepted");
+    }
+    ClassSettings::setSettingsfile(QString());
+    state.counters["MiB"] = double(bytes.size()) / (1024 * 1024);
+}
+
+} // namespace
+
+static void BM_RefuseReportWithOneCrowdedElement(benchmark::State& state)
+{
+    checkReport(state, oneCrowdedElement(reportHead, "Place", reportTail), false);
+}
+BENCHMARK(BM_RefuseReportWithOneCrowdedElement)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ReadReportOfFullElements(benchmark::State& state)
+{
+    checkReport(state, manyFullElements(reportHead, "Place", reportTail), true);
+}
+BENCHMARK(BM_ReadReportOfFullElements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_RefuseSettingsWithOneCrowdedElement(benchmark::State& state)
+{
+    checkSettings(state, oneCrowdedElement("<Settings>", "sector", "</Settings>"), false);
+}
+BENCHMARK(BM_RefuseSettingsWithOneCrowdedElement)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ReadSettingsOfFullElements(benchmark::State& state)
+{
+    checkSettings(state, manyFullElements("<Settings>", "sector", "</Settings>"), true);
+}
+BENCHMARK(BM_ReadSettingsOfFullElements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

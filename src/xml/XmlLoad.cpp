@@ -295,7 +295,11 @@ QString Cleanup_XMLValue(const QString& value)
     return s;
 }
 
-bool Check_XML(const QString& text)
+namespace {
+
+// Check_XML; on True the parsed document goes to `keep` when one is given, so that the loader
+// reads the document that was checked instead of parsing the text again.
+bool checkReport(const QString& text, XmlSupport::DocPtr* keep)
 {
     const QString source = QStringLiteral("XMLOperation.Check_XML");
     try {
@@ -377,11 +381,20 @@ bool Check_XML(const QString& text)
             }
             window.Set_DisciplineParameter();
         }
+        if (keep)
+            *keep = std::move(parsed.doc);
         return true;
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
         return false;
     }
+}
+
+} // namespace
+
+bool Check_XML(const QString& text)
+{
+    return checkReport(text, nullptr);
 }
 
 void Load_XML_raceheader()
@@ -390,13 +403,12 @@ void Load_XML_raceheader()
     ModuleState& s = state();
     try {
         s.loaderror.clear();
-        if (!Check_XML(s.xml_content))
+        XmlSupport::DocPtr doc;
+        if (!checkReport(s.xml_content, &doc))
             return;
-        XmlSupport::Parsed parsed = XmlSupport::parseDocument(s.xml_content.toUtf8());
-        if (!parsed.doc)
-            throw RuntimeException(QStringLiteral("the report cannot be read: ") + parsed.message, parsed.code,
-                                   "XmlException");
-        s.xdoc = std::move(parsed.doc);
+        if (!doc) // a declared document type passes no check: never here
+            throw RuntimeException(QStringLiteral("the report cannot be read"), 0, "XmlException");
+        s.xdoc = std::move(doc);
         XmlLoadHost& window = host();
         FormView& form = window.form();
         const QString raceSection = settingsSector() + QStringLiteral("_RACE");
