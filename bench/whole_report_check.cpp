@@ -31,11 +31,9 @@ public:
     bool showIssues(const OrderedMap&, const QString&) override { return true; }
 };
 
-} // namespace
-
-static void BM_Check_Data_FourRuns(benchmark::State& state)
+// The whole check of the form, once per iteration; the form must pass.
+void checkRepeatedly(benchmark::State& state, MemoryForm& form)
 {
-    MemoryForm form = reportform::full();
     QuietWindow window;
     WholeReportCheck check(form, window);
     for (auto _ : state) {
@@ -45,7 +43,40 @@ static void BM_Check_Data_FourRuns(benchmark::State& state)
         benchmark::DoNotOptimize(out);
     }
 }
+
+} // namespace
+
+static void BM_Check_Data_FourRuns(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    checkRepeatedly(state, form);
+}
 BENCHMARK(BM_Check_Data_FourRuns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same check with the missed-times list holding n rows (results not all from System A): the
+// check should grow with the rows in a straight line.
+static void BM_Check_Data_MissedTimes(benchmark::State& state)
+{
+    MemoryForm form = reportform::full();
+    form.setChecked(state.range(0) > 0 ? "rd_resultA_no" : "rd_resultA_yes", true);
+    const QString list = QStringLiteral("lst_missed");
+    const QString runs[] = {QStringLiteral("Run 1"), QStringLiteral("Run 2"), QStringLiteral("Run 3")};
+    for (int row = 0; row < state.range(0); ++row) {
+        form.addListRow(list, {QString::number(100 + row), runs[row % 3], QStringLiteral("Failure of System A"),
+                               QStringLiteral("cell blocked"), QStringLiteral("System B")});
+        form.setCellTag(list, row, 1, QString::number(row % 3 + 1));
+    }
+    checkRepeatedly(state, form);
+    state.counters["rows"] = double(state.range(0));
+}
+BENCHMARK(BM_Check_Data_MissedTimes)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The four run checks of a four-run giant slalom, every field filled and acceptable.
 static void BM_RunChecks_FourRuns(benchmark::State& state)

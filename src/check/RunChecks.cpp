@@ -133,14 +133,11 @@ private:
     QString field(const char* pattern) const { return form_.text(name(pattern)); }
     bool checked(const char* control) const { return form_.checked(QLatin1String(control)); }
 
-    // The message goes to the check's issues by control and, for a run field, to CheckIssues by
-    // its report key, where the report PDF marks the cell.
+    // The message goes to the check's issues by control only; the report's per-field issues
+    // (CheckIssues) keep their fresh values for the run fields.
     void record(const QString& control, const QString& message)
     {
         ctx_.record(control, message);
-        for (const auto& [key, pattern] : kCopied)
-            if (name(pattern) == control)
-                C::CheckIssues.insert(name(key), message);
         result_ = spec_.subPage;
     }
 

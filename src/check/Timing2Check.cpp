@@ -43,16 +43,23 @@ bool Check_Data_Timing2(CheckContext& ctx)
             if (CheckContext::checker().Check_Run_used(CheckContext::sector(), CheckContext::competition(), run))
                 report.insert(QStringLiteral("All_from_a_%1").arg(run), QStringLiteral("yes"));
 
+        // Each column's cells joined by commas after the key's value, joined once per column
+        // (growing the stored text row by row copied it every time).
         static const char* const columns[] = {"Bib_not_from_A", "Run_not_from_A", "Reason_missed", "Reason_other",
                                               "Time_from"};
-        for (int row = 0; row < form.listRowCount(list); ++row) {
-            report.insert(QStringLiteral("All_from_a_") + runOfRow(form, list, row), QStringLiteral("no"));
+        const int rows = form.listRowCount(list);
+        if (rows > 0) {
+            QStringList cells[5];
+            for (QStringList& c : cells)
+                c.reserve(rows);
+            for (int row = 0; row < rows; ++row) {
+                report.insert(QStringLiteral("All_from_a_") + runOfRow(form, list, row), QStringLiteral("no"));
+                for (int column = 0; column < 5; ++column)
+                    cells[column] << form.cellText(list, row, column);
+            }
             for (int column = 0; column < 5; ++column) {
                 const QString key = QLatin1String(columns[column]);
-                QString value = report.at(key).toString();
-                if (row > 0)
-                    value += QLatin1Char(',');
-                report.insert(key, value + form.cellText(list, row, column));
+                report.insert(key, report.at(key).toString() + cells[column].join(QLatin1Char(',')));
             }
         }
 

@@ -31,8 +31,8 @@ const QString kClass = QStringLiteral("ClassDatabaseOperation.");
 QMutex networkCheckMutex;
 std::function<bool()> networkCheckOverride;
 
-// The column lengths are read once per run: done once a query has answered; a failed attempt
-// is tried again by the next call. Calls wait for each other.
+// The column lengths are asked for once per run: the first call settles it, whether it connects
+// or not, so a session without the server pays the connect time-out once. Calls wait for each other.
 QMutex columnsLock;
 bool columnsRead = false;
 
@@ -256,6 +256,7 @@ void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
     QMutexLocker once(&columnsLock);
     if (columnsRead)
         return;
+    columnsRead = true;
     setColumns_racesheet(OrderedMap());
     MariaDbConnection db;
     if (!MySQL_DB_Connect(db))
@@ -265,7 +266,6 @@ void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
             "SELECT COLUMN_NAME as ColumnName, character_maximum_length as Length,DATA_TYPE "
             "FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = ?",
             {table});
-        columnsRead = true;
         if (table.compare(QLatin1String("A_racesheet"), Qt::CaseInsensitive) != 0)
             return;
         OrderedMap columns;

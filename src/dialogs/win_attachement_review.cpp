@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <cmath>
 
@@ -151,6 +152,12 @@ void win_attachement_review::Layout()
     resize(1024, 700);
     setMinimumSize(700, 600);
     setMaximumSize(32000, 32000);
+    // Ctrl+W and Escape close the window as its close box does.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void win_attachement_review::_CreateControls0()

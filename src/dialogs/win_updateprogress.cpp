@@ -616,5 +616,9 @@ void win_updateprogress::FileDownloader_Error(int number, const QString& message
     lbl_percent()->setVisible(false);
     btn_yes()->setText(QStringLiteral("Close"));
     btn_yes()->setVisible(true);
-    UserDialogs::message(QStringLiteral("Tried to connect to: ") + url + QStringLiteral("\nDownload Error: ") + error);
+    cancelButton_ = btn_yes(); // Escape closes the window
+    // The window keeps saying what went wrong once the message is gone.
+    const QString text = QStringLiteral("Tried to connect to: ") + url + QStringLiteral("\nDownload Error: ") + error;
+    lbl_progress()->setText(text);
+    UserDialogs::message(text);
 }

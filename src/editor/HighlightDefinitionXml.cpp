@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace editor {
@@ -31,7 +34,18 @@ double leadingNumber(const QString& text)
     }
     bool ok = false;
     const double v = text.left(i).toDouble(&ok);
+    if (!ok && std::any_of(text.begin(), text.begin() + i, [](QChar c) { return c.isDigit(); }))
+        return text.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;   // too large for a double
     return ok ? v : 0;
+}
+
+// The indent attribute, refused when the line table cannot hold it.
+qint64 indentOf(const XmlNode& node)
+{
+    const double v = leadingNumber(node.attribute("indent"));
+    if (!(v > double(std::numeric_limits<qint32>::min()) - 1 && v < double(std::numeric_limits<qint32>::max()) + 1))
+        throw std::runtime_error(("indent out of range: " + node.attribute("indent")).toStdString());
+    return static_cast<qint64>(v);
 }
 
 // Element text that must hold a pattern the engine can compile.
@@ -217,12 +231,12 @@ bool HighlightDefinition::LoadFromXml(const QString& text)
         for (const auto& childPtr : root->children) {
             const XmlNode& child = *childPtr;
             if (child.isElement("name")) {
-                setName(child.firstChildText());
+                setName(child.children.empty() ? QString() : child.firstChildText());   // written so when empty
             } else if (child.isElement("blockStartMarker")) {
                 if (startOpen)
                     return false;
                 addBlockStartRule(child.attribute("condition"), patternOf(child),
-                                  static_cast<qint64>(leadingNumber(child.attribute("indent"))), newState(child));
+                                  indentOf(child), newState(child));
                 startOpen = true;
             } else if (child.isElement("blockEndMarker")) {
                 if (!startOpen)
@@ -230,7 +244,7 @@ bool HighlightDefinition::LoadFromXml(const QString& text)
                 addBlockEndRule(child.attribute("condition"), patternOf(child), newState(child));
                 startOpen = false;
             } else if (child.isElement("lineContinuationMarker")) {
-                addLineContinuationRule(patternOf(child), static_cast<qint64>(leadingNumber(child.attribute("indent"))));
+                addLineContinuationRule(patternOf(child), indentOf(child));
             } else if (child.isElement("symbols")) {
                 for (const auto& s : child.children) {
                     if (!s->isElement("symbol"))

@@ -9,14 +9,6 @@
 
 namespace editor {
 
-LineHighlighter::LineHighlighter(LineManager& lines, std::shared_ptr<const HighlightDefinition> definition, QObject* parent)
-    : QObject(parent), mLines(lines), mDefinition(std::move(definition))
-{
-    derivePrefilter();
-}
-
-LineHighlighter::~LineHighlighter() { stop(); }
-
 namespace {
 
 bool holdsRegion(const HighlightContext& c)
@@ -272,6 +264,14 @@ struct LineHighlighter::Span {
     qsizetype start;
     qsizetype length;
 };
+
+LineHighlighter::LineHighlighter(LineManager& lines, std::shared_ptr<const HighlightDefinition> definition, QObject* parent)
+    : QObject(parent), mLines(lines), mDefinition(std::move(definition))
+{
+    derivePrefilter();
+}
+
+LineHighlighter::~LineHighlighter() { stop(); }
 
 namespace {
 

@@ -112,7 +112,7 @@ void LineManager::setText(qint64 textLength)
     // The lines the load met, or the text read again as one piece.
     std::optional<GapBuffer::Lines> loaded = TextStorage.takeLoadedLines();
     if (!loaded || length != TextStorage.Length()) {
-        loaded.emplace();
+        loaded = GapBuffer::Lines{};
         GapBuffer::LinePiece& all = loaded->pieces.emplace_back();
         splitText(TextStorage, 0, length, nullptr, [&](qint64 chars, int delimiter) {
             all.chars += chars;

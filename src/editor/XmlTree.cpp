@@ -55,10 +55,71 @@ QString XmlNode::firstChildText() const
     return children.front()->value;
 }
 
+namespace {
+
+constexpr int kMaxAttributes = 64;
+constexpr int kMaxDepth = 256;
+
+// One linear pass over the markup before the parser sees it: false for an element with more
+// attributes or a nesting deeper than a definition needs, and for a DOCTYPE (refused anyway).
+// Counts what a well-formed document holds; anything else the parser refuses.
+bool withinLimits(QStringView text)
+{
+    const qsizetype n = text.size();
+    int depth = 0;
+    qsizetype i = 0;
+    auto skipPast = [&](QLatin1StringView end) {
+        const qsizetype at = text.indexOf(end, i);
+        i = at < 0 ? n : at + end.size();
+    };
+    while ((i = text.indexOf(u'<', i)) >= 0) {
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(QLatin1StringView("<!--"))) {
+            i += 4;
+            skipPast(QLatin1StringView("-->"));
+        } else if (rest.startsWith(QLatin1StringView("<![CDATA["))) {
+            i += 9;
+            skipPast(QLatin1StringView("]]>"));
+        } else if (rest.startsWith(QLatin1StringView("<?"))) {
+            i += 2;
+            skipPast(QLatin1StringView("?>"));
+        } else if (rest.startsWith(QLatin1StringView("<!"))) {
+            return false;
+        } else if (rest.startsWith(QLatin1StringView("</"))) {
+            --depth;
+            i += 2;
+            skipPast(QLatin1StringView(">"));
+        } else {
+            int attributes = 0;
+            QChar quote;
+            for (++i; i < n; ++i) {
+                const QChar c = text[i];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'=') {
+                    if (++attributes > kMaxAttributes)
+                        return false;
+                } else if (c == u'>') {
+                    break;
+                }
+            }
+            if (i < n && text[i - 1] != u'/' && ++depth > kMaxDepth)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<XmlNode> parseXmlDocument(const QString& text)
 {
     constexpr qsizetype kMaxChars = 10 * 1024 * 1024;
-    if (text.size() > kMaxChars)
+    if (text.size() > kMaxChars || !withinLimits(text))
         return nullptr;
     QXmlStreamReader reader(text);
     std::unique_ptr<XmlNode> root;

@@ -36,8 +36,9 @@ public:
     QString firstChildText() const;
 };
 
-// Parses a whole document; null when it is not well-formed, exceeds 10 MiB, or holds
-// anything before its root element (a comment, a processing instruction, a DOCTYPE).
+// Parses a whole document; null when it is not well-formed, exceeds 10 MiB, has an element
+// with more than 64 attributes or nested deeper than 256 elements, holds a DOCTYPE, or holds
+// anything before its root element (a comment, a processing instruction).
 // Entities other than the predefined and character references are not expanded.
 std::unique_ptr<XmlNode> parseXmlDocument(const QString& text);
 // The declaration, then the node's element as written, layout text included.

@@ -4,6 +4,7 @@
 #include "services/Config.h"
 
 #include <QMetaObject>
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <atomic>
@@ -46,6 +47,27 @@ bool isTlsFailure(int c)
     default:
         return false;
     }
+}
+
+// Only a server on this computer, named "localhost" or by a loopback address, may be logged in to
+// without encryption: a name is not trusted to resolve to loopback.
+bool isLoopbackHost(QString host)
+{
+    host = host.trimmed();
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 }
@@ -249,6 +271,9 @@ SmtpClient::Event SmtpClient::Transfer::sendOne(CURL* easy, CURLM* m, const Mail
     QStringList rcpts = message.recipients() + message.ccRecipients();
     if (rcpts.isEmpty())
         return fail(InvalidStateError, QStringLiteral("the message has no recipient"));
+    if (!secure && !user.isEmpty() && !isLoopbackHost(host))
+        return fail(PlainLoginRefused,
+                    QStringLiteral("the password would cross the network unencrypted; not connected"));
 
     CURLU* url = curl_url();
     const QByteArray hostBytes = host.toUtf8(), portText = QByteArray::number(port);
@@ -372,6 +397,7 @@ SmtpClient::Outcome SmtpClient::outcomeOf(int c, int replyCode)
     case CURLE_NOT_BUILT_IN:
         return {Outcome::Error, OpenDriverError};
     case CURLE_COULDNT_CONNECT:
+        return {Outcome::Error, ConnectionRefused};
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -404,6 +430,8 @@ QString SmtpClient::ErrorText(qint64 code)
     case OutOfMemoryError: return QStringLiteral("Out Of Memory Error");
     case TlsError: return QStringLiteral("TLS Error");
     case TimeOutError: return QStringLiteral("Time Out Error");
+    case PlainLoginRefused: return QStringLiteral("Login Needs Encryption: set SSL/TLS secure to SSL or TSL");
+    case ConnectionRefused: return QStringLiteral("Connection Refused");
     default: return QStringLiteral("Unknown Error");
     }
 }

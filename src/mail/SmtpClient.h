@@ -35,6 +35,8 @@ public:
         UnknownError = 109,
         TlsError = 110,
         TimeOutError = 111,
+        PlainLoginRefused = 112,
+        ConnectionRefused = 113,
     };
     enum class ConnectionType { StartTls, SslTls };
     // Secure-connection types: a version negotiated with the server, or TLS. Both accept

@@ -3,13 +3,13 @@
 #include "pdf/PDFTable.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
+#include "services/SafeFile.h"
 
 #include "pdf/PdfEngineLoader.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <stdexcept>
 
@@ -602,8 +602,8 @@ double PDFDocBase::breakPage()
 
 bool PDFDocBase::OpenOutputFile(const QString& path)
 {
-    output_ = std::make_unique<QSaveFile>(path);
-    if (!output_->open(QIODevice::WriteOnly)) {
+    output_ = std::make_unique<SafeFile>(path);
+    if (!output_->open()) {
         const QString reason = output_->errorString();
         output_.reset();
         report(ErrOutputFile, QStringLiteral("The file %1 can't be opened for writing: %2").arg(path, reason));
@@ -615,7 +615,7 @@ bool PDFDocBase::OpenOutputFile(const QString& path)
 bool PDFDocBase::CloseFile()
 {
     bool ok = true;
-    std::unique_ptr<QSaveFile> out = std::move(output_);
+    std::unique_ptr<SafeFile> out = std::move(output_);
     if (doc_) {
         EndPage();
         if (out) {
@@ -632,7 +632,7 @@ bool PDFDocBase::CloseFile()
                 report(ErrWrite, QStringLiteral("The document can't be written: ") + describe(e));
                 return false;
             }
-            if (out->write(bytes) != bytes.size() || !out->commit()) {
+            if (!out->write(bytes) || !out->commit()) {
                 ok = false;
                 const QString reason = out->errorString();
                 out->cancelWriting();

@@ -29,7 +29,7 @@
 #include <vector>
 
 class PDFTable;
-class QSaveFile;
+class SafeFile;
 
 // The error event answered -1: the document run is abandoned.
 struct PdfRunCancelled {
@@ -194,7 +194,7 @@ private:
     Page& openPageState();
     void finishPages();
     std::vector<Page> pages_;
-    std::unique_ptr<QSaveFile> output_;
+    std::unique_ptr<SafeFile> output_;
     Font regular_, bold_;
     int openPage_ = 0;
     int coords_ = 1;

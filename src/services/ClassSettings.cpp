@@ -4,6 +4,7 @@
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/PrivateFiles.h"
+#include "services/SafeFile.h"
 #include "services/UserDialogs.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QReadWriteLock>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
@@ -83,6 +83,13 @@ ClassSettings::ClassSettings()
             Define_Settings();
     }
     LoadPrefs();
+    // Leftovers of saves that were killed half-way, in the folders this program saves into.
+    SafeFile::sweep(QFileInfo(settingsfile()).absolutePath());
+    for (const QString& key : {QStringLiteral("xmlsavepath"), QStringLiteral("savepdfpath")}) {
+        const QString folder = QDir::fromNativeSeparators(ItemText(key));
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            SafeFile::sweep(folder);
+    }
 }
 
 ClassSettings::~ClassSettings() = default;
@@ -266,6 +273,11 @@ bool ClassSettings::SavePrefs(qint64 mode)
             log(ClassLog::DEBUG, QStringLiteral("ClassSettings.SavePrefs"),
                 existed ? QStringLiteral("Could not write settings file ") + QFileInfo(path).fileName()
                         : QStringLiteral("Could not save settings file"));
+            // The user must know that the settings were not kept (a failed build has been
+            // reported already).
+            if (buildOk_)
+                UserDialogs::message(QStringLiteral("Could not write settings file ") + QDir::toNativeSeparators(path)
+                                     + QLatin1Char('\n') + error);
             return false;
         }
         return true;
@@ -303,18 +315,15 @@ bool ClassSettings::writeSettingsText(const QString& path, QString* error, bool*
 {
     if (opened)
         *opened = false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    SafeFile f(path, SafeFile::Access::OwnerOnly);
+    if (!f.open()) {
         *error = f.errorString();
         return false;
     }
     if (opened)
         *opened = true;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = "\xEF\xBB\xBF" + xml_content_settings.toUtf8() + '\n';
-    // flush() is where a short write (disk full, size limit) shows; commit() alone misses it.
-    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        f.cancelWriting();
+    if (!f.write(bytes) || !f.commit()) {
         *error = f.errorString();
         return false;
     }

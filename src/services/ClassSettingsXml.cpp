@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <memory>
 
@@ -38,20 +37,6 @@ QString nodeName(const xmlNode* n)
     default: return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
     }
 }
-
-// Parser messages are collected here instead of going to stderr.
-struct ParseErrors {
-    int lastCode = 0;
-    QString lastMessage;
-    static void collect(void* ctx, const xmlError* e)
-    {
-        auto* self = static_cast<ParseErrors*>(ctx);
-        if (e && e->level >= XML_ERR_ERROR) {
-            self->lastCode = e->code;
-            self->lastMessage = QString::fromUtf8(e->message).trimmed();
-        }
-    }
-};
 
 // A value as it stands: QString::fromUtf8 would drop a U+FEFF at its start as a byte-order mark.
 QString valueText(const char* utf8)
@@ -116,25 +101,22 @@ bool ClassSettings::Check_XML_Settings()
     const QString source = QStringLiteral("ClassSettings.Check_XML_Settings");
     try {
         xdoc_settings.reset();
-        const QByteArray bytes = xml_content_settings.toUtf8();
-        ParseErrors errors;
-        xmlSetStructuredErrorFunc(&errors, reinterpret_cast<xmlStructuredErrorFunc>(&ParseErrors::collect));
-        xmlDoc* doc = nullptr;
-        if (bytes.size() <= maxFileSize)
-            doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        else
-            errors = ParseErrors{0, QStringLiteral("document larger than 10 MiB")};
-        xmlSetStructuredErrorFunc(nullptr, nullptr);
-        if (!doc) {
+        // Blanks are kept: a value's white space before a line break is part of the value.
+        XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8(), XmlSupport::Blanks::Kept);
+        if (parsed.doctype) {
             log(ClassLog::ERROR, source,
-                QStringLiteral("XML syntax error, following error happened while parsing the XML:\nError ")
-                    + XML_Error_Settings(errors.lastCode, errors.lastMessage) + QLatin1Char(' ')
-                    + XML_ErrorCode_Settings(XmlSupport::messageRow(errors.lastCode)));
+                QStringLiteral("XML not a valid settings XML, first child: DOCTYPE ") + parsed.doctypeName);
             return false;
         }
-        xdoc_settings.reset(doc);
-        const xmlNode* first = doc->children;
+        if (!parsed.doc) {
+            const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(parsed.code);
+            log(ClassLog::ERROR, source,
+                QStringLiteral("XML syntax error, following error happened while parsing the XML:\nError ")
+                    + XML_Error_Settings(parsed.code, parsed.message) + QLatin1Char(' ') + XML_ErrorCode_Settings(row));
+            return false;
+        }
+        xdoc_settings.reset(parsed.doc.release());
+        const xmlNode* first = xdoc_settings->children;
         if (!first || first->type != XML_ELEMENT_NODE || nodeName(first) != QLatin1String("Settings")) {
             log(ClassLog::ERROR, source,
                 QStringLiteral("XML not a valid settings XML, first child: ") + nodeName(first));
@@ -143,7 +125,6 @@ bool ClassSettings::Check_XML_Settings()
         log(ClassLog::DEBUG, source, QStringLiteral("XML file check finished."));
         return true;
     } catch (const std::exception& e) {
-        xmlSetStructuredErrorFunc(nullptr, nullptr);
         ErrorHook::report(e, source);
         return false;
     }

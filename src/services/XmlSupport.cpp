@@ -1,6 +1,7 @@
 #include "services/XmlSupport.h"
 
 #include "services/ErrorHook.h"
+#include "services/XmlScan.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -48,12 +49,19 @@ QByteArray xmlText(const QString& s)
     return out.toUtf8();
 }
 
-Parsed parseDocument(const QByteArray& bytes)
+Parsed parseDocument(const QByteArray& bytes, Blanks blanks)
 {
     Parsed out;
     if (bytes.size() > maxDocumentSize) {
         out.tooLarge = true;
         out.message = QStringLiteral("document larger than 10 MiB");
+        return out;
+    }
+    if (const qsizetype at = XmlScan::crowdedElement(bytes); at >= 0) {
+        out.tooLarge = true;
+        out.message = QStringLiteral("line %1: an element with more than %2 attributes")
+                          .arg(XmlScan::lineAt(bytes, at))
+                          .arg(XmlScan::maxAttributes);
         return out;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -64,13 +72,17 @@ Parsed parseDocument(const QByteArray& bytes)
         ~Guard() { xmlFreeParserCtxt(c); }
     } guard{ctxt};
     ctxt->_private = &out;
-    ctxt->sax->internalSubset = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ctxt->sax->internalSubset = [](void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*) {
         auto* c = static_cast<xmlParserCtxtPtr>(ctx);
-        static_cast<Parsed*>(c->_private)->doctype = true;
+        auto* parsed = static_cast<Parsed*>(c->_private);
+        parsed->doctype = true;
+        parsed->doctypeName = name ? QString::fromUtf8(reinterpret_cast<const char*>(name)) : QString();
         xmlStopParser(c);
     };
-    out.doc.reset(xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    if (blanks == Blanks::Dropped)
+        options |= XML_PARSE_NOBLANKS;
+    out.doc.reset(xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options));
     if (out.doctype) {
         out.doc.reset();
         return out;

@@ -23,15 +23,19 @@ struct Parsed {
     int code = 0;         // libxml2's number of the error that stopped the reading
     QString message;      // its message
     bool doctype = false; // a document type declaration was met: nothing of it was read
-    bool tooLarge = false;
+    QString doctypeName;  // the name it gives the root
+    bool tooLarge = false; // over the size cap, or an element with more attributes than XmlScan allows
 };
 constexpr qint64 maxDocumentSize = 10 * 1024 * 1024;
 
-// Reads UTF-8 bytes without network access, DTD loading or entity substitution and without
-// white-space-only text nodes. A document type declaration stops the reading at once (its
-// entities are never looked at); more than maxDocumentSize bytes are not read at all. Parser
+enum class Blanks { Dropped, Kept };
+
+// Reads UTF-8 bytes without network access, DTD loading or entity substitution; text nodes of
+// white space only are dropped unless `blanks` keeps them. A document type declaration stops the
+// reading at once (its entities are never looked at); more than maxDocumentSize bytes, or an
+// element with more than XmlScan::maxAttributes attributes, are not read at all. Parser
 // messages are collected here, nothing is printed.
-Parsed parseDocument(const QByteArray& bytes);
+Parsed parseDocument(const QByteArray& bytes, Blanks blanks = Blanks::Dropped);
 
 // The sentences of the parser-message table by row (1 to 36, 300 to 303; any other row gives
 // the closing row "Error in the parser. ...").

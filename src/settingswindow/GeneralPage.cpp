@@ -67,7 +67,7 @@ QHash<QString, ControlSpec> win_settings::generalControls() const
         onPage(1, "Separator4", K::Separator, 27, 292, 745, 4, 117),
         label(onPage(1, "lbl_defaultxmlpathinfo", K::Label, 27, 340, 745, 55, 121), info).font("Arial", 11).lines(),
         input(onPage(1, "chk_shownotification", K::CheckBox, 27, 260, 240, 20, 116))
-            .text("Show user notification (macOS only)").hidden(),
+            .text("Show user notification").hidden(),
         input(onPage(1, "chk_logdebug", K::CheckBox, 27, 234, 240, 20, 115))
             .text("Write debug information to log file"),
     };
@@ -154,9 +154,11 @@ void win_settings::btn_showlogfile_Pressed()
 {
     try {
         const QString path = ClassLog::logFile();
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            host_.openExternally(path);
-        else
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            if (!host_.openExternally(path))
+                host_.message(this, QStringLiteral("The log file could not be opened. It is here:\n")
+                                        + QDir::toNativeSeparators(path));
+        } else
             host_.message(this, QStringLiteral("No log file available to show."));
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.btn_showlogfile.Pressed"));

@@ -1,5 +1,6 @@
 #include "settingswindow/TabPanel.h"
 
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -18,8 +19,30 @@ TabPanel::TabPanel(const QStringList& captions, QWidget* parent)
         if (i >= 0 && i < count())
             setCurrentIndex(i);
     });
-    connect(this, &QStackedWidget::currentChanged, bar_, [this](int i) { bar_->setCurrentIndex(i); });
+    connect(this, &QStackedWidget::currentChanged, bar_, [this](int i) {
+        bar_->setCurrentIndex(i);
+        bar_->raise(); // the stack raises the page it shows, over the bar
+    });
     bar_->raise();
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [key, by] : keys) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, [this, by = by] { step(by); });
+    }
+}
+
+void TabPanel::step(int by)
+{
+    const int n = count();
+    if (n > 0)
+        setCurrentIndex(((currentIndex() + by) % n + n) % n);
 }
 
 QString TabPanel::pageCaption(int i) const

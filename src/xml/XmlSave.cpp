@@ -7,12 +7,12 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
+#include "services/SafeFile.h"
 #include "services/UserDialogs.h"
 #include "xml/XmlPreview.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace XMLOperation {
@@ -47,16 +47,15 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// Replaces the file in one step: a failed write leaves the old file as it was. Unbuffered, so
-// that a short write (disk full) is seen here: a buffered flush at commit does not report it.
+// Replaces the file in one step: a failed write leaves the old file as it was.
 void writeFile(const QString& path, const QString& text)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    SafeFile f(path);
+    if (!f.open())
         throw RuntimeException(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + f.errorString(), 0,
                                "IOException");
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.write(bytes) || !f.commit())
         throw RuntimeException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + f.errorString(), 0,
                                "IOException");
 }

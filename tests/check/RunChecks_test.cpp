@@ -398,22 +398,25 @@ TEST_F(RunCheckTest, AFailureInsideKeepsEarlierIssuesAndShowsAnInternalError)
     EXPECT_EQ(reports, QStringList{"win_mainwindow.Check_Data_Timing1_run3"});
 }
 
-// The report PDF marks a run's cells by report key: every message of a run field is also held in
-// CheckIssues under that field's key; other keys keep no message.
-TEST_F(RunCheckTest, FindingsOfEveryRunReachCheckIssuesByReportKey)
+// The run checks keep their findings by control only: with every field of a run refused, the
+// report keys' issue entries all keep their fresh values.
+TEST_F(RunCheckTest, RunFindingsStayOutOfCheckIssues)
 {
     for (int run = 1; run <= 4; ++run) {
         SCOPED_TRACE(run);
         form = reportform::full();
         ClassRacesheetCheck::Define_Racesheet();
+        const OrderedMap fresh = ClassRacesheetCheck::CheckIssues;
         issues = OrderedMap();
-        form.setText(named("txt_startTOD_last%1_B", run), "25:00");
-        form.setText(named("txt_bestBIB%1", run), "12345");
-        check(run);
-        ASSERT_EQ(issues.size(), 2);
-        EXPECT_EQ(issueOf(named("Laststarttime_B_%1", run).toLatin1()),
-                  issues.value(named("txt_startTOD_last%1_B", run)).toString());
-        EXPECT_EQ(issueOf(named("Bestbib_%1", run).toLatin1()), issues.value(named("txt_bestBIB%1", run)).toString());
-        EXPECT_EQ(issueOf(named("Firstbib_%1", run).toLatin1()), "");
+        spoil(form, run);
+        form.setChecked("rd_delayed_startdoor_used_yes", false);
+        form.setChecked("rd_delayed_startdoor_used_no", false);
+        EXPECT_EQ(check(run), run <= 2 ? 0 : 1);
+        EXPECT_GE(issues.size(), 17);
+        EXPECT_EQ(ClassRacesheetCheck::CheckIssues.keys(), fresh.keys());
+        for (const QString& key : fresh.keys())
+            EXPECT_EQ(ClassRacesheetCheck::CheckIssues.value(key).toString().toStdString(),
+                      fresh.value(key).toString().toStdString())
+                << key.toStdString();
     }
 }

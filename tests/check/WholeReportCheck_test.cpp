@@ -171,6 +171,7 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
     EXPECT_FALSE(whole.Check_Data("XML"));
     EXPECT_EQ(window.shown.keys(), QStringList{"txt_startTOD_first1_A"});
     EXPECT_EQ(window.marked, QStringList{"txt_startTOD_first1_A"});
+    EXPECT_EQ(issueOf("Firststarttime_A_1"), ""); // the run-side codex rule keeps to the list
     EXPECT_EQ(form.panelIndex("page_Racesheet"), 3);
     EXPECT_EQ(form.panelIndex("page_Timingpart1"), 0);
 }
@@ -230,6 +231,53 @@ TEST_F(WholeReportCheckTest, RunIssuesTakePageThreeAndTheInnerPageOfTheirRun)
     EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Runs_used"), QVariant(used));
     EXPECT_EQ(report("Runs"), "3");
     EXPECT_EQ(report("Lastbib_3"), "12345");
+}
+
+// The report's issue entries carry the page findings of the event data and the devices; the run
+// findings are listed and marked on the form but leave the run cells of the report unmarked.
+TEST_F(WholeReportCheckTest, RunFindingsAreListedButLeaveTheReportsRunEntriesEmpty)
+{
+    form.setText("txt_location", "  ");
+    form.setSelectedIndex("cbo_timerA_brand", 1);
+    form.setSelectedIndex("cbo_timerA_model", 1);
+    form.setText("txt_timerA_serial", "");
+    form.setText("txt_startTOD_first1_A", "25:00");
+    form.setText("txt_finishTOD_last1_B", "25:00");
+    form.setText("txt_finish_last2_BIB", "12345");
+    form.setText("txt_finish_first2_net", "1:2");
+    form.setText("txt_startTOD_first3_hand", "25:00");
+    form.setText("txt_bestBIB3", "12345");
+    EXPECT_TRUE(whole.Check_Data("PDF"));
+
+    EXPECT_EQ(window.shown.value("txt_location").toString(), "Location");
+    EXPECT_EQ(window.shown.value("txt_timerA_serial").toString(), "Timer A serial number");
+    EXPECT_EQ(window.shown.value("txt_startTOD_first1_A").toString(),
+              "Start TOD system A for first athlete run 1 format or precision");
+    EXPECT_EQ(window.shown.value("txt_finishTOD_last1_B").toString(),
+              "Finish TOD system B for last athlete run 1 format or precision");
+    EXPECT_EQ(window.shown.value("txt_finish_last2_BIB").toString(),
+              "BIB of the last athlete run 2 is too long (maximum length is 4 characters or digits");
+    EXPECT_EQ(window.shown.value("txt_finish_first2_net").toString(),
+              "Net time for first athlete run 2 precision or time format");
+    EXPECT_EQ(window.shown.value("txt_startTOD_first3_hand").toString(),
+              "Precision or format of hand time finish start for first athlete run 3");
+    EXPECT_TRUE(window.shown.contains("txt_bestBIB3"));
+    EXPECT_EQ(whole.firstIssuePage(), 0);
+
+    EXPECT_EQ(issueOf("Location"), "Location");
+    EXPECT_EQ(issueOf("A_serial"), "Timer A serial number");
+    const char* const runKeys[] = {
+        "Firstbib_%1", "Firststarttime_A_%1", "Firstfinishtime_A_%1", "Firststarttime_B_%1",
+        "Firstfinishtime_B_%1", "Firststarttime_HAND_%1", "Firstfinishtime_HAND_%1", "Firstnettime_%1",
+        "Lastbib_%1", "Laststarttime_A_%1", "Lastfinishtime_A_%1", "Laststarttime_B_%1",
+        "Lastfinishtime_B_%1", "Laststarttime_HAND_%1", "Lastfinishtime_HAND_%1", "Lastnettime_%1",
+        "Besttime_%1", "Bestbib_%1"};
+    for (int run = 1; run <= 4; ++run)
+        for (const char* key : runKeys) {
+            const QByteArray name = QString::fromLatin1(key).arg(run).toLatin1();
+            EXPECT_EQ(issueOf(name.constData()).toStdString(), "") << name.constData();
+        }
+    EXPECT_EQ(issueOf("Delayedstartdoor"), "");
 }
 
 TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)

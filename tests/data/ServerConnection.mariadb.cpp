@@ -166,11 +166,7 @@ TEST_F(ServerConnection, StatementsBindValuesAndReadNullsLongTextsAndNumbers)
 
 TEST_F(ServerConnection, ColumnLengthsOfTheReportTableAreReadOncePerRun)
 {
-    // A first call that cannot connect is not the one read: the next call tries again.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
-    op->MySQL_GetTableColumnsLength("A_racesheet");
-    EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());
-    ClassDatabaseOperation::setNetworkCheck([] { return true; });
+    // (A first call that cannot connect is final too: tests/data/ServerColumnLengths_test.cpp.)
     op->MySQL_GetTableColumnsLength("A_racesheet");
     const OrderedMap columns = ClassDatabaseOperation::columns_racesheet();
     EXPECT_EQ(columns.keys(), QStringList({"Recid", "Racecodex", "Place", "Comment_1", "Created"}));

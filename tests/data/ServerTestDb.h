@@ -2,10 +2,11 @@
 // A federation database of its own for one test on the real MariaDB peer: schema and seed from
 // tests/fixtures/mariadb, a read-only account with a password of its own, and the program's
 // configuration pointed at it through RACESHEET_SERVER_* variables.
-// Also two stand-ins for broken servers: one that accepts connections and never answers, and a
-// proxy that cuts the connection after a number of bytes from the server.
+// Also two stand-ins for broken servers: one that accepts connections and never answers
+// (SilentServer.h), and a proxy that cuts the connection after a number of bytes from the server.
 #include "data/ClassDatabaseOperation.h"
 #include "services/Config.h"
+#include "SilentServer.h"
 #include "support/Peers.h"
 
 #include <QFile>
@@ -86,27 +87,6 @@ struct ServerTestDb {
     // SQL as the administrator, in this test's database.
     void exec(const std::string& sql) const { Peers::mariadbExec(peer, sql, name); }
     void admin(const std::string& sql) const { Peers::mariadbExec(peer, sql); }
-};
-
-inline int listeningSocket(int& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    port = ntohs(a.sin_port);
-    return fd;
-}
-
-// Accepts TCP connections (the kernel completes them) and never says a word.
-struct SilentServer {
-    int port = 0;
-    int fd = listeningSocket(port);
-    ~SilentServer() { ::close(fd); }
 };
 
 // Forwards between the client and the MariaDB peer until the server has sent more than `limit`

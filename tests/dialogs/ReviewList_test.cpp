@@ -1,8 +1,9 @@
 // The review window's list without a server: rows from inbox entries, their colours, the
-// numeric order of the codex column and what a broken entry leaves.
+// numeric order of the codex column and what a broken entry leaves; closing it from the keyboard.
 #include "XmlViewerSupport.h"
 
 #include "dialogs/win_attachement_review.h"
+#include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 #include "xml/XMLOperation.h"
@@ -28,6 +29,11 @@ protected:
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
+        openWindow();
+    }
+    // The window once its list request (no server here) has ended.
+    void openWindow()
+    {
         w = win_attachement_review::instance();
         QElapsedTimer t;
         t.start();
@@ -37,7 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        w->close();
+        if (w)
+            w->close();
         settle();
         ErrorHook::install({});
     }
@@ -142,6 +149,42 @@ TEST_F(ReviewList, HandingOverWithoutASelectionLoadsNothingAndEnablesTheButton)
     EXPECT_TRUE(w->btn_loadxml()->isEnabled());
     EXPECT_EQ(XMLOperation::state().xml_content, QStringLiteral("<before/>"));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("show main")));
+}
+
+// Ctrl+W and Escape close the window as its close box does: the bounds are kept for the next
+// opening and the main window comes back.
+TEST_F(ReviewList, ControlWAndEscapeCloseTheWindowKeepingItsBounds)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QRect geometry;
+    } cases[] = {
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, {40, 50, 900, 650}},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, {60, 70, 980, 690}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!w)
+            openWindow();
+        w->setGeometry(c.geometry);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        host.calls.clear();
+        const QRect frame = w->frameGeometry();
+        QPointer<win_attachement_review> window(w);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, c.key, c.modifiers);
+        settle();
+        EXPECT_TRUE(window.isNull()) << "still open";
+        EXPECT_FALSE(win_attachement_review::exists());
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("show main")));
+        EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("WinAttWidth")), QString::number(frame.width()));
+        EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("WinAttHeight")), QString::number(frame.height()));
+        EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("WinAttLeft")), QString::number(frame.left()));
+        w = window;
+    }
 }
 
 } // namespace

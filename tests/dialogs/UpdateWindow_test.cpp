@@ -1,6 +1,7 @@
 // The update window without a server: its laid-out state, the three outcomes of a check already
 // made, the buttons, the download's events and its progress texts.
 #include "UpdateWindowFixture.h"
+#include "XmlViewerSupport.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -225,6 +226,69 @@ TEST_F(UpdateWindow, DownloadThatCannotStartShowsTheFailedState)
     qunsetenv("RACESHEET_UPDATE_HOST");
     EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
                     .entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// After a failed download the window says why, not that it is still downloading, and Escape
+// closes it like its "Close" button: when the download cannot start, and when the transfer fails.
+TEST_F(UpdateWindow, FailedDownloadShowsTheErrorAndEscapeClosesIt)
+{
+    qputenv("RACESHEET_UPDATE_HOST", "127.0.0.1");
+    struct Case {
+        const char* what;
+        const char* url;
+        const char* error;
+    } cases[] = {
+        {"refused before it starts", "https://u.test/rs/", "Download Error: 0 Downloads come only from the update host"},
+        {"transfer fails", "https://127.0.0.1:1/rs/", "Download Error: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win_updateprogress* w = openWithResult(1, "6.5.0", "", QLatin1String(c.url));
+        w->FileDownloader()->setOptions(InstallerDownload::configured());
+        UpdateModule::setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
+        messages.texts.clear();
+        w->btn_yes_Pressed();
+        ASSERT_TRUE(waitFor([&] { return w->btn_yes()->text() == QLatin1String("Close"); }));
+        const QString text = w->lbl_progress()->text();
+        EXPECT_FALSE(text.contains(QLatin1String("Please wait"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Tried to connect to: ") + QLatin1String(c.url)
+                                    + QStringLiteral("\n") + QLatin1String(c.error)))
+            << text.toStdString();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts[0], text); // the window keeps what the message said
+        EXPECT_TRUE(shown(w->btn_yes()));
+        EXPECT_FALSE(shown(w->btn_cancel()));
+        newLogLines();
+        const int mainShown = dialogs.mainShown;
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !window; }));
+        EXPECT_EQ(dialogs.mainShown, mainShown + 1);
+        EXPECT_EQ(logOf("win_updateprogress.btn_yes.Pressed"),
+                  QStringList{"[DEBUG] | win_updateprogress.btn_yes.Pressed || Download closed."});
+    }
+    qunsetenv("RACESHEET_UPDATE_HOST");
+}
+
+// The failed state in the light and the dark appearance: the whole error text fits its label.
+// With RACESHEET_SHOTS set the pictures are saved there.
+TEST_F(UpdateWindow, FailedStateShowsItsWholeTextInBothAppearances)
+{
+    const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
+    for (const bool dark : {false, true}) {
+        ViewerAppearance appearance(dark);
+        win_updateprogress* w = openWithResult(1, "6.5.0", "", QStringLiteral("https://updates.example.org/racesheet/"));
+        UpdateModule::setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
+        w->btn_yes()->setText(QStringLiteral("Yes"));
+        w->FileDownloader()->setOptions(InstallerDownload::configured());
+        w->btn_yes_Pressed(); // no update host configured: refused at once
+        ASSERT_EQ(w->btn_yes()->text(), "Close");
+        Label* l = w->lbl_progress();
+        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->text().toStdString();
+        EXPECT_LE(l->geometry().bottom(), w->btn_yes()->geometry().top());
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("dlg-update-failed-%1.png").arg(dark ? "dark" : "light")));
+        delete w;
+    }
 }
 
 TEST_F(UpdateWindow, ProgressTexts)

@@ -225,6 +225,38 @@ TEST_F(XmlDisplay, ResizingShowsTheBarsThatHaveARangeAndSizesTheViewAfterThem)
     }
 }
 
+// As the writer's preview opens the window: text, layout, then the showing, which hands the bars
+// their ranges only after that layout. The bars follow their ranges without a further resize.
+TEST_F(XmlDisplay, BarsFollowTheirRangesAfterTheWindowIsShown)
+{
+    XMLOperation::state().view = true;
+    win_XML_display* w = win_XML_display::instance();
+    w->can_xml()->setText(bigText(200, 400));
+    w->Event_Resized();
+    w->show();
+    waitForColouring(*w->can_xml());
+    settle();
+    EXPECT_GT(w->verticalSB()->maximum(), 0);
+    EXPECT_GT(w->horizontalSB()->maximum(), 0);
+    EXPECT_FALSE(w->verticalSB()->isHidden());
+    EXPECT_FALSE(w->horizontalSB()->isHidden());
+    EXPECT_TRUE(w->verticalSB()->isEnabled() && w->horizontalSB()->isEnabled());
+    EXPECT_EQ(w->can_xml()->size(), QSize(784, 545));
+    EXPECT_EQ(w->horizontalSB()->width(), 784);
+    EXPECT_EQ(w->verticalSB()->height(), 545);
+    // The last lines and the end of the long line can be reached.
+    w->verticalSB()->setValue(w->verticalSB()->maximum());
+    EXPECT_EQ(w->can_xml()->ScrollPosition(), w->verticalSB()->maximum());
+
+    // A short text gives the room back.
+    w->can_xml()->setText(QStringLiteral("<a/>"));
+    waitForColouring(*w->can_xml());
+    settle();
+    EXPECT_TRUE(w->verticalSB()->isHidden());
+    EXPECT_TRUE(w->horizontalSB()->isHidden());
+    EXPECT_EQ(w->can_xml()->size(), QSize(800, 561));
+}
+
 TEST_F(XmlDisplay, SavingFollowsTheOpenIssuesAndTheUsersAnswers)
 {
     struct Case {

@@ -105,7 +105,7 @@ TEST(HighlightDefinitionXml, DocumentsAreRefusedOrReadAsTheFormatSays)
                                      "<blockEndMarker>d</blockEndMarker>"), false},
         {"end first", withBody("<blockEndMarker>d</blockEndMarker>"), false},
         {"lone start at the end", withBody("<blockStartMarker>a</blockStartMarker>"), true},
-        {"empty name", withBody("<name></name>"), false},
+        {"empty name, as the writer writes it", withBody("<name></name>"), true},
         {"empty string in keywords", withBody("<contexts><c name=\"k\"><keywords><string/></keywords></c></contexts>"), false},
         {"empty startRegEx", withBody("<contexts><highlightContext><startRegEx/></highlightContext></contexts>"), false},
         {"empty placeholders", withBody("<placeholders/>"), false},
@@ -113,6 +113,13 @@ TEST(HighlightDefinitionXml, DocumentsAreRefusedOrReadAsTheFormatSays)
         {"bad marker pattern", withBody("<blockStartMarker>[a</blockStartMarker>"), false},
         {"bad symbol pattern", withBody("<symbols><symbol type=\"t\"><entryRegEx>a)(</entryRegEx></symbol></symbols>"), false},
         {"bad pattern in regExes", withBody("<contexts><highlightContext><regExes><string>*x</string></regExes></highlightContext></contexts>"), false},
+        {"indent at the line table's limits", withBody("<blockStartMarker indent=\"2147483647\">a</blockStartMarker>"
+                                                      "<lineContinuationMarker indent=\"-2147483648\">b</lineContinuationMarker>"), true},
+        {"start indent past the line table's range", withBody("<blockStartMarker indent=\"2147483648\">a</blockStartMarker>"), false},
+        {"start indent of 1e20", withBody("<blockStartMarker indent=\"100000000000000000000\">a</blockStartMarker>"), false},
+        {"continuation indent of -1e20", withBody("<lineContinuationMarker indent=\"-100000000000000000000.5\">a</lineContinuationMarker>"), false},
+        {"indent beyond a double", QStringLiteral("<highlightDefinition><blockStartMarker indent=\"1%1\">a</blockStartMarker></highlightDefinition>")
+                                       .arg(QString(400, QLatin1Char('0'))), false},
     };
     for (const Case& c : cases) {
         HighlightDefinition d;
@@ -173,6 +180,11 @@ TEST(HighlightDefinitionXml, WriterLaysOutAndReadsBack)
                                             "\t<contexts defaultColor=\"#000000\" caseSensitive=\"no\">\n"
                                             "\t</contexts>\n"
                                             "</highlightDefinition>\n"));
+
+    HighlightDefinition freshBack;
+    EXPECT_TRUE(freshBack.LoadFromXml(fresh.ToXML())) << "an empty name reads back";
+    EXPECT_EQ(freshBack.Name(), QString());
+    EXPECT_EQ(freshBack.ToXML(), fresh.ToXML());
 
     HighlightDefinition d;
     ASSERT_TRUE(d.LoadFromXml(QString::fromUtf8(kXmlDefinition)));
@@ -235,4 +247,35 @@ TEST(HighlightDefinitionXml, FormattingHelpers)
     EXPECT_EQ(child->children.back()->value, parent.children[0]->value);
     XmlNode orphan(XmlNode::Element, QStringLiteral("o"));
     EXPECT_THROW(HighlightDefinition::IndentNode(orphan, 1, false), std::runtime_error);
+}
+
+// Shapes a parser is slow or deep on: refused before the tree is built.
+TEST(HighlightDefinitionXml, HostileDocumentsAreRefused)
+{
+    auto withAttributes = [](int count) {
+        QString attributes;
+        for (int i = 0; i < count; ++i)
+            attributes += QStringLiteral(" a%1=\"v\"").arg(i);
+        return attributes;
+    };
+    const QString tooMany = QStringLiteral("<highlightDefinition><name>x</name><symbols%1/></highlightDefinition>").arg(withAttributes(40000));
+    const QString nested = QStringLiteral("<highlightDefinition>") + QStringLiteral("<a>").repeated(1000000) +
+                           QStringLiteral("</a>").repeated(1000000) + QStringLiteral("</highlightDefinition>");
+    for (const QString& text : {tooMany, nested}) {
+        HighlightDefinition d;
+        EXPECT_FALSE(d.LoadFromXml(text)) << text.left(60).toStdString();
+    }
+
+    // The limits themselves still read, also with '=' and '>' inside values, comments and CDATA.
+    const QString atLimit = QStringLiteral("<highlightDefinition%1><name>x</name><!-- a=1 b=2 > --><contexts><c x=\"a=b>\" y='=>'>"
+                                           "<entryRegEx><![CDATA[a=b>c]]></entryRegEx></c></contexts></highlightDefinition>")
+                                .arg(withAttributes(64));
+    HighlightDefinition d;
+    EXPECT_TRUE(d.LoadFromXml(atLimit));
+    EXPECT_FALSE(d.LoadFromXml(QString(atLimit).replace(QLatin1String(" a0="), QLatin1String(" a0=\"\" b="))));
+    QString deep = QStringLiteral("<highlightDefinition><contexts>");
+    for (int i = 0; i < 50; ++i)
+        deep += QStringLiteral("<highlightContext name=\"c\">");
+    deep += QStringLiteral("<entryRegEx>x</entryRegEx>") + QStringLiteral("</highlightContext>").repeated(50) + QStringLiteral("</contexts></highlightDefinition>");
+    EXPECT_TRUE(HighlightDefinition().LoadFromXml(deep));
 }

@@ -292,7 +292,7 @@ TEST(SmtpClient, LibraryResultsMapOntoTheFiveEventsAndErrorCodes)
         {CURLE_SEND_ERROR, 550, O::ServerError, 550, ""},
         {CURLE_RECV_ERROR, 451, O::ServerError, 451, ""},
         {CURLE_SEND_ERROR, 250, O::Error, 102, "Lost Connection"},
-        {CURLE_COULDNT_CONNECT, 0, O::Error, 102, "Lost Connection"},
+        {CURLE_COULDNT_CONNECT, 0, O::Error, 113, "Connection Refused"},
         {CURLE_GOT_NOTHING, 0, O::Error, 102, "Lost Connection"},
         {CURLE_COULDNT_RESOLVE_HOST, 0, O::Error, 103, "Name Resolution Error"},
         {CURLE_URL_MALFORMAT, 0, O::Error, 103, "Name Resolution Error"},
@@ -320,7 +320,8 @@ TEST(SmtpClient, LibraryResultsMapOntoTheFiveEventsAndErrorCodes)
         }
     }
     EXPECT_EQ(SmtpClient::ErrorText(107), "Invalid Port Error");
-    for (qint64 other : {101, 104, 112, -1})
+    EXPECT_EQ(SmtpClient::ErrorText(112), "Login Needs Encryption: set SSL/TLS secure to SSL or TSL");
+    for (qint64 other : {101, 104, 114, -1})
         EXPECT_EQ(SmtpClient::ErrorText(other), "Unknown Error") << other;
 }
 

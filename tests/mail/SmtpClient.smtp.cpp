@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -289,7 +292,7 @@ TEST_F(SmtpPeer, ConnectionFailuresCarryTheirCodes)
         int port;
         qint64 code;
     } cases[] = {
-        {"127.0.0.1", closedPort, SmtpClient::LostConnection},
+        {"127.0.0.1", closedPort, SmtpClient::ConnectionRefused},
         {"127.0.0.1", 0, SmtpClient::InvalidPortError},
         {"127.0.0.1", 70000, SmtpClient::InvalidPortError},
         {"no-such-host.invalid", peer.plainPort, SmtpClient::NameResolutionError},
@@ -305,6 +308,80 @@ TEST_F(SmtpPeer, ConnectionFailuresCarryTheirCodes)
         r.wait();
         EXPECT_EQ(r.events, QStringList{QStringLiteral("error %1").arg(c.code)});
         EXPECT_EQ(client.lastErrorCode(), c.code);
+    }
+}
+
+TEST_F(SmtpPeer, DroppedConnectionIsLostConnection)
+{
+    // A server that greets and hangs up at the first command.
+    QTcpServer dropping;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost));
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&dropping] {
+        QTcpSocket* s = dropping.nextPendingConnection();
+        s->write("220 dropping.test ready\r\n");
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->abort(); });
+    });
+    client.port = dropping.serverPort();
+    client.appendMessage(reportMessage(newToken()));
+    Recorder r(client);
+    ASSERT_TRUE(client.send());
+    r.wait();
+    EXPECT_EQ(r.events, (QStringList{"connected", "error 102"}));
+}
+
+TEST_F(SmtpPeer, LoginOverAPlainConnectionOnlyToThisComputer)
+{
+    // A listener on every address of this computer: a connection to a name or an outside
+    // address of it would arrive here.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::Any));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        ++connections;
+        listener.nextPendingConnection()->write("220 listener.test ready\r\n");
+    });
+    QStringList outside{QHostInfo::localHostName(), "smtp.club.example", "127.0.0.1.club.example", "localhost.club.example"};
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol)
+            outside << a.toString();
+    for (const QString& host : outside) {
+        SCOPED_TRACE(host.toStdString());
+        client.address = host;
+        client.port = listener.serverPort();
+        client.secure = false;
+        login();
+        client.appendMessage(reportMessage(newToken()));
+        Recorder r(client);
+        ASSERT_TRUE(client.send());
+        r.wait();
+        EXPECT_EQ(r.events, QStringList{"error 112"});
+        EXPECT_EQ(client.lastErrorCode(), SmtpClient::PlainLoginRefused);
+        EXPECT_FALSE(client.lastErrorMessage().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(connections, 0) << "nothing was sent";
+    }
+
+    // Without a login, or to a server on this computer, a plain connection is used.
+    client.address = "smtp.club.example";
+    client.username.clear();
+    client.port = 0;
+    client.appendMessage(reportMessage(newToken()));
+    Recorder noLogin(client);
+    ASSERT_TRUE(client.send());
+    noLogin.wait();
+    EXPECT_EQ(noLogin.errorCode, SmtpClient::InvalidPortError) << "not refused for the login";
+    for (const char* host : {"127.0.0.1", "localhost", "LocalHost"}) {
+        SCOPED_TRACE(host);
+        client.address = host;
+        client.port = peer.plainPort;
+        login();
+        const QString token = newToken();
+        client.appendMessage(reportMessage(token));
+        Recorder r(client);
+        ASSERT_TRUE(client.send());
+        r.wait();
+        EXPECT_EQ(r.events.last(), "sent");
+        EXPECT_TRUE(Peers::storedMail(token).envelope["auth"].toBool());
     }
 }
 

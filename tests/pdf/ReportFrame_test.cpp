@@ -392,7 +392,11 @@ TEST_F(FrameTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), "the old report");
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.value(0).startsWith("Can't write file to " + file + "\n\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.pdf"}) << "no temporary file left";
+    // The error names its cause.
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].explanation.contains(": File too large\n"))
+        << dialogs.questions[0].explanation.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"}) << "no temporary file left";
 }
 
 TEST_F(FrameTest, CancelInTheLibrarysDialogEndsTheRunWithNothingWritten)

@@ -192,6 +192,26 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     EXPECT_EQ(readAll(file()), bytes);
 }
 
+// Blanks and line breaks at any place of a value come back as they were written.
+TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
+{
+    ClassSettings store;
+    const QStringList values = {
+        " \nsmtp.example.org", "  \r\nx", "\t\n\tx", " \n", "\n", " ", "\t", " \n \n ", "x \n y",
+        "a\rb", "a\r\nb", "\r\n", "\r", "trailing \n", "x\n\n\n", " <a> \n &amp; ",
+    };
+    QStringList keys = ClassSettings::Items().keys();
+    keys.removeAll(QStringLiteral("emailpassword"));
+    for (int i = 0; i < values.size(); ++i)
+        ClassSettings::SetItem(keys[i], values[i]);
+    ASSERT_TRUE(store.SavePrefs(3));
+
+    ClassSettings::ClearItems();
+    ClassSettings again;
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ClassSettings::ItemText(keys[i]), values[i]) << QString(values[i]).replace('\n', "\\n").replace('\r', "\\r").toStdString();
+}
+
 TEST_F(SettingsTest, EmptyDictionaryGivesAnEmptyRoot)
 {
     ClassSettings store;
@@ -340,6 +360,34 @@ TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
     EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
+// At start the store sweeps the leftovers of killed saves from its own folder and from the
+// folders where reports and PDFs were last saved.
+TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
+{
+    QTemporaryDir reports, pdfs;
+    {
+        ClassSettings first;
+        ClassSettings::SetItem("xmlsavepath", QDir::toNativeSeparators(reports.path()));
+        ClassSettings::SetItem("savepdfpath", QDir::toNativeSeparators(pdfs.path()));
+        ASSERT_TRUE(first.SavePrefs(3));
+    }
+    const QStringList stale = {dir.filePath(".racesheet.xml.999999999.eZlHCM.racesheet-save"),
+                               reports.filePath(".2025ALRS.xml.999999999.eZlHCM.racesheet-save"),
+                               pdfs.filePath(".2025ALRS.pdf.999999999.eZlHCM.racesheet-save")};
+    const QStringList kept = {dir.filePath("racesheet.xml.eZlHCM"), reports.filePath("2025ALRS.xml.eZlHCM")};
+    for (const QString& name : stale + kept) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    ClassSettings::ClearItems();
+    ClassSettings store;
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+}
+
 TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
 {
     ClassSettings store;
@@ -364,6 +412,11 @@ TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(readAll(file()), good);
     EXPECT_TRUE(readAll(dir.filePath("small.log")).contains("[DEBUG] | ClassSettings.SavePrefs || Could not write settings file racesheet.xml"));
     EXPECT_EQ(ClassSettings::ItemText("sector"), "CC"); // kept for a later save
+    // The user is told, with the cause.
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not write settings file " + QDir::toNativeSeparators(file())
+                                            + "\nFile too large"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"racesheet.xml", "small.log", "test.log"})); // nothing half-written left
     appState().Log = log.get();
 }
 
@@ -538,10 +591,14 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());
     QTemporaryDir source;
+    QByteArray crowdedAttributes;
+    for (int i = 0; i < 65; ++i)
+        crowdedAttributes += " a" + QByteArray::number(i) + "=\"\"";
     const std::vector<std::pair<const char*, QByteArray>> refused = {
         {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>"},
         {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>"},
         {"broken.xml", "<Settings><sector>CC</sec"},
+        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>"},
     };
     for (const auto& [name, content] : refused) {
         SCOPED_TRACE(name);

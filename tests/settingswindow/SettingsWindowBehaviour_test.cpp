@@ -1,6 +1,7 @@
 // Opening from stored values, Save and Cancel, the log buttons and Return navigation.
 #include "SettingsWindowFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -296,8 +297,23 @@ TEST_F(SettingsWindowTest, ClearLogLeavesExactlyTheMarkAndTwoLineEnds)
         w.reset();
     }
     openWindow();
+    host.messages.clear();
     w->btn_showlogfile()->click();
     EXPECT_EQ(host.opened, QStringList{logPath()});
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, ShowLogFileWithNoProgramForItSaysWhereTheFileIs)
+{
+    log->LogDispatcher(ClassLog::ERROR, "test", "entry");
+    ASSERT_TRUE(QFileInfo::exists(logPath()));
+    host.opens = false;
+    openWindow();
+    w->btn_showlogfile()->click();
+    EXPECT_EQ(host.opened, QStringList{logPath()});
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].endsWith(QDir::toNativeSeparators(logPath()))) << host.messages[0].toStdString();
+    EXPECT_TRUE(host.messages[0].contains("could not be opened")) << host.messages[0].toStdString();
 }
 
 TEST_F(SettingsWindowTest, LogBoxesStayCoupled)

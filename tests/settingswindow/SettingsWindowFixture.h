@@ -31,6 +31,7 @@ struct ScriptedSettingsHost : SettingsWindowHost {
     QString fileAnswer;
     QString fileFolder;
     QStringList opened;
+    bool opens = true; // whether the desktop has a program for the file
     int page = 0;
     QString caption, title;
     QList<qint64> navigation;
@@ -51,7 +52,7 @@ struct ScriptedSettingsHost : SettingsWindowHost {
     bool openExternally(const QString& path) override
     {
         opened << path;
-        return true;
+        return opens;
     }
     QRect mainWindowFrame() const override { return frame; }
     int mainWindowPage() const override { return page; }

@@ -46,7 +46,7 @@ const Row kRows[] = {
      "at program start.\nIf not set the program always checks if a default file (\"zev-rs-default.xml\") is "
      "available in the program root path. The default file is only used if available.\nYou don't need to set the "
      "file if not used.", true, true},
-    {"chk_shownotification", "tab_settings", 1, 27, 260, 240, 20, 116, "Show user notification (macOS only)", true, true},
+    {"chk_shownotification", "tab_settings", 1, 27, 260, 240, 20, 116, "Show user notification", true, true},
     {"chk_logdebug", "tab_settings", 1, 27, 234, 240, 20, 115, "Write debug information to log file", true, true},
     // Timekeeper
     {"lbl_pref_explanation", "tab_settings", 2, 27, 52, 451, 20, 200, "Standard values used for each new racesheet:", true, true},

@@ -136,6 +136,11 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
     for (int i = 0; i < 10000; ++i)
         deep += QStringLiteral("<a>");
     QString large = report("AL", "<Type>RS</Type><Place>" + QString(11 * 1024 * 1024, QLatin1Char('x')) + "</Place>");
+    QString crowded = report("AL", "<Type>RS</Type>");
+    QString attributes;
+    for (int i = 0; i < 64; ++i)
+        attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
+    crowded.insert(crowded.indexOf(QLatin1String(" Gender")), attributes); // 66 on the header
 
     const struct Case {
         const char* what;
@@ -155,6 +160,7 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
         {"external document type", "<!DOCTYPE Zevresults SYSTEM \"" + url + "\">" + report("AL", ""), "The file does not"},
         {"more than 10 MiB", large, "XML syntax error !"},
         {"10,000 levels deep", deep, "XML syntax error !"},
+        {"an element with too many attributes", crowded, "XML syntax error !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

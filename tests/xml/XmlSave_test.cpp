@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,11 +164,49 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(read(dialogs.answer), QByteArray("earlier report"));
     EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
     EXPECT_EQ(reports, QStringList{"XMLOperation.Save_XML"});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(": File too large")) << errors[0].toStdString(); // the cause, named
     EXPECT_EQ(dialogs.messages, QStringList{"Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)});
     EXPECT_TRUE(appState().emailattachement.isEmpty());
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("racesheet.log"));
     EXPECT_EQ(left, QStringList{"2025AL1234RS.xml"}); // no temporary file left behind
+}
+
+// A save sweeps the leftovers of earlier saves that were killed half-way out of the folder, and
+// only those: files of other names, or whose writer may still be at work, stay.
+TEST_F(XmlSave, SaveRemovesOnlyStaleLeftoversOfOurOwnSaves)
+{
+    const QString name = QStringLiteral("2025AL1234RS.xml");
+    const QString self = QString::number(::getpid());
+    const struct Planted {
+        QString name;
+        int ageSeconds;
+        bool removed;
+    } planted[] = {
+        {"." + name + ".999999999.eZlHCM.racesheet-save", 600, true},   // its writer is gone
+        {".other.xml.999999999.Q1w2E3.racesheet-save", 600, true},      // any target in the folder
+        {"." + name + "." + self + ".aaaaaa.racesheet-save", 600, false}, // this process may be writing it
+        {"." + name + ".999999999.bbbbbb.racesheet-save", 10, false},   // too young to judge
+        {"." + name + "." + self + ".cccccc.racesheet-save", 2 * 86400, true}, // whoever wrote it, long ago
+        {name + ".eZlHCM", 600, false},                                  // a name like the user's own
+        {name + ".999999999.eZlHCM.racesheet-save", 600, false},        // not hidden: not ours
+        {"." + name + ".999999999.eZlHCM.racesheet-save.txt", 600, false},
+        {"." + name + ".999999999.eZlHC.racesheet-save", 600, false},
+    };
+    for (const Planted& p : planted) {
+        QFile f(path(p.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a copy");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-p.ageSeconds), QFileDevice::FileModificationTime));
+    }
+    dialogs.answer = path(name);
+    XMLOperation::state().xml_content = QStringLiteral("<Zevresults/>");
+    XMLOperation::Save_XML(form, 0);
+    ASSERT_EQ(XMLOperation::state().xmlsaved, 1);
+    for (const Planted& p : planted)
+        EXPECT_EQ(QFile::exists(path(p.name)), !p.removed) << p.name.toStdString();
 }
 
 } // namespace
