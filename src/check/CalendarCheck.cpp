@@ -70,7 +70,9 @@ void Check_CompetitionData(CheckContext& ctx)
     const QString season = ctx.form.text(QStringLiteral("txt_season")).trimmed();
     const QString codex = ctx.form.text(QStringLiteral("txt_racecodex")).trimmed();
 
-    if (!database().MySQL_Get_CompetitionData(sector, season, codex)) {
+    const bool answered = ctx.requestCompetitionData ? ctx.requestCompetitionData(sector, season, codex)
+                                                     : database().MySQL_Get_CompetitionData(sector, season, codex);
+    if (!answered) {
         CheckContext::log(ClassLog::INFO, QStringLiteral("competition data check could not be performed"));
         return;
     }

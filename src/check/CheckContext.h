@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 class ClassRacesheetCheck;
 class FormView;
@@ -23,6 +24,9 @@ public:
     // The two whole-configuration rules of the timing-devices check ("" when they had nothing to say).
     QString checktimer;
     QString checkfinishdevice;
+    // Asks the federation's calendar for the race as MySQL_Get_CompetitionData does (true with the
+    // answer in the shared competition data); empty: the database service is asked directly.
+    std::function<bool(const QString& sector, const QString& season, const QString& codex)> requestCompetitionData;
 
     void record(const QString& key, const QString& message) { issues.insert(key, message); }
     void takePage(int page)

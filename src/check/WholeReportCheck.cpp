@@ -55,6 +55,7 @@ bool WholeReportCheck::Check_Data(const QString& kind)
         ClassRacesheetCheck::Racesheet.insert(QStringLiteral("Prog_version"), appState().versionNumber);
         checkdataissues = OrderedMap();
         CheckContext ctx(form_, checkdataissues);
+        ctx.requestCompetitionData = requestCompetitionData;
         runPasses(ctx);
         firstIssuePage_ = ctx.firstIssuePage;
         runSubPage_ = ctx.runSubPage;

@@ -18,9 +18,13 @@ public:
     // kind: "XML", "PDF" or "PREVIEW" (only the issues window's heading depends on it). True when
     // there is nothing to show or the user pressed "Continue"; false after "Cancel and Check
     // Data" and after a failure of the check itself. The busy window is closed on every way out.
-    // Runs on the user-interface thread; the calendar request inside it is synchronous and
-    // bounded by the server's time-outs.
+    // Runs on the user-interface thread; the calendar request inside it goes through
+    // requestCompetitionData when that is set, else it is synchronous and bounded by the server's
+    // time-outs.
     bool Check_Data(const QString& kind);
+
+    // The calendar request of the check (see CheckContext::requestCompetitionData).
+    std::function<bool(const QString& sector, const QString& season, const QString& codex)> requestCompetitionData;
 
     // The messages of the last check, by control name or text key, in the order recorded; kept
     // until the next check starts.

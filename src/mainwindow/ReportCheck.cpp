@@ -5,7 +5,14 @@
 
 #include "check/CheckWindow.h"
 #include "check/WholeReportCheck.h"
+#include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
+#include "services/ErrorHook.h"
 #include "widgets/Controls.h"
+#include "widgets/WorkerThread.h"
+
+#include <QEventLoop>
+#include <atomic>
 
 namespace {
 
@@ -44,8 +51,29 @@ bool win_mainwindow::Check_Data(const QString& kind)
 {
     WindowSide side(*this);
     WholeReportCheck check(form(), side);
+    check.requestCompetitionData = [this](const QString& sector, const QString& season, const QString& codex) {
+        return awaitCompetitionData(sector, season, codex);
+    };
     checkdataissues = OrderedMap();
     const bool result = check.Check_Data(kind);
     checkdataissues = check.checkdataissues;
     return result;
+}
+
+// The check's calendar request runs on a worker of its own; meanwhile the user-interface thread
+// goes on with its events (the user's input waits: the busy window is up) until the answer is in.
+bool win_mainwindow::awaitCompetitionData(const QString& sector, const QString& season, const QString& codex)
+{
+    ClassDatabaseOperation* db = appState().Databaseoperation;
+    if (!db)
+        throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
+    std::atomic<bool> answered{false};
+    WorkerThread worker;
+    worker.runRoutine = [&](WorkerThread&) { answered = db->MySQL_Get_CompetitionData(sector, season, codex); };
+    QEventLoop loop;
+    connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.wait();
+    return answered;
 }

@@ -37,23 +37,31 @@ void win_mainwindow::Get_RaceData()
     getcompetitiondata_counter = 0;
     getcompetitiondata = 0;
     getcompetitiondata_message.clear();
+    competitionRequest_ = ++competitionRequests_;
     timer_getcompetitiondata()->start();
-    WorkerThread* worker = thread_getcompetitiondata();
-    if (!worker->isRunning()) {
-        // The worker gets its own copies: a request given up may still run when the next one
-        // sets these members again.
-        const QString season = getcompetitiondata_season, codex = getcompetitiondata_racecodex;
-        worker->runRoutine = [this, season, codex](WorkerThread& t) {
-            const QString sector = ClassSettings::ItemText(SettingsKey::sector);
-            const std::optional<OrderedMap> data = services_.database->getCompetitionData(sector, season, codex);
-            OrderedMap result{{QStringLiteral("UIProgress"), true},
-                              {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)}};
-            if (data)
-                result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
-            t.AddUserInterfaceUpdate(result);
-        };
+    // A request given up may still wait for the server on the window's worker: this one then
+    // runs on a worker of its own, which goes once it has ended.
+    WorkerThread* worker = workers_.getcompetitiondata;
+    if (worker->isRunning()) {
+        worker = new WorkerThread(this);
+        worker->userInterfaceUpdate = workers_.getcompetitiondata->userInterfaceUpdate;
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        spareRequests_.removeAll(nullptr);
+        spareRequests_.append(worker);
     }
-    worker->start();
+    // The worker gets its own copies: the members change with the next request.
+    const QString season = getcompetitiondata_season, codex = getcompetitiondata_racecodex;
+    worker->runRoutine = [this, season, codex, request = competitionRequest_](WorkerThread& t) {
+        const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+        const std::optional<OrderedMap> data = services_.database->getCompetitionData(sector, season, codex);
+        OrderedMap result{{QStringLiteral("UIProgress"), true},
+                          {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)},
+                          {QStringLiteral("request"), request}};
+        if (data)
+            result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
+        t.AddUserInterfaceUpdate(result);
+    };
+    startWorker(worker);
 }
 
 void win_mainwindow::bindCompetitionData()
@@ -66,7 +74,14 @@ void win_mainwindow::bindCompetitionData()
         if (++getcompetitiondata_counter <= 50)
             return;
         timer_getcompetitiondata()->stop();
-        thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
+        // Queued like a worker's result, and for this request only.
+        QMetaObject::invokeMethod(
+            this,
+            [this, request = competitionRequest_] {
+                thread_getcompetitiondata_UserInterfaceUpdate(
+                    {OrderedMap{{QStringLiteral("UIProgress"), true}, {QStringLiteral("request"), request}}});
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -75,9 +90,13 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
     for (const auto& r : results) {
         if (!r.contains(QStringLiteral("UIProgress")))
             continue;
+        // The end of a request that was given up, replaced or has ended already (the watchdog's
+        // end may be queued behind the worker's) changes nothing.
+        if (r.value(QStringLiteral("request"), competitionRequest_).toLongLong() != competitionRequest_)
+            continue;
+        competitionRequest_ = 0;
         timer_getcompetitiondata()->stop();
-        // Also when the worker has ended: the watchdog's end may be queued behind the worker's.
-        thread_getcompetitiondata()->abandon();
+        workers_.getcompetitiondata->abandon();
         if (r.contains(QStringLiteral("getcompetitiondata")))
             getcompetitiondata = r.value(QStringLiteral("getcompetitiondata")).toLongLong();
         const OrderedMap data = r.value(QStringLiteral("competitiondata")).value<OrderedMap>();
@@ -136,7 +155,7 @@ bool win_mainwindow::startInitialisation()
 {
     if (initStarted_.exchange(true))
         return false;
-    return startWorker(thread_init());
+    return startWorker(workers_.init);
 }
 
 void win_mainwindow::stopWorkers()
@@ -146,9 +165,13 @@ void win_mainwindow::stopWorkers()
         workersClosing_ = true;
     }
     // The update check first: it is the one worker that starts others.
-    for (WorkerThread* t : {thread_checkupdate(), thread_updatesportparameter(), thread_updatetimingdevices(),
-                            thread_init(), thread_getcompetitiondata()})
+    for (WorkerThread* t : {workers_.checkupdate, workers_.updatesportparameter, workers_.updatetimingdevices,
+                            workers_.init, workers_.getcompetitiondata})
         t->stop();
+    for (const QPointer<WorkerThread>& t : spareRequests_)
+        if (t)
+            t->stop();
+    competitionRequest_ = -1; // no request waits any more
 }
 
 void win_mainwindow::bindUpdateCheck()
@@ -202,9 +225,9 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
         WorkerThread* worker;
         const char* key;
     } lists[] = {{SettingsKey::lastsportparameterupdate, "initialize download sport parameter",
-                  thread_updatesportparameter(), "sportparameter"},
+                  workers_.updatesportparameter, "sportparameter"},
                  {SettingsKey::lastdeviceupdate, "initialize download timing device parameter",
-                  thread_updatetimingdevices(), "timingdevices"}};
+                  workers_.updatetimingdevices, "timingdevices"}};
     for (const auto& list : lists) {
         if (t.isInterruptionRequested())
             return;
@@ -232,7 +255,7 @@ void win_mainwindow::thread_updatesportparameter_Run(WorkerThread& t)
     }
     if (done)
         sportparameterupdate = 1; // before the result: the screen update finds it set
-    thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("sportparameter"), qint64(done ? 1 : 0)}});
+    workers_.checkupdate->AddUserInterfaceUpdate({{QStringLiteral("sportparameter"), qint64(done ? 1 : 0)}});
 }
 
 void win_mainwindow::thread_updatetimingdevices_Run(WorkerThread& t)
@@ -255,7 +278,7 @@ void win_mainwindow::thread_updatetimingdevices_Run(WorkerThread& t)
     }
     if (done)
         timingdeviceupdate = 1;
-    thread_checkupdate()->AddUserInterfaceUpdate({{QStringLiteral("timingdevices"), qint64(done ? 1 : 0)}});
+    workers_.checkupdate->AddUserInterfaceUpdate({{QStringLiteral("timingdevices"), qint64(done ? 1 : 0)}});
 }
 
 void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results)

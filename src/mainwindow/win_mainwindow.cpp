@@ -214,14 +214,16 @@ QList<ControlSpec> win_mainwindow::frameControls() const
 // The workers, their timers and the version mark.
 void win_mainwindow::createMembers()
 {
-    registry_.addMember(QStringLiteral("thread_checkupdate"), new WorkerThread(this));
+    workers_ = {new WorkerThread(this), new WorkerThread(this), new WorkerThread(this), new WorkerThread(this),
+                new WorkerThread(this)};
+    registry_.addMember(QStringLiteral("thread_checkupdate"), workers_.checkupdate);
     auto* watchdog = new QTimer(this);
     watchdog->setInterval(1000);
     registry_.addMember(QStringLiteral("timer_checkupdates"), watchdog);
-    registry_.addMember(QStringLiteral("thread_updatesportparameter"), new WorkerThread(this));
-    registry_.addMember(QStringLiteral("thread_updatetimingdevices"), new WorkerThread(this));
-    registry_.addMember(QStringLiteral("thread_getcompetitiondata"), new WorkerThread(this));
-    registry_.addMember(QStringLiteral("thread_init"), new WorkerThread(this));
+    registry_.addMember(QStringLiteral("thread_updatesportparameter"), workers_.updatesportparameter);
+    registry_.addMember(QStringLiteral("thread_updatetimingdevices"), workers_.updatetimingdevices);
+    registry_.addMember(QStringLiteral("thread_getcompetitiondata"), workers_.getcompetitiondata);
+    registry_.addMember(QStringLiteral("thread_init"), workers_.init);
     auto* data = new QTimer(this);
     data->setInterval(100);
     registry_.addMember(QStringLiteral("timer_getcompetitiondata"), data);

@@ -210,7 +210,8 @@ public:
     void thread_init_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_getcompetitiondata_UserInterfaceUpdate(const QList<OrderedMap>& results);
     void thread_checkupdate_UserInterfaceUpdate(const QList<OrderedMap>& results);
-    // Run routines of the start-up chain (worker threads; they touch no control).
+    // Run routines of the start-up chain (worker threads; they touch no control and reach the
+    // other workers without the registry).
     void thread_checkupdate_Run(WorkerThread& worker);
     void thread_updatesportparameter_Run(WorkerThread& worker);
     void thread_updatetimingdevices_Run(WorkerThread& worker);
@@ -237,6 +238,8 @@ private:
     void bindCompetitionData();
     void bindUpdateCheck();
     void bindInitialisation();
+    // The report check's calendar request, off the user-interface thread (which keeps running).
+    bool awaitCompetitionData(const QString& sector, const QString& season, const QString& codex);
     // Starts a worker unless the window is closing (any thread).
     bool startWorker(WorkerThread* worker);
     // Steps of the initialisation's screen update.
@@ -270,6 +273,20 @@ private:
     std::unique_ptr<ClosingPage> closing_;
     std::unique_ptr<XmlLoadHost> loadHost_; // installed for the report loader while the window lives
     bool quitting_ = false;
+    // The workers, set when they are created and never changed: the run routines reach each
+    // other through these, never through the registry, which the user-interface thread fills
+    // while it builds the later pages.
+    struct Workers {
+        WorkerThread* checkupdate = nullptr;
+        WorkerThread* updatesportparameter = nullptr;
+        WorkerThread* updatetimingdevices = nullptr;
+        WorkerThread* getcompetitiondata = nullptr;
+        WorkerThread* init = nullptr;
+    } workers_;
+    // Race-data requests that ran beside one given up; they delete themselves when they end.
+    QList<QPointer<WorkerThread>> spareRequests_;
+    qint64 competitionRequests_ = 0; // race-data requests made
+    qint64 competitionRequest_ = 0;  // the request whose end the window waits for; 0: none
     std::mutex workersLock_;
     bool workersClosing_ = false;           // under workersLock_
     std::atomic<bool> initStarted_{false};  // thread_init started in this opening
