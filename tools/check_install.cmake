@@ -11,7 +11,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-set(entry ${PREFIX}/share/applications/racesheet.desktop)
+set(entry ${PREFIX}/share/applications/invalid.racesheet.Racesheet.desktop)
 foreach(f ${entry} ${PREFIX}/bin/racesheet
           ${PREFIX}/share/icons/hicolor/48x48/apps/racesheet.png
           ${PREFIX}/share/icons/hicolor/256x256/apps/racesheet.png)

@@ -37,13 +37,47 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed: ${rc}")
 endif()
 foreach(f usr/bin/racesheet usr/${PDFENGINE} usr/share/racesheet/Resources/racesheet.conf
-          usr/share/applications/racesheet.desktop
+          usr/share/doc/racesheet/copyright usr/share/doc/racesheet/changelog.Debian.gz
+          usr/share/metainfo/invalid.racesheet.Racesheet.metainfo.xml
+          usr/share/applications/invalid.racesheet.Racesheet.desktop
           usr/share/icons/hicolor/48x48/apps/racesheet.png
           usr/share/icons/hicolor/256x256/apps/racesheet.png)
   if(NOT EXISTS ${root}/${f})
     message(FATAL_ERROR "not in the package: ${f}")
   endif()
 endforeach()
+
+# The report fonts are links to the system's, not copies.
+foreach(face Regular Bold)
+  set(font ${root}/usr/share/racesheet/Resources/LiberationSans-${face}.ttf)
+  if(NOT IS_SYMLINK ${font})
+    message(FATAL_ERROR "not a link to the system's font: ${font}")
+  endif()
+endforeach()
+execute_process(COMMAND dpkg-deb --ctrl-tarfile ${debs} COMMAND tar -t OUTPUT_VARIABLE control_files)
+if(control_files MATCHES "triggers|shlibs")
+  message(FATAL_ERROR "the package runs scripts or triggers it does not need:\n${control_files}")
+endif()
+
+# Debian's and AppStream's own checks, where installed (scripts/install-deps installs both).
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --tag-display-limit 0 ${debs} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "lintian (${rc}):\n${out}${err}")
+  if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)E: ")
+    message(FATAL_ERROR "lintian found errors")
+  endif()
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net
+                          ${root}/usr/share/metainfo/invalid.racesheet.Racesheet.metainfo.xml
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "appstreamcli validate (${rc}):\n${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the AppStream metadata is not valid")
+  endif()
+endif()
 
 execute_process(COMMAND ${READELF} -d ${root}/usr/bin/racesheet OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR dynamic MATCHES "podofo")

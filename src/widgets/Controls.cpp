@@ -6,8 +6,12 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "widgets/ControlFactory.h"
 #include "widgets/FieldMask.h"
 #include "widgets/PopupBrowsing.h"
+
+#include <QGuiApplication>
+#include <QIconEngine>
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -391,6 +395,65 @@ RadioButton::RadioButton(QWidget* parent)
     : QRadioButton(parent)
 {
 }
+
+namespace {
+
+// A tone halfway between the palette's window and its text: stands out on the dark window.
+QColor darkOutline(const QPalette& p)
+{
+    const QColor a = p.color(QPalette::Window), b = p.color(QPalette::WindowText);
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+// Painted anew at each use, so the icon follows a change of appearance.
+class HelpIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* g, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const bool dark = ControlFactory::isDarkAppearance();
+        const QPalette pal = QGuiApplication::palette();
+        g->save();
+        g->setRenderHint(QPainter::Antialiasing);
+        g->setPen(QPen(dark ? darkOutline(pal) : QColor(0x9A, 0x9A, 0x9A), 1));
+        g->setBrush(dark ? pal.color(QPalette::Window) : QColor(0xFF, 0xFF, 0xFF));
+        g->drawEllipse(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(rect.height() * 2 / 3);
+        f.setBold(true);
+        g->setFont(f);
+        g->setPen(dark ? pal.color(QPalette::WindowText) : QColor(0x2B, 0x76, 0xCD));
+        g->drawText(rect, Qt::AlignCenter, QStringLiteral("?"));
+        g->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap p(size);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        paint(&g, QRect(QPoint(0, 0), size), mode, state);
+        return p;
+    }
+    QIconEngine* clone() const override { return new HelpIconEngine; }
+};
+
+}
+
+void RadioButton::paintEvent(QPaintEvent* e)
+{
+    QRadioButton::paintEvent(e);
+    if (!ControlFactory::isDarkAppearance())
+        return;
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRectF ring = QRectF(style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, this)).adjusted(1, 1, -1, -1);
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(isEnabled() ? darkOutline(palette()) : palette().color(QPalette::Disabled, QPalette::WindowText), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+QIcon helpButtonIcon(int) { return QIcon(new HelpIconEngine); }
 
 void setRadioChecked(QRadioButton* button, bool checked)
 {

@@ -136,10 +136,18 @@ private:
     bool face_ = false;
 };
 
+// In the dark appearance the indicator's ring is drawn in a light tone of the palette (the
+// style's own ring is barely darker than the window).
 class RadioButton : public QRadioButton {
 public:
     explicit RadioButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
+// The circular "?" of the help push buttons, painted at the size asked for in the colours of the
+// appearance at that time.
+QIcon helpButtonIcon(int size);
 // Sets every button of the group to unchosen (exclusive groups cannot do this by themselves).
 void clearRadioButtons(std::initializer_list<QRadioButton*> buttons);
 void setRadioChecked(QRadioButton* button, bool checked);

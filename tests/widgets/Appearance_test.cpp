@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,4 +128,55 @@ TEST_F(AppearanceTest, BevelButtonWithAFaceDrawsThePictureOverTheWholeButton)
         for (int y = 0; y < shot.height(); ++y)
             arrow = arrow || QColor(shot.pixel(x, y)).green() < 0x60;
     EXPECT_TRUE(arrow);
+}
+
+namespace {
+double luminance(const QColor& c)
+{
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+// The strongest contrast of any pixel of the picture's area to the colour behind it.
+double strongestContrast(const QImage& img, const QRect& area, const QColor& behind)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(img.pixelColor(x, y), behind));
+    return best;
+}
+}
+
+TEST_F(AppearanceTest, RadioAndHelpButtonOutlinesStandOutInTheDarkAppearance)
+{
+    {
+        setDark();
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(120, 40);
+        RadioButton radio(&window);
+        radio.setText(QString()); // the outline alone
+        radio.setGeometry(4, 4, 24, 20);
+        QStyleOptionButton opt;
+        opt.initFrom(&radio);
+        const QRect indicator = radio.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, &radio)
+                                    .translated(radio.pos());
+        const int help = 22;
+        QImage icon = helpButtonIcon(help).pixmap(help, help).toImage();
+        const QColor behind = QApplication::palette().color(QPalette::Window);
+        const QImage shot = window.grab().toImage();
+        EXPECT_GE(strongestContrast(shot, indicator, behind), 3.0) << "radio button";
+        // The icon's ring: its outer pixels, composed over the window.
+        QImage over(icon.size(), QImage::Format_RGB32);
+        over.fill(behind);
+        QPainter(&over).drawImage(0, 0, icon);
+        EXPECT_GE(strongestContrast(over, QRect(0, help / 2 - 2, 4, 4), behind), 3.0) << "help button";
+        // The face is the palette's, not a white disc on the dark window.
+        EXPECT_LT(contrast(over.pixelColor(5, help / 2), behind), 1.5) << "help button face";
+    }
 }

@@ -186,7 +186,9 @@ QImage drawSector(const QString& code)
     return c.img;
 }
 
-QImage drawZevLogo(int w, int h)
+// forPdf: the PDF writer takes it as JPEG data, so its corners are filled white; on screen they
+// stay transparent.
+QImage drawZevLogo(int w, int h, bool forPdf)
 {
     Canvas c(w, h);
     c.p.setPen(Qt::NoPen);
@@ -196,7 +198,8 @@ QImage drawZevLogo(int w, int h)
     c.p.drawRect(QRectF(0, h * 0.78, w, h * 0.1));
     centredText(c.p, QRectF(0, 0, w, h * 0.78), QStringLiteral("ZEV"), int(h * 0.5), Qt::white);
     c.p.end();
-    // The PDF writer takes it as JPEG data: no transparency.
+    if (!forPdf)
+        return c.img;
     QImage opaque(c.img.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
     QPainter p(&opaque);
@@ -204,26 +207,39 @@ QImage drawZevLogo(int w, int h)
     return opaque;
 }
 
-// Program logo: a stopwatch with "RS"; the _sw variant is black and white.
-QImage drawProgramLogo(int size, bool blackWhite)
+// Program logo: a stopwatch with "RS", its face open. The _sw variant is the About window's: a
+// mid grey that reads on light and dark windows, and nothing under the window's text (the
+// picture's area from x 280 and y 106 to 270, where the About window places its labels).
+QImage drawProgramLogo(int size, bool aboutVariant)
 {
     Canvas c(size, size);
     const double s = size / 100.0;
-    const QColor body = blackWhite ? QColor(0x20, 0x20, 0x20) : QColor(0x00, 0x5B, 0xAC);
-    const QColor face = Qt::white;
+    const QColor body = aboutVariant ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x5B, 0xAC);
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(body);
     c.p.drawRoundedRect(QRectF(42 * s, 2 * s, 16 * s, 10 * s), 2 * s, 2 * s);
-    c.p.drawEllipse(QPointF(50 * s, 56 * s), 42 * s, 42 * s);
-    c.p.setBrush(face);
-    c.p.drawEllipse(QPointF(50 * s, 56 * s), 34 * s, 34 * s);
+    QPainterPath ring;
+    ring.addEllipse(QPointF(50 * s, 56 * s), 42 * s, 42 * s);
+    ring.addEllipse(QPointF(50 * s, 56 * s), 35 * s, 35 * s);
+    c.p.drawPath(ring);
+    if (!aboutVariant) {
+        c.p.setBrush(Qt::white);
+        c.p.drawEllipse(QPointF(50 * s, 56 * s), 35 * s, 35 * s);
+    }
     c.p.setPen(QPen(body, 3 * s, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 12; ++i) {
         const double a = qDegreesToRadians(i * 30.0);
-        c.p.drawLine(QPointF(50 * s + std::sin(a) * 29 * s, 56 * s - std::cos(a) * 29 * s),
-                     QPointF(50 * s + std::sin(a) * 33 * s, 56 * s - std::cos(a) * 33 * s));
+        c.p.drawLine(QPointF(50 * s + std::sin(a) * 28 * s, 56 * s - std::cos(a) * 28 * s),
+                     QPointF(50 * s + std::sin(a) * 32 * s, 56 * s - std::cos(a) * 32 * s));
     }
-    centredText(c.p, QRectF(0, 36 * s, 100 * s, 40 * s), QStringLiteral("RS"), int(28 * s), body);
+    // The hand points at ten to the hour.
+    const double hand = qDegreesToRadians(-60.0);
+    c.p.drawLine(QPointF(50 * s, 56 * s), QPointF(50 * s + std::sin(hand) * 24 * s, 56 * s - std::cos(hand) * 24 * s));
+    centredText(c.p, QRectF(0, 60 * s, 100 * s, 30 * s), QStringLiteral("RS"), int(22 * s), body);
+    if (aboutVariant) {
+        c.p.setCompositionMode(QPainter::CompositionMode_Clear);
+        c.p.fillRect(QRectF(280, 106, size - 280, 164), Qt::transparent);
+    }
     c.p.end();
     return c.img;
 }
@@ -305,9 +321,9 @@ QImage draw(const QString& name)
     if (sectors.contains(name))
         return drawSector(name);
     if (name == QLatin1String("ZEV_Logo"))
-        return drawZevLogo(300, 120);
+        return drawZevLogo(300, 120, true);
     if (name == QLatin1String("ZEV_42"))
-        return drawZevLogo(42, 42);
+        return drawZevLogo(42, 42, false);
     if (name == QLatin1String("Racesheet_Logo_48"))
         return drawProgramLogo(48, false);
     if (name == QLatin1String("Racesheet_Logo_256"))

@@ -168,26 +168,6 @@ void log(qint64 type, const QString& source, const QString& text)
         l->LogDispatcher(type, source, text);
 }
 
-// The circular "?" of the help push buttons, drawn at the button's size.
-QIcon helpIcon(int size)
-{
-    QPixmap p(size, size);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
-    g.setBrush(QColor(0xFF, 0xFF, 0xFF));
-    g.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(size * 2 / 3);
-    f.setBold(true);
-    g.setFont(f);
-    g.setPen(kHelpBlue);
-    g.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
-    g.end();
-    return QIcon(p);
-}
-
 // Rule questions: the checker, the sector and the competition are read anew at every question.
 const ClassRacesheetCheck& checker()
 {
@@ -332,7 +312,7 @@ void TimingDevicesPage::styleHelpButtons()
 {
     for (PushButton* b : {btn_timerstarthelp_mac(), btn_photofinishhelp_mac()}) {
         b->setFlat(true);
-        b->setIcon(helpIcon(b->width()));
+        b->setIcon(helpButtonIcon(b->width()));
         b->setIconSize(b->size());
     }
     for (BevelButton* b : {btn_timerstarthelp(), btn_photofinishhelp()}) {
