@@ -227,15 +227,30 @@ TEST_F(XmlDisplay, ResizingShowsTheBarsThatHaveARangeAndSizesTheViewAfterThem)
 
 // As the writer's preview opens the window: text, layout, then the showing, which hands the bars
 // their ranges only after that layout. The bars follow their ranges without a further resize.
+// With RACESHEET_SHOTS set the window with both bars is saved there, light and dark.
 TEST_F(XmlDisplay, BarsFollowTheirRangesAfterTheWindowIsShown)
 {
-    XMLOperation::state().view = true;
-    win_XML_display* w = win_XML_display::instance();
-    w->can_xml()->setText(bigText(200, 400));
-    w->Event_Resized();
-    w->show();
-    waitForColouring(*w->can_xml());
-    settle();
+    const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
+    auto openLikeThePreview = [] {
+        XMLOperation::state().view = true;
+        win_XML_display* w = win_XML_display::instance();
+        w->can_xml()->setText(bigText(200, 400));
+        w->Event_Resized();
+        w->show();
+        waitForColouring(*w->can_xml());
+        settle();
+        return w;
+    };
+    if (!shots.isEmpty()) {
+        for (const bool dark : {false, true}) {
+            ViewerAppearance appearance(dark);
+            win_XML_display* w = openLikeThePreview();
+            w->grab().save(QDir(shots).filePath(QStringLiteral("dlg-xml-display-long-%1.png").arg(dark ? "dark" : "light")));
+            w->close();
+            settle();
+        }
+    }
+    win_XML_display* w = openLikeThePreview();
     EXPECT_GT(w->verticalSB()->maximum(), 0);
     EXPECT_GT(w->horizontalSB()->maximum(), 0);
     EXPECT_FALSE(w->verticalSB()->isHidden());
