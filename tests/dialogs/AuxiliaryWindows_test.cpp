@@ -138,7 +138,15 @@ TEST(About, WindowShowsNameVersionCreditsAndLogo)
     const QImage logo = AppResources::Racesheet_Logo_512_sw();
     ASSERT_FALSE(logo.isNull());
     const QImage shot = w->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(5, 100), logo.pixelColor(145, 191));
+    // Opaque points of the logo left of the labels show as they are.
+    int compared = 0;
+    for (int y = 0; y < 175; y += 5)
+        for (int x = 0; x < 130; x += 5)
+            if (const QColor c = logo.pixelColor(x + 140, y + 91); c.alpha() == 255) {
+                EXPECT_EQ(shot.pixelColor(x, y), c) << x << "," << y;
+                ++compared;
+            }
+    EXPECT_GT(compared, 20);
     delete w;
 }
 

@@ -425,9 +425,9 @@ TEST_F(EmailPress, AConnectionFailureIsShownWithItsCodeAndTheWindowIsReadyAgain)
     EXPECT_EQ(w->sendemail, 1);
     EXPECT_FALSE(w->btn_sendemail()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return w->btn_sendemail()->isEnabled(); }, 20000));
-    EXPECT_EQ(w->lbl_sendemailprogress()->text(), QStringLiteral("SMTP Error: 102 Lost Connection"));
+    EXPECT_EQ(w->lbl_sendemailprogress()->text(), QStringLiteral("SMTP Error: 113 Connection Refused"));
     EXPECT_EQ(logLines(QStringLiteral("win_email.Socket_SMTP.Error")),
-              QStringList{QStringLiteral("[ERROR] SMTP Error: 102  Lost Connection")});
+              QStringList{QStringLiteral("[ERROR] SMTP Error: 113  Connection Refused")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(w->e, 0);
     expectReady();
