@@ -14,6 +14,7 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::run()
 {
+    const std::lock_guard<std::mutex> lock(running_);
     if (runRoutine)
         runRoutine(*this);
 }
@@ -51,6 +52,8 @@ void WorkerThread::stop()
 {
     stopped_ = true;
     requestInterruption();
-    if (QThread::currentThread() != this)
+    if (QThread::currentThread() != this) {
         wait();
+        const std::lock_guard<std::mutex> ended(running_);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class WorkerThread : public QThread {
 public:
@@ -30,4 +31,7 @@ protected:
 
 private:
     std::atomic<bool> stopped_{false};
+    // Held while the run routine runs; stop() takes it after wait(), so what the routine wrote
+    // is ordered before what the caller does next, also where the thread had ended already.
+    std::mutex running_;
 };

@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -18,6 +19,7 @@ struct HeldFirstRequest : ScriptedDatabase {
     using ScriptedDatabase::ScriptedDatabase;
     QSemaphore entered, answer;
     std::atomic<int> calls{0};
+    std::mutex lock;                       // guards firstAnswer, which the worker reads
     std::optional<OrderedMap> firstAnswer; // set before `answer` is released
     std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
                                                  const QString& codex) override
@@ -25,6 +27,7 @@ struct HeldFirstRequest : ScriptedDatabase {
         if (calls++ == 0) {
             entered.release();
             answer.acquire();
+            const std::lock_guard<std::mutex> held(lock);
             return firstAnswer;
         }
         return ScriptedDatabase::getCompetitionData(sector, season, codex);
@@ -70,7 +73,10 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
 
     // The first answer comes late: it changes nothing.
-    server->firstAnswer = OrderedMap{{"Raceid", "9"}, {"Place", "Stale"}};
+    {
+        const std::lock_guard<std::mutex> held(server->lock);
+        server->firstAnswer = OrderedMap{{"Raceid", "9"}, {"Place", "Stale"}};
+    }
     server->answer.release();
     QTest::qWait(200);
     EXPECT_EQ(p.txt_location()->text(), QStringLiteral("Adelboden"));
