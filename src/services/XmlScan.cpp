@@ -47,8 +47,11 @@ qsizetype afterDeclaration(QByteArrayView bytes, qsizetype i)
 
 } // namespace
 
-qsizetype crowdedElement(QByteArrayView bytes, int limit)
+qsizetype crowdedElement(QByteArrayView bytes, int limit, bool* inAll, qsizetype inAllLimit)
 {
+    if (inAll)
+        *inAll = false;
+    qsizetype total = 0;
     const qsizetype n = bytes.size();
     const char* data = bytes.data();
     qsizetype i = 0;
@@ -81,8 +84,14 @@ qsizetype crowdedElement(QByteArrayView bytes, int limit)
                     i = close ? static_cast<const char*>(close) - data + 1 : n;
                     continue;
                 }
-                if (d == '=' && ++count > limit)
-                    return start;
+                if (d == '=') {
+                    if (++count > limit)
+                        return start;
+                    if (inAll && ++total > inAllLimit) {
+                        *inAll = true;
+                        return start;
+                    }
+                }
                 ++i;
             }
         }

@@ -57,11 +57,15 @@ Parsed parseDocument(const QByteArray& bytes, Blanks blanks)
         out.message = QStringLiteral("document larger than 10 MiB");
         return out;
     }
-    if (const qsizetype at = XmlScan::crowdedElement(bytes); at >= 0) {
+    bool inAll = false;
+    if (const qsizetype at = XmlScan::crowdedElement(bytes, XmlScan::maxAttributes, &inAll); at >= 0) {
         out.tooLarge = true;
-        out.message = QStringLiteral("line %1: an element with more than %2 attributes")
-                          .arg(XmlScan::lineAt(bytes, at))
-                          .arg(XmlScan::maxAttributes);
+        out.message = inAll ? QStringLiteral("line %1: more than %2 attributes in all")
+                                  .arg(XmlScan::lineAt(bytes, at))
+                                  .arg(XmlScan::maxAttributesInAll)
+                            : QStringLiteral("line %1: an element with more than %2 attributes")
+                                  .arg(XmlScan::lineAt(bytes, at))
+                                  .arg(XmlScan::maxAttributes);
         return out;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();

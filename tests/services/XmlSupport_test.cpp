@@ -53,6 +53,23 @@ TEST(CrowdedElements, AreRefusedAndLookalikesAreNot)
     }
 }
 
+// Elements each within the limit, but so many attributes in all that building them takes seconds.
+TEST(CrowdedElements, SoManyAttributesInAllAreRefused)
+{
+    QByteArray within = "<r>", over = "<r>";
+    for (int i = 0; i < 100000 / 50; ++i)
+        within += element(50);
+    over = within + "\n" + element(1);
+    within += "</r>";
+    over += "</r>";
+    const XmlSupport::Parsed read = XmlSupport::parseDocument(within);
+    EXPECT_TRUE(read.doc) << read.message.toStdString();
+    const XmlSupport::Parsed refused = XmlSupport::parseDocument(over);
+    ASSERT_FALSE(refused.doc);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_EQ(refused.message, QStringLiteral("line 2: more than 100000 attributes in all"));
+}
+
 TEST(CrowdedElements, TheMessageNamesTheLine)
 {
     const XmlSupport::Parsed p = XmlSupport::parseDocument("<r>\n<!-- \n -->\n<x/>" + element(70) + "</r>");
