@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -36,11 +37,13 @@ protected:
         payload = QByteArray(300 * 1024, 'x') + "end";
         serve(QStringLiteral("Racesheet_Install.dmg"), payload);
     }
+    // Replaced whole: tests running beside this one download the same file from the shared peer.
     void serve(const QString& name, const QByteArray& bytes)
     {
-        QFile f(peer.wwwDir + QLatin1Char('/') + name);
+        QSaveFile f(peer.wwwDir + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+        ASSERT_TRUE(f.commit());
     }
     Outcome run(InstallerDownload& d, const QString& url, int waitMs = 20000)
     {
