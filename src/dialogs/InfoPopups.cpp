@@ -107,8 +107,13 @@ Canvas* InfoPopup::canvas() const
 
 qint64& InfoPopup::flag() const
 {
+    return flagOf(kind_);
+}
+
+qint64& InfoPopup::flagOf(Kind kind)
+{
     AppState& s = appState();
-    switch (kind_) {
+    switch (kind) {
     case Sync:
         return s.showinfosync;
     case TimerStart:

@@ -18,6 +18,8 @@ public:
     static InfoPopup* find(Kind kind);
     // What a help button does: closes the open pop-up of its kind, else shows a new one.
     static void Toggle(Kind kind);
+    // The application's "shown" flag of a kind of pop-up.
+    static qint64& flagOf(Kind kind);
 
     Kind kind() const { return kind_; }
     Canvas* canvas() const;

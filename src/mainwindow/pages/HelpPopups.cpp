@@ -1,7 +1,6 @@
 #include "mainwindow/pages/HelpPopups.h"
 
 #include "dialogs/InfoPopups.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 
 namespace {
@@ -19,20 +18,6 @@ InfoPopup::Kind shownKind(InformationPopups::Kind kind)
     return InfoPopup::PhotoFinish;
 }
 
-qint64& shownFlag(InformationPopups::Kind kind)
-{
-    AppState& s = appState();
-    switch (kind) {
-    case InformationPopups::Kind::Sync:
-        return s.showinfosync;
-    case InformationPopups::Kind::TimerStart:
-        return s.showinfostart;
-    case InformationPopups::Kind::PhotoFinish:
-        break;
-    }
-    return s.showinfophoto;
-}
-
 } // namespace
 
 bool ShownInformationPopups::toggle(Kind kind)
@@ -47,7 +32,7 @@ void HelpPopups::press(InformationPopups& popups, InformationPopups::Kind kind, 
     try {
         // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
         if (popups.toggle(kind))
-            shownFlag(kind) = 0;
+            InfoPopup::flagOf(shownKind(kind)) = 0;
     } catch (const std::exception& e) {
         ErrorHook::report(e, tag);
     }
