@@ -19,8 +19,11 @@ inline QString start()
     static QString home;
     if (!home.isEmpty())
         return home;
-    char tmpl[] = "/tmp/racesheet-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
+    // In memory where it can be: saving a file syncs it to the disk, which would cost most of a run.
+    struct stat shm {};
+    const bool inMemory = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::access("/dev/shm", W_OK) == 0;
+    std::string tmpl = std::string(inMemory ? "/dev/shm" : "/tmp") + "/racesheet-fuzz-XXXXXX";
+    const char* dir = mkdtemp(tmpl.data());
     if (!dir)
         std::abort();
     const std::string h(dir);
