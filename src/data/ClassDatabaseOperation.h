@@ -79,6 +79,7 @@ public:
     bool SQLite_Connect();
     bool SQLite_Connect_Default_DB();
     void SQLite_Cache();
+    // The value trimmed, without line breaks and quotes (also the report loader's clean-up).
     static QString Cleanup_Value(const QString& value);
     static QString ClearHomologationNumber(const QString& value);
 

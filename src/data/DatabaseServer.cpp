@@ -3,7 +3,7 @@
 // table names come from fixed lists only.
 #include "data/ClassDatabaseOperation.h"
 
-#include "data/LeadingNumber.h"
+#include "services/LeadingNumber.h"
 #include "data/MariaDbConnection.h"
 #include "data/Sqlite.h"
 #include "data/UpdateModule.h"
