@@ -263,7 +263,7 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get());
+    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_);
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     auto* w = new win_mainwindow(std::move(services));

@@ -2,6 +2,7 @@
 // The application object: owns the service objects, the menu bar and the program-wide error
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
+#include "report/ReportSession.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
 
@@ -153,6 +154,7 @@ private:
     // Reads the system's font list while the user-interface thread builds the menus and the
     // window; joined before the application object goes.
     std::jthread fontListLoad_;
+    ReportSession session_; // the report's state; outlives the window and its services
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;
     std::unique_ptr<ClassLog> log_;

@@ -6,6 +6,7 @@
 #include "data/MariaDbConnection.h"
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "settingswindow/win_settings.h"
 #include "services/Config.h"
@@ -41,15 +42,16 @@ private:
 
 class DatabaseService : public MainWindowDatabase {
 public:
-    explicit DatabaseService(ClassDatabaseOperation& db) : db_(db) {}
+    DatabaseService(ClassDatabaseOperation& db, ReportSession& session) : db_(db), session_(session) {}
     bool checkLocalDatabase() override { return db_.SQLite_CheckDB(); }
     std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
                                                  const QString& codex) override
     {
-        if (!db_.MySQL_Get_CompetitionData(sector, season, codex))
-            return std::nullopt;
-        return ClassDatabaseOperation::competitionData();
+        std::optional<OrderedMap> race = db_.MySQL_Get_CompetitionData(sector, season, codex);
+        session_.setCompetitionData(race.value_or(OrderedMap()));
+        return race;
     }
+    void keepCompetitionData(const OrderedMap& race) override { session_.setCompetitionData(race); }
     bool serverReachable() override
     {
         MariaDbConnection connection;
@@ -71,6 +73,7 @@ public:
 
 private:
     ClassDatabaseOperation& db_;
+    ReportSession& session_;
 };
 
 class PlatformNetwork : public NetworkProbe {
@@ -121,18 +124,20 @@ std::unique_ptr<NetworkProbe> networkProbedAhead()
     return std::make_unique<NetworkProbedAhead>();
 }
 
-std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db)
+std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session)
 {
-    return std::make_unique<DatabaseService>(db);
+    return std::make_unique<DatabaseService>(db, session);
 }
 
-// A new report PDF writer for every save, kept as the application's PDFRacesheet.
+// A new report PDF writer for every save, kept as the application's PDFRacesheet; it shows the
+// race the calendar sent last.
 class AppReportPdfWriter : public ReportPdfWriter {
 public:
+    explicit AppReportPdfWriter(const ReportSession& session) : session_(session) {}
     bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
                      const QString& file) override
     {
-        const OrderedMap raceData = ClassDatabaseOperation::competitionData();
+        const OrderedMap raceData = session_.competitionData();
         const OrderedMap issues, emailData;
         writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, ClassRacesheetCheck::Racesheet,
                                                       &raceData, &issues, &emailData);
@@ -150,6 +155,7 @@ public:
     }
 
 private:
+    const ReportSession& session_;
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
@@ -158,8 +164,10 @@ class AppReportXmlModule : public ReportXmlModule {
 public:
     void setView(bool view) override { XMLOperation::state().view = view; }
     bool view() const override { return XMLOperation::state().view; }
-    void Write_XML(FormView& form, qint64 mode) override { XMLOperation::Write_XML(form, mode); }
-    qint64 xmlsaved() const override { return XMLOperation::state().xmlsaved; }
+    XMLOperation::XmlWriteResult Write_XML(FormView& form, qint64 mode) override
+    {
+        return XMLOperation::Write_XML(form, mode);
+    }
     qint64 loadxml() const override { return XMLOperation::state().loadxml; }
     void setLoadxml(qint64 value) override { XMLOperation::state().loadxml = value; }
     bool runset() const override { return XMLOperation::state().runset; }
@@ -181,15 +189,15 @@ std::unique_ptr<ReportXmlModule> xmlModule()
     return std::make_unique<AppReportXmlModule>();
 }
 
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db)
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session)
 {
     MainWindowServices s;
     s.dialogs = std::make_unique<DefaultMainWindowHost>();
-    s.database = db ? database(*db) : std::make_unique<NoMainWindowDatabase>();
+    s.database = db ? database(*db, session) : std::make_unique<NoMainWindowDatabase>();
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule();
-    s.pdf = std::make_unique<AppReportPdfWriter>();
+    s.pdf = std::make_unique<AppReportPdfWriter>(session);
     s.email = emailWindows();
     s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();

@@ -4,14 +4,16 @@
 
 class ClassDatabaseOperation;
 class MenuBar_Racesheet;
+class ReportSession;
 
 namespace AppMainWindowServices {
-// Every slot filled: Qt dialogs, the database service, the platform's network, the menu bar, and
-// "not available yet" for the windows and writers that are not part of the program yet. Without a
-// database service object (its creation failed) the window gets none.
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db);
-// The database service as the main window uses it.
-std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db);
+// Every slot filled: Qt dialogs, the database service, the platform's network, the menu bar, the
+// report's XML module and PDF writer, the e-mail, update, add and settings windows, the event loop
+// and the desktop notifications. Without a database service object (its creation failed) the
+// window gets none. The session keeps the report's state for the services.
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session);
+// The database service as the main window uses it; the races it receives go into the session.
+std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.
 std::unique_ptr<AddWindows> addWindows();
 // The e-mail windows after a saved report, run modally.

@@ -70,13 +70,13 @@ void Check_CompetitionData(CheckContext& ctx)
     const QString season = ctx.form.text(QStringLiteral("txt_season")).trimmed();
     const QString codex = ctx.form.text(QStringLiteral("txt_racecodex")).trimmed();
 
-    const bool answered = ctx.requestCompetitionData ? ctx.requestCompetitionData(sector, season, codex)
+    ctx.competitionData = ctx.requestCompetitionData ? ctx.requestCompetitionData(sector, season, codex)
                                                      : database().MySQL_Get_CompetitionData(sector, season, codex);
-    if (!answered) {
+    if (!ctx.competitionData) {
         CheckContext::log(ClassLog::INFO, QStringLiteral("competition data check could not be performed"));
         return;
     }
-    const OrderedMap data = ClassDatabaseOperation::competitionData();
+    const OrderedMap data = *ctx.competitionData;
     if (data.isEmpty()) {
         CheckContext::log(ClassLog::INFO, QStringLiteral("no competition data found for ") + sector + QLatin1Char(' ')
                                               + season + QLatin1Char(' ') + codex);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class ClassRacesheetCheck;
 class FormView;
@@ -24,9 +25,13 @@ public:
     // The two whole-configuration rules of the timing-devices check ("" when they had nothing to say).
     QString checktimer;
     QString checkfinishdevice;
-    // Asks the federation's calendar for the race as MySQL_Get_CompetitionData does (true with the
-    // answer in the shared competition data); empty: the database service is asked directly.
-    std::function<bool(const QString& sector, const QString& season, const QString& codex)> requestCompetitionData;
+    // Asks the federation's calendar for the race as MySQL_Get_CompetitionData does (the race, an
+    // empty map for none, nothing when the request failed); empty: the database service is asked directly.
+    using CompetitionRequest =
+        std::function<std::optional<OrderedMap>(const QString& sector, const QString& season, const QString& codex)>;
+    CompetitionRequest requestCompetitionData;
+    // The calendar's answer to the check's own request (nothing until it was answered).
+    std::optional<OrderedMap> competitionData;
 
     void record(const QString& key, const QString& message) { issues.insert(key, message); }
     void takePage(int page)

@@ -4,6 +4,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
+#include "report/ValidatorText.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ const Timer kTimerBStart = {"txt_syncconfirm1_B_start", "txt_timerBstart_homolog
                             "Timer B Start used but no sync check"};
 
 const QString kEarlier = QStringLiteral("Sync Time earlier");
-
-// The distance in seconds as the messages show it: point as separator, up to six decimals.
-QString distanceText(double d)
-{
-    QString t = QString::number(d, 'f', 6);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t;
-}
 
 class Synchronisation {
 public:
@@ -129,7 +119,7 @@ private:
     {
         const double d = checker().Check_SyncConfirmTimes(this->text("txt_syncconfirm1_A"), other);
         if (d > 0.001)
-            record(key, QLatin1String(text) + distanceText(d) + QStringLiteral(") !"));
+            record(key, QLatin1String(text) + ValidatorText::decimal(d) + QStringLiteral(") !"));
     }
 
     CheckContext& ctx_;

@@ -48,6 +48,7 @@ bool WholeReportCheck::Check_Data(const QString& kind)
     bool result = true;
     firstIssuePage_ = -1;
     runSubPage_ = -1;
+    competitionData.reset();
     try {
         ProcessingPhase busy(window_);
         window_.resetFieldColours();
@@ -57,6 +58,7 @@ bool WholeReportCheck::Check_Data(const QString& kind)
         CheckContext ctx(form_, checkdataissues);
         ctx.requestCompetitionData = requestCompetitionData;
         runPasses(ctx);
+        competitionData = ctx.competitionData;
         firstIssuePage_ = ctx.firstIssuePage;
         runSubPage_ = ctx.runSubPage;
         CheckContext::checker().Cleanup_RacesheetValues();

@@ -24,7 +24,9 @@ public:
     bool Check_Data(const QString& kind);
 
     // The calendar request of the check (see CheckContext::requestCompetitionData).
-    std::function<bool(const QString& sector, const QString& season, const QString& codex)> requestCompetitionData;
+    CheckContext::CompetitionRequest requestCompetitionData;
+    // The calendar's race as the last check received it (see CheckContext::competitionData).
+    std::optional<OrderedMap> competitionData;
 
     // The messages of the last check, by control name or text key, in the order recorded; kept
     // until the next check starts.

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClassLog;
 class MariaDbConnection;
@@ -44,8 +45,6 @@ public:
     static void setAutoupdate(qint64 value);
     static OrderedMap columns_racesheet();
     static void setColumns_racesheet(const OrderedMap& value);
-    static OrderedMap competitionData();
-    static void setCompetitionData(const OrderedMap& value);
     static OrderedMap devicecategory();
     static void setDevicecategory(const OrderedMap& value);
     static qint64 downloadavailable();
@@ -80,6 +79,7 @@ public:
     bool SQLite_Connect();
     bool SQLite_Connect_Default_DB();
     void SQLite_Cache();
+    // The value trimmed, without line breaks and quotes (also the report loader's clean-up).
     static QString Cleanup_Value(const QString& value);
     static QString ClearHomologationNumber(const QString& value);
 
@@ -173,8 +173,10 @@ public:
     void MySQL_GetTableColumnsLength(const QString& table);
     // Newest program version: prog_version, updateinfo, downloadavailable, UpdateModule::DownloadURL.
     bool MySQL_Check_SoftwareUpdate();
-    // The race of a season and codex, with its TD and event, into competitionData (28 keys).
-    bool MySQL_Get_CompetitionData(const QString& sector, const QString& season, const QString& codex);
+    // The race of a season and codex, with its TD and event (28 keys); an empty map when the
+    // server knows no such race; nothing when the request failed (errorinfo and the log say why).
+    std::optional<OrderedMap> MySQL_Get_CompetitionData(const QString& sector, const QString& season,
+                                                        const QString& codex);
     // Report files of the current season in the mail inbox into attachementlist (at most 300).
     bool MySQL_Get_Inmail_Attachement_List(const QString& sectorcode, const QString& search, bool issuesonly);
     // Downloads one list into the local table of that name, in one transaction:

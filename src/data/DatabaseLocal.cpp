@@ -25,7 +25,6 @@ struct Shared {
     QMutex lock;
     qint64 autoupdate = 0;
     OrderedMap columns_racesheet;
-    OrderedMap competitionData;
     OrderedMap devicecategory;
     qint64 downloadavailable = 0;
     QString errorinfo;
@@ -214,7 +213,6 @@ QString ClassDatabaseOperation::tableStatement(const QString& name)
     }
 
 SHARED_ACCESSORS(OrderedMap, columns_racesheet, setColumns_racesheet)
-SHARED_ACCESSORS(OrderedMap, competitionData, setCompetitionData)
 SHARED_ACCESSORS(OrderedMap, devicecategory, setDevicecategory)
 SHARED_ACCESSORS(QString, errorinfo, setErrorinfo)
 SHARED_ACCESSORS(QString, updateinfo, setUpdateinfo)

@@ -3,7 +3,7 @@
 // table names come from fixed lists only.
 #include "data/ClassDatabaseOperation.h"
 
-#include "data/LeadingNumber.h"
+#include "services/LeadingNumber.h"
 #include "data/MariaDbConnection.h"
 #include "data/Sqlite.h"
 #include "data/UpdateModule.h"
@@ -340,13 +340,13 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
 // ---------------------------------------------------------------------------------------------
 // Competition data
 
-bool ClassDatabaseOperation::MySQL_Get_CompetitionData(const QString& sector, const QString& season,
-                                                       const QString& codex)
+std::optional<OrderedMap> ClassDatabaseOperation::MySQL_Get_CompetitionData(const QString& sector,
+                                                                            const QString& season,
+                                                                            const QString& codex)
 {
     const QString source = kClass + QStringLiteral("MySQL_Get_CompetitionData");
     try {
         MariaDbConnection db;
-        setCompetitionData(OrderedMap());
 
         const QString code = sector.toUpper();
         QString committee;
@@ -362,10 +362,10 @@ bool ClassDatabaseOperation::MySQL_Get_CompetitionData(const QString& sector, co
         const auto seasonValue = static_cast<qint64>(leadingNumber(season));
         if (sector.isEmpty() || seasonValue < 1 || leadingNumber(codex) < 0) {
             logTo(*this, 1, source, QStringLiteral("missing parameter"));
-            return false;
+            return std::nullopt;
         }
         if (!MySQL_DB_Connect(db))
-            return false;
+            return std::nullopt;
 
         QString sql;
         const QVariantList values = {seasonValue, codex};
@@ -386,27 +386,26 @@ bool ClassDatabaseOperation::MySQL_Get_CompetitionData(const QString& sector, co
             rows = db.select(sql.toUtf8(), values);
         } catch (const MySqlError& e) {
             logTo(*this, 1, source, QStringLiteral("DB error: ") + e.message() + QStringLiteral(", ") + renderStatement(sql, values));
-            return false;
+            return std::nullopt;
         }
         if (rows.rowCount() == 0) {
             logTo(*this, 99, source, QStringLiteral("no data available"));
-            return false;
+            return std::nullopt;
         }
         OrderedMap data;
         const qsizetype raceid = rows.column(QStringLiteral("Raceid"));
         for (qsizetype r = 0; r < rows.rowCount(); ++r) {
             if (rows.text(r, raceid).isEmpty()) {
                 logTo(*this, 99, source, QStringLiteral("no Raceid available"));
-                return true;
+                return data; // the rows before this one
             }
             for (qsizetype c = 0; c < rows.columns.size(); ++c)
                 data.insert(rows.columns.at(c), rows.text(r, c));
-            setCompetitionData(data);
         }
-        return true;
+        return data;
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "data/UpdateModule.h"
 
-#include "data/LeadingNumber.h"
+#include "services/LeadingNumber.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"

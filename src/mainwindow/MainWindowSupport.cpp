@@ -2,6 +2,7 @@
 
 #include "services/AppResources.h"
 #include "services/ClassSettings.h"
+#include "services/LeadingNumber.h"
 #include "services/Season.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
@@ -54,16 +55,7 @@ QString zeroPadded4(qint64 n)
 
 qint64 leadingInt(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
-    const qsizetype start = i;
-    while (i < t.size() && t[i].isDigit() && i - start < 18)
-        ++i;
-    if (i == start)
-        return 0;
-    return t.left(i).toLongLong();
+    return leadingInteger(text);
 }
 
 }

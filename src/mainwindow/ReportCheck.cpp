@@ -12,7 +12,6 @@
 #include "widgets/WorkerThread.h"
 
 #include <QEventLoop>
-#include <atomic>
 
 namespace {
 
@@ -57,23 +56,24 @@ bool win_mainwindow::Check_Data(const QString& kind)
     checkdataissues = OrderedMap();
     const bool result = check.Check_Data(kind);
     checkdataissues = check.checkdataissues;
+    services_.database->keepCompetitionData(check.competitionData.value_or(OrderedMap()));
     return result;
 }
 
 // The check's calendar request runs on a worker of its own; meanwhile the user-interface thread
 // goes on with its events (the user's input waits: the busy window is up) until the answer is in.
-bool win_mainwindow::awaitCompetitionData(const QString& sector, const QString& season, const QString& codex)
+std::optional<OrderedMap> win_mainwindow::awaitCompetitionData(const QString& sector, const QString& season, const QString& codex)
 {
     ClassDatabaseOperation* db = appState().Databaseoperation;
     if (!db)
         throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
-    std::atomic<bool> answered{false};
+    std::optional<OrderedMap> answer; // written by the worker, read after it has ended
     WorkerThread worker;
-    worker.runRoutine = [&](WorkerThread&) { answered = db->MySQL_Get_CompetitionData(sector, season, codex); };
+    worker.runRoutine = [&](WorkerThread&) { answer = db->MySQL_Get_CompetitionData(sector, season, codex); };
     QEventLoop loop;
     connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.wait();
-    return answered;
+    return answer;
 }

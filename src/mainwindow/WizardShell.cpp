@@ -107,8 +107,7 @@ void win_mainwindow::lastPageOutput()
         return;
     log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.btn_wizard_continue_ok.Pressed"),
         QStringLiteral("All data checked. Start writing XML."));
-    services_.xml->Write_XML(form(), 0);
-    if (services_.xml->xmlsaved() != 1)
+    if (!services_.xml->Write_XML(form(), 0).saved())
         return;
     const QString codex = eventData().txt_racecodex()->text().trimmed();
     const qint64 emailsend = ClassSettings::Get(SettingsKey::emailsend);
@@ -206,8 +205,8 @@ void win_mainwindow::btn_outputs_MenuSelected(const QString& item)
             return;
         }
         services_.xml->setView(kind == QStringLiteral("PREVIEW"));
-        services_.xml->Write_XML(form(), 0);
-        if (kind != QStringLiteral("XML") || services_.xml->xmlsaved() != 1)
+        const XMLOperation::XmlWriteResult written = services_.xml->Write_XML(form(), 0);
+        if (kind != QStringLiteral("XML") || !written.saved())
             return;
         if (!eventData().txt_racecodex()->text().trimmed().isEmpty())
             services_.email->open(EmailWindows::Window::Email);

@@ -239,7 +239,7 @@ private:
     void bindUpdateCheck();
     void bindInitialisation();
     // The report check's calendar request, off the user-interface thread (which keeps running).
-    bool awaitCompetitionData(const QString& sector, const QString& season, const QString& codex);
+    std::optional<OrderedMap> awaitCompetitionData(const QString& sector, const QString& season, const QString& codex);
     // Starts a worker unless the window is closing (any thread).
     bool startWorker(WorkerThread* worker);
     // Steps of the initialisation's screen update.

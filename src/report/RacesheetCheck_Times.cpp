@@ -23,17 +23,6 @@ const QString Eol = QStringLiteral("\n");
 constexpr double StartTolerance = 0.03;
 constexpr double FinishTolerance = 0.05;
 
-// A difference in seconds as plain decimal text (at most six decimals, no trailing zeros).
-QString decimal(double seconds)
-{
-    QString s = QString::number(seconds, 'f', 6);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
-}
-
 QString tolerance(double seconds)
 {
     return decimal(seconds);

@@ -58,6 +58,17 @@ inline const QVariant* find(const OrderedMap& map, const QString& key)
     return nullptr;
 }
 
+// Seconds as the messages show them: a point as separator, at most six decimals, no trailing zeros.
+inline QString decimal(double seconds)
+{
+    QString s = QString::number(seconds, 'f', 6);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
 // The entry as text; a missing key throws std::out_of_range.
 inline QString field(const OrderedMap& map, const QString& key)
 {

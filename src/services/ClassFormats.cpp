@@ -2,6 +2,7 @@
 
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "services/LeadingNumber.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -43,24 +44,6 @@ const QRegularExpression& compiled(const QString& pattern)
     if (it == cache.end())
         it = cache.insert(pattern, QRegularExpression(pattern));
     return *it;
-}
-
-// Leading digits of a field (with an optional sign); 0 when there are none.
-qint64 leadingInteger(const QString& s)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
-        negative = s[i] == u'-';
-        ++i;
-    }
-    qint64 n = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-        if (n > (INT64_MAX - 9) / 10)
-            throw RuntimeException(QStringLiteral("number too large: ") + s, 0, "OutOfBoundsException");
-        n = n * 10 + (s[i].unicode() - u'0');
-    }
-    return negative ? -n : n;
 }
 
 QString num(double v)

@@ -85,7 +85,7 @@ QString XML_Transform(_xmlDoc* doc)
     return text;
 }
 
-void Write_XML(FormView& form, qint64 mode)
+XmlWriteResult Write_XML(FormView& form, qint64 mode)
 {
     const QString source = QStringLiteral("XMLOperation.Write_XML");
     ModuleState& s = state();
@@ -112,16 +112,18 @@ void Write_XML(FormView& form, qint64 mode)
             if (!window)
                 throw RuntimeException(QStringLiteral("no XML display window"), 0, "NilObjectException");
             debug(source, QStringLiteral("Show XML."));
+            XmlWriteResult shown{XmlWriteResult::Shown, s.xml_content, {}, {}};
             window->showModal(s.xml_content);
             s.view = false;
-        } else {
-            debug(source, QStringLiteral("XML content written. Start saving XML."));
-            Save_XML(form, mode);
+            return shown;
         }
+        debug(source, QStringLiteral("XML content written. Start saving XML."));
+        return Save_XML(form, mode);
     } catch (const std::exception& e) {
         s.view = false; // the next save must not end in a preview nobody asked for
         ErrorHook::report(e, source);
         UserDialogs::message(QStringLiteral("The XML could not be created. Please see the log file for details."));
+        return XmlWriteResult{XmlWriteResult::Failed, {}, {}, QString::fromUtf8(e.what())};
     }
 }
 

@@ -3,6 +3,7 @@
 // module state that the writer and the loader share. Everything runs on the user-interface thread.
 #include "services/OrderedMap.h"
 #include "services/XmlSupport.h"
+#include "xml/XmlWriteResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,14 +34,14 @@ ModuleState& state();
 const QStringList& sectorCodes();
 
 // Builds the report from the form (mode 0 complete, 1 draft), pretty-prints it into
-// xml_content and shows it (view) or saves it. Never throws: a failure is logged under
-// "XMLOperation.Write_XML", the user is told, and nothing is shown or saved.
-void Write_XML(FormView& form, qint64 mode);
+// xml_content and shows it (view) or saves it; returns what it did. Never throws: a failure is
+// logged under "XMLOperation.Write_XML", the user is told, and nothing is shown or saved.
+XmlWriteResult Write_XML(FormView& form, qint64 mode);
 
 // Save dialog and file (mode 1 draft, every other value complete). With view set the text
 // comes from the preview, which is closed after the file is written. Never throws: a failure
 // is logged under "XMLOperation.Save_XML" and the user is told; an existing file stays as it was.
-void Save_XML(const FormView& form, qint64 mode);
+XmlWriteResult Save_XML(const FormView& form, qint64 mode);
 
 // Every line break (CR LF, CR, LF) becomes one blank; nothing else changes.
 QString ReplaceLinebreaks(const QString& text);

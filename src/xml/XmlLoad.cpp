@@ -2,6 +2,7 @@
 // switch, the race header and officials readers, the parser messages and the value clean-up.
 #include "xml/XMLOperation.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
 #include "services/AppState.h"
@@ -286,13 +287,7 @@ QString XML_Errorcode(qint64 code)
 
 QString Cleanup_XMLValue(const QString& value)
 {
-    QString s = value.trimmed();
-    s.remove(QStringLiteral("\r\n"));
-    s.remove(QLatin1Char('\n'));
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('"'));
-    s.remove(QLatin1Char('\''));
-    return s;
+    return ClassDatabaseOperation::Cleanup_Value(value);
 }
 
 namespace {

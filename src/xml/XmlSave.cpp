@@ -62,7 +62,7 @@ void writeFile(const QString& path, const QString& text)
 
 } // namespace
 
-void Save_XML(const FormView& form, qint64 mode)
+XmlWriteResult Save_XML(const FormView& form, qint64 mode)
 {
     const QString source = QStringLiteral("XMLOperation.Save_XML");
     ModuleState& s = state();
@@ -91,7 +91,7 @@ void Save_XML(const FormView& form, qint64 mode)
         if (chosen.isEmpty()) {
             debug(source, QStringLiteral("Save XML file canceled"));
             s.xmlsaved = 0;
-            return;
+            return XmlWriteResult{XmlWriteResult::Cancelled, s.xml_content, {}, {}};
         }
         const QFileInfo file(QDir::fromNativeSeparators(chosen));
         path = QDir::toNativeSeparators(file.absoluteFilePath());
@@ -99,7 +99,8 @@ void Save_XML(const FormView& form, qint64 mode)
         XmlPreview* window = s.view ? preview() : nullptr;
         if (s.view && !window)
             throw RuntimeException(QStringLiteral("no XML display window"), 0, "NilObjectException");
-        writeFile(file.absoluteFilePath(), window ? window->text() : s.xml_content);
+        const QString text = window ? window->text() : s.xml_content;
+        writeFile(file.absoluteFilePath(), text);
         if (window) {
             window->close();
             s.view = false;
@@ -111,10 +112,12 @@ void Save_XML(const FormView& form, qint64 mode)
             settings->SavePrefs(3);
         appState().emailattachement = path;
         s.xmlsaved = 1;
+        return XmlWriteResult{XmlWriteResult::Saved, text, path, {}};
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
         UserDialogs::message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
                                             : QStringLiteral("Could not save the XML file ") + path);
+        return XmlWriteResult{XmlWriteResult::Failed, {}, path, QString::fromUtf8(e.what())};
     }
 }
 

@@ -1,12 +1,14 @@
 // The network probe of the window's opening: looked up ahead, taken once, then looked up anew.
 #include "app/AppMainWindowServices.h"
+#include "report/ReportSession.h"
 
 #include <gtest/gtest.h>
 
 TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAnew)
 {
     qputenv("RACESHEET_PROBE_HOST", "localhost");
-    const bool reachable = AppMainWindowServices::make(nullptr, nullptr).network->internetReachable();
+    ReportSession session;
+    const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.
     qputenv("RACESHEET_PROBE_HOST", "");

@@ -2,6 +2,7 @@
 // The main window over the real database service and a federation database of its own on a
 // MariaDB peer, opened with the network up.
 #include "app/AppMainWindowServices.h"
+#include "report/ReportSession.h"
 #include "data/ServerTestDb.h"
 #include "data/Sqlite.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -45,7 +46,7 @@ protected:
         host = h.get();
         host->internet = true;
         MainWindowServices services;
-        services.database = AppMainWindowServices::database(op);
+        services.database = AppMainWindowServices::database(op, session);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
         services.dialogs = std::move(h);
@@ -61,5 +62,6 @@ protected:
 
     servertest::ServerTestDb server;
     ClassDatabaseOperation op;
+    ReportSession session;
     QTemporaryDir dir;
 };

@@ -178,6 +178,9 @@ TEST_F(CalendarCheckTest, WholeCheckShowsTheCalendarIssuesWhileTheBusyWindowIsCl
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing", "showIssues XML"}));
     EXPECT_EQ(window.shown.keys(), QStringList{"cbo_gender"});
     EXPECT_EQ(form.panelIndex("page_Racesheet"), 0);
+    // The race the check compared with is the check's own result.
+    ASSERT_TRUE(whole.competitionData);
+    EXPECT_EQ(whole.competitionData->value("Raceid").toString(), "1001");
 }
 
 TEST_F(CalendarCheckTest, SilentServerEndsWithTheTimeOutsAndTheReportStillGoesOut)
@@ -190,6 +193,7 @@ TEST_F(CalendarCheckTest, SilentServerEndsWithTheTimeOutsAndTheReportStillGoesOu
     EXPECT_TRUE(whole.Check_Data("PDF"));
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
     EXPECT_EQ(window.processingOpen, 0);
+    EXPECT_FALSE(whole.competitionData);
     EXPECT_EQ(checkLog(),
               QStringList{"[INFO] | win_mainwindow.Check_Data || competition data check could not be performed"});
 }

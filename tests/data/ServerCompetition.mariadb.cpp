@@ -3,15 +3,13 @@
 
 namespace {
 
-class ServerCompetition : public ServerFixture {
-protected:
-    static OrderedMap data() { return ClassDatabaseOperation::competitionData(); }
-};
+using ServerCompetition = ServerFixture;
 
 TEST_F(ServerCompetition, FoundRaceGivesTheTwentyEightKeysInOrder)
 {
-    ASSERT_TRUE(op->MySQL_Get_CompetitionData("al", "2025", "123")); // sector case does not matter
-    const OrderedMap d = data();
+    const std::optional<OrderedMap> race = op->MySQL_Get_CompetitionData("al", "2025", "123"); // any case
+    ASSERT_TRUE(race);
+    const OrderedMap& d = *race;
     EXPECT_EQ(d.keys(), QStringList({"Raceid", "Seasoncode", "Eventid", "Racecodex", "Disciplinecode", "Catcode",
                                      "Catcode2", "Catcode3", "Gender", "Racedate", "Place", "Nationcode", "Td1id",
                                      "Pursuit", "Masse", "Relay", "Distance", "Hill", "Style", "Qualif", "Finale",
@@ -32,14 +30,16 @@ TEST_F(ServerCompetition, FoundRaceGivesTheTwentyEightKeysInOrder)
 TEST_F(ServerCompetition, TdNumberAndRacesWithoutMatch)
 {
     // Cross-country has no committee condition: the greatest title part of all memberships.
-    ASSERT_TRUE(op->MySQL_Get_CompetitionData("CC", "2025", "3001"));
-    EXPECT_EQ(data().at("TDnum").toString(), "N77");
-    EXPECT_EQ(data().at("Pursuit").toString(), "1");
+    std::optional<OrderedMap> race = op->MySQL_Get_CompetitionData("CC", "2025", "3001");
+    ASSERT_TRUE(race);
+    EXPECT_EQ(race->at("TDnum").toString(), "N77");
+    EXPECT_EQ(race->at("Pursuit").toString(), "1");
 
     // A title without a comma gives an empty TD number.
-    ASSERT_TRUE(op->MySQL_Get_CompetitionData("AL", "2025", "777"));
-    EXPECT_EQ(data().at("TDnum").toString(), "");
-    EXPECT_EQ(data().at("Eventname").toString(), "Zürich \"City\" Race");
+    race = op->MySQL_Get_CompetitionData("AL", "2025", "777");
+    ASSERT_TRUE(race);
+    EXPECT_EQ(race->at("TDnum").toString(), "");
+    EXPECT_EQ(race->at("Eventname").toString(), "Zürich \"City\" Race");
     logOf("MySQL_Get_CompetitionData");
 
     struct Case {
@@ -51,14 +51,15 @@ TEST_F(ServerCompetition, TdNumberAndRacesWithoutMatch)
                           Case{"codex 0 passes the check", "2025", "0"}, Case{"season 1 passes", "1", "123"},
                           Case{"quote in the codex", "2025", "x' OR '1'='1"}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(op->MySQL_Get_CompetitionData("AL", c.season, c.codex));
-        EXPECT_TRUE(data().isEmpty());
+        race = op->MySQL_Get_CompetitionData("AL", c.season, c.codex);
+        ASSERT_TRUE(race); // answered: no race
+        EXPECT_TRUE(race->isEmpty());
         EXPECT_EQ(logOf("MySQL_Get_CompetitionData"),
                   QStringList{"[DEBUG] | ClassDatabaseOperation.MySQL_Get_CompetitionData || no Raceid available"});
     }
 }
 
-TEST_F(ServerCompetition, FailuresLeaveAnEmptyDictionary)
+TEST_F(ServerCompetition, FailuresGiveNoRace)
 {
     struct Case {
         const char* sector;
@@ -68,27 +69,21 @@ TEST_F(ServerCompetition, FailuresLeaveAnEmptyDictionary)
     for (const Case& c : {Case{"", "2025", "123"}, Case{"AL", "0", "123"}, Case{"AL", "", "123"},
                           Case{"AL", "abc", "123"}, Case{"AL", "2025", "-1"}}) {
         SCOPED_TRACE(std::string(c.sector) + "/" + c.season + "/" + c.codex);
-        ASSERT_TRUE(op->MySQL_Get_CompetitionData("AL", "2025", "123"));
-        ASSERT_FALSE(data().isEmpty());
-        logOf("MySQL_Get_CompetitionData");
         EXPECT_FALSE(op->MySQL_Get_CompetitionData(c.sector, c.season, c.codex));
-        EXPECT_TRUE(data().isEmpty());
         EXPECT_EQ(logOf("MySQL_Get_CompetitionData"),
                   QStringList{"[ERROR] | ClassDatabaseOperation.MySQL_Get_CompetitionData || missing parameter"});
     }
 
     // A sector code that is no race table never reaches the server as a name.
     EXPECT_FALSE(op->MySQL_Get_CompetitionData("AL a; DROP TABLE A_event; --", "2025", "123"));
-    EXPECT_TRUE(data().isEmpty());
     QStringList lines = logOf("MySQL_Get_CompetitionData");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("[ERROR] | ClassDatabaseOperation.MySQL_Get_CompetitionData || DB error: "));
-    ASSERT_TRUE(op->MySQL_Get_CompetitionData("AL", "2025", "123")); // A_event is still there
+    ASSERT_FALSE(op->MySQL_Get_CompetitionData("AL", "2025", "123").value_or(OrderedMap{}).isEmpty()); // A_event stays
 
     // The server refuses the statement.
     db.exec("DROP TABLE A_commember");
     EXPECT_FALSE(op->MySQL_Get_CompetitionData("AL", "2025", "123"));
-    EXPECT_TRUE(data().isEmpty());
     lines = logOf("MySQL_Get_CompetitionData");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("DB error: Table '" + db.name + ".A_commember' doesn't exist, SELECT a.Raceid,"));

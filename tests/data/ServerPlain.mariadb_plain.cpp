@@ -21,7 +21,6 @@ TEST_F(ServerWithoutTls, ConnectionIsRefusedAndEveryOperationFails)
     EXPECT_TRUE(lines[0].startsWith("[ERROR]"));
 
     EXPECT_FALSE(op->MySQL_Get_CompetitionData("AL", "2025", "123"));
-    EXPECT_TRUE(ClassDatabaseOperation::competitionData().isEmpty());
     EXPECT_FALSE(op->MySQL_Check_SoftwareUpdate());
 }
 

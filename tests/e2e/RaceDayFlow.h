@@ -297,7 +297,7 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
@@ -343,6 +343,7 @@ public:
     }
 
     servertest::ServerTestDb server;
+    ReportSession session;
     Peers::Smtp smtp = Peers::smtp();
     QString cc = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::Id128).left(10)
         + QStringLiteral("@club.example");
@@ -372,7 +373,7 @@ public:
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata != 0 && w->loading == 0; }, 30000));
         EXPECT_EQ(w->getcompetitiondata, 1);
         EXPECT_TRUE(host->questions.isEmpty()) << host->questions.value(0).message.toStdString();
-        const OrderedMap race = ClassDatabaseOperation::competitionData();
+        const OrderedMap race = session.competitionData();
         EXPECT_EQ(race.value("Raceid").toString(), QStringLiteral("1001"));
         EXPECT_EQ(race.value("Place").toString(), QStringLiteral("Sölden"));
         // The page shows what the server sent.

@@ -153,8 +153,11 @@ struct ScriptedHost : MainWindowHost {
 struct RecordingXmlWriter : UnavailableReportXmlModule {
     QList<bool> writes;
     qint64 saved = 0;
-    void Write_XML(FormView&, qint64) override { writes << view(); }
-    qint64 xmlsaved() const override { return saved; }
+    XMLOperation::XmlWriteResult Write_XML(FormView&, qint64) override
+    {
+        writes << view();
+        return {saved == 1 ? XMLOperation::XmlWriteResult::Saved : XMLOperation::XmlWriteResult::Cancelled, {}, {}, {}};
+    }
 };
 
 struct ScriptedDatabase : MainWindowDatabase {

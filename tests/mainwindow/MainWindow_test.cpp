@@ -573,13 +573,12 @@ TEST_F(MainWindowTest, CompetitionDataTravelInTheWorkersResult)
     openWindow();
     choose(w->eventData().cbo_discipline(), "AL");
     host->internet = true;
-    ClassDatabaseOperation::setCompetitionData(OrderedMap{});
     host->competitionData = OrderedMap{{"Racecodex", "0007"}, {"Place", "Wengen"}};
     w->eventData().txt_season()->setText("2025");
     w->eventData().txt_racecodex()->setText("7");
     QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata == 1 && w->loading == 0; }, 5000));
-    // Received, although the database service's shared copy stayed empty: no question, form released.
+    // Received: no question, form released.
     EXPECT_TRUE(host->questions.isEmpty());
     EXPECT_FALSE(host->processing);
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());

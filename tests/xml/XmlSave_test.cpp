@@ -70,9 +70,13 @@ TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
     const QString folder = path(QStringLiteral("reports"));
     ASSERT_TRUE(QDir().mkpath(folder));
     dialogs.answer = folder + QStringLiteral("/2025AL1234RS.xml");
-    XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
 
     const XMLOperation::ModuleState& s = XMLOperation::state();
+    EXPECT_TRUE(result.saved());
+    EXPECT_EQ(result.path, QDir::toNativeSeparators(dialogs.answer));
+    EXPECT_EQ(result.text, s.xml_content);
+    EXPECT_TRUE(result.errorString().isEmpty());
     EXPECT_EQ(s.xmlsaved, 1);
     EXPECT_EQ(s.savefilename, QStringLiteral("1234"));
     EXPECT_EQ(read(dialogs.answer), QByteArray("\xEF\xBB\xBF") + s.xml_content.toUtf8());
@@ -88,7 +92,9 @@ TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
     EXPECT_EQ(dialogs.asked[1].folder, QDir::toNativeSeparators(folder));
     EXPECT_TRUE(logText().contains("XMLOperation.Save_XML || XML (draft) saved to: "));
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult failed = XMLOperation::Write_XML(form, 0);
+    EXPECT_EQ(failed.outcome, XMLOperation::XmlWriteResult::Failed);
+    EXPECT_TRUE(failed.errorString().startsWith(QStringLiteral("cannot create "))) << failed.errorString().toStdString();
     EXPECT_EQ(dialogs.asked[2].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(reports.count() == 1 && reports[0] == QLatin1String("XMLOperation.Save_XML")); // folder is gone
 }
@@ -99,8 +105,10 @@ TEST_F(XmlSave, CancelledDialogChangesOnlyTheCodexAndTheFlag)
     appState().emailattachement = QStringLiteral("/earlier/report.xml");
     XMLOperation::state().xmlsaved = 1;
     dialogs.answer.clear();
-    XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
 
+    EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Cancelled);
+    EXPECT_TRUE(result.errorString().isEmpty());
     EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
     EXPECT_EQ(XMLOperation::state().savefilename, QStringLiteral("1234"));
     EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(dir.path()));
@@ -118,7 +126,9 @@ TEST_F(XmlSave, PreviewShowsTheTextAndSavesTheSameBytes)
 
     // Looked at and closed: nothing saved.
     XMLOperation::state().view = true;
-    XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult shown = XMLOperation::Write_XML(form, 0);
+    EXPECT_EQ(shown.outcome, XMLOperation::XmlWriteResult::Shown);
+    EXPECT_EQ(shown.text, XMLOperation::state().xml_content);
     ASSERT_EQ(preview.shown.size(), 1);
     EXPECT_EQ(preview.shown[0], XMLOperation::state().xml_content);
     EXPECT_EQ(dialogs.asked.size(), 1);
@@ -128,7 +138,7 @@ TEST_F(XmlSave, PreviewShowsTheTextAndSavesTheSameBytes)
     // Saved from the preview: the window closes and the same bytes are written.
     dialogs.answer = path(QStringLiteral("from_preview.xml"));
     preview.whileOpen = [this] {
-        XMLOperation::Save_XML(form, 0);
+        EXPECT_TRUE(XMLOperation::Save_XML(form, 0).saved());
         EXPECT_EQ(preview.closed, 1);
         EXPECT_FALSE(XMLOperation::state().view);
     };
@@ -157,7 +167,7 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    XMLOperation::Save_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = XMLOperation::Save_XML(form, 0);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -166,6 +176,8 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(reports, QStringList{"XMLOperation.Save_XML"});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(": File too large")) << errors[0].toStdString(); // the cause, named
+    EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
+    EXPECT_EQ(result.errorString(), errors[0]);
     EXPECT_EQ(dialogs.messages, QStringList{"Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)});
     EXPECT_TRUE(appState().emailattachement.isEmpty());
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);

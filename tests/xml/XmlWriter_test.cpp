@@ -246,8 +246,11 @@ TEST_F(XmlWriter, FailuresWriteNothing)
         ReportForm form;
         c.breakForm(form);
 
-        XMLOperation::Write_XML(form, 0);
+        const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
 
+        EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
+        EXPECT_FALSE(result.errorString().isEmpty());
+        EXPECT_EQ(result.errorString(), errors.value(errors.size() - 1)); // what the log was told
         EXPECT_EQ(reports, QStringList{"XMLOperation.Write_XML"});
         EXPECT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.asked.isEmpty());

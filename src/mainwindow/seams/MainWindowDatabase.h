@@ -17,6 +17,9 @@ public:
     // such race); nothing when the request failed. Worker thread.
     virtual std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
                                                          const QString& codex) = 0;
+    // The race the report check's own calendar request received (empty when none or failed): the
+    // race the report PDF then shows, like one that getCompetitionData returned. UI thread.
+    virtual void keepCompetitionData(const OrderedMap&) {}
     // A connection to the federation's database server can be made.
     virtual bool serverReachable() = 0;
     // The categories and events of a sector into the application's categories and disciplines

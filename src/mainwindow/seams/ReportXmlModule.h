@@ -1,6 +1,8 @@
 #pragma once
-// The report XML module as the main window uses it: the writer with its view and saved flags,
-// and the loading state of the report loader.
+// The report XML module as the main window uses it: the writer with its view flag, and the
+// loading state of the report loader.
+#include "xml/XmlWriteResult.h"
+
 #include <QtGlobal>
 
 class FormView;
@@ -12,9 +14,7 @@ public:
     virtual void setView(bool view) = 0;
     virtual bool view() const = 0;
     // Builds the report XML from the form (mode 0 complete, 1 draft) and saves or shows it.
-    virtual void Write_XML(FormView& form, qint64 mode) = 0;
-    // 1 once the last Write_XML saved the file.
-    virtual qint64 xmlsaved() const = 0;
+    virtual XMLOperation::XmlWriteResult Write_XML(FormView& form, qint64 mode) = 0;
     // 1 while a report chosen in the open dialog is loaded, 2 from the mail inbox, else 0.
     virtual qint64 loadxml() const = 0;
     virtual void setLoadxml(qint64 value) = 0;
@@ -24,13 +24,15 @@ public:
     virtual void setRunset(bool value) = 0;
 };
 
-// Until the writer is part of the program: the flags are kept, nothing is written or saved.
+// A window without the writer (tools): the flags are kept, nothing is written or saved.
 class UnavailableReportXmlModule : public ReportXmlModule {
 public:
     void setView(bool view) override { view_ = view; }
     bool view() const override { return view_; }
-    void Write_XML(FormView&, qint64) override {}
-    qint64 xmlsaved() const override { return 0; }
+    XMLOperation::XmlWriteResult Write_XML(FormView&, qint64) override
+    {
+        return {XMLOperation::XmlWriteResult::Failed, {}, {}, QStringLiteral("no report writer")};
+    }
     qint64 loadxml() const override { return loadxml_; }
     void setLoadxml(qint64 value) override { loadxml_ = value; }
     bool runset() const override { return runset_; }

@@ -1,0 +1,27 @@
+#pragma once
+// The state of one report session, owned by the application and handed to the code that works
+// on the report.
+#include "services/OrderedMap.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+class ReportSession {
+public:
+    // The race the federation's calendar sent last (by the race-data request or the report
+    // check); empty when the last request found none or failed. Any thread.
+    OrderedMap competitionData() const
+    {
+        const QMutexLocker held(&raceLock_);
+        return competitionData_;
+    }
+    void setCompetitionData(const OrderedMap& race)
+    {
+        const QMutexLocker held(&raceLock_);
+        competitionData_ = race;
+    }
+
+private:
+    mutable QMutex raceLock_;
+    OrderedMap competitionData_;
+};
