@@ -127,11 +127,11 @@ QString save(FormView& form, const QString& file, Dialogs& dialogs, const QStrin
     QFile::remove(file);
     dialogs.save = file;
     XMLOperation::state().view = false;
-    XMLOperation::Write_XML(form, 0);
-    if (XMLOperation::state().xmlsaved != 1)
+    const XMLOperation::XmlWriteResult written = XMLOperation::Write_XML(form, 0);
+    if (!written.saved())
         fail("the form of an accepted file could not be written:", {}, {},
-             (reports + dialogs.messages).join(QLatin1Char('\n')));
-    return XMLOperation::state().xml_content;
+             (reports + dialogs.messages + QStringList{written.errorString()}).join(QLatin1Char('\n')));
+    return written.text;
 }
 
 } // namespace
