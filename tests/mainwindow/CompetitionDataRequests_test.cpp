@@ -162,7 +162,9 @@ TEST_F(SilentServerTest, TheReportChecksCalendarRequestLeavesTheWindowWorking)
     EXPECT_FALSE(host->issuesShown.isEmpty());
     EXPECT_FALSE(host->processing);
     EXPECT_EQ(w->loading, 0);
-    EXPECT_LT(longest, 100);
+    // Blocked, the thread would pause for the whole time-out (over 900 ms); the margin is for a
+    // loaded machine.
+    EXPECT_LT(longest, 500);
 }
 
 }
