@@ -3,7 +3,8 @@
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -133,21 +134,21 @@ void SupportSystemsPage::bind()
         };
     }
     for (int k = 0; k < int(std::size(kRows)); ++k) {
-        QObject::connect(get<PopupMenu>(brandOf(k)), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(brandOf(k)), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { brand_SelectionChanged(k); });
-        QObject::connect(get<PopupMenu>(modelOf(k)), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(modelOf(k)), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { model_SelectionChanged(k); });
     }
     for (const char* n : {"cbo_videostart_resolution", "cbo_videostart_frequency", "cbo_videofinish_resolution",
                           "cbo_videofinish_frequency"}) {
         PopupMenu* p = get<PopupMenu>(QLatin1String(n));
-        QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] {
+        QObject::connect(p, &PopupMenu::selectionChanged, w_.windowWidget(), [this, p] {
             log(QStringLiteral("win_mainwindow.") + p->objectName() + QStringLiteral(".SelectionChanged"),
                 QStringLiteral("selected: ") + p->selectedRowText());
             w_.TabToNextControl(p);
         });
     }
-    QObject::connect(cbo_software_brand(), &PopupMenu::selectionChanged, &w_,
+    QObject::connect(cbo_software_brand(), &PopupMenu::selectionChanged, w_.windowWidget(),
                      [this] { cbo_software_brand_SelectionChanged(); });
 }
 
@@ -206,7 +207,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
             label->setText(QString());
             ClassRacesheetCheck::Racesheet.insert(QLatin1String(kSpecificationKey[k]), QString());
         };
-        if (w_.open == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
+        if (w_.openState() == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
             && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
             w_.Show_Warning_Other_Device(model, brand, brand->rowTag(brand->selectedRowIndex()).toString());
             if (!video)
@@ -245,7 +246,7 @@ void SupportSystemsPage::cbo_software_brand_SelectionChanged()
         log(tag, QStringLiteral("selected: ") + software->selectedRowText());
         // Nothing of this while a report is being loaded: its version stays as the file has it.
         const bool loading = w_.services().xml->loadxml() != 0;
-        const qint64 open = w_.open;
+        const qint64 open = w_.openState();
         if (open == 0 && !loading && software->selectedRowIndex() >= 0
             && software->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
             w_.Show_Warning_Other_ResultCompany(software);
@@ -267,8 +268,8 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
         PopupMenu* model = get<PopupMenu>(modelOf(k));
         if (ClassLog* l = appState().Log)
             l->LogDispatcher(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
-        w_.devicecategory = kRows[k].categories;
-        const qint64 open = w_.open;
+        w_.setDeviceCategories(kRows[k].categories);
+        const qint64 open = w_.openState();
         if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
             && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
             w_.Show_Warning_Other_TimingCompany(brand);
@@ -280,7 +281,7 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
             const QString keep = open == 1
                 ? ClassSettings::ItemText(QLatin1String(kRows[k].word) + QStringLiteral("_model"))
                 : open == 99 ? QString() : model->selectedRowText();
-            DevicePickers::Change_timingdevicemodel(w_.timingDevices().pickers(), w_.devicecategory, brand, model,
+            DevicePickers::Change_timingdevicemodel(w_.timingDevices().pickers(), w_.deviceCategories(), brand, model,
                                                     keep, nullptr, nullptr, nullptr, nullptr);
         }
         w_.TabToNextControl(brand);
