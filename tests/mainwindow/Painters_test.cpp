@@ -1,4 +1,5 @@
 // The update badge and the calendar button faces, checked pixel by pixel on the rendered pictures.
+#include "DarkAppearance.h"
 #include "MainWindowFixture.h"
 
 #include <QImage>
@@ -90,12 +91,10 @@ TEST_F(MainWindowTest, CalendarButtonFacesFollowStateAndAppearance)
     EXPECT_EQ(ink(day, day.rect(), true), 0);
     EXPECT_EQ(w->calendarDate(), before);
 
-    const QPalette original = QApplication::palette();
-    QPalette darkPalette = original;
-    darkPalette.setColor(QPalette::Window, QColor(40, 40, 40));
-    QApplication::setPalette(darkPalette);
-    const QImage dark = w->Set_Button_Background(&button, 0).toImage();
-    QApplication::setPalette(original);
+    const QImage dark = [&] {
+        DarkAppearance appearance;
+        return w->Set_Button_Background(&button, 0).toImage();
+    }();
     save(dark, "calendar_dark_state0.png");
     EXPECT_EQ(rgb(dark, 3, 12), "108,108,108");
     EXPECT_EQ(rgb(dark, 0, 12), "108,108,108"); // no frame

@@ -1,11 +1,12 @@
 #include "mainwindow/pages/ClosingPage.h"
 
 #include "mainwindow/ControlFamilies.h"
-#include "mainwindow/MainWindowSupport.h"
-#include "mainwindow/pages/TableRows.h"
 #include "mainwindow/MainWindowServices.h"
+#include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/PageWindow.h"
+#include "mainwindow/pages/TableRows.h"
 
+#include "dialogs/win_warning.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -300,10 +301,7 @@ void ClosingPage::Configure()
 
 QColor ClosingPage::missedRowColour(int row, bool dark)
 {
-    const bool even = row % 2 == 0;
-    if (dark)
-        return even ? QColor(39, 39, 39) : QColor(29, 29, 29);
-    return even ? QColor(239, 239, 239) : QColor(255, 255, 255);
+    return win_warning::StripeColour(row, dark);
 }
 
 // ---- missed times ----

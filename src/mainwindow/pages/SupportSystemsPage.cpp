@@ -4,6 +4,7 @@
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/OtherRows.h"
 #include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -207,12 +208,8 @@ void SupportSystemsPage::model_SelectionChanged(int k)
             label->setText(QString());
             ClassRacesheetCheck::Racesheet.insert(QLatin1String(kSpecificationKey[k]), QString());
         };
-        if (w_.openState() == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
-            && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_Device(model, brand, brand->rowTag(brand->selectedRowIndex()).toString());
-            if (!video)
-                clear();
-        }
+        if (OtherRows::model(w_, model, brand) && !video)
+            clear();
         PickerContext& pickers = w_.timingDevices().pickers();
         if (video) {
             const QString word = QLatin1String(kRows[k].word);
@@ -223,7 +220,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
                 nullptr);
         } else if (model->selectedRowIndex() <= 0) {
             clear();
-        } else if (model->selectedRowText().toUpper() != QStringLiteral("OTHER")) {
+        } else if (!OtherRows::chosen(model)) {
             const QStringList parts = model->selectedRowTag().toString().split(QLatin1Char(','));
             qint64 code = 0;
             if (parts.size() == 3)
@@ -247,11 +244,8 @@ void SupportSystemsPage::cbo_software_brand_SelectionChanged()
         // Nothing of this while a report is being loaded: its version stays as the file has it.
         const bool loading = w_.services().xml->loadxml() != 0;
         const qint64 open = w_.openState();
-        if (open == 0 && !loading && software->selectedRowIndex() >= 0
-            && software->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_ResultCompany(software);
+        if (OtherRows::software(w_, software))
             txt_software_version()->clear();
-        }
         if ((open == 0 && !loading && appState().cbo_oldindex != software->selectedRowIndex()) || open == 99)
             txt_software_version()->clear();
         w_.TabToNextControl(software);
@@ -270,12 +264,7 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
             l->LogDispatcher(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
         w_.setDeviceCategories(kRows[k].categories);
         const qint64 open = w_.openState();
-        if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
-            && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_TimingCompany(brand);
-            if (model->rowCount() > 0)
-                model->setSelectedRowIndex(0);
-        }
+        OtherRows::brand(w_, brand, model);
         const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
         if (open == 1 || open == 2 || open == 99 || changed) {
             const QString keep = open == 1

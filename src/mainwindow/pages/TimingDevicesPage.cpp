@@ -1,6 +1,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 
 #include "mainwindow/pages/HelpPopups.h"
+#include "mainwindow/pages/OtherRows.h"
 
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowPickers.h"
@@ -579,12 +580,7 @@ void TimingDevicesPage::brand_SelectionChanged(int k)
         if (!startDevice)
             w_.setDeviceCategories({kCategory[k]});
         const qint64 open = w_.openState();
-        if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
-            && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_TimingCompany(brand);
-            if (model->rowCount() > 0)
-                model->setSelectedRowIndex(0);
-        }
+        OtherRows::brand(w_, brand, model);
         const bool photo = k >= 11;
         QWidget* serial = get<QWidget>(n.serial);
         QWidget* homologation = photo ? nullptr : get<QWidget>(n.homologation);
@@ -627,15 +623,10 @@ void TimingDevicesPage::model_SelectionChanged(int k)
             if (checker().Has_startgun(sector(), appState().competition))
                 w_.setDeviceCategories({10, 15, 16, 17, 20});
         }
-        if (w_.openState() == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
-            && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            const QString companyId = brand->rowTag(brand->selectedRowIndex()).toString();
-            w_.Show_Warning_Other_Device(model, brand, companyId);
-        }
+        OtherRows::model(w_, model, brand);
         // The add window may have put a new model in place of "Other": read the row afresh.
         const int row = model->selectedRowIndex();
-        if ((row != appState().cbo_oldindex || row == 0)
-            && model->selectedRowText().toUpper() != QStringLiteral("OTHER")) {
+        if ((row != appState().cbo_oldindex || row == 0) && !OtherRows::chosen(model)) {
             const bool photo = k >= 11;
             DevicePickers::Change_timingdevicehomologation(
                 *pickers_, model, get<QWidget>(n.serial), photo ? nullptr : get<QWidget>(n.homologation),
