@@ -1,13 +1,14 @@
 #include "mainwindow/ControlFamilies.h"
 
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/pages/PageWindow.h"
+#include "widgets/ControlFactory.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "widgets/Controls.h"
 
 namespace ControlFamilies {
 
-void closeInfoOnClick(win_mainwindow& w, const QStringList& names)
+void closeInfoOnClick(PageWindow& w, const QStringList& names)
 {
     for (const auto& n : names)
         Hooks::of(w.registry().get<QWidget>(n)).mouseDown = [&w](int, int) {
@@ -16,7 +17,7 @@ void closeInfoOnClick(win_mainwindow& w, const QStringList& names)
         };
 }
 
-void enterAsTab(win_mainwindow& w, const QStringList& names)
+void enterAsTab(PageWindow& w, const QStringList& names)
 {
     for (const auto& n : names) {
         QWidget* c = w.registry().get<QWidget>(n);
@@ -27,19 +28,19 @@ void enterAsTab(win_mainwindow& w, const QStringList& names)
     }
 }
 
-void resetColoursOnChange(win_mainwindow& w, const QStringList& names)
+void resetColoursOnChange(PageWindow& w, const QStringList& names)
 {
     for (const auto& n : names) {
         auto* f = w.registry().get<TextField>(n);
-        QObject::connect(f, &QLineEdit::textChanged, &w, [&w, f] { w.Reset_Textfield_Colors(f); });
+        QObject::connect(f, &QLineEdit::textChanged, w.windowWidget(), [&w, f] { w.Reset_Textfield_Colors(f); });
     }
 }
 
-void nationUpperCase(win_mainwindow& w, const QStringList& names)
+void nationUpperCase(PageWindow& w, const QStringList& names)
 {
     for (const auto& n : names) {
         auto* f = w.registry().get<TextField>(n);
-        QObject::connect(f, &QLineEdit::textChanged, &w, [&w, f] {
+        QObject::connect(f, &QLineEdit::textChanged, w.windowWidget(), [&w, f] {
             const QString upper = f->text().toUpper();
             if (upper != f->text())
                 f->setText(upper);
@@ -48,7 +49,7 @@ void nationUpperCase(win_mainwindow& w, const QStringList& names)
     }
 }
 
-void logTextOnFocusLost(win_mainwindow& w, const QStringList& names)
+void logTextOnFocusLost(PageWindow& w, const QStringList& names)
 {
     for (const auto& n : names) {
         QWidget* c = w.registry().get<QWidget>(n);

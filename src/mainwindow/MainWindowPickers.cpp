@@ -1,10 +1,12 @@
 #include "mainwindow/MainWindowPickers.h"
 
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
+#include "widgets/ControlFactory.h"
 
 qint64 MainWindowPickers::formState() const
 {
-    return w_.open;
+    return w_.openState();
 }
 
 bool MainWindowPickers::isMainDeviceGroup(const QWidget* container) const

@@ -3,11 +3,11 @@
 // homologation field and the reference lists of its database service.
 #include "widgets/DevicePickers.h"
 
-class win_mainwindow;
+class PageWindow;
 
 class MainWindowPickers : public PickerContext {
 public:
-    explicit MainWindowPickers(win_mainwindow& window) : w_(window) {}
+    explicit MainWindowPickers(PageWindow& window) : w_(window) {}
     qint64 formState() const override;
     bool isMainDeviceGroup(const QWidget* container) const override;
     const QWidget* mainStartClockHomologation() const override;
@@ -16,5 +16,5 @@ public:
     bool loadingReport() const override;
 
 private:
-    win_mainwindow& w_;
+    PageWindow& w_;
 };

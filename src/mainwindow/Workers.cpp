@@ -36,7 +36,6 @@ void win_mainwindow::Get_RaceData()
     Disable_Controls();
     getcompetitiondata_counter = 0;
     getcompetitiondata = 0;
-    getcompetitiondata_message.clear();
     competitionRequest_ = ++competitionRequests_;
     timer_getcompetitiondata()->start();
     // A request given up may still wait for the server on the window's worker: this one then

@@ -6,6 +6,7 @@
 // The frame and the first page are built with the window; pages 2 to 5 right after the window is
 // first painted, or earlier on the first look-up that needs them (ensurePagesBuilt()).
 #include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
 #include "services/OrderedMap.h"
 #include "widgets/ControlFactory.h"
 
@@ -38,7 +39,7 @@ class QTimer;
 class WorkerThread;
 class XmlLoadHost;
 
-class win_mainwindow : public QMainWindow {
+class win_mainwindow : public QMainWindow, public PageWindow {
 public:
     // Builds the window (Layout, CreateControls) and runs the controls' opening handlers.
     // services: what the window reaches outside its controls; empty slots get the defaults.
@@ -48,26 +49,27 @@ public:
     // The one main window of the program (the latest constructed and not yet destroyed).
     static win_mainwindow* instance();
 
-    MainWindowHost& host() const { return *services_.dialogs; }
+    MainWindowHost& host() const override { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
-    const MainWindowServices& services() const { return services_; }
+    const MainWindowServices& services() const override { return services_; }
     // Every control of the window: the later pages are built first.
-    const ControlRegistry& registry() const;
+    const ControlRegistry& registry() const override;
     FormView& form() const;
     // Builds pages 2 to 5 (controls, bindings, tab order, opening handlers) unless they are
     // built; called by every path that reads their controls, so none sees a missing control.
     void ensurePagesBuilt();
     // The registry holding the named control: the later pages are built first when it is not
     // among the controls built so far.
-    const ControlRegistry& registryWith(const QString& name) const;
-    QWidget* content() const { return content_; }
+    const ControlRegistry& registryWith(const QString& name) const override;
+    QWidget* content() const override { return content_; }
+    QWidget* windowWidget() override { return this; }
 
     // ---- the form pages ----
     EventDataPage& eventData() const { return *eventData_; }
-    TimingDevicesPage& timingDevices() const { return *timingDevices_; }
+    TimingDevicesPage& timingDevices() const override { return *timingDevices_; }
     SupportSystemsPage& supportSystems() const { return *supportSystems_; }
     TimingPage& timing() const { return *timing_; }
-    ClosingPage& closing() const { return *closing_; }
+    ClosingPage& closing() const override { return *closing_; }
 
     // ---- window life cycle ----
     void Opening();
@@ -80,26 +82,26 @@ public:
 
     // ---- navigation and locking ----
     void Set_NavigationButton(qint64 page);
-    void Close_InfoWindow();
+    void Close_InfoWindow() override;
     void Disable_Controls();
     void Enable_Controls();
 
     // ---- discipline set-up, competition data, other windows ----
     // The title, the Save XML item and the category and event lists follow the settings' sector.
-    void Set_DisciplineParameter();
+    void Set_DisciplineParameter() override;
     // Starts the competition-data request for the season and codex of the event-data page.
-    void Get_RaceData();
+    void Get_RaceData() override;
     void Show_Update();
-    void Show_Warning_Other_Device(PopupMenu* device, PopupMenu* brand, const QString& companyid);
-    void Show_Warning_Other_TimingCompany(PopupMenu* brand);
-    void Show_Warning_Other_ResultCompany(PopupMenu* software);
+    void Show_Warning_Other_Device(PopupMenu* device, PopupMenu* brand, const QString& companyid) override;
+    void Show_Warning_Other_TimingCompany(PopupMenu* brand) override;
+    void Show_Warning_Other_ResultCompany(PopupMenu* software) override;
 
     // ---- field behaviour shared by every page ----
-    void EnterToTab(const QString& key, QWidget* control);
-    void TabToNextControl(QWidget* control);
-    void Reset_Textfield_Colors(QWidget* field);
-    void Reset_Textarea_Colors(QWidget* area);
-    void Set_Textfield_Warning(QWidget* field);
+    void EnterToTab(const QString& key, QWidget* control) override;
+    void TabToNextControl(QWidget* control) override;
+    void Reset_Textfield_Colors(QWidget* field) override;
+    void Reset_Textarea_Colors(QWidget* area) override;
+    void Set_Textfield_Warning(QWidget* field) override;
     void Set_Textfield_Error(QWidget* field);
     // Every text field and text area of the window: normal colours; then one repaint.
     void Reset_all_Textfield_Backgorund_Colors();
@@ -108,78 +110,80 @@ public:
     static QString fieldTip(const QWidget* field);
 
     // ---- time entry (TimeEntry.cpp): masks, checks on leaving a field, synchronisation ----
-    void Set_Validation_Mask_TOD(TextField* field);
+    void Set_Validation_Mask_TOD(TextField* field) override;
     // length 7: net time without hours, 10 (more than 7): with hours. Never changes the text.
-    void Set_Validation_Mask_Net(TextField* field, qint64 length);
+    void Set_Validation_Mask_Net(TextField* field, qint64 length) override;
     // Run 1's net and best masks with or without hours, from the run-1 times of day.
-    void Update_Validationmask_Net(TextField* field);
+    void Update_Validationmask_Net(TextField* field) override;
     void Update_Validationmask_Net(const QString& fieldName);
     void Set_Background_TOD_Warning_HHMM(TextField* field);
     void Set_Background_TOD_Warning_HHMMSS(TextField* field);
     void Set_Background_TOD_Warning_HHMMSSZZ(TextField* field);
-    void Set_Background_TOD_Warning_HHMMSSZZZ_zzz(TextField* field);
-    void Set_Background_TOD_Warning_HHMMSSZZ_zzzz(TextField* field);
+    void Set_Background_TOD_Warning_HHMMSSZZZ_zzz(TextField* field) override;
+    void Set_Background_TOD_Warning_HHMMSSZZ_zzzz(TextField* field) override;
     void Set_Background_NET_Warning_HHMMSSZ(TextField* field);
-    void Set_Background_NET_Warning_HHMMSSZZ(TextField* field);
+    void Set_Background_NET_Warning_HHMMSSZZ(TextField* field) override;
     void Set_Background_SPEED_Warning_kKKMMm(TextField* field);
     // The six synchronisation fields checked together.
-    void Set_Warning_SyncTimeChecks();
+    void Set_Warning_SyncTimeChecks() override;
     // After a report is loaded: the synchronisation pass, then every time field of the runs in use.
     void Set_Warning_TimeChecks();
     // Page 4's closing configuration steps (hand timing, net-time note, speed headings, net
     // masks), then run 1's mask rule once more, so that net times with hours keep their mask.
     void configureTimingPage4();
     // The settings store's SavePrefs(mode); nothing without a settings object (tests, tools).
-    void savePrefs(qint64 mode);
+    void savePrefs(qint64 mode) override;
 
     // ---- provided by the page configuration, checks, outputs and form operations ----
-    void EnableDisable_PageControls(qint64 page);
-    void ShowHide_OptionMoveMenu(bool show, qint64 runs);
+    void EnableDisable_PageControls(qint64 page) override;
+    void ShowHide_OptionMoveMenu(bool show, qint64 runs) override;
     bool Check_Data(const QString& kind);
     void SavePDF();
     // Moves the times, bib numbers and best time of run fromRun into run toRun ("1" to "3").
     void CopyTimes(const QString& fromRun, const QString& toRun);
     void ClearFormDataOnPage(qint64 page);
-    std::function<QDateTime()> clearingClock = &QDateTime::currentDateTime; // "today" of a cleared page
+    // The "today" of a cleared page.
+    void setClearingClock(std::function<QDateTime()> clock) { clearingClock = std::move(clock); }
     void Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text);
-    QPixmap Set_Button_Background(QWidget* button, qint64 state);
+    QPixmap Set_Button_Background(QWidget* button, qint64 state) override;
     QPixmap Set_DesktopButton_Background(QWidget* button, qint64 state);
 
-    // ---- window properties ----
+    // ---- window state the pages reach ----
+    qint64 openState() const override { return open; }
+    qint64 setOpenState(qint64 state) override { return open.exchange(state); }
+    const QList<qint64>& deviceCategories() const override { return devicecategory; }
+    void setDeviceCategories(const QList<qint64>& codes) override { devicecategory = codes; }
+    QDateTime calendarDate() const override { return d; }
+    void setCalendarDate(const QDateTime& day) override { d = day; }
+    bool listUpdatesRunning() const override { return sportparameterupdate != 0 || timingdeviceupdate != 0; }
+    void markEventChanged() override { setEvent = true; }
+
+    // ---- window state read by the application and tests ----
     std::atomic<qint64> open{0};
     std::atomic<qint64> init{0};
     std::atomic<qint64> loading{0};
     qint64 exitprog = 0;
-    QMap<qint64, QWidget*> windowControls;
-    bool windowControlsSet = false;
-    std::atomic<qint64> checkupdates{0};
-    qint64 checkupdatecounter = 0;
-    std::atomic<qint64> sportparameterupdate{0};
-    std::atomic<qint64> timingdeviceupdate{0};
-    qint64 sportparameterupdatecounter = 0;
-    qint64 timingdeviceupdatecounter = 0;
-    qint64 loaddefault = 0;
     std::atomic<qint64> getcompetitiondata{0};
-    qint64 getcompetitiondata_counter = 0;
-    QString getcompetitiondata_message;
-    QString getcompetitiondata_season;
-    QString getcompetitiondata_racecodex;
-    bool setsector = false;
-    bool setEvent = false;
-    bool sectorChanged = false;
     QList<qint64> devicecategory;
-    QDateTime d;
-    bool d_pressed = false;
-    bool timerAwarning = false;
     OrderedMap checkdataissues;
-    QString checktimer;
-    QString checkfinishdevice;
+    const QMap<qint64, QWidget*>& tabOrderControls() const { return windowControls; }
+    qint64 checkUpdateReports() const { return checkupdates; }
+    qint64 sportParameterUpdate() const { return sportparameterupdate; }
+    qint64 timingDeviceUpdate() const { return timingdeviceupdate; }
+    qint64 loadDefault() const { return loaddefault; }
+    QString requestedSeason() const { return getcompetitiondata_season; }
+    QString requestedRaceCodex() const { return getcompetitiondata_racecodex; }
+    bool sectorToSet() const { return setsector; }
+    bool timerAWarningShown() const { return timerAwarning; }
+    // The watchdogs' tick counts (the update check's and the competition-data request's).
+    void setCheckUpdateTicks(qint64 ticks) { checkupdatecounter = ticks; }
+    void setCompetitionDataTicks(qint64 ticks) { getcompetitiondata_counter = ticks; }
 
     // ---- frame controls and members (checked: a missing control or another kind throws) ----
     Canvas* can_display() const;
     Label* lbl_report() const;
     Canvas* can_ZEV() const;
-    Label* lbl_forcodex() const;
+    Label* lbl_forcodex() const override;
     Canvas* can_updateavailable() const;
     Label* lbl_updateavailable() const;
     WorkerThread* thread_checkupdate() const;
@@ -191,7 +195,7 @@ public:
     PushButton* btn_back() const;
     PushButton* btn_wizard_continue_ok() const;
     Label* lbl_reportlanguageinfo() const;
-    PagePanel* page_Racesheet() const;
+    PagePanel* page_Racesheet() const override;
     WorkerThread* thread_getcompetitiondata() const;
     WorkerThread* thread_init() const;
     WorkerThread* thread_updatesportparameter() const;
@@ -229,6 +233,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    friend class WindowLoadHost; // the window's own adapter for the report loader
+
     void Layout();
     // The frame's controls and members, then the first page's table.
     void CreateControls();
@@ -260,6 +266,23 @@ private:
     void loadSettings();
     void log(qint64 type, const QString& source, const QString& text) const;
     QPixmap paintButtonFace(QWidget* button, qint64 state, const QString& tag);
+
+    // ---- window properties ----
+    QMap<qint64, QWidget*> windowControls;
+    bool windowControlsSet = false;
+    std::atomic<qint64> checkupdates{0};
+    qint64 checkupdatecounter = 0;
+    std::atomic<qint64> sportparameterupdate{0};
+    std::atomic<qint64> timingdeviceupdate{0};
+    qint64 loaddefault = 0;
+    qint64 getcompetitiondata_counter = 0;
+    QString getcompetitiondata_season;
+    QString getcompetitiondata_racecodex;
+    bool setsector = false;
+    bool setEvent = false;
+    QDateTime d;
+    bool timerAwarning = false;
+    std::function<QDateTime()> clearingClock = &QDateTime::currentDateTime;
 
     MainWindowServices services_;
     MainWindowHost* host_ = nullptr; // services_.dialogs

@@ -4,10 +4,15 @@
 #include "settingswindow/SettingsRows.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
+#include "settingswindow/pages/EmailSettingsPage.h"
+#include "settingswindow/pages/GeneralSettingsPage.h"
+#include "settingswindow/pages/SupportDevicesSettingsPage.h"
+#include "settingswindow/pages/TimekeeperSettingsPage.h"
+#include "settingswindow/pages/TimingDevicesSettingsPage.h"
 
+#include "data/ClassDatabaseOperation.h"
 #include "report/RuleData.h"
 #include "services/AppState.h"
-#include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -34,6 +39,12 @@ struct OpeningScope {
 win_settings::win_settings(SettingsWindowHost& host, QWidget* parent)
     : QDialog(parent)
     , host_(host)
+    , pickers_(std::make_unique<Pickers>(*this))
+    , general_(std::make_unique<GeneralSettingsPage>(*this))
+    , timekeeper_(std::make_unique<TimekeeperSettingsPage>(*this))
+    , timingDevices_(std::make_unique<TimingDevicesSettingsPage>(*this))
+    , supportDevices_(std::make_unique<SupportDevicesSettingsPage>(*this))
+    , email_(std::make_unique<EmailSettingsPage>(*this))
 {
     if (theWindow)
         throw std::logic_error("a settings window is open already");
@@ -153,8 +164,8 @@ const QStringList& win_settings::creationOrder()
 void win_settings::CreateControls()
 {
     QHash<QString, ControlSpec> rows;
-    for (const auto& part : {generalControls(), timekeeperControls(), emailControls(), deviceControls()})
-        rows.insert(part);
+    for (const SettingsPage* page : pages())
+        rows.insert(page->controls());
 
     for (const QString& name : creationOrder()) {
         if (name == QLatin1String("btn_cancel") || name == QLatin1String("btn_save")) {
@@ -198,10 +209,8 @@ void win_settings::CreateControls()
             }
         }
     }
-    bindGeneral();
-    bindTimekeeper();
-    bindEmail();
-    bindDevices();
+    for (SettingsPage* page : pages())
+        page->bind();
     connect(btn_save(), &QPushButton::clicked, this, [this] { btn_save_Pressed(); });
     connect(btn_cancel(), &QPushButton::clicked, this, [this] { btn_cancel_Pressed(); });
     connect(control<QPushButton>(QStringLiteral("btn_updatedevices")), &QPushButton::clicked, this,
@@ -216,13 +225,8 @@ void win_settings::CreateControls()
 // The controls' own opening handlers, before the window's.
 void win_settings::controlsOpening()
 {
-    chk_shownotification()->setVisible(true);
-    deviceControlsOpening();
-    cbo_smtpport_Opening();
-    fixedRowsOpening(cbo_connectionsecurity(), {"none", "SSL", "TSL"}, SettingsKey::emailconnectionsecurity,
-                     QStringLiteral("win_settings.cbo_connectionsecurity.Opening"));
-    fixedRowsOpening(cbo_connectionmode(), {"STARTTSL", "SSLTLS"}, SettingsKey::emailconnectiontype,
-                     QStringLiteral("win_settings.cbo_connectionmode.Opening"));
+    for (SettingsPage* page : pages())
+        page->controlsOpening();
 }
 
 void win_settings::Event_Opening()
@@ -244,19 +248,14 @@ void win_settings::Event_Opening()
             move(left, top);
         }
         selected_sector_ = ClassSettings::ItemText(SettingsKey::sector);
-        openingGeneral();
-        openingTimekeeper();
-        openingDevices();
-        chk_logfile()->setChecked(ClassSettings::ItemInt(SettingsKey::writelogfile, 0) == 1);
-        chk_logdebug()->setChecked(ClassSettings::ItemInt(SettingsKey::logdebug, 0) == 1);
-        chk_showpdf()->setChecked(ClassSettings::ItemInt(SettingsKey::showpdf, 0) == 1);
-        chk_showemailguideline()->setChecked(ClassSettings::ItemInt(SettingsKey::showemailguideline, 0) == 1);
-        openingEmail();
-        const QString updated = ClassSettings::ItemText(SettingsKey::lastdeviceupdate);
-        control<Label>(QStringLiteral("lbl_deviceupdate"))
-            ->setText(updated.isEmpty() ? QStringLiteral("never updated") : updated);
-        txt_defaultxmlpath()->setText(ClassSettings::ItemText(SettingsKey::defaultxmlpath));
-        chk_shownotification()->setChecked(ClassSettings::ItemInt(SettingsKey::shownotification, 0) == 1);
+        general_->open();
+        timekeeper_->open();
+        // One read of the brand list for both device pages.
+        ClassDatabaseOperation* db = appState().Databaseoperation;
+        const bool brands = db && db->SQLite_Set_TimingDeviceBrand();
+        timingDevices_->openDevices(brands);
+        supportDevices_->openDevices(brands);
+        email_->open();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.Opening"));
     }
@@ -302,35 +301,37 @@ void win_settings::resetFieldColours(QWidget* field)
 
 QStringList win_settings::emailProblems() const
 {
-    QStringList lines;
-    if (chk_emailsend()->checkState() != Qt::Checked)
-        return lines;
-    const QString sender = txt_emailsender()->text().trimmed();
-    if (sender.isEmpty())
-        lines << QStringLiteral("Please enter a valid email address.");
-    bool valid = true;
-    if (ClassFormats* formats = appState().Formats) {
-        valid = formats->ValidateEmail(txt_emailsender()->text());
-    } else {
-        ClassFormats own;
-        valid = own.ValidateEmail(txt_emailsender()->text());
-    }
-    if (!valid && !sender.isEmpty())
-        lines << sender + QStringLiteral(" is not a valid email address. Please check.");
-    if (txt_smtpserver()->text().trimmed().isEmpty())
-        lines << QStringLiteral("Please enter a SMTP server.");
-    const QString port = cbo_smtpport()->currentText();
-    if (port.isEmpty())
-        lines << QStringLiteral("Please select a SMTP port.");
-    else if (!isNumeric(port))
-        lines << QStringLiteral("Please enter a number as SMTP port!");
-    if (chk_emailauthentification()->isChecked()) {
-        if (txt_emailuser()->text().trimmed().isEmpty())
-            lines << QStringLiteral("Please enter a user name for authentication.");
-        if (txt_emailpassword()->text().trimmed().isEmpty())
-            lines << QStringLiteral("Please enter a password for authentication.");
-    }
-    return lines;
+    return email_->emailProblems();
+}
+
+void win_settings::btn_clearlog_Pressed()
+{
+    general_->btn_clearlog_Pressed();
+}
+
+void win_settings::btn_showlogfile_Pressed()
+{
+    general_->btn_showlogfile_Pressed();
+}
+
+void win_settings::btn_defaultxmlpath_Pressed()
+{
+    general_->btn_defaultxmlpath_Pressed();
+}
+
+void win_settings::EnableDisableControls(const QString& sector)
+{
+    timingDevices_->EnableDisableControls(sector);
+}
+
+PickerContext& win_settings::pickers() const
+{
+    return *pickers_;
+}
+
+QList<SettingsPage*> win_settings::pages() const
+{
+    return {general_.get(), timekeeper_.get(), timingDevices_.get(), supportDevices_.get(), email_.get()};
 }
 
 void win_settings::btn_save_Pressed()
@@ -388,6 +389,43 @@ void win_settings::closeEvent(QCloseEvent* e)
     btn_cancel_Pressed();
 }
 
+void win_settings::ClearFormDataOnPage()
+{
+    auto clearRow = [this](std::initializer_list<const char*> popups, std::initializer_list<const char*> fields) {
+        for (const char* p : popups) {
+            auto* m = control<PopupMenu>(QString::fromLatin1(p));
+            if (m->rowCount() > 0)
+                m->setSelectedRowIndex(0);
+        }
+        for (const char* f : fields)
+            control<TextField>(QString::fromLatin1(f))->setText(QString());
+    };
+    try {
+        clearRow({}, {"txt_pref_timekeepercompany", "txt_pref_timekeeperlastname", "txt_pref_timekeeperfirstname",
+                      "txt_pref_timekeepernation", "txt_pref_timekeeperphonenbr", "txt_pref_timekeeperemail"});
+        clearRow({"cbo_pref_timerA_brand", "cbo_pref_timerA_model"},
+                 {"txt_pref_timerA_serial", "txt_pref_timerA_homologation"});
+        clearRow({"cbo_pref_timerB_brand", "cbo_pref_timerB_model"},
+                 {"txt_pref_timerB_serial", "txt_pref_timerB_homologation"});
+        clearRow({"cbo_pref_startdevice_brand1", "cbo_pref_startdevice_brand2", "cbo_pref_startdevice_model1",
+                  "cbo_pref_startdevice_model2"},
+                 {"txt_pref_startdevice_serial1", "txt_pref_startdevice_serial2", "txt_pref_startdevice_homologation1",
+                  "txt_pref_startdevice_homologation2"});
+        clearRow({"cbo_pref_finishcellsA_brand1", "cbo_pref_finishcellsA_model1"},
+                 {"txt_pref_finishcellsA_serial1", "txt_pref_finishcellsA_homologation1"});
+        clearRow({"cbo_pref_finishcellsB_brand1", "cbo_pref_finishcellsB_model1"},
+                 {"txt_pref_finishcellsB_serial1", "txt_pref_finishcellsB_homologation1"});
+        clearRow({"cbo_pref_finishcellsA_brand2", "cbo_pref_finishcellsA_model2"},
+                 {"txt_pref_finishcellsA_serial2", "txt_pref_finishcellsA_homologation2"});
+        clearRow({"cbo_pref_finishcellsB_brand2", "cbo_pref_finishcellsB_model2"},
+                 {"txt_pref_finishcellsB_serial2", "txt_pref_finishcellsB_homologation2"});
+        clearRow({"cbo_pref_software_brand"}, {"txt_pref_software_version"});
+        clearRow({"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}, {});
+    } catch (const std::exception& e) {
+        ErrorHook::report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
+    }
+}
+
 void win_settings::collectSettings()
 {
     auto text = [](TextField* f) { return f->text().trimmed(); };
@@ -399,9 +437,9 @@ void win_settings::collectSettings()
     ClassSettings::SetItem(SettingsKey::timekeepernation, text(txt_pref_timekeepernation()));
     ClassSettings::SetItem(SettingsKey::timekeeperphonenbr, text(txt_pref_timekeeperphonenbr()));
     ClassSettings::SetItem(SettingsKey::timekeeperemail, text(txt_pref_timekeeperemail()));
-    collectTimingDevices();
-    collectSupportDevices();
-    collectConnections();
+    timingDevices_->collectDevices();
+    supportDevices_->collectDevices();
+    timingDevices_->collectConnections();
     // General and Email
     ClassSettings::SetItem(SettingsKey::writelogfile, flag(chk_logfile()));
     ClassSettings::SetItem(SettingsKey::logdebug, flag(chk_logdebug()));
@@ -440,37 +478,40 @@ void win_settings::collectSettings()
 // ---- accessors ----
 #define SETTINGS_ACCESSOR(Type, name) \
     Type* win_settings::name() const { return registry_.get<Type>(QStringLiteral(#name)); }
+#define PAGE_ACCESSOR(page, Type, name) \
+    Type* win_settings::name() const { return page->name(); }
 SETTINGS_ACCESSOR(PushButton, btn_cancel)
 SETTINGS_ACCESSOR(PushButton, btn_save)
 SETTINGS_ACCESSOR(TabPanel, tab_settings)
-SETTINGS_ACCESSOR(PopupMenu, cbo_discipline)
-SETTINGS_ACCESSOR(PushButton, btn_updatesportparameter)
-SETTINGS_ACCESSOR(CheckBox, chk_showpdf)
-SETTINGS_ACCESSOR(CheckBox, chk_showemailguideline)
-SETTINGS_ACCESSOR(CheckBox, chk_logfile)
-SETTINGS_ACCESSOR(PushButton, btn_showlogfile)
-SETTINGS_ACCESSOR(PushButton, btn_clearlog)
-SETTINGS_ACCESSOR(CheckBox, chk_logdebug)
-SETTINGS_ACCESSOR(CheckBox, chk_shownotification)
-SETTINGS_ACCESSOR(TextField, txt_defaultxmlpath)
-SETTINGS_ACCESSOR(PushButton, btn_defaultxmlpath)
-SETTINGS_ACCESSOR(CheckBox, chk_autoupdate)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeepercompany)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperlastname)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperfirstname)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeepernation)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperphonenbr)
-SETTINGS_ACCESSOR(TextField, txt_pref_timekeeperemail)
-SETTINGS_ACCESSOR(CheckBox, chk_emailsettings)
-SETTINGS_ACCESSOR(GroupBox, grp_emailsettings)
-SETTINGS_ACCESSOR(TextField, txt_emailsender)
-SETTINGS_ACCESSOR(TextField, txt_smtpserver)
-SETTINGS_ACCESSOR(PopupMenu, cbo_smtpport)
-SETTINGS_ACCESSOR(PopupMenu, cbo_connectionsecurity)
-SETTINGS_ACCESSOR(PopupMenu, cbo_connectionmode)
-SETTINGS_ACCESSOR(CheckBox, chk_emailauthentification)
-SETTINGS_ACCESSOR(TextField, txt_emailuser)
-SETTINGS_ACCESSOR(TextField, txt_emailpassword)
-SETTINGS_ACCESSOR(TextField, txt_cc)
-SETTINGS_ACCESSOR(CheckBox, chk_emailsend)
+PAGE_ACCESSOR(general_, PopupMenu, cbo_discipline)
+PAGE_ACCESSOR(general_, PushButton, btn_updatesportparameter)
+PAGE_ACCESSOR(general_, CheckBox, chk_showpdf)
+PAGE_ACCESSOR(general_, CheckBox, chk_showemailguideline)
+PAGE_ACCESSOR(general_, CheckBox, chk_logfile)
+PAGE_ACCESSOR(general_, PushButton, btn_showlogfile)
+PAGE_ACCESSOR(general_, PushButton, btn_clearlog)
+PAGE_ACCESSOR(general_, CheckBox, chk_logdebug)
+PAGE_ACCESSOR(general_, CheckBox, chk_shownotification)
+PAGE_ACCESSOR(general_, TextField, txt_defaultxmlpath)
+PAGE_ACCESSOR(general_, PushButton, btn_defaultxmlpath)
+PAGE_ACCESSOR(general_, CheckBox, chk_autoupdate)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeepercompany)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeeperlastname)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeeperfirstname)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeepernation)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeeperphonenbr)
+PAGE_ACCESSOR(timekeeper_, TextField, txt_pref_timekeeperemail)
+PAGE_ACCESSOR(email_, CheckBox, chk_emailsettings)
+PAGE_ACCESSOR(email_, GroupBox, grp_emailsettings)
+PAGE_ACCESSOR(email_, TextField, txt_emailsender)
+PAGE_ACCESSOR(email_, TextField, txt_smtpserver)
+PAGE_ACCESSOR(email_, PopupMenu, cbo_smtpport)
+PAGE_ACCESSOR(email_, PopupMenu, cbo_connectionsecurity)
+PAGE_ACCESSOR(email_, PopupMenu, cbo_connectionmode)
+PAGE_ACCESSOR(email_, CheckBox, chk_emailauthentification)
+PAGE_ACCESSOR(email_, TextField, txt_emailuser)
+PAGE_ACCESSOR(email_, TextField, txt_emailpassword)
+PAGE_ACCESSOR(email_, TextField, txt_cc)
+PAGE_ACCESSOR(email_, CheckBox, chk_emailsend)
 #undef SETTINGS_ACCESSOR
+#undef PAGE_ACCESSOR

@@ -2,7 +2,9 @@
 // The settings window: five pages of defaults (General, Timekeeper, Timing Devices, Timing Support
 // Devices / Software, Email), Save and Cancel. One window at a time; it is built anew for every
 // showing, fills itself from the settings store while it opens and leaves through Save or Cancel
-// only (Escape and a window-manager close act as Cancel).
+// only (Escape and a window-manager close act as Cancel). Each page of the tab panel is a class of
+// its own (pages/); the window creates their controls, binds them and runs their openings.
+#include "settingswindow/pages/SettingsPageWindow.h"
 #include "widgets/ControlFactory.h"
 
 #include <QDialog>
@@ -13,6 +15,12 @@
 #include <memory>
 
 class CheckBox;
+class EmailSettingsPage;
+class GeneralSettingsPage;
+class SettingsPage;
+class SupportDevicesSettingsPage;
+class TimekeeperSettingsPage;
+class TimingDevicesSettingsPage;
 class GroupBox;
 class Label;
 class PopupMenu;
@@ -23,7 +31,7 @@ class TextField;
 class WorkerThread;
 class QTimer;
 
-class win_settings : public QDialog {
+class win_settings : public QDialog, public SettingsPageWindow {
 public:
     // Builds the window (layout, controls, the controls' opening handlers, the window's opening).
     // Throws when another settings window is open.
@@ -39,7 +47,7 @@ public:
 
     // ---- window state ----
     // 1 while the opening fills the controls, 2 while a device-list update runs, 0 otherwise.
-    qint64 open() const { return open_; }
+    qint64 open() const override { return open_; }
     QString selected_sector() const { return selected_sector_; }
     // Tab index -> control, built at the end of the opening.
     const QMap<qint64, QWidget*>& windowSettingsControls() const { return windowSettingsControls_; }
@@ -47,7 +55,10 @@ public:
     qint64 sportparameterupdate() const { return sportparameterupdate_; }
 
     // ---- controls ----
-    const ControlRegistry& controls() const { return registry_; }
+    const ControlRegistry& controls() const override { return registry_; }
+    QWidget* windowWidget() override { return this; }
+    SettingsWindowHost& host() const override { return host_; }
+    PickerContext& pickers() const override;
     // Checked look-up by name: a missing name throws std::out_of_range, another kind std::bad_cast.
     template <class T>
     T* control(const QString& name) const
@@ -103,7 +114,7 @@ public:
     // Return (13) or Enter (3) moves the focus on from the control.
     void EnterToTab(const QString& key, QWidget* control);
     // Focus to the next visible, enabled control of the tab order; nothing while open is not 0.
-    void TabToNextControl(QWidget* control);
+    void TabToNextControl(QWidget* control) override;
 
     // Shows the homologation column unless the sector's devices carry no homologation, and the
     // photo-finish rows where the stored sector and the race's discipline use photo finish.
@@ -132,40 +143,12 @@ protected:
 private:
     void Layout();
     void CreateControls();
-    QHash<QString, ControlSpec> generalControls() const;
-    QHash<QString, ControlSpec> timekeeperControls() const;
-    QHash<QString, ControlSpec> emailControls() const;
-    QHash<QString, ControlSpec> deviceControls() const;
-    void bindGeneral();
-    void bindTimekeeper();
-    void bindEmail();
-    void bindDevices();
-    void deviceControlsOpening();
-    void openingDevices();
-    void openingConnections();
-    void collectTimingDevices();
-    void collectSupportDevices();
-    void collectConnections();
-    void brandSelectionChanged(int row);
-    void modelSelectionChanged(int row);
-    void supportBrandSelectionChanged(int row);
-    void supportModelSelectionChanged(int row);
-    // A chosen "Other" row while the user edits opens the window that adds one.
-    void otherBrand(PopupMenu* brand, PopupMenu* model);
-    void otherModel(PopupMenu* model, PopupMenu* brand);
-    void bindKeyDown(QWidget* control);
+    void bindKeyDown(QWidget* control) override;
+    void resetFieldColours(QWidget* field) override;
+    // The controls' own opening handlers, before the window's.
     void controlsOpening();
     void Event_Opening();
-    void openingGeneral();
-    void openingTimekeeper();
-    void openingEmail();
-    void cbo_smtpport_Opening();
-    void fixedRowsOpening(PopupMenu* popup, const QStringList& rows, const QString& key, const QString& tag);
-    void cbo_smtpport_SelectionChanged();
-    void chk_emailsettings_ValueChanged();
-    void chk_emailauthentification_ValueChanged();
-    void chk_emailsend_ValueChanged();
-    void resetFieldColours(QWidget* field);
+    QList<SettingsPage*> pages() const;
     // SavePrefs(1): the window's controls into the settings dictionary.
     void collectSettings();
     void finish(int result);
@@ -181,6 +164,11 @@ private:
     SettingsWindowHost& host_;
     std::unique_ptr<Pickers> pickers_;
     ControlRegistry registry_;
+    std::unique_ptr<GeneralSettingsPage> general_;
+    std::unique_ptr<TimekeeperSettingsPage> timekeeper_;
+    std::unique_ptr<TimingDevicesSettingsPage> timingDevices_;
+    std::unique_ptr<SupportDevicesSettingsPage> supportDevices_;
+    std::unique_ptr<EmailSettingsPage> email_;
     qint64 open_ = 0;
     QString selected_sector_;
     QMap<qint64, QWidget*> windowSettingsControls_;

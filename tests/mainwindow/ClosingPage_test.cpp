@@ -1,5 +1,6 @@
 // The closing page: its configuration by the run structure, the missed-times entry, the comment
 // panels; and the event-data page's part of the page configuration.
+#include "DarkAppearance.h"
 #include "MainWindowFixture.h"
 #include "app/AppErrors.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <optional>
 
 class ClosingPageTest : public MainWindowTest {
 protected:
@@ -574,20 +576,15 @@ TEST_F(ClosingPageTest, MissedTimesRowsAreStripedInBothAppearances)
     list->resize(728, 132);
     for (const char* bib : {"1", "2", "3"})
         list->addRow({bib, "1", "Batteries", "", "System B"});
-    const QPalette light = QApplication::palette();
     struct Case {
         bool dark;
         QColor even, odd;
     } cases[] = {{false, QColor(239, 239, 239), QColor(255, 255, 255)}, {true, QColor(39, 39, 39), QColor(29, 29, 29)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
-        if (c.dark) {
-            QPalette dark = light;
-            dark.setColor(QPalette::Window, QColor(30, 30, 30));
-            dark.setColor(QPalette::Base, QColor(30, 30, 30));
-            dark.setColor(QPalette::Text, Qt::white);
-            QApplication::setPalette(dark);
-        }
+        std::optional<DarkAppearance> dark;
+        if (c.dark)
+            dark.emplace();
         EXPECT_EQ(ClosingPage::missedRowColour(0, c.dark), c.even);
         EXPECT_EQ(ClosingPage::missedRowColour(1, c.dark), c.odd);
         const QImage shot = list->viewport()->grab().toImage();
@@ -598,7 +595,6 @@ TEST_F(ClosingPageTest, MissedTimesRowsAreStripedInBothAppearances)
             EXPECT_EQ(QColor(shot.pixel(at)), r % 2 ? c.odd : c.even) << r;
         }
     }
-    QApplication::setPalette(light);
 }
 
 // ---- comments ----

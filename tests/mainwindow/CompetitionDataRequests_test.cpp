@@ -57,7 +57,7 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
     const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> letGo(&server->answer, [](QSemaphore* s) { s->release(); });
 
     // The watchdog gives up at its next tick; the first request still waits for the server.
-    w->getcompetitiondata_counter = 50;
+    w->setCompetitionDataTicks(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->questions.size() == 1; }, 5000));
     EXPECT_EQ(host->questions[0].message, QStringLiteral("The request for competition data needed too long."));
     EXPECT_EQ(w->loading, 0);

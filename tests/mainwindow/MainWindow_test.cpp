@@ -215,8 +215,8 @@ TEST_F(MainWindowTest, CodexWithNetworkStartsTheRequestAndShowsTheBusyWindow)
     w->eventData().txt_racecodex()->setText("123");
     w->eventData().btn_getcompetitiondata()->click();
     EXPECT_EQ(w->eventData().txt_racecodex()->text(), QStringLiteral("123")); // the button leaves the field as typed
-    EXPECT_EQ(w->getcompetitiondata_season, QStringLiteral("2025"));
-    EXPECT_EQ(w->getcompetitiondata_racecodex, QStringLiteral("0123"));
+    EXPECT_EQ(w->requestedSeason(), QStringLiteral("2025"));
+    EXPECT_EQ(w->requestedRaceCodex(), QStringLiteral("0123"));
     EXPECT_EQ(w->loading, 2);
     EXPECT_TRUE(host->processing);
     EXPECT_EQ(host->processingTexts.last(), QStringLiteral("Load data from ZEV database..."));
@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
     ClassSettings::SetItem("sector", "XX");
     w->Set_DisciplineParameter();
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
-    EXPECT_FALSE(w->setsector);
+    EXPECT_FALSE(w->sectorToSet());
 
     // SS with one event selects it whatever competition holds.
     ClassSettings::SetItem("sector", "SS");
@@ -689,8 +689,8 @@ TEST_F(MainWindowTest, UpdateCheckTimeOutStartsTheInitialisationWhateverWasRepor
         };
         w->show();
         w->Opening();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->checkupdates == reported; }, 5000));
-        w->checkupdatecounter = 49; // the next tick is the 50th
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->checkUpdateReports() == reported; }, 5000));
+        w->setCheckUpdateTicks(49); // the next tick is the 50th
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->eventData().cbo_discipline()->rowCount() > 0 && w->loading == 0; }, 5000));
         EXPECT_EQ(w->open, 0);
         EXPECT_FALSE(host->processing);
@@ -755,7 +755,7 @@ TEST_F(MainWindowTest, LaterPagesFollowTheFirstPaintOrTheFirstLookUp)
     EXPECT_EQ(w->closing().cbo_missedRun()->rowCount(), 3); // built with their opening handlers
     EXPECT_TRUE(built());
     // The Enter-key chain of the opened window holds them.
-    EXPECT_EQ(w->registry().tabControls(), w->windowControls);
+    EXPECT_EQ(w->registry().tabControls(), w->tabOrderControls());
 }
 
 TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)

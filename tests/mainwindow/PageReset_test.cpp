@@ -220,9 +220,9 @@ TEST_F(PageResetTest, AFailureStopsTheClearingAndLeavesTheFormReady)
     const QMap<QString, QString> before = snapshot();
     // Thrown from our own code: an exception through the widgets' signal code would unwind frames
     // built without exception support.
-    w->clearingClock = []() -> QDateTime { throw std::runtime_error("no clock"); };
+    w->setClearingClock([]() -> QDateTime { throw std::runtime_error("no clock"); });
     w->btn_reset()->click();
-    w->clearingClock = &QDateTime::currentDateTime;
+    w->setClearingClock(&QDateTime::currentDateTime);
     EXPECT_EQ(errors, QStringList{"win_mainwindow.ClearFormDataOnPage: no clock"});
     EXPECT_EQ(w->open, 0);
     EXPECT_EQ(snapshot(), before);

@@ -1,4 +1,5 @@
 // The update badge and the calendar button faces, checked pixel by pixel on the rendered pictures.
+#include "DarkAppearance.h"
 #include "MainWindowFixture.h"
 
 #include <QImage>
@@ -62,7 +63,7 @@ TEST_F(MainWindowTest, CalendarButtonFacesFollowStateAndAppearance)
     const QColor red(255, 84, 77);
     const QDateTime before = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
 
-    w->d = before;
+    w->setCalendarDate(before);
     QImage light = w->Set_Button_Background(&button, 0).toImage();
     save(light, "calendar_light_state0.png");
     ASSERT_EQ(light.size(), QSize(30, 24));
@@ -75,27 +76,25 @@ TEST_F(MainWindowTest, CalendarButtonFacesFollowStateAndAppearance)
     EXPECT_EQ(rgb(light, 12, 23), "173,173,173");
     EXPECT_GT(ink(light, QRect(6, 8, 18, 15), true), 0); // the day number
     EXPECT_EQ(ink(light, QRect(1, 6, 4, 17), true), 0);  // centred, not at the left edge
-    EXPECT_EQ(w->d.date(), QDate::currentDate());
+    EXPECT_EQ(w->calendarDate().date(), QDate::currentDate());
 
     const QImage pressed = w->Set_Button_Background(&button, 1).toImage();
     save(pressed, "calendar_light_state1.png");
     EXPECT_EQ(rgb(pressed, 2, 6), "224,224,224");   // trunc(241 * 18/24 + 173 * 6/24)
     EXPECT_EQ(rgb(pressed, 2, 22), "178,178,178");  // trunc(241 * 2/24 + 173 * 22/24)
 
-    w->d = before;
+    w->setCalendarDate(before);
     const QImage day = w->Set_DesktopButton_Background(&button, 2).toImage();
     save(day, "calendar_day_button.png");
     EXPECT_EQ(rgb(day, 10, 3), "225,225,225");
     EXPECT_EQ(count(day, day.rect(), red), 0);
     EXPECT_EQ(ink(day, day.rect(), true), 0);
-    EXPECT_EQ(w->d, before);
+    EXPECT_EQ(w->calendarDate(), before);
 
-    const QPalette original = QApplication::palette();
-    QPalette darkPalette = original;
-    darkPalette.setColor(QPalette::Window, QColor(40, 40, 40));
-    QApplication::setPalette(darkPalette);
-    const QImage dark = w->Set_Button_Background(&button, 0).toImage();
-    QApplication::setPalette(original);
+    const QImage dark = [&] {
+        DarkAppearance appearance;
+        return w->Set_Button_Background(&button, 0).toImage();
+    }();
     save(dark, "calendar_dark_state0.png");
     EXPECT_EQ(rgb(dark, 3, 12), "108,108,108");
     EXPECT_EQ(rgb(dark, 0, 12), "108,108,108"); // no frame

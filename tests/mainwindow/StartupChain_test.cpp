@@ -94,9 +94,9 @@ TEST_F(StartupChainTest, DueListsAreDownloadedInOrderAndStopAtTheFirstFailure)
         EXPECT_EQ(host->serverCallsOf("devices"), c.deviceCalls);
         EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), c.sportDone ? today() : "");
         EXPECT_EQ(ClassSettings::ItemText("lastdeviceupdate"), c.devicesDone ? today() : "");
-        EXPECT_EQ(w->sportparameterupdate, 0);
-        EXPECT_EQ(w->timingdeviceupdate, 0);
-        EXPECT_EQ(w->checkupdates, 0);
+        EXPECT_EQ(w->sportParameterUpdate(), 0);
+        EXPECT_EQ(w->timingDeviceUpdate(), 0);
+        EXPECT_EQ(w->checkUpdateReports(), 0);
         EXPECT_FALSE(w->timer_checkupdates()->isActive());
         EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
         EXPECT_FALSE(host->processing);
@@ -296,7 +296,7 @@ TEST_F(StartupChainTest, TheDefaultStartupReportIsLoadedOverTheForm)
         openWindow();
         EXPECT_EQ(w->eventData().txt_racecodex()->text(), c.codex);
         EXPECT_EQ(!dialogs.messages.isEmpty(), c.refused) << dialogs.messages.join("|").toStdString();
-        EXPECT_EQ(w->loaddefault, c.content.isEmpty() ? 0 : 1);
+        EXPECT_EQ(w->loadDefault(), c.content.isEmpty() ? 0 : 1);
         EXPECT_EQ(XMLOperation::state().loadxml, 0);
         EXPECT_EQ(w->open, 0);
         EXPECT_FALSE(host->processing);

@@ -127,9 +127,9 @@ TEST_F(TimeEntryTest, OnlyTheWarningOnSystemAsConfirmationRaisesTheTimerFlag)
     TextField twin; // another control of the same name is not the field
     twin.setObjectName("txt_syncconfirm1_A");
     w->Set_Textfield_Warning(&twin);
-    EXPECT_FALSE(w->timerAwarning);
+    EXPECT_FALSE(w->timerAWarningShown());
     w->Set_Textfield_Warning(page().txt_syncconfirm1_A());
-    EXPECT_TRUE(w->timerAwarning);
+    EXPECT_TRUE(w->timerAWarningShown());
 }
 
 TEST_F(TimeEntryTest, ResettingAllFieldsReachesHiddenPagesAndGroupsAndNothingElse)

@@ -1,5 +1,6 @@
 #pragma once
 // A settings window over a scripted host, with its own settings file and log file.
+#include "mainwindow/DarkAppearance.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
 #include "settingswindow/win_settings.h"
@@ -153,18 +154,7 @@ protected:
         const QPalette light = QApplication::palette();
         const QString out = qEnvironmentVariable("RACESHEET_SHOTS");
         for (const bool dark : {false, true}) {
-            QPalette p = QApplication::style()->standardPalette();
-            if (dark) {
-                p.setColor(QPalette::Window, QColor(45, 45, 45));
-                p.setColor(QPalette::WindowText, Qt::white);
-                p.setColor(QPalette::Base, QColor(30, 30, 30));
-                p.setColor(QPalette::Text, Qt::white);
-                p.setColor(QPalette::Button, QColor(60, 60, 60));
-                p.setColor(QPalette::ButtonText, Qt::white);
-                for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-                    p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
-            }
-            QApplication::setPalette(p);
+            QApplication::setPalette(dark ? DarkAppearance::palette() : QApplication::style()->standardPalette());
             openWindow();
             if (prepare)
                 prepare();

@@ -1,10 +1,12 @@
 #include "mainwindow/pages/ClosingPage.h"
 
 #include "mainwindow/ControlFamilies.h"
+#include "mainwindow/MainWindowServices.h"
 #include "mainwindow/MainWindowSupport.h"
+#include "mainwindow/pages/PageWindow.h"
 #include "mainwindow/pages/TableRows.h"
-#include "mainwindow/win_mainwindow.h"
 
+#include "dialogs/win_warning.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -145,38 +147,38 @@ void ClosingPage::bind()
             w_.EnterToTab(key, a);
             return key == QStringLiteral("\r") || key == QString(QChar(3));
         };
-        QObject::connect(a, &QPlainTextEdit::textChanged, &w_, [this, a] { w_.Reset_Textarea_Colors(a); });
+        QObject::connect(a, &QPlainTextEdit::textChanged, w_.windowWidget(), [this, a] { w_.Reset_Textarea_Colors(a); });
     }
 
     // A choice is logged and the focus moves on.
     for (PopupMenu* m : {cbo_missedRun(), cbo_datasource()}) {
         const QString tag = m->objectName() + QStringLiteral(".SelectionChanged");
-        QObject::connect(m, &PopupMenu::selectionChanged, &w_, [this, m, tag] {
+        QObject::connect(m, &PopupMenu::selectionChanged, w_.windowWidget(), [this, m, tag] {
             guarded(tag, [&] {
                 log(QStringLiteral("win_mainwindow.") + tag, QStringLiteral("selected: ") + m->selectedRowText());
                 w_.TabToNextControl(m);
             });
         });
     }
-    QObject::connect(cbo_whynotusedsystemA(), &PopupMenu::selectionChanged, &w_,
+    QObject::connect(cbo_whynotusedsystemA(), &PopupMenu::selectionChanged, w_.windowWidget(),
                      [this] { cbo_whynotusedsystemA_SelectionChanged(); });
-    QObject::connect(rd_resultA_no(), &QRadioButton::toggled, &w_, [this](bool on) {
+    QObject::connect(rd_resultA_no(), &QRadioButton::toggled, w_.windowWidget(), [this](bool on) {
         if (on)
             rd_resultA_no_ValueChanged();
     });
-    QObject::connect(rd_resultA_yes(), &QRadioButton::toggled, &w_, [this](bool on) {
+    QObject::connect(rd_resultA_yes(), &QRadioButton::toggled, w_.windowWidget(), [this](bool on) {
         if (on)
             rd_resultA_yes_ValueChanged();
     });
-    QObject::connect(btn_add(), &QPushButton::clicked, &w_, [this] { btn_add_Pressed(); });
-    QObject::connect(btn_deleterow(), &QPushButton::clicked, &w_, [this] { btn_deleterow_Pressed(); });
-    QObject::connect(lst_missed(), &QTreeWidget::itemSelectionChanged, &w_, [this] {
+    QObject::connect(btn_add(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_add_Pressed(); });
+    QObject::connect(btn_deleterow(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_deleterow_Pressed(); });
+    QObject::connect(lst_missed(), &QTreeWidget::itemSelectionChanged, w_.windowWidget(), [this] {
         guarded("lst_missed.SelectionChanged",
                 [&] { btn_deleterow()->setEnabled(lst_missed()->selectedRowIndex() >= 0); });
     });
     lst_missed()->setItemDelegate(new StripedRows(lst_missed()));
-    QObject::connect(btn_run3comment(), &QPushButton::clicked, &w_, [this] { btn_run3comment_Pressed(); });
-    QObject::connect(btn_run2comment(), &QPushButton::clicked, &w_, [this] { btn_run2comment_Pressed(); });
+    QObject::connect(btn_run3comment(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run3comment_Pressed(); });
+    QObject::connect(btn_run2comment(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run2comment_Pressed(); });
 }
 
 void ClosingPage::open()
@@ -299,10 +301,7 @@ void ClosingPage::Configure()
 
 QColor ClosingPage::missedRowColour(int row, bool dark)
 {
-    const bool even = row % 2 == 0;
-    if (dark)
-        return even ? QColor(39, 39, 39) : QColor(29, 29, 29);
-    return even ? QColor(239, 239, 239) : QColor(255, 255, 255);
+    return win_warning::StripeColour(row, dark);
 }
 
 // ---- missed times ----
@@ -346,7 +345,7 @@ void ClosingPage::btn_add_Pressed()
         // The check joins the columns with commas: a comma in a cell would split it.
         const QString noComma = QStringLiteral("Please do not use a comma.");
         auto refuse = [&](const QString& message, QWidget* focus, QWidget* mark) {
-            w_.host().message(&w_, message);
+            w_.host().message(w_.windowWidget(), message);
             if (mark)
                 w_.Set_Textfield_Warning(mark);
             if (focus)

@@ -34,7 +34,8 @@ public:
     // function gives the checker back.
     void setRuleAnswers(std::function<bool(const QString& rule)> answers) { ruleAnswers_ = std::move(answers); }
 
-    // Stripe of a missed-times row: even rows grey, odd rows white (darker pair when dark).
+    // Stripe of a missed-times row, as the issue lists stripe theirs: even rows grey, odd rows
+    // white (a darker pair when dark).
     static QColor missedRowColour(int row, bool dark);
 
     // ---- handlers ----

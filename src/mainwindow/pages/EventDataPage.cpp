@@ -4,7 +4,8 @@
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -161,20 +162,20 @@ void EventDataPage::bind()
                             "txt_timekeeperfirstname", "txt_timekeepernation", "txt_timekeeperphonenbr",
                             "txt_timekeeperemail"});
 
-    QObject::connect(cbo_discipline(), &PopupMenu::selectionChanged, &w_, [this] { cbo_discipline_SelectionChanged(); });
-    QObject::connect(cbo_category(), &PopupMenu::selectionChanged, &w_, [this] { cbo_category_SelectionChanged(); });
-    QObject::connect(cbo_event(), &PopupMenu::selectionChanged, &w_, [this] { cbo_event_SelectionChanged(); });
-    QObject::connect(cbo_gender(), &PopupMenu::selectionChanged, &w_, [this] { cbo_gender_SelectionChanged(); });
+    QObject::connect(cbo_discipline(), &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_discipline_SelectionChanged(); });
+    QObject::connect(cbo_category(), &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_category_SelectionChanged(); });
+    QObject::connect(cbo_event(), &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_event_SelectionChanged(); });
+    QObject::connect(cbo_gender(), &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_gender_SelectionChanged(); });
 
     Hooks::of(txt_racecodex()).keyDown = [this](const QString& key) { return txt_racecodex_KeyDown(key); };
     Hooks::of(txt_racecodex()).focusLost = [this] { txt_racecodex_FocusLost(); };
-    QObject::connect(txt_racecodex(), &QLineEdit::textChanged, &w_, [this] {
+    QObject::connect(txt_racecodex(), &QLineEdit::textChanged, w_.windowWidget(), [this] {
         w_.Reset_Textfield_Colors(txt_racecodex());
-        if (w_.open == 0)
+        if (w_.openState() == 0)
             w_.EnableDisable_PageControls(1);
     });
-    QObject::connect(txt_season(), &QLineEdit::textChanged, &w_, [this] { txt_season_TextChanged(); });
-    QObject::connect(btn_getcompetitiondata(), &QPushButton::clicked, &w_, [this] {
+    QObject::connect(txt_season(), &QLineEdit::textChanged, w_.windowWidget(), [this] { txt_season_TextChanged(); });
+    QObject::connect(btn_getcompetitiondata(), &QPushButton::clicked, w_.windowWidget(), [this] {
         w_.Close_InfoWindow();
         w_.Get_RaceData();
     });
@@ -308,14 +309,13 @@ void EventDataPage::cbo_discipline_SelectionChanged()
     PopupMenu* m = cbo_discipline();
     log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_discipline.SelectionChanged"), kSelected + m->selectedRowText());
     const int row = m->selectedRowIndex();
-    if (w_.open == 0 && row >= 0 && w_.sportparameterupdate == 0 && w_.timingdeviceupdate == 0) {
+    if (w_.openState() == 0 && row >= 0 && !w_.listUpdatesRunning()) {
         ClassSettings::SetItem(SettingsKey::sector, m->selectedRowTag().toString());
         w_.savePrefs(3);
     }
     if (row < 0)
         return;
     if (m->selectedRowTag().toString() != appState().selected_sector) {
-        w_.sectorChanged = true;
         Reset_Event();
         w_.Set_DisciplineParameter();
         Show_Raceinfo();
@@ -335,7 +335,7 @@ void EventDataPage::cbo_category_SelectionChanged()
             return;
         }
         appState().category = m->selectedRowTag().toString();
-        if (w_.open == 0 && refilling_ == 0) {
+        if (w_.openState() == 0 && refilling_ == 0) {
             for (int page = 2; page <= 5; ++page)
                 w_.EnableDisable_PageControls(page);
             if (Load_Event())
@@ -354,7 +354,7 @@ void EventDataPage::cbo_event_SelectionChanged()
         log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.cbo_event.SelectionChanged"), kSelected + m->selectedRowText());
         Show_Raceinfo();
         if (refilling_ == 0)
-            w_.setEvent = true;
+            w_.markEventChanged();
         if (m->selectedRowIndex() < 0) {
             w_.TabToNextControl(m);
             return;
@@ -362,7 +362,7 @@ void EventDataPage::cbo_event_SelectionChanged()
         appState().competition = m->selectedRowIndex() > 0 ? m->selectedRowTag().toString() : QString();
         if (refilling_ == 0) {
             w_.Set_DisciplineParameter();
-            if (w_.open == 0) {
+            if (w_.openState() == 0) {
                 w_.timingDevices().Set_StartDeviceModels();
                 for (int page = 2; page <= 5; ++page)
                     w_.EnableDisable_PageControls(page);
@@ -408,19 +408,19 @@ void EventDataPage::txt_racecodex_FocusLost()
         QStringLiteral("text entered: ") + txt_racecodex()->text());
     // The focus goes on from the codex field whatever the user clicked; deferred so that the
     // focus change in progress ends first.
-    QTimer::singleShot(0, &w_, [this] { w_.TabToNextControl(txt_racecodex()); });
+    QTimer::singleShot(0, w_.windowWidget(), [this] { w_.TabToNextControl(txt_racecodex()); });
 }
 
 void EventDataPage::txt_season_TextChanged()
 {
-    if (w_.open != 0)
+    if (w_.openState() != 0)
         return;
     TextField* f = txt_season();
     w_.Reset_Textfield_Colors(f);
     const QString current = MainWindowSupport::currentSeason();
     if (w_.services().xml->loadxml() == 1 && f->text().size() == 4 && f->text() != current) {
         const auto answer = w_.host().ask(
-            &w_,
+            w_.windowWidget(),
             QStringLiteral("You have entered an other season (") + f->text() + QStringLiteral(") than the current season."),
             QStringLiteral("Current season is: ") + current
                 + QStringLiteral("\n\nIf you don't use the current season the Racesheet will may not accepted.\n\n"
@@ -430,7 +430,7 @@ void EventDataPage::txt_season_TextChanged()
         if (answer == MainWindowHost::Answer::Alternate)
             f->setText(current);
     }
-    if (w_.open == 0)
+    if (w_.openState() == 0)
         w_.EnableDisable_PageControls(1);
 }
 
@@ -497,7 +497,7 @@ bool EventDataPage::Load_Event()
 
 void EventDataPage::Set_Event()
 {
-    if (w_.open != 0 || !ClassSettings::HasItem(SettingsKey::sector))
+    if (w_.openState() != 0 || !ClassSettings::HasItem(SettingsKey::sector))
         return;
     static const QStringList sprintQualification = {"SPQW", "SPUQ", "SPJQ", "SPYQ", "ROLJSPWQ", "ROLSPWQ"};
     if (sectorSetting() != QStringLiteral("CC") || !sprintQualification.contains(appState().category))
@@ -560,11 +560,11 @@ void EventDataPage::Show_Calendar()
     try {
         const QRect field = registry().entry(QStringLiteral("txt_date")).windowRect;
         const QPoint topLeft = w_.content()->mapToGlobal(QPoint(field.left(), field.bottom() + 1));
-        const QDateTime held = w_.host().calendar(&w_, topLeft, w_.d, [this](const QDate& day) {
+        const QDateTime held = w_.host().calendar(w_.windowWidget(), topLeft, w_.calendarDate(), [this](const QDate& day) {
             txt_date()->setText(QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()));
             txt_racecodex()->setFocus(Qt::OtherFocusReason);
         });
-        w_.d = held;
+        w_.setCalendarDate(held);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Calendar"));
     }

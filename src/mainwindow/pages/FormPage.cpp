@@ -1,6 +1,6 @@
 #include "mainwindow/pages/FormPage.h"
 
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/pages/PageWindow.h"
 
 const ControlRegistry& FormPage::registry() const
 {

@@ -8,11 +8,11 @@
 
 #include <QList>
 
-class win_mainwindow;
+class PageWindow;
 
 class FormPage {
 public:
-    explicit FormPage(win_mainwindow& window) : w_(window) {}
+    explicit FormPage(PageWindow& window) : w_(window) {}
     virtual ~FormPage() = default;
     FormPage(const FormPage&) = delete;
     FormPage& operator=(const FormPage&) = delete;
@@ -36,7 +36,7 @@ protected:
         return registry(name).template get<T>(name);
     }
 
-    win_mainwindow& w_;
+    PageWindow& w_;
 };
 
 // Defines the accessor of a control: Type* Page::name() const, looked up by its name.

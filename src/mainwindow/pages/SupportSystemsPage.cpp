@@ -3,7 +3,9 @@
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/OtherRows.h"
+#include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -133,21 +135,21 @@ void SupportSystemsPage::bind()
         };
     }
     for (int k = 0; k < int(std::size(kRows)); ++k) {
-        QObject::connect(get<PopupMenu>(brandOf(k)), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(brandOf(k)), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { brand_SelectionChanged(k); });
-        QObject::connect(get<PopupMenu>(modelOf(k)), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(modelOf(k)), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { model_SelectionChanged(k); });
     }
     for (const char* n : {"cbo_videostart_resolution", "cbo_videostart_frequency", "cbo_videofinish_resolution",
                           "cbo_videofinish_frequency"}) {
         PopupMenu* p = get<PopupMenu>(QLatin1String(n));
-        QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] {
+        QObject::connect(p, &PopupMenu::selectionChanged, w_.windowWidget(), [this, p] {
             log(QStringLiteral("win_mainwindow.") + p->objectName() + QStringLiteral(".SelectionChanged"),
                 QStringLiteral("selected: ") + p->selectedRowText());
             w_.TabToNextControl(p);
         });
     }
-    QObject::connect(cbo_software_brand(), &PopupMenu::selectionChanged, &w_,
+    QObject::connect(cbo_software_brand(), &PopupMenu::selectionChanged, w_.windowWidget(),
                      [this] { cbo_software_brand_SelectionChanged(); });
 }
 
@@ -206,12 +208,8 @@ void SupportSystemsPage::model_SelectionChanged(int k)
             label->setText(QString());
             ClassRacesheetCheck::Racesheet.insert(QLatin1String(kSpecificationKey[k]), QString());
         };
-        if (w_.open == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
-            && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_Device(model, brand, brand->rowTag(brand->selectedRowIndex()).toString());
-            if (!video)
-                clear();
-        }
+        if (OtherRows::model(w_, model, brand) && !video)
+            clear();
         PickerContext& pickers = w_.timingDevices().pickers();
         if (video) {
             const QString word = QLatin1String(kRows[k].word);
@@ -222,7 +220,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
                 nullptr);
         } else if (model->selectedRowIndex() <= 0) {
             clear();
-        } else if (model->selectedRowText().toUpper() != QStringLiteral("OTHER")) {
+        } else if (!OtherRows::chosen(model)) {
             const QStringList parts = model->selectedRowTag().toString().split(QLatin1Char(','));
             qint64 code = 0;
             if (parts.size() == 3)
@@ -245,12 +243,9 @@ void SupportSystemsPage::cbo_software_brand_SelectionChanged()
         log(tag, QStringLiteral("selected: ") + software->selectedRowText());
         // Nothing of this while a report is being loaded: its version stays as the file has it.
         const bool loading = w_.services().xml->loadxml() != 0;
-        const qint64 open = w_.open;
-        if (open == 0 && !loading && software->selectedRowIndex() >= 0
-            && software->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_ResultCompany(software);
+        const qint64 open = w_.openState();
+        if (OtherRows::software(w_, software))
             txt_software_version()->clear();
-        }
         if ((open == 0 && !loading && appState().cbo_oldindex != software->selectedRowIndex()) || open == 99)
             txt_software_version()->clear();
         w_.TabToNextControl(software);
@@ -267,20 +262,15 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
         PopupMenu* model = get<PopupMenu>(modelOf(k));
         if (ClassLog* l = appState().Log)
             l->LogDispatcher(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
-        w_.devicecategory = kRows[k].categories;
-        const qint64 open = w_.open;
-        if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
-            && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_TimingCompany(brand);
-            if (model->rowCount() > 0)
-                model->setSelectedRowIndex(0);
-        }
+        w_.setDeviceCategories(kRows[k].categories);
+        const qint64 open = w_.openState();
+        OtherRows::brand(w_, brand, model);
         const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
         if (open == 1 || open == 2 || open == 99 || changed) {
             const QString keep = open == 1
                 ? ClassSettings::ItemText(QLatin1String(kRows[k].word) + QStringLiteral("_model"))
                 : open == 99 ? QString() : model->selectedRowText();
-            DevicePickers::Change_timingdevicemodel(w_.timingDevices().pickers(), w_.devicecategory, brand, model,
+            DevicePickers::Change_timingdevicemodel(w_.timingDevices().pickers(), w_.deviceCategories(), brand, model,
                                                     keep, nullptr, nullptr, nullptr, nullptr);
         }
         w_.TabToNextControl(brand);

@@ -1,11 +1,13 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 
 #include "mainwindow/pages/HelpPopups.h"
+#include "mainwindow/pages/OtherRows.h"
 
 #include "mainwindow/ControlFamilies.h"
 #include "mainwindow/MainWindowPickers.h"
 #include "mainwindow/pages/TableRows.h"
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
@@ -186,7 +188,7 @@ QString sector()
 
 } // namespace
 
-TimingDevicesPage::TimingDevicesPage(win_mainwindow& window)
+TimingDevicesPage::TimingDevicesPage(PageWindow& window)
     : FormPage(window), popups_(std::make_unique<ShownInformationPopups>()),
       pickers_(std::make_unique<MainWindowPickers>(window))
 {
@@ -273,7 +275,7 @@ void TimingDevicesPage::bind()
     logTextOnFocusLost(w_, fields + areas);
     for (const QString& n : areas) {
         auto* a = get<TextArea>(n);
-        QObject::connect(a, &QPlainTextEdit::textChanged, &w_, [this, a] { w_.Reset_Textarea_Colors(a); });
+        QObject::connect(a, &QPlainTextEdit::textChanged, w_.windowWidget(), [this, a] { w_.Reset_Textarea_Colors(a); });
     }
 
     // A press on a device pop-up remembers its row; these also mark the change as made by hand.
@@ -289,22 +291,22 @@ void TimingDevicesPage::bind()
 
     for (const QString& n : connections) {
         PopupMenu* p = get<PopupMenu>(n);
-        QObject::connect(p, &PopupMenu::selectionChanged, &w_, [this, p] { connection_SelectionChanged(p); });
+        QObject::connect(p, &PopupMenu::selectionChanged, w_.windowWidget(), [this, p] { connection_SelectionChanged(p); });
     }
     for (int k = 0; k < int(std::size(kRows)); ++k) {
         const RowNames n = namesOf(kRows[k]);
-        QObject::connect(get<PopupMenu>(n.brand), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(n.brand), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { brand_SelectionChanged(k); });
-        QObject::connect(get<PopupMenu>(n.model), &PopupMenu::selectionChanged, &w_,
+        QObject::connect(get<PopupMenu>(n.model), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { model_SelectionChanged(k); });
     }
-    QObject::connect(chk_systemA_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemA_notused_ValueChanged(); });
-    QObject::connect(chk_systemB_notused(), &QCheckBox::toggled, &w_, [this] { chk_systemB_notused_ValueChanged(); });
+    QObject::connect(chk_systemA_notused(), &QCheckBox::toggled, w_.windowWidget(), [this] { chk_systemA_notused_ValueChanged(); });
+    QObject::connect(chk_systemB_notused(), &QCheckBox::toggled, w_.windowWidget(), [this] { chk_systemB_notused_ValueChanged(); });
 
-    QObject::connect(btn_timerstarthelp(), &QToolButton::clicked, &w_, [this] { btn_timerstarthelp_Pressed(); });
-    QObject::connect(btn_timerstarthelp_mac(), &QPushButton::clicked, &w_, [this] { btn_timerstarthelp_mac_Pressed(); });
-    QObject::connect(btn_photofinishhelp(), &QToolButton::clicked, &w_, [this] { btn_photofinishhelp_Pressed(); });
-    QObject::connect(btn_photofinishhelp_mac(), &QPushButton::clicked, &w_, [this] { btn_photofinishhelp_mac_Pressed(); });
+    QObject::connect(btn_timerstarthelp(), &QToolButton::clicked, w_.windowWidget(), [this] { btn_timerstarthelp_Pressed(); });
+    QObject::connect(btn_timerstarthelp_mac(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_timerstarthelp_mac_Pressed(); });
+    QObject::connect(btn_photofinishhelp(), &QToolButton::clicked, w_.windowWidget(), [this] { btn_photofinishhelp_Pressed(); });
+    QObject::connect(btn_photofinishhelp_mac(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_photofinishhelp_mac_Pressed(); });
     styleHelpButtons();
 }
 
@@ -511,7 +513,7 @@ QList<qint64> TimingDevicesPage::Get_StartDeviceCategory(bool all)
 void TimingDevicesPage::Set_StartDeviceModels()
 {
     try {
-        const bool all = w_.open == 1;
+        const bool all = w_.openState() == 1;
         for (const QString& row : {QStringLiteral("1"), QStringLiteral("2")}) {
             PopupMenu* model = get<PopupMenu>(QStringLiteral("cbo_startdevice_model") + row);
             const QString modelText = model->selectedRowText();
@@ -543,11 +545,11 @@ void TimingDevicesPage::Load_DeviceLists()
 {
     // The program fills the form: the brand handlers restore the saved models (state 1), also
     // when the opening has already gone back to 0 (no update check ran).
-    const qint64 state = w_.open.exchange(1);
+    const qint64 state = w_.setOpenState(1);
     struct Restore {
-        win_mainwindow& w;
+        PageWindow& w;
         qint64 state;
-        ~Restore() { w.open = state; }
+        ~Restore() { w.setOpenState(state); }
     } restore{w_, state};
     MainWindowDatabase& db = *w_.services().database;
     db.SQLite_Set_DeviceCategory();
@@ -576,21 +578,16 @@ void TimingDevicesPage::brand_SelectionChanged(int k)
         log(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
         const bool startDevice = k == 4 || k == 5;
         if (!startDevice)
-            w_.devicecategory = {kCategory[k]};
-        const qint64 open = w_.open;
-        if (open == 0 && w_.services().xml->loadxml() == 0 && brand->selectedRowIndex() >= 0
-            && brand->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            w_.Show_Warning_Other_TimingCompany(brand);
-            if (model->rowCount() > 0)
-                model->setSelectedRowIndex(0);
-        }
+            w_.setDeviceCategories({kCategory[k]});
+        const qint64 open = w_.openState();
+        OtherRows::brand(w_, brand, model);
         const bool photo = k >= 11;
         QWidget* serial = get<QWidget>(n.serial);
         QWidget* homologation = photo ? nullptr : get<QWidget>(n.homologation);
         QWidget* status = photo ? nullptr : get<QWidget>(n.canvas);
         QWidget* warning = photo ? nullptr : get<QWidget>(n.warning);
         auto refill = [&](bool allStartCategories, const QString& keep) {
-            const QList<qint64> codes = startDevice ? Get_StartDeviceCategory(allStartCategories) : w_.devicecategory;
+            const QList<qint64> codes = startDevice ? Get_StartDeviceCategory(allStartCategories) : w_.deviceCategories();
             changeTimingDeviceModel(codes, brand, model, keep, serial, homologation, status, warning);
         };
         if (open == 1)
@@ -620,21 +617,16 @@ void TimingDevicesPage::model_SelectionChanged(int k)
         PopupMenu* brand = get<PopupMenu>(n.brand);
         log(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + model->selectedRowText());
         if (k == 4) {
-            w_.devicecategory = Get_StartDeviceCategory(w_.open == 1);
+            w_.setDeviceCategories(Get_StartDeviceCategory(w_.openState() == 1));
         } else if (k == 5) {
-            w_.devicecategory = {10, 15, 20};
+            w_.setDeviceCategories({10, 15, 20});
             if (checker().Has_startgun(sector(), appState().competition))
-                w_.devicecategory = {10, 15, 16, 17, 20};
+                w_.setDeviceCategories({10, 15, 16, 17, 20});
         }
-        if (w_.open == 0 && w_.services().xml->loadxml() == 0 && model->selectedRowIndex() >= 0
-            && model->selectedRowText().compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0) {
-            const QString companyId = brand->rowTag(brand->selectedRowIndex()).toString();
-            w_.Show_Warning_Other_Device(model, brand, companyId);
-        }
+        OtherRows::model(w_, model, brand);
         // The add window may have put a new model in place of "Other": read the row afresh.
         const int row = model->selectedRowIndex();
-        if ((row != appState().cbo_oldindex || row == 0)
-            && model->selectedRowText().toUpper() != QStringLiteral("OTHER")) {
+        if ((row != appState().cbo_oldindex || row == 0) && !OtherRows::chosen(model)) {
             const bool photo = k >= 11;
             DevicePickers::Change_timingdevicehomologation(
                 *pickers_, model, get<QWidget>(n.serial), photo ? nullptr : get<QWidget>(n.homologation),

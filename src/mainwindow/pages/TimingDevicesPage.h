@@ -26,7 +26,7 @@ class TextField;
 
 class TimingDevicesPage : public FormPage {
 public:
-    explicit TimingDevicesPage(win_mainwindow& window);
+    explicit TimingDevicesPage(PageWindow& window);
     ~TimingDevicesPage() override;
 
     QList<ControlSpec> controls() const override;

@@ -5,7 +5,8 @@
 #include "mainwindow/pages/HelpPopups.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TableRows.h"
-#include "mainwindow/win_mainwindow.h"
+#include "mainwindow/MainWindowServices.h"
+#include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/RunSelection.h"
@@ -304,11 +305,11 @@ void TimingPage::bind()
 
     bindTimeChecks();
 
-    QObject::connect(cbo_runs(), &PopupMenu::selectionChanged, &w_, [this] { cbo_runs_SelectionChanged(); });
-    QObject::connect(btn_run3time(), &QPushButton::clicked, &w_, [this] { btn_run3time_Pressed(); });
-    QObject::connect(btn_run2time(), &QPushButton::clicked, &w_, [this] { btn_run2time_Pressed(); });
-    QObject::connect(btn_synchelp(), &QToolButton::clicked, &w_, [this] { btn_synchelp_Pressed(); });
-    QObject::connect(btn_synchelp_mac(), &QPushButton::clicked, &w_, [this] { btn_synchelp_mac_Pressed(); });
+    QObject::connect(cbo_runs(), &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_runs_SelectionChanged(); });
+    QObject::connect(btn_run3time(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run3time_Pressed(); });
+    QObject::connect(btn_run2time(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run2time_Pressed(); });
+    QObject::connect(btn_synchelp(), &QToolButton::clicked, w_.windowWidget(), [this] { btn_synchelp_Pressed(); });
+    QObject::connect(btn_synchelp_mac(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_synchelp_mac_Pressed(); });
 }
 
 void TimingPage::btn_synchelp_Pressed()

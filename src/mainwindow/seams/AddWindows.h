@@ -15,7 +15,7 @@ public:
     virtual void showAddResultCompany(PopupMenu* software) = 0;
 };
 
-// Until the add windows are part of the program: none opens.
+// Without the add windows (tests, tools): none opens.
 class UnavailableAddWindows : public AddWindows {
 public:
     void showAddTimingDevice(PopupMenu*, PopupMenu*, const QString&) override {}

@@ -9,7 +9,7 @@ public:
     virtual void open(Window which) = 0;
 };
 
-// Until the e-mail windows are part of the program: none opens.
+// Without the e-mail windows (tests, tools): none opens.
 class UnavailableEmailWindows : public EmailWindows {
 public:
     void open(Window) override {}

@@ -14,7 +14,7 @@ public:
     virtual bool toggle(Kind kind) = 0;
 };
 
-// Until the pop-ups are part of the program: none opens.
+// Without the pop-ups (tests, tools): none opens.
 class NoInformationPopups : public InformationPopups {
 public:
     bool toggle(Kind) override { return false; }

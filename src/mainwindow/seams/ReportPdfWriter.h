@@ -14,7 +14,7 @@ public:
     virtual void open(const QString& file) = 0;
 };
 
-// Until the PDF writer is part of the program: nothing is written.
+// Without a PDF writer (tests, tools): nothing is written.
 class UnavailableReportPdfWriter : public ReportPdfWriter {
 public:
     bool Process_PDF(const QString&, const QString&, const QString&, const QString&) override { return false; }

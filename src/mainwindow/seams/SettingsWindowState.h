@@ -9,7 +9,7 @@ public:
     virtual qint64 sportparameterupdate() const = 0;
 };
 
-// Until the settings window is part of the program: no download runs.
+// Without a settings window (tests, tools): no download runs.
 class NoSettingsWindow : public SettingsWindowState {
 public:
     qint64 sportparameterupdate() const override { return 0; }

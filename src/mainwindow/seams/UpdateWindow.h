@@ -8,7 +8,7 @@ public:
     virtual void show(QWidget* parent) = 0;
 };
 
-// Until the update window is part of the program: none opens.
+// Without an update window (tests, tools): none opens.
 class UnavailableUpdateWindow : public UpdateWindow {
 public:
     void show(QWidget*) override {}

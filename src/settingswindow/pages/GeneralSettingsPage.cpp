@@ -1,7 +1,7 @@
-// Page 1 "General": sector, discipline-parameter update, output and log options, start-up file.
+#include "settingswindow/pages/GeneralSettingsPage.h"
+
 #include "settingswindow/SettingsRows.h"
 #include "settingswindow/SettingsWindowHost.h"
-#include "settingswindow/win_settings.h"
 
 #include "report/RuleData.h"
 #include "services/AppState.h"
@@ -29,7 +29,7 @@ void log(qint64 type, const QString& source, const QString& text)
 }
 }
 
-QHash<QString, ControlSpec> win_settings::generalControls() const
+QHash<QString, ControlSpec> GeneralSettingsPage::controls() const
 {
     const QString info = QStringLiteral(
         "The default start up RS XML file can be used for data transfer from other software to import a Racesheet "
@@ -71,40 +71,37 @@ QHash<QString, ControlSpec> win_settings::generalControls() const
         input(onPage(1, "chk_logdebug", K::CheckBox, 27, 234, 240, 20, 115))
             .text("Write debug information to log file"),
     };
-    QHash<QString, ControlSpec> out;
-    for (const auto& r : rows)
-        out.insert(r.name, r);
-    return out;
+    return byName(rows);
 }
 
-void win_settings::bindGeneral()
+void GeneralSettingsPage::bind()
 {
     chk_autoupdate()->setChecked(true);
-    bindKeyDown(cbo_discipline());
-    bindKeyDown(txt_defaultxmlpath());
-    connect(cbo_discipline(), &PopupMenu::selectionChanged, this, [this](int row) {
-        if (open_ == 0 && row >= 0)
+    w_.bindKeyDown(cbo_discipline());
+    w_.bindKeyDown(txt_defaultxmlpath());
+    QObject::connect(cbo_discipline(), &PopupMenu::selectionChanged, w_.windowWidget(), [this](int row) {
+        if (w_.open() == 0 && row >= 0)
             ClassSettings::SetItem(SettingsKey::sector, cbo_discipline()->rowTag(row).toString());
-        TabToNextControl(cbo_discipline());
+        w_.TabToNextControl(cbo_discipline());
     });
-    connect(chk_logfile(), &QCheckBox::stateChanged, this, [this] {
+    QObject::connect(chk_logfile(), &QCheckBox::stateChanged, w_.windowWidget(), [this] {
         if (!chk_logfile()->isChecked())
             chk_logdebug()->setChecked(false);
-        TabToNextControl(chk_logfile());
+        w_.TabToNextControl(chk_logfile());
     });
-    connect(chk_logdebug(), &QCheckBox::stateChanged, this, [this] {
+    QObject::connect(chk_logdebug(), &QCheckBox::stateChanged, w_.windowWidget(), [this] {
         if (chk_logdebug()->isChecked())
             chk_logfile()->setChecked(true);
-        TabToNextControl(chk_logdebug());
+        w_.TabToNextControl(chk_logdebug());
     });
     for (CheckBox* b : {chk_showpdf(), chk_showemailguideline(), chk_shownotification()})
-        connect(b, &QCheckBox::stateChanged, this, [this, b] { TabToNextControl(b); });
-    connect(btn_clearlog(), &QPushButton::clicked, this, [this] { btn_clearlog_Pressed(); });
-    connect(btn_showlogfile(), &QPushButton::clicked, this, [this] { btn_showlogfile_Pressed(); });
-    connect(btn_defaultxmlpath(), &QPushButton::clicked, this, [this] { btn_defaultxmlpath_Pressed(); });
+        QObject::connect(b, &QCheckBox::stateChanged, w_.windowWidget(), [this, b] { w_.TabToNextControl(b); });
+    QObject::connect(btn_clearlog(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_clearlog_Pressed(); });
+    QObject::connect(btn_showlogfile(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_showlogfile_Pressed(); });
+    QObject::connect(btn_defaultxmlpath(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_defaultxmlpath_Pressed(); });
 }
 
-void win_settings::openingGeneral()
+void GeneralSettingsPage::open()
 {
     PopupMenu* m = cbo_discipline();
     m->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
@@ -116,24 +113,35 @@ void win_settings::openingGeneral()
             chosen = m->lastRowIndex();
     }
     m->setSelectedRowIndex(chosen);
+    chk_logfile()->setChecked(ClassSettings::ItemInt(SettingsKey::writelogfile, 0) == 1);
+    chk_logdebug()->setChecked(ClassSettings::ItemInt(SettingsKey::logdebug, 0) == 1);
+    chk_showpdf()->setChecked(ClassSettings::ItemInt(SettingsKey::showpdf, 0) == 1);
+    chk_showemailguideline()->setChecked(ClassSettings::ItemInt(SettingsKey::showemailguideline, 0) == 1);
+    txt_defaultxmlpath()->setText(ClassSettings::ItemText(SettingsKey::defaultxmlpath));
+    chk_shownotification()->setChecked(ClassSettings::ItemInt(SettingsKey::shownotification, 0) == 1);
 }
 
-void win_settings::btn_clearlog_Pressed()
+void GeneralSettingsPage::controlsOpening()
+{
+    chk_shownotification()->setVisible(true);
+}
+
+void GeneralSettingsPage::btn_clearlog_Pressed()
 {
     try {
         const QDateTime pressed = ClassLog::now();
         const QString path = ClassLog::logFile();
         if (path.isEmpty() || !QFileInfo::exists(path)) {
-            host_.message(this, QStringLiteral("No log file available to clear."));
+            w_.host().message(w_.windowWidget(), QStringLiteral("No log file available to clear."));
             return;
         }
-        if (!host_.confirm(this, QStringLiteral("Do you want to delete all data from log file?"),
+        if (!w_.host().confirm(w_.windowWidget(), QStringLiteral("Do you want to delete all data from log file?"),
                            QStringLiteral("Delete"), QStringLiteral("Cancel")))
             return;
         QString error;
         if (!ClassLog::ResetLogFile(&error))
             throw RuntimeException(QStringLiteral("Could not clear the log file: ") + error, 0, "IOException");
-        host_.message(this, QStringLiteral("Log file cleared"));
+        w_.host().message(w_.windowWidget(), QStringLiteral("Log file cleared"));
         if (ClassSettings::ItemInt(SettingsKey::writelogfile, 0) != 1)
             return;
         log(ClassLog::DEBUG, kClearTag,
@@ -150,22 +158,22 @@ void win_settings::btn_clearlog_Pressed()
     }
 }
 
-void win_settings::btn_showlogfile_Pressed()
+void GeneralSettingsPage::btn_showlogfile_Pressed()
 {
     try {
         const QString path = ClassLog::logFile();
         if (!path.isEmpty() && QFileInfo::exists(path)) {
-            if (!host_.openExternally(path))
-                host_.message(this, QStringLiteral("The log file could not be opened. It is here:\n")
+            if (!w_.host().openExternally(path))
+                w_.host().message(w_.windowWidget(), QStringLiteral("The log file could not be opened. It is here:\n")
                                         + QDir::toNativeSeparators(path));
         } else
-            host_.message(this, QStringLiteral("No log file available to show."));
+            w_.host().message(w_.windowWidget(), QStringLiteral("No log file available to show."));
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.btn_showlogfile.Pressed"));
     }
 }
 
-void win_settings::btn_defaultxmlpath_Pressed()
+void GeneralSettingsPage::btn_defaultxmlpath_Pressed()
 {
     const QString stored = ClassSettings::ItemText(SettingsKey::defaultxmlpath);
     const QFileInfo file(QDir::fromNativeSeparators(stored));
@@ -175,7 +183,7 @@ void win_settings::btn_defaultxmlpath_Pressed()
     if (!FileTypes::Xml())
         FileTypes::_Initialize();
     const QString chosen =
-        host_.openFile(QStringLiteral("Select a default RS XML file"), QDir::toNativeSeparators(folder),
+        w_.host().openFile(QStringLiteral("Select a default RS XML file"), QDir::toNativeSeparators(folder),
                        FileTypes::Xml()->filter());
     if (!chosen.isEmpty()) {
         txt_defaultxmlpath()->setText(QDir::toNativeSeparators(chosen));
@@ -184,3 +192,16 @@ void win_settings::btn_defaultxmlpath_Pressed()
         log(ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
     }
 }
+
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, PopupMenu, cbo_discipline)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, PushButton, btn_updatesportparameter)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_showpdf)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_showemailguideline)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_logfile)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, PushButton, btn_showlogfile)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, PushButton, btn_clearlog)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_logdebug)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_shownotification)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, TextField, txt_defaultxmlpath)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, PushButton, btn_defaultxmlpath)
+SETTINGS_PAGE_ACCESSOR(GeneralSettingsPage, CheckBox, chk_autoupdate)

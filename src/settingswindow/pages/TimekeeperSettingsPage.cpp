@@ -1,6 +1,6 @@
-// Page 2 "Timekeeper": the timekeeper's details every new racesheet starts with.
+#include "settingswindow/pages/TimekeeperSettingsPage.h"
+
 #include "settingswindow/SettingsRows.h"
-#include "settingswindow/win_settings.h"
 
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
@@ -33,7 +33,7 @@ const TimekeeperRow kRows[] = {
 };
 }
 
-QHash<QString, ControlSpec> win_settings::timekeeperControls() const
+QHash<QString, ControlSpec> TimekeeperSettingsPage::controls() const
 {
     QHash<QString, ControlSpec> out;
     out.insert("lbl_pref_explanation",
@@ -50,25 +50,32 @@ QHash<QString, ControlSpec> win_settings::timekeeperControls() const
     return out;
 }
 
-void win_settings::bindTimekeeper()
+void TimekeeperSettingsPage::bind()
 {
     for (const auto& r : kRows) {
         auto* f = control<TextField>(QString::fromLatin1(r.field));
-        bindKeyDown(f);
+        w_.bindKeyDown(f);
         const bool nation = f == txt_pref_timekeepernation();
-        connect(f, &QLineEdit::textChanged, this, [this, f, nation] {
+        QObject::connect(f, &QLineEdit::textChanged, w_.windowWidget(), [this, f, nation] {
             if (nation && f->text() != f->text().toUpper()) {
                 const int at = f->cursorPosition();
                 f->setText(f->text().toUpper());
                 f->setCursorPosition(at);
             }
-            resetFieldColours(f);
+            w_.resetFieldColours(f);
         });
     }
 }
 
-void win_settings::openingTimekeeper()
+void TimekeeperSettingsPage::open()
 {
     for (const auto& r : kRows)
         control<TextField>(QString::fromLatin1(r.field))->setText(ClassSettings::ItemText(r.key));
 }
+
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeepercompany)
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeeperlastname)
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeeperfirstname)
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeepernation)
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeeperphonenbr)
+SETTINGS_PAGE_ACCESSOR(TimekeeperSettingsPage, TextField, txt_pref_timekeeperemail)

@@ -1,7 +1,9 @@
-// Page 5 "Email": the switch for e-mail after saving and the SMTP account.
-#include "settingswindow/SettingsRows.h"
-#include "settingswindow/win_settings.h"
+#include "settingswindow/pages/EmailSettingsPage.h"
 
+#include "settingswindow/SettingsRows.h"
+
+#include "services/AppState.h"
+#include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -23,7 +25,7 @@ ControlSpec inGroup(const QString& name, K kind, int l, int t, int w, int h, int
 }
 }
 
-QHash<QString, ControlSpec> win_settings::emailControls() const
+QHash<QString, ControlSpec> EmailSettingsPage::controls() const
 {
     QList<ControlSpec> rows = {
         input(onPage(5, "chk_emailsettings", K::CheckBox, 27, 52, 240, 20, 700)).text("send email after saving XML file"),
@@ -60,13 +62,10 @@ QHash<QString, ControlSpec> win_settings::emailControls() const
             .font("Arial", 10),
         label(inGroup("lbl_cchelp", K::Label, 173, 266, 587, 15, 732), kCcHelp).font("Arial", 10),
     };
-    QHash<QString, ControlSpec> out;
-    for (const auto& r : rows)
-        out.insert(r.name, r);
-    return out;
+    return byName(rows);
 }
 
-void win_settings::bindEmail()
+void EmailSettingsPage::bind()
 {
     txt_emailpassword()->setEchoMode(QLineEdit::Password);
     PopupMenu* port = cbo_smtpport();
@@ -76,17 +75,26 @@ void win_settings::bindEmail()
     for (QWidget* w : std::initializer_list<QWidget*>{txt_emailsender(), txt_smtpserver(), port, cbo_connectionsecurity(),
                                                       cbo_connectionmode(), txt_emailuser(), txt_emailpassword(),
                                                       txt_cc()})
-        bindKeyDown(w);
-    connect(port, &PopupMenu::selectionChanged, this, [this] { cbo_smtpport_SelectionChanged(); });
+        w_.bindKeyDown(w);
+    QObject::connect(port, &PopupMenu::selectionChanged, w_.windowWidget(), [this] { cbo_smtpport_SelectionChanged(); });
     for (PopupMenu* m : {cbo_connectionsecurity(), cbo_connectionmode()})
-        connect(m, &PopupMenu::selectionChanged, this, [this, m] { TabToNextControl(m); });
-    connect(chk_emailsettings(), &QCheckBox::stateChanged, this, [this] { chk_emailsettings_ValueChanged(); });
-    connect(chk_emailauthentification(), &QCheckBox::stateChanged, this,
+        QObject::connect(m, &PopupMenu::selectionChanged, w_.windowWidget(), [this, m] { w_.TabToNextControl(m); });
+    QObject::connect(chk_emailsettings(), &QCheckBox::stateChanged, w_.windowWidget(), [this] { chk_emailsettings_ValueChanged(); });
+    QObject::connect(chk_emailauthentification(), &QCheckBox::stateChanged, w_.windowWidget(),
             [this] { chk_emailauthentification_ValueChanged(); });
-    connect(chk_emailsend(), &QCheckBox::stateChanged, this, [this] { chk_emailsend_ValueChanged(); });
+    QObject::connect(chk_emailsend(), &QCheckBox::stateChanged, w_.windowWidget(), [this] { chk_emailsend_ValueChanged(); });
 }
 
-void win_settings::cbo_smtpport_Opening()
+void EmailSettingsPage::controlsOpening()
+{
+    cbo_smtpport_Opening();
+    fixedRowsOpening(cbo_connectionsecurity(), {"none", "SSL", "TSL"}, SettingsKey::emailconnectionsecurity,
+                     QStringLiteral("win_settings.cbo_connectionsecurity.Opening"));
+    fixedRowsOpening(cbo_connectionmode(), {"STARTTSL", "SSLTLS"}, SettingsKey::emailconnectiontype,
+                     QStringLiteral("win_settings.cbo_connectionmode.Opening"));
+}
+
+void EmailSettingsPage::cbo_smtpport_Opening()
 {
     PopupMenu* m = cbo_smtpport();
     QStringList rows = {"25", "465", "587"};
@@ -106,7 +114,7 @@ void win_settings::cbo_smtpport_Opening()
     m->setSelectedRowIndex(chosen);
 }
 
-void win_settings::fixedRowsOpening(PopupMenu* popup, const QStringList& rows, const QString& key, const QString& tag)
+void EmailSettingsPage::fixedRowsOpening(PopupMenu* popup, const QStringList& rows, const QString& key, const QString& tag)
 {
     try {
         const bool has = ClassSettings::HasItem(key);
@@ -123,7 +131,7 @@ void win_settings::fixedRowsOpening(PopupMenu* popup, const QStringList& rows, c
     }
 }
 
-void win_settings::cbo_smtpport_SelectionChanged()
+void EmailSettingsPage::cbo_smtpport_SelectionChanged()
 {
     PopupMenu* m = cbo_smtpport();
     QString text = m->currentText();
@@ -133,31 +141,31 @@ void win_settings::cbo_smtpport_SelectionChanged()
         text = text.left(5);
     if (text != m->currentText())
         m->setEditText(text);
-    TabToNextControl(m);
+    w_.TabToNextControl(m);
 }
 
-void win_settings::chk_emailsettings_ValueChanged()
+void EmailSettingsPage::chk_emailsettings_ValueChanged()
 {
     const bool on = chk_emailsettings()->isChecked();
     ClassSettings::SetItem(SettingsKey::emailsettings, qint64(on ? 1 : 0));
     grp_emailsettings()->setEnabled(on);
-    TabToNextControl(chk_emailsettings());
+    w_.TabToNextControl(chk_emailsettings());
 }
 
-void win_settings::chk_emailauthentification_ValueChanged()
+void EmailSettingsPage::chk_emailauthentification_ValueChanged()
 {
     const bool on = chk_emailauthentification()->isChecked();
     txt_emailuser()->setEnabled(on);
     txt_emailpassword()->setEnabled(on);
-    TabToNextControl(chk_emailauthentification());
+    w_.TabToNextControl(chk_emailauthentification());
 }
 
-void win_settings::chk_emailsend_ValueChanged()
+void EmailSettingsPage::chk_emailsend_ValueChanged()
 {
     // Only the opening sets the mixed state; a box the user changes has two states again.
     if (chk_emailsend()->checkState() != Qt::PartiallyChecked)
         chk_emailsend()->setTristate(false);
-    TabToNextControl(chk_emailsend());
+    w_.TabToNextControl(chk_emailsend());
 }
 
 // Stored row indexes outside a pop-up's rows choose its first row, so the opening goes on.
@@ -166,7 +174,7 @@ static void selectStoredRow(PopupMenu* m, qint64 stored)
     m->setSelectedRowIndex(stored >= 0 && stored < m->rowCount() ? int(stored) : 0);
 }
 
-void win_settings::openingEmail()
+void EmailSettingsPage::open()
 {
     chk_emailsettings()->setChecked(ClassSettings::ItemInt(SettingsKey::emailsettings, 0) == 1);
     txt_emailuser()->setText(ClassSettings::ItemText(SettingsKey::emailuser));
@@ -187,3 +195,49 @@ void win_settings::openingEmail()
     }
     txt_cc()->setText(ClassSettings::ItemText(SettingsKey::emailcc));
 }
+
+QStringList EmailSettingsPage::emailProblems() const
+{
+    QStringList lines;
+    if (chk_emailsend()->checkState() != Qt::Checked)
+        return lines;
+    const QString sender = txt_emailsender()->text().trimmed();
+    if (sender.isEmpty())
+        lines << QStringLiteral("Please enter a valid email address.");
+    bool valid = true;
+    if (ClassFormats* formats = appState().Formats) {
+        valid = formats->ValidateEmail(txt_emailsender()->text());
+    } else {
+        ClassFormats own;
+        valid = own.ValidateEmail(txt_emailsender()->text());
+    }
+    if (!valid && !sender.isEmpty())
+        lines << sender + QStringLiteral(" is not a valid email address. Please check.");
+    if (txt_smtpserver()->text().trimmed().isEmpty())
+        lines << QStringLiteral("Please enter a SMTP server.");
+    const QString port = cbo_smtpport()->currentText();
+    if (port.isEmpty())
+        lines << QStringLiteral("Please select a SMTP port.");
+    else if (!isNumeric(port))
+        lines << QStringLiteral("Please enter a number as SMTP port!");
+    if (chk_emailauthentification()->isChecked()) {
+        if (txt_emailuser()->text().trimmed().isEmpty())
+            lines << QStringLiteral("Please enter a user name for authentication.");
+        if (txt_emailpassword()->text().trimmed().isEmpty())
+            lines << QStringLiteral("Please enter a password for authentication.");
+    }
+    return lines;
+}
+
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, CheckBox, chk_emailsettings)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, GroupBox, grp_emailsettings)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, TextField, txt_emailsender)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, TextField, txt_smtpserver)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, PopupMenu, cbo_smtpport)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, PopupMenu, cbo_connectionsecurity)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, PopupMenu, cbo_connectionmode)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, CheckBox, chk_emailauthentification)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, TextField, txt_emailuser)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, TextField, txt_emailpassword)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, TextField, txt_cc)
+SETTINGS_PAGE_ACCESSOR(EmailSettingsPage, CheckBox, chk_emailsend)
