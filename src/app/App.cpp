@@ -5,10 +5,10 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
-#include "app/FirstFrame.h"
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
+#include "app/StartupPacing.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -248,10 +248,12 @@ int App::run()
         Event_Opening();
         return true;
     });
+    pacing_ = std::make_unique<FirstFramePacing>();
     window_.reset(createDefaultWindow());
+    pacing_->watch(window_.get());
     // Used by the start-up benchmark: quit as soon as the window's first frame is on screen.
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        FirstFrame::whenOnScreen(window_.get(), [] {
+        pacing_->after(this, [] {
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
@@ -266,6 +268,10 @@ QWidget* App::createDefaultWindow()
     MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_);
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
+    if (pacing_) {
+        services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_);
+        services.application = std::make_unique<PacedApplication>(*pacing_);
+    }
     auto* w = new win_mainwindow(std::move(services));
     w->setMenuBar(menuBar_);
     w->Opening();
