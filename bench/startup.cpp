@@ -5,7 +5,7 @@
 // Both programs mark their start the same way (app/FirstFrame.h): once the first frame of their
 // main window is on the X server (painted, handed over, and the server caught up with it), they
 // write a byte to the pipe in RACESHEET_SHOWN_FD and quit. "Frame" stops the clock at that byte,
-// "exit" when the process has ended.
+// "whole" (the whole process) when the process has ended.
 //
 // A first start runs in a new, empty home (data, configuration and cache folders) each time; a
 // repeat start in one home that an untimed start has filled before.
@@ -187,9 +187,9 @@ void ratio(benchmark::State& state, bool first)
     state.counters["racesheet_frame_ms"] = of;
     state.counters["bare_frame_ms"] = bf;
     state.counters["frame_ratio"] = bf > 0 ? of / bf : 0;
-    state.counters["racesheet_exit_ms"] = oe;
-    state.counters["bare_exit_ms"] = be;
-    state.counters["exit_ratio"] = be > 0 ? oe / be : 0;
+    state.counters["racesheet_whole_ms"] = oe;
+    state.counters["bare_whole_ms"] = be;
+    state.counters["whole_ratio"] = be > 0 ? oe / be : 0;
 }
 }
 
@@ -197,14 +197,14 @@ static void BM_FirstStartToFirstFrame_Racesheet(benchmark::State& state) { toFir
 static void BM_FirstStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, true); }
 static void BM_RepeatStartToFirstFrame_Racesheet(benchmark::State& state) { toFirstFrame(state, ours, false); }
 static void BM_RepeatStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, false); }
-static void BM_FirstStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, true); }
-static void BM_RepeatStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, false); }
+static void BM_FirstStartBesideBareWindow_ToFirstFrameAndWholeProcess(benchmark::State& state) { ratio(state, true); }
+static void BM_RepeatStartBesideBareWindow_ToFirstFrameAndWholeProcess(benchmark::State& state) { ratio(state, false); }
 
 BENCHMARK(BM_FirstStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FirstStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RepeatStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RepeatStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FirstStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_RepeatStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_FirstStartBesideBareWindow_ToFirstFrameAndWholeProcess)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_RepeatStartBesideBareWindow_ToFirstFrameAndWholeProcess)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/FirstFrame.h"
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
@@ -251,9 +252,10 @@ int App::run()
     pacing_ = std::make_unique<FirstFramePacing>();
     window_.reset(createDefaultWindow());
     pacing_->watch(window_.get());
-    // Used by the start-up benchmark: quit as soon as the window's first frame is on screen.
+    // Used by the start-up benchmark: quit as soon as the window's first frame is on screen,
+    // before the work held for it (this watch, installed last, sees the first paint first).
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        pacing_->after(this, [] {
+        FirstFrame::whenOnScreen(window_.get(), [] {
             if (auto* w = win_mainwindow::instance())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
