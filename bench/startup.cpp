@@ -5,12 +5,13 @@
 // Both programs mark their start the same way (app/FirstFrame.h): once the first frame of their
 // main window is on the X server (painted, handed over, and the server caught up with it), they
 // write a byte to the pipe in RACESHEET_SHOWN_FD and quit. "Frame" stops the clock at that byte,
-// "exit" when the process has ended.
+// "whole" (the whole process) when the process has ended.
 //
 // A first start runs in a new, empty home (data, configuration and cache folders) each time; a
 // repeat start in one home that an untimed start has filled before.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -149,8 +150,19 @@ void toFirstFrame(benchmark::State& state, const char* program, bool first)
     }
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // Both programs in turn in each iteration, so load changes hit both alike; the counters give the
-// mean of each, to the first frame and to the process's exit, and the ratios ours/bare.
+// median of each, to the first frame and to the process's exit (the whole process), and the
+// ratios ours/bare of those medians (a median, as one start held up by the shared machine's disk
+// or processors would move a mean).
 void ratio(benchmark::State& state, bool first)
 {
     std::optional<RepeatHome> oursHome, bareHome;
@@ -158,7 +170,7 @@ void ratio(benchmark::State& state, bool first)
         oursHome.emplace(ours);
         bareHome.emplace(bare);
     }
-    Times o, b;
+    std::vector<double> oFrame, oExit, bFrame, bExit;
     for (auto _ : state) {
         const Times bt = start(bare, first, bareHome ? bareHome->path : std::string());
         const Times ot = start(ours, first, oursHome ? oursHome->path : std::string());
@@ -166,18 +178,18 @@ void ratio(benchmark::State& state, bool first)
             state.SkipWithError("program failed");
             break;
         }
-        b.frameMs += bt.frameMs;
-        b.exitMs += bt.exitMs;
-        o.frameMs += ot.frameMs;
-        o.exitMs += ot.exitMs;
+        bFrame.push_back(bt.frameMs);
+        bExit.push_back(bt.exitMs);
+        oFrame.push_back(ot.frameMs);
+        oExit.push_back(ot.exitMs);
     }
-    const double n = double(state.iterations());
-    state.counters["racesheet_frame_ms"] = o.frameMs / n;
-    state.counters["bare_frame_ms"] = b.frameMs / n;
-    state.counters["frame_ratio"] = b.frameMs > 0 ? o.frameMs / b.frameMs : 0;
-    state.counters["racesheet_exit_ms"] = o.exitMs / n;
-    state.counters["bare_exit_ms"] = b.exitMs / n;
-    state.counters["exit_ratio"] = b.exitMs > 0 ? o.exitMs / b.exitMs : 0;
+    const double of = median(oFrame), bf = median(bFrame), oe = median(oExit), be = median(bExit);
+    state.counters["racesheet_frame_ms"] = of;
+    state.counters["bare_frame_ms"] = bf;
+    state.counters["frame_ratio"] = bf > 0 ? of / bf : 0;
+    state.counters["racesheet_whole_ms"] = oe;
+    state.counters["bare_whole_ms"] = be;
+    state.counters["whole_ratio"] = be > 0 ? oe / be : 0;
 }
 }
 
@@ -185,14 +197,14 @@ static void BM_FirstStartToFirstFrame_Racesheet(benchmark::State& state) { toFir
 static void BM_FirstStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, true); }
 static void BM_RepeatStartToFirstFrame_Racesheet(benchmark::State& state) { toFirstFrame(state, ours, false); }
 static void BM_RepeatStartToFirstFrame_BareWindow(benchmark::State& state) { toFirstFrame(state, bare, false); }
-static void BM_FirstStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, true); }
-static void BM_RepeatStartRatioToBareWindow_FrameAndExit(benchmark::State& state) { ratio(state, false); }
+static void BM_FirstStartBesideBareWindow_ToFirstFrameAndWholeProcess(benchmark::State& state) { ratio(state, true); }
+static void BM_RepeatStartBesideBareWindow_ToFirstFrameAndWholeProcess(benchmark::State& state) { ratio(state, false); }
 
 BENCHMARK(BM_FirstStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FirstStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RepeatStartToFirstFrame_Racesheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RepeatStartToFirstFrame_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FirstStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_RepeatStartRatioToBareWindow_FrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_FirstStartBesideBareWindow_ToFirstFrameAndWholeProcess)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_RepeatStartBesideBareWindow_ToFirstFrameAndWholeProcess)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 BENCHMARK_MAIN();

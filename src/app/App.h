@@ -32,6 +32,7 @@ class ClassFormats;
 class ClassRacesheetCheck;
 class ClassSettings;
 class ClassDatabaseOperation;
+class FirstFramePacing;
 
 namespace UserDialogs {
 class Handler;
@@ -168,6 +169,8 @@ private:
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;
+    // Holds the busy window and the workers of the start-up until the window's first frame.
+    std::unique_ptr<FirstFramePacing> pacing_;
     std::unique_ptr<QWidget> window_;
 };
 

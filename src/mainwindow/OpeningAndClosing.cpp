@@ -58,17 +58,17 @@ void win_mainwindow::Opening()
         windowControlsSet = true;
         Disable_Controls();
         ShowHide_OptionMoveMenu(false, 0);
-        // The workers start from the event loop: while the window itself starts, their libraries
-        // would be loaded beside it.
+        // The workers start from the event loop (in the program once the window's first frame is
+        // on screen): while the window itself starts, their libraries would be loaded beside it.
         if (services_.network->internetReachable()) {
             log(ClassLog::INFO, kOpening, QStringLiteral("internet connection available"));
             log(ClassLog::DEBUG, kOpening, QStringLiteral("start checking for updates"));
-            QTimer::singleShot(0, this, [this] { startWorker(thread_checkupdate()); });
+            services_.application->startUpWork(this, [this] { startWorker(thread_checkupdate()); });
             timer_checkupdates()->start();
         } else {
             log(ClassLog::INFO, kOpening, QStringLiteral("no internet connection available for update checks"));
             log(ClassLog::DEBUG, kOpening, QStringLiteral("initialize application"));
-            QTimer::singleShot(0, this, [this] { startInitialisation(); });
+            services_.application->startUpWork(this, [this] { startInitialisation(); });
             open = 0;
         }
     } catch (const std::exception& e) {

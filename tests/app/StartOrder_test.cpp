@@ -1,0 +1,124 @@
+// The main window's first frame comes first at start: the busy window of the start-up comes up
+// after it, centred over the main window, and the start-up workers start after it too.
+#include "ProgramApplication.h"
+
+#include "app/App.h"
+#include "app/StartupPacing.h"
+#include "dialogs/DialogHost.h"
+#include "dialogs/win_processing_macOS.h"
+#include "mainwindow/win_mainwindow.h"
+#include "widgets/WorkerThread.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+bool started(const WorkerThread* t)
+{
+    return t->isRunning() || t->isFinished();
+}
+
+// What had happened when the main window was first painted and when the busy window was shown.
+struct StartWatch : QObject {
+    bool mainPainted = false;
+    bool workersBeforeFrame = false;
+    bool busyBeforeFrame = false;
+    bool busyShown = false;
+    QRect busy, mainContent;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        win_mainwindow* main = win_mainwindow::instance();
+        if (e->type() == QEvent::Paint && !mainPainted && main && w->window() == main) {
+            mainPainted = true;
+            workersBeforeFrame = started(main->thread_init()) || started(main->thread_checkupdate());
+        } else if (e->type() == QEvent::Show && w->objectName() == QStringLiteral("win_processing_macOS")
+                   && !busyShown) {
+            busyShown = true;
+            busyBeforeFrame = !mainPainted;
+            busy = w->frameGeometry();
+            mainContent = DialogHosting::host().mainWindowFrame();
+        }
+        return false;
+    }
+};
+}
+
+TEST(StartOrder, BusyWindowAndWorkersComeAfterTheMainWindowsFirstFrameTheBusyWindowCentredOverIt)
+{
+    if (!ProgramApplication::runHere())
+        return;
+    StartWatch watch;
+    App().installEventFilter(&watch);
+    bool ran = false;
+    ASSERT_TRUE(ProgramApplication::runProgram([&](class App&, win_mainwindow&) { ran = true; }));
+    App().removeEventFilter(&watch);
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(watch.mainPainted);
+    ASSERT_TRUE(watch.busyShown);
+    EXPECT_FALSE(watch.busyBeforeFrame);
+    EXPECT_FALSE(watch.workersBeforeFrame);
+    EXPECT_EQ(watch.busy.size(), QSize(320, 70));
+    EXPECT_LE((watch.busy.center() - watch.mainContent.center()).manhattanLength(), 2)
+        << watch.busy.x() << "," << watch.busy.y() << " over " << watch.mainContent.x() << ","
+        << watch.mainContent.y() << " " << watch.mainContent.width() << "x" << watch.mainContent.height();
+}
+
+// Without a frame (a window never shown, as one started minimised is never exposed) the held
+// work still runs, after the time given; with one, it runs once the frame is there, in order.
+TEST(StartOrder, WorkHeldForTheFirstFrameRunsInOrderAfterItOrAfterTheTimeWithoutOne)
+{
+    {
+        FirstFramePacing pacing;
+        QWidget never;
+        pacing.watch(&never, 200);
+        QObject context;
+        bool ran = false;
+        pacing.after(&context, [&] { ran = true; });
+        QTest::qWait(50);
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
+    }
+    {
+        FirstFramePacing pacing;
+        QWidget window;
+        window.resize(200, 100);
+        pacing.watch(&window, 60000);
+        QObject context;
+        QStringList order;
+        bool painted = false;
+        pacing.after(&context, [&] { order << (painted ? "first" : "first before the frame"); });
+        {
+            QObject gone;
+            pacing.after(&gone, [&] { order << "of a context gone"; });
+        }
+        pacing.after(&context, [&] { order << "second"; });
+        QTest::qWait(30);
+        EXPECT_TRUE(order.isEmpty());
+        struct PaintSeen : QObject {
+            bool* painted;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    *painted = true;
+                return false;
+            }
+        } seen;
+        seen.painted = &painted;
+        window.installEventFilter(&seen);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
+        EXPECT_EQ(order, QStringList({"first", "second"}));
+        EXPECT_TRUE(pacing.reached());
+        bool later = false;
+        pacing.after(&context, [&] { later = true; });
+        EXPECT_FALSE(later); // from the event loop, not at once
+        EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 1000));
+    }
+}
