@@ -250,6 +250,10 @@ int App::run()
         return true;
     });
     pacing_ = std::make_unique<FirstFramePacing>();
+    pacing_->after(this, [this] {
+        if (settings_)
+            settings_->FinishStart();
+    });
     window_.reset(createDefaultWindow());
     pacing_->watch(window_.get());
     // Used by the start-up benchmark: quit as soon as the window's first frame is on screen,
@@ -261,7 +265,10 @@ int App::run()
             QCoreApplication::quit();
         });
     window_->show();
-    return exec();
+    const int code = exec();
+    if (settings_)
+        settings_->FinishStart(); // a run that ended before the frame
+    return code;
 }
 
 // The default window of the run: the main window, showing the shared menu bar.
@@ -289,7 +296,8 @@ void App::Event_Opening()
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
-    settings_ = std::make_unique<ClassSettings>();
+    // The first start's settings file and the sweeps wait for the main window's first frame.
+    settings_ = std::make_unique<ClassSettings>(ClassSettings::Start::Held);
     s.Settings = settings_.get();
     racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
     s.RacesheetCheck = racesheetCheck_.get();

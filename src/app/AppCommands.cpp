@@ -187,6 +187,8 @@ QString App::CurrentBugreportLink()
     f.version = s.versionNumber;
     f.build = QString::number(s.nonReleaseVersion);
     f.os = s.osversion;
+    if (ClassSettings* settings = s.Settings)
+        settings->FinishStart(); // the file is named only when it is there
     f.settingsPath = existingPath(ClassSettings::settingsfile());
     f.logPath = existingPath(ClassLog::logFile());
     // The local database is located by the start-up check; before it there is none to name.

@@ -64,7 +64,7 @@ void ClassSettings::log(qint64 type, const QString& source, const QString& text)
         l->LogDispatcher(type, source, text);
 }
 
-ClassSettings::ClassSettings()
+ClassSettings::ClassSettings(Start start)
     : xdoc_settings(nullptr, &freeDoc)
 {
     {
@@ -74,16 +74,61 @@ ClassSettings::ClassSettings()
             settingsFile = dataFolder() + QLatin1Char('/') + n.toLower() + QStringLiteral(".xml");
         }
     }
+    const bool hold = start == Start::Held;
     if (!ItemsExist()) {
         if (!QFileInfo::exists(settingsfile())) {
             appState().newinstallation = true;
-            SavePrefs(2);
+            if (!(hold && !settingsfile().isEmpty() && holdDefaultsFile()))
+                SavePrefs(2);
         }
         else
             Define_Settings();
     }
-    LoadPrefs();
-    // Leftovers of saves that were killed half-way, in the folders this program saves into.
+    if (heldDefaults_)
+        logListing(); // what the reading of the file would list
+    else
+        LoadPrefs();
+    sweepsHeld_ = hold;
+    if (!hold)
+        sweepLeftovers();
+}
+
+ClassSettings::~ClassSettings()
+{
+    FinishStart();
+}
+
+void ClassSettings::FinishStart()
+{
+    const std::optional<OrderedMap> defaults = std::exchange(heldDefaults_, std::nullopt);
+    if (defaults) {
+        try {
+            writePrefsFile(*defaults);
+        } catch (const std::exception& e) {
+            ErrorHook::report(e, QStringLiteral("ClassSettings.SavePrefs"));
+        }
+    }
+    if (std::exchange(sweepsHeld_, false))
+        sweepLeftovers();
+}
+
+bool ClassSettings::holdDefaultsFile()
+{
+    Define_Settings();
+    if (!ItemsExist())
+        return false;
+    layDefaultXmlPath();
+    OrderedMap read;
+    for (const auto& [key, value] : Items())
+        read.insert(key, value.toString());
+    SetItems(read);
+    heldDefaults_ = read;
+    return true;
+}
+
+// Leftovers of saves that were killed half-way, in the folders this program saves into.
+void ClassSettings::sweepLeftovers()
+{
     SafeFile::sweep(QFileInfo(settingsfile()).absolutePath());
     for (const QString& key : {QStringLiteral("xmlsavepath"), QStringLiteral("savepdfpath")}) {
         const QString folder = QDir::fromNativeSeparators(ItemText(key));
@@ -91,8 +136,6 @@ ClassSettings::ClassSettings()
             SafeFile::sweep(folder);
     }
 }
-
-ClassSettings::~ClassSettings() = default;
 
 QString ClassSettings::settingsfile()
 {
@@ -159,6 +202,7 @@ void ClassSettings::LoadPrefs()
 
 void ClassSettings::loadPrefs(bool repeated)
 {
+    FinishStart();
     try {
         const QString path = settingsfile();
         if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -202,22 +246,28 @@ void ClassSettings::loadPrefs(bool repeated)
                 return; // the rewritten file fails too: the defaults stay in use
             }
         }
-        if (ItemInt(SettingsKey::writelogfile, 0) == 1) {
-            QString listing;
-            for (const auto& [key, value] : Items()) {
-                if (toencrypt.contains(key))
-                    continue; // never list the password, not even scrambled
-                listing += QStringLiteral(", ") + key + QStringLiteral(": ") + value.toString();
-            }
-            log(ClassLog::DEBUG, QStringLiteral("ClassSettings.LoadPrefs"), listing);
-        }
+        logListing();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("ClassSettings.LoadPrefs"));
     }
 }
 
+void ClassSettings::logListing()
+{
+    if (ItemInt(SettingsKey::writelogfile, 0) != 1)
+        return;
+    QString listing;
+    for (const auto& [key, value] : Items()) {
+        if (toencrypt.contains(key))
+            continue; // never list the password, not even scrambled
+        listing += QStringLiteral(", ") + key + QStringLiteral(": ") + value.toString();
+    }
+    log(ClassLog::DEBUG, QStringLiteral("ClassSettings.LoadPrefs"), listing);
+}
+
 bool ClassSettings::SavePrefs(qint64 mode)
 {
+    FinishStart();
     try {
         if (mode == 0) {
             std::function<MainWindowPlace()> place;
@@ -246,45 +296,54 @@ bool ClassSettings::SavePrefs(qint64 mode)
             Define_Settings();
         }
 
-        if (ItemText(SettingsKey::defaultxmlpath).isEmpty()) {
-            const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            if (!docs.isEmpty())
-                SetItem(SettingsKey::defaultxmlpath,
-                        QDir::toNativeSeparators(docs + QStringLiteral("/ZEV_Temp/zev-rs-default.xml")));
-        }
-
-        const QString folder = dataFolder();
-        if (!PrivateFiles::makeFolder(folder)) {
-            UserDialogs::message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
-                                 + QLatin1Char('\''));
-            return false;
-        }
-        const QString path = settingsfile();
-        if (path.isEmpty()) {
-            Define_Settings();
-            return false;
-        }
-        const bool existed = QFileInfo::exists(path);
-        if (badCopyPending() && !keepBadCopy(path))
-            return false; // an invalid file is only replaced once a copy of it is kept
-        Write_XML_Settings();
-        QString error;
-        if (!buildOk_ || !writeSettingsText(path, &error)) {
-            log(ClassLog::DEBUG, QStringLiteral("ClassSettings.SavePrefs"),
-                existed ? QStringLiteral("Could not write settings file ") + QFileInfo(path).fileName()
-                        : QStringLiteral("Could not save settings file"));
-            // The user must know that the settings were not kept (a failed build has been
-            // reported already).
-            if (buildOk_)
-                UserDialogs::message(QStringLiteral("Could not write settings file ") + QDir::toNativeSeparators(path)
-                                     + QLatin1Char('\n') + error);
-            return false;
-        }
-        return true;
+        layDefaultXmlPath();
+        return writePrefsFile(Items());
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("ClassSettings.SavePrefs"));
         return false;
     }
+}
+
+void ClassSettings::layDefaultXmlPath()
+{
+    if (ItemText(SettingsKey::defaultxmlpath).isEmpty()) {
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!docs.isEmpty())
+            SetItem(SettingsKey::defaultxmlpath,
+                    QDir::toNativeSeparators(docs + QStringLiteral("/ZEV_Temp/zev-rs-default.xml")));
+    }
+}
+
+bool ClassSettings::writePrefsFile(const OrderedMap& items)
+{
+    const QString folder = dataFolder();
+    if (!PrivateFiles::makeFolder(folder)) {
+        UserDialogs::message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
+                             + QLatin1Char('\''));
+        return false;
+    }
+    const QString path = settingsfile();
+    if (path.isEmpty()) {
+        Define_Settings();
+        return false;
+    }
+    const bool existed = QFileInfo::exists(path);
+    if (badCopyPending() && !keepBadCopy(path))
+        return false; // an invalid file is only replaced once a copy of it is kept
+    buildSettingsText(items);
+    QString error;
+    if (!buildOk_ || !writeSettingsText(path, &error)) {
+        log(ClassLog::DEBUG, QStringLiteral("ClassSettings.SavePrefs"),
+            existed ? QStringLiteral("Could not write settings file ") + QFileInfo(path).fileName()
+                    : QStringLiteral("Could not save settings file"));
+        // The user must know that the settings were not kept (a failed build has been
+        // reported already).
+        if (buildOk_)
+            UserDialogs::message(QStringLiteral("Could not write settings file ") + QDir::toNativeSeparators(path)
+                                 + QLatin1Char('\n') + error);
+        return false;
+    }
+    return true;
 }
 
 bool ClassSettings::badCopyPending()

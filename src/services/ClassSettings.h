@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct _xmlDoc;
 
@@ -23,9 +24,24 @@ public:
         qint64 screen = -1;
     };
 
-    // Fixes the settings file (once per run), lays the defaults and reads the file.
-    ClassSettings();
+    // What the constructor leaves for later.
+    enum class Start {
+        Complete, // nothing
+        Held      // at a program start: the first start's settings file and the sweeps of leftovers
+                  // of killed saves wait for FinishStart()
+    };
+
+    // Fixes the settings file (once per run), lays the defaults and reads the file. Held: a
+    // missing file is not written yet; the dictionary holds at once what writing and reading it
+    // would give.
+    explicit ClassSettings(Start start = Start::Complete);
+    // Finishes the start first.
     ~ClassSettings();
+
+    // Does the work the constructor held, once: writes the default settings file and sweeps the
+    // leftovers of killed saves. Every use of the settings file (LoadPrefs, SavePrefs,
+    // Import_Settings) calls it first, so the file is on disk before anything reads or writes it.
+    void FinishStart();
 
     // ---- class-wide settings file ----
     static QString settingsfile();
@@ -101,6 +117,18 @@ private:
     static QDate today();
     static QString textFromFile(const QByteArray& bytes);
     void loadPrefs(bool repeated);
+    // The settings listing of a reading, when "writelogfile" is 1.
+    void logListing();
+    // The start's file handling without reading the file back: the defaults as a reading of
+    // their file gives them (text); false when there are none.
+    bool holdDefaultsFile();
+    // The start-up document path, where none is set.
+    void layDefaultXmlPath();
+    // Writes items to the settings file (SavePrefs after collecting).
+    bool writePrefsFile(const OrderedMap& items);
+    // Builds the settings text of items into xml_content_settings.
+    void buildSettingsText(const OrderedMap& items);
+    void sweepLeftovers();
     // opened: whether the file could be opened for writing at all.
     bool writeSettingsText(const QString& path, QString* error, bool* opened = nullptr) const;
     // Copies an invalid settings file to <file>.bad; false (logged) when that fails, and the
@@ -108,5 +136,7 @@ private:
     bool keepBadCopy(const QString& path);
     static bool badCopyPending();
     bool buildOk_ = false;
+    std::optional<OrderedMap> heldDefaults_; // the default settings file not yet written
+    bool sweepsHeld_ = false;
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

@@ -80,6 +80,7 @@ void ClassSettings::Export_Settings()
 void ClassSettings::Import_Settings()
 {
     const QString source = QStringLiteral("ClassSettings.Import_Settings");
+    FinishStart(); // the backup below copies the file
     try {
         const QDate date = today();
         const QString chosen = UserDialogs::openFile(QStringLiteral("Select import file"),

@@ -57,6 +57,11 @@ QString ClassSettings::textFromFile(const QByteArray& bytes)
 
 void ClassSettings::Write_XML_Settings()
 {
+    buildSettingsText(Items());
+}
+
+void ClassSettings::buildSettingsText(const OrderedMap& items)
+{
     buildOk_ = false;
     try {
         xml_content_settings.clear();
@@ -65,7 +70,7 @@ void ClassSettings::Write_XML_Settings()
             throw RuntimeException(QStringLiteral("cannot create an XML document"), 0, "XmlException");
         xmlNode* root = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "Settings", nullptr);
         xmlDocSetRootElement(doc.get(), root);
-        for (const auto& [key, value] : Items()) {
+        for (const auto& [key, value] : items) {
             QString text = value.toString();
             if (toencrypt.contains(key))
                 text = Encryption::Encrypt(text);

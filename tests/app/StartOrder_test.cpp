@@ -7,10 +7,13 @@
 #include "dialogs/DialogHost.h"
 #include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
+#include "services/AppState.h"
+#include "services/ClassSettings.h"
 #include "widgets/WorkerThread.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -68,6 +71,45 @@ TEST(StartOrder, BusyWindowAndWorkersComeAfterTheMainWindowsFirstFrameTheBusyWin
     EXPECT_LE((watch.busy.center() - watch.mainContent.center()).manhattanLength(), 2)
         << watch.busy.x() << "," << watch.busy.y() << " over " << watch.mainContent.x() << ","
         << watch.mainContent.y() << " " << watch.mainContent.width() << "x" << watch.mainContent.height();
+}
+
+// A first start writes its default settings file after the main window's first frame; the
+// settings are in memory before it, as read back from that file.
+TEST(StartOrder, FirstStartsSettingsAreThereForTheFirstFrameAndTheirFileAfterIt)
+{
+    if (!ProgramApplication::runHere())
+        return;
+    struct FrameWatch : QObject {
+        bool painted = false, fileAtFrame = true;
+        OrderedMap itemsAtFrame;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            win_mainwindow* main = win_mainwindow::instance();
+            if (!painted && e->type() == QEvent::Paint && o->isWidgetType() && main
+                && static_cast<QWidget*>(o)->window() == main) {
+                painted = true;
+                fileAtFrame = QFile::exists(ClassSettings::settingsfile());
+                itemsAtFrame = ClassSettings::Items();
+            }
+            return false;
+        }
+    } watch;
+    App().installEventFilter(&watch);
+    QByteArray fileAfter;
+    ASSERT_TRUE(ProgramApplication::runProgram([&](class App&, win_mainwindow&) {
+        QFile f(ClassSettings::settingsfile());
+        if (f.open(QIODevice::ReadOnly))
+            fileAfter = f.readAll();
+    }));
+    App().removeEventFilter(&watch);
+    ASSERT_TRUE(watch.painted);
+    EXPECT_TRUE(appState().newinstallation);
+    EXPECT_FALSE(watch.fileAtFrame);
+    EXPECT_EQ(watch.itemsAtFrame.size(), 119);
+    EXPECT_EQ(watch.itemsAtFrame.value("autoupdate"), QVariant(QStringLiteral("1"))); // text, as read back
+    EXPECT_EQ(watch.itemsAtFrame.value("sector"), QVariant(QStringLiteral("AL")));
+    EXPECT_TRUE(fileAfter.contains("<autoupdate>1</autoupdate>")) << fileAfter.left(200).toStdString();
+    EXPECT_TRUE(fileAfter.contains("<sector>AL</sector>"));
 }
 
 // Without a frame (a window never shown, as one started minimised is never exposed) the held

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,6 +136,121 @@ TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
     EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n') && !bytes.endsWith("</Settings>\n"));
     EXPECT_EQ(QByteArray(bytes).chopped(1).count('\n'), bytes.count("\r\n"));
     EXPECT_EQ(QFileInfo(file()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+}
+
+// Each key with the same value of the same type (text stays text, a number a number).
+void expectSameItems(const OrderedMap& actual, const OrderedMap& expected)
+{
+    ASSERT_EQ(actual.keys(), expected.keys());
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(actual.at(key).typeId(), value.typeId()) << key.toStdString();
+        EXPECT_EQ(actual.at(key), value) << key.toStdString();
+    }
+}
+
+// A program start holds the first start's file for after its window's first frame: the
+// dictionary is at once what writing and reading the file gives, and the file is the same.
+TEST_F(SettingsTest, HeldFirstStartHasTheSettingsAtOnceAndTheSameFileAtItsFinish)
+{
+    OrderedMap complete;
+    QByteArray completeFile;
+    {
+        ClassSettings store;
+        complete = ClassSettings::Items();
+        completeFile = readAll(file());
+    }
+    QFile::remove(file());
+    ClassSettings::ClearItems();
+    appState().newinstallation = false;
+    const QString listing = "ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0";
+    const qsizetype listings = logText().count(listing);
+
+    ClassSettings store(ClassSettings::Start::Held);
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(appState().newinstallation);
+    expectSameItems(ClassSettings::Items(), complete);
+    EXPECT_EQ(store.toencrypt, QStringList{"emailpassword"});
+    EXPECT_EQ(logText().count(listing), listings + 1);
+
+    ClassSettings::SetItem("sector", QStringLiteral("CC")); // not saved: not in the file
+    store.FinishStart();
+    EXPECT_EQ(readAll(file()), completeFile);
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "CC");
+    EXPECT_EQ(modeOf(file()), 0600);
+    writeFile(file(), "changed since");
+    store.FinishStart(); // once
+    EXPECT_EQ(readAll(file()), "changed since");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Whatever reads or writes the settings file before the held start is finished finds the
+// default settings file written first, as after a complete first start.
+TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirst)
+{
+    QByteArray defaults;
+    {
+        ClassSettings store;
+        defaults = readAll(file());
+    }
+    QTemporaryDir elsewhere;
+    const QString imported = elsewhere.filePath("import.xml");
+    writeFile(imported, "<Settings><timerA_brand>ALGE</timerA_brand></Settings>");
+    struct Case {
+        const char* use;
+        std::function<void(ClassSettings&)> run;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a reading lays the file's defaults over an unsaved value",
+         [](ClassSettings& s) { s.LoadPrefs(); },
+         [&] {
+             EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+             EXPECT_EQ(readAll(file()), defaults);
+         }},
+        {"a save writes the unsaved value",
+         [](ClassSettings& s) { EXPECT_TRUE(s.SavePrefs(3)); },
+         [&] {
+             EXPECT_EQ(ClassSettings::ItemText("sector"), "CC");
+             EXPECT_TRUE(readAll(file()).contains("<sector>CC</sector>"));
+         }},
+        {"an import backs up the defaults file",
+         [&](ClassSettings& s) {
+             dialogs.answer = imported;
+             s.Import_Settings();
+         },
+         [&] {
+             EXPECT_EQ(readAll(importBackup()), defaults);
+             EXPECT_TRUE(readAll(file()).contains("<timerA_brand>ALGE</timerA_brand>"));
+         }},
+        {"an export writes the settings file and its copy",
+         [&](ClassSettings& s) {
+             dialogs.answer = elsewhere.filePath("export.xml");
+             s.Export_Settings();
+         },
+         [&] {
+             EXPECT_TRUE(readAll(file()).contains("<sector>CC</sector>"));
+             EXPECT_EQ(readAll(elsewhere.filePath("export.xml")), readAll(file()));
+         }},
+        {"the store's end writes the defaults file",
+         [](ClassSettings&) {},
+         [&] { EXPECT_EQ(readAll(file()), defaults); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        QFile::remove(file());
+        QFile::remove(importBackup());
+        ClassSettings::ClearItems();
+        {
+            ClassSettings store(ClassSettings::Start::Held);
+            ASSERT_FALSE(QFile::exists(file()));
+            ClassSettings::SetItem("sector", QStringLiteral("CC"));
+            c.run(store);
+        }
+        c.check();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+    }
 }
 
 TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
@@ -375,13 +491,30 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
                                reports.filePath(".2025ALRS.xml.999999999.eZlHCM.racesheet-save"),
                                pdfs.filePath(".2025ALRS.pdf.999999999.eZlHCM.racesheet-save")};
     const QStringList kept = {dir.filePath("racesheet.xml.eZlHCM"), reports.filePath("2025ALRS.xml.eZlHCM")};
-    for (const QString& name : stale + kept) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    auto makeStale = [&] {
+        for (const QString& name : stale + kept) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+    };
+    makeStale();
     ClassSettings::ClearItems();
-    ClassSettings store;
+    {
+        ClassSettings store;
+        for (const QString& name : stale)
+            EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
+        for (const QString& name : kept)
+            EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+    }
+
+    // A held start sweeps when it is finished.
+    makeStale();
+    ClassSettings::ClearItems();
+    ClassSettings held(ClassSettings::Start::Held);
+    for (const QString& name : stale + kept)
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+    held.FinishStart();
     for (const QString& name : stale)
         EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
     for (const QString& name : kept)
