@@ -9,6 +9,9 @@
 //
 // A first start runs in a new, empty home (data, configuration and cache folders) each time; a
 // repeat start in one home that an untimed start has filled before.
+//
+// With RACESHEET_BENCH_EARLIER naming another build of the program (an earlier version, say), the
+// side-by-side rows start it as well in each iteration and give its medians beside ours.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,8 +36,15 @@ struct Times {
     bool ok = false;
 };
 
-constexpr const char* ours = "racesheet";
-constexpr const char* bare = "racesheet_bare_window";
+const std::string ours = std::string(RACESHEET_BIN_DIR) + "/racesheet";
+const std::string bare = std::string(RACESHEET_BIN_DIR) + "/racesheet_bare_window";
+
+// The other build of the program to start beside ours, or "".
+std::string earlier()
+{
+    const char* path = std::getenv("RACESHEET_BENCH_EARLIER");
+    return path ? path : "";
+}
 
 // A new home with the folders a desktop session has.
 std::string newHome()
@@ -48,7 +58,7 @@ std::string newHome()
     return dir;
 }
 
-Times runOnce(const char* program, const std::string& home)
+Times runOnce(const std::string& path, const std::string& home)
 {
     int fds[2];
     if (home.empty() || ::pipe2(fds, O_CLOEXEC) != 0)
@@ -84,7 +94,6 @@ Times runOnce(const char* program, const std::string& home)
     for (auto& v : env)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    const std::string path = std::string(RACESHEET_BIN_DIR) + "/" + program;
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
 
     Times t;
@@ -113,7 +122,7 @@ Times runOnce(const char* program, const std::string& home)
 }
 
 // A start in a home of its kind: a new one for a first start, else the one given.
-Times start(const char* program, bool first, const std::string& repeatHome)
+Times start(const std::string& program, bool first, const std::string& repeatHome)
 {
     if (!first)
         return runOnce(program, repeatHome);
@@ -127,7 +136,7 @@ Times start(const char* program, bool first, const std::string& repeatHome)
 // The home of repeat starts: filled by an untimed start of program, removed at the end.
 struct RepeatHome {
     std::string path;
-    explicit RepeatHome(const char* program) : path(newHome()) { runOnce(program, path); }
+    explicit RepeatHome(const std::string& program) : path(newHome()) { runOnce(program, path); }
     ~RepeatHome()
     {
         std::error_code ignored;
@@ -135,7 +144,7 @@ struct RepeatHome {
     }
 };
 
-void toFirstFrame(benchmark::State& state, const char* program, bool first)
+void toFirstFrame(benchmark::State& state, const std::string& program, bool first)
 {
     std::optional<RepeatHome> home;
     if (!first)
@@ -159,37 +168,65 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// Both programs in turn in each iteration, so load changes hit both alike; the counters give the
+// The medians of one program's starts.
+struct Medians {
+    std::vector<double> frame, exit;
+    void add(const Times& t)
+    {
+        frame.push_back(t.frameMs);
+        exit.push_back(t.exitMs);
+    }
+};
+
+// Both programs (and the earlier build, when named) in turn in each iteration, so load changes
+// hit them alike; ours and the earlier build swap places each iteration. The counters give the
 // median of each, to the first frame and to the process's exit (the whole process), and the
-// ratios ours/bare of those medians (a median, as one start held up by the shared machine's disk
+// ratios to bare of those medians (a median, as one start held up by the shared machine's disk
 // or processors would move a mean).
 void ratio(benchmark::State& state, bool first)
 {
-    std::optional<RepeatHome> oursHome, bareHome;
+    const std::string other = earlier();
+    std::optional<RepeatHome> oursHome, bareHome, otherHome;
     if (!first) {
         oursHome.emplace(ours);
         bareHome.emplace(bare);
+        if (!other.empty())
+            otherHome.emplace(other);
     }
-    std::vector<double> oFrame, oExit, bFrame, bExit;
+    auto home = [](const std::optional<RepeatHome>& h) { return h ? h->path : std::string(); };
+    Medians o, b, e;
+    bool swap = false;
     for (auto _ : state) {
-        const Times bt = start(bare, first, bareHome ? bareHome->path : std::string());
-        const Times ot = start(ours, first, oursHome ? oursHome->path : std::string());
-        if (!bt.ok || !ot.ok) {
+        const Times bt = start(bare, first, home(bareHome));
+        Times et, ot;
+        if (!other.empty() && swap)
+            et = start(other, first, home(otherHome));
+        ot = start(ours, first, home(oursHome));
+        if (!other.empty() && !swap)
+            et = start(other, first, home(otherHome));
+        swap = !swap;
+        if (!bt.ok || !ot.ok || (!other.empty() && !et.ok)) {
             state.SkipWithError("program failed");
             break;
         }
-        bFrame.push_back(bt.frameMs);
-        bExit.push_back(bt.exitMs);
-        oFrame.push_back(ot.frameMs);
-        oExit.push_back(ot.exitMs);
+        b.add(bt);
+        o.add(ot);
+        if (!other.empty())
+            e.add(et);
     }
-    const double of = median(oFrame), bf = median(bFrame), oe = median(oExit), be = median(bExit);
-    state.counters["racesheet_frame_ms"] = of;
+    const double bf = median(b.frame), be = median(b.exit);
+    auto put = [&](const std::string& name, const Medians& m) {
+        const double f = median(m.frame), x = median(m.exit);
+        state.counters[name + "_frame_ms"] = f;
+        state.counters[name + "_frame_ratio"] = bf > 0 ? f / bf : 0;
+        state.counters[name + "_whole_ms"] = x;
+        state.counters[name + "_whole_ratio"] = be > 0 ? x / be : 0;
+    };
     state.counters["bare_frame_ms"] = bf;
-    state.counters["frame_ratio"] = bf > 0 ? of / bf : 0;
-    state.counters["racesheet_whole_ms"] = oe;
     state.counters["bare_whole_ms"] = be;
-    state.counters["whole_ratio"] = be > 0 ? oe / be : 0;
+    put("racesheet", o);
+    if (!other.empty())
+        put("earlier", e);
 }
 }
 
