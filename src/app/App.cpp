@@ -283,7 +283,7 @@ void App::Event_Opening()
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
     settings_ = std::make_unique<ClassSettings>();
     s.Settings = settings_.get();
-    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
     s.RacesheetCheck = racesheetCheck_.get();
     formats_ = std::make_unique<ClassFormats>();
     s.Formats = formats_.get();
