@@ -44,7 +44,7 @@ static void BM_ReportPdf_FourRuns(benchmark::State& state)
     const QString file = outputFolder + QStringLiteral("/GS-SL.pdf");
     for (auto _ : state) {
         ClassRacesheetPDF writer(QStringLiteral("GS"), QStringLiteral("EC"), QStringLiteral("SL"),
-                                 ClassRacesheetCheck::Racesheet, nullptr, nullptr, nullptr);
+                                 appState().RacesheetCheck->Racesheet, nullptr, nullptr, nullptr);
         if (!writer.Process_PDF(file))
             state.SkipWithError("the PDF was not written");
     }

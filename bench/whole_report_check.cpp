@@ -86,14 +86,14 @@ static void BM_RunChecks_FourRuns(benchmark::State& state)
     appState().competition = QStringLiteral("SL");
     OrderedMap issues;
     for (auto _ : state) {
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckContext::checker().Define_Racesheet();
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         qint64 found = -1;
         for (auto run : {PageChecks::Check_Data_Timing1_run1, PageChecks::Check_Data_Timing1_run2,
                          PageChecks::Check_Data_Timing1_run3, PageChecks::Check_Data_Timing1_run4})
             found = std::max(found, run(ctx));
-        if (found >= 0 || ClassRacesheetCheck::Racesheet.value("Runs_used").toList().size() != 4)
+        if (found >= 0 || CheckContext::checker().Racesheet.value("Runs_used").toList().size() != 4)
             state.SkipWithError("the four runs did not pass");
         benchmark::DoNotOptimize(found);
     }
@@ -111,7 +111,7 @@ static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
         form.setText("txt_" + QLatin1String(unit) + "_homologation", "H-1");
     OrderedMap issues;
     for (auto _ : state) {
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckContext::checker().Define_Racesheet();
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         DeviceRows::Engine engine(ctx);
@@ -129,7 +129,7 @@ static void BM_DeviceAndSupportChecks(benchmark::State& state)
     MemoryForm form = reportform::full();
     OrderedMap issues;
     for (auto _ : state) {
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckContext::checker().Define_Racesheet();
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         const bool found = PageChecks::Check_Data_TimingDevices(ctx) | PageChecks::Check_Data_TimingSupportDevices(ctx);
@@ -147,7 +147,7 @@ static void BM_DeviceAndSupportChecks_ListPerRow(benchmark::State& state)
     MemoryForm form = reportform::full();
     OrderedMap issues;
     for (auto _ : state) {
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckContext::checker().Define_Racesheet();
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         DeviceRows::Engine engine(ctx);

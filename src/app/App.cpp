@@ -299,7 +299,7 @@ void App::Event_Opening()
     // The first start's settings file and the sweeps wait for the main window's first frame.
     settings_ = std::make_unique<ClassSettings>(ClassSettings::Start::Held);
     s.Settings = settings_.get();
-    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
     s.RacesheetCheck = racesheetCheck_.get();
     formats_ = std::make_unique<ClassFormats>();
     s.Formats = formats_.get();

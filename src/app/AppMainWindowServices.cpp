@@ -139,7 +139,7 @@ public:
     {
         const OrderedMap raceData = session_.competitionData();
         const OrderedMap issues, emailData;
-        writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, ClassRacesheetCheck::Racesheet,
+        writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, session_.racesheet,
                                                       &raceData, &issues, &emailData);
         appState().PDFRacesheet = writer_.get();
         return writer_->Process_PDF(file);

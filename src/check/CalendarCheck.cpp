@@ -84,7 +84,7 @@ void Check_CompetitionData(CheckContext& ctx)
         const QString message = QStringLiteral("There was no competition found with codex ") + codex
             + QStringLiteral(" in ZEV Calendar for current season. Please double check the competition codex.");
         ctx.record(QStringLiteral("txt_racecodex"), message);
-        ClassRacesheetCheck::CheckIssues.insert(QStringLiteral("Racecodex"), message);
+        CheckContext::checker().CheckIssues.insert(QStringLiteral("Racecodex"), message);
         return;
     }
 
@@ -121,7 +121,7 @@ void Check_CompetitionData(CheckContext& ctx)
         if (hasEventDescription(expected))
             message += QStringLiteral(" (") + eventDescription(expected) + QLatin1Char(')');
         ctx.record(QStringLiteral("cbo_event"), message);
-        ClassRacesheetCheck::CheckIssues.insert(QStringLiteral("Disciplinecode"), message);
+        CheckContext::checker().CheckIssues.insert(QStringLiteral("Disciplinecode"), message);
         ctx.takePage(0);
     }
 
@@ -131,7 +131,7 @@ void Check_CompetitionData(CheckContext& ctx)
         const QString message =
             QStringLiteral("Selected Gender of the Racesheet") + kCalendar + codex + QStringLiteral(". Should be ") + gender;
         ctx.record(QStringLiteral("cbo_gender"), message);
-        ClassRacesheetCheck::CheckIssues.insert(QStringLiteral("Gender"), message);
+        CheckContext::checker().CheckIssues.insert(QStringLiteral("Gender"), message);
         ctx.takePage(0);
     }
 
@@ -143,7 +143,7 @@ void Check_CompetitionData(CheckContext& ctx)
         const QString message = QStringLiteral("Competition date of the Racesheet") + kCalendar + codex
             + QStringLiteral(". Should be ") + QStringLiteral("%1.%2.%3").arg(calendar.day()).arg(calendar.month()).arg(calendar.year());
         ctx.record(QStringLiteral("txt_date"), message);
-        ClassRacesheetCheck::CheckIssues.insert(QStringLiteral("Racedate"), message);
+        CheckContext::checker().CheckIssues.insert(QStringLiteral("Racedate"), message);
         ctx.takePage(0);
     }
 }

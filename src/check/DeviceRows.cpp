@@ -254,7 +254,7 @@ void Engine::note(const QString& control, const QString& message, std::initializ
     ctx_.record(control, message);
     const QVariant held = ctx_.issues.value(control);
     for (const char* key : keys)
-        C::CheckIssues.insert(QLatin1String(key), held.toString());
+        CheckContext::checker().CheckIssues.insert(QLatin1String(key), held.toString());
 }
 
 void Engine::issueOf(const Row& r, const char* control, const char* message, const char* key)
@@ -303,13 +303,13 @@ void Engine::category(const Row& r, const QStringList& tag)
                                      : r.category == Category::HeatStartGate ? &c.heatstartgatecategory
                                                                              : nullptr;
     if (!names) {
-        C::Racesheet.insert(QLatin1String(r.categoryKey), code);
+        CheckContext::checker().Racesheet.insert(QLatin1String(r.categoryKey), code);
         return;
     }
     bool number = false;
     const qint64 n = code.toLongLong(&number);
     if (number && names->contains(n))
-        C::Racesheet.insert(QLatin1String(r.categoryKey), names->at(n));
+        CheckContext::checker().Racesheet.insert(QLatin1String(r.categoryKey), names->at(n));
 }
 
 void Engine::choice(const Row& r, const Choice* c, bool resolution)
@@ -320,7 +320,7 @@ void Engine::choice(const Row& r, const Choice* c, bool resolution)
     const QString v = value(c->popup);
     if (resolution ? checker.DataCheck_TimingDevices_Device_Resolution(v)
                    : checker.DataCheck_TimingDevices_Device_Frequency(v))
-        C::Racesheet.insert(QLatin1String(c->key), v);
+        CheckContext::checker().Racesheet.insert(QLatin1String(c->key), v);
     else
         issueOf(r, c->popup, c->message, c->key);
 }
@@ -333,7 +333,7 @@ bool Engine::row(const Row& r)
             issueOf(r, r.brand, r.required, r.brandKey);
         return false;
     }
-    OrderedMap& model = C::Racesheet;
+    OrderedMap& model = CheckContext::checker().Racesheet;
     if (r.serial)
         model.insert(QLatin1String(r.serialKey), text(r.serial).trimmed());
     if (r.homologation)
@@ -561,8 +561,8 @@ void Engine::connections()
     const C& c = CheckContext::checker();
     for (const Connection* k : {&kConnectionA, &kConnectionB})
         if (ctx_.form.selectedIndex(QLatin1String(k->popup)) > 0)
-            C::Racesheet.insert(QLatin1String(k->key), value(k->popup));
-    C::Racesheet.insert(QStringLiteral("V_connect"), value("cbo_connectionVoice"));
+            CheckContext::checker().Racesheet.insert(QLatin1String(k->key), value(k->popup));
+    CheckContext::checker().Racesheet.insert(QStringLiteral("V_connect"), value("cbo_connectionVoice"));
 
     for (const Connection* k : {&kConnectionA, &kConnectionB}) {
         if (ctx_.form.checked(QLatin1String(k->notUsedBox)))
@@ -592,7 +592,7 @@ void Engine::software()
     const QString brandControl = QStringLiteral("cbo_software_brand");
     const QString brand = value("cbo_software_brand");
     if (inUse("cbo_software_brand"))
-        C::Racesheet.insert(QStringLiteral("Soft_brand"), brand);
+        CheckContext::checker().Racesheet.insert(QStringLiteral("Soft_brand"), brand);
     else
         record(brandControl, QStringLiteral("Result software brand/company"), {});
     if (!c.DataCheck_TimingDevices_Device_Brand(brand))
@@ -607,7 +607,7 @@ void Engine::software()
     const QString versionControl = QStringLiteral("txt_software_version");
     const QString version = text("txt_software_version");
     if (c.DataCheck_TimingDevices_Device_Model(version))
-        C::Racesheet.insert(QStringLiteral("Soft_version"), version.trimmed());
+        CheckContext::checker().Racesheet.insert(QStringLiteral("Soft_version"), version.trimmed());
     else
         record(versionControl, QStringLiteral("Result software name and/or version"), {});
     if (c.DataCheck_TimingDevices_Device_Other(version))

@@ -109,7 +109,7 @@ bool takeFields(CheckContext& ctx, const QList<Field>& fields)
     for (const Field& f : fields) {
         const QString key = QLatin1String(f.key);
         const QString control = QLatin1String(f.control);
-        ClassRacesheetCheck::Racesheet.insert(key, storedValue(ctx.form, control, f.stored));
+        CheckContext::checker().Racesheet.insert(key, storedValue(ctx.form, control, f.stored));
         if (!f.valid)
             continue;
         const QString sector = CheckContext::sector();
@@ -123,7 +123,7 @@ bool takeFields(CheckContext& ctx, const QList<Field>& fields)
         else if (key == QLatin1String("Genderdescription"))
             issueKey = QStringLiteral("Gender");
         ctx.record(control, message);
-        ClassRacesheetCheck::CheckIssues.insert(issueKey, message);
+        CheckContext::checker().CheckIssues.insert(issueKey, message);
         issue = true;
     }
     return issue;

@@ -1,6 +1,6 @@
 #pragma once
 // The steps of the whole-report check, one function per section of the form. Each copies its
-// fields into the report model (ClassRacesheetCheck::Racesheet), records one message per control
+// fields into the report model (the checker's Racesheet), records one message per control
 // in the context's issues and answers whether it found an issue in its own form:
 //   Boolean checks: true = issue;  integer checks: -1 = none, 0 or more = issue (the run checks
 //   answer the inner page of page_Timingpart1 that holds their run).

@@ -99,7 +99,7 @@ public:
             const int row = form_.selectedIndex(runs);
             if (row < 0)
                 throw RuntimeException(QStringLiteral("no run format is chosen"), 0, "OutOfBoundsException");
-            C::Racesheet.insert(QStringLiteral("Runs"), form_.rowTag(runs, row));
+            CheckContext::checker().Racesheet.insert(QStringLiteral("Runs"), form_.rowTag(runs, row));
         }
         if (spec_.needsFourthRun && !checker().Has_4run(sector(), discipline()))
             return result_;
@@ -108,7 +108,7 @@ public:
 
         noteRunInUse();
         for (const auto& [key, control] : kCopied)
-            C::Racesheet.insert(QString::fromLatin1(key).arg(spec_.run), field(control).trimmed());
+            CheckContext::checker().Racesheet.insert(QString::fromLatin1(key).arg(spec_.run), field(control).trimmed());
 
         caption_ = QStringLiteral("run %1").arg(spec_.run);
         if (!checked("chk_systemA_notused")) {
@@ -145,12 +145,12 @@ private:
     void noteRunInUse()
     {
         const QString key = QStringLiteral("Runs_used");
-        const QVariant held = C::Racesheet.value(key);
+        const QVariant held = CheckContext::checker().Racesheet.value(key);
         QVariantList used;
         if (!spec_.startsRunList && held.typeId() == QMetaType::QVariantList)
             used = held.toList();
         used << QVariant::fromValue<qint64>(spec_.run);
-        C::Racesheet.insert(key, used);
+        CheckContext::checker().Racesheet.insert(key, used);
     }
 
     void settleCaption()
@@ -270,9 +270,9 @@ private:
         const bool yes = checked("rd_delayed_startdoor_used_yes");
         const bool no = checked("rd_delayed_startdoor_used_no");
         if (yes)
-            C::Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("yes"));
+            CheckContext::checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("yes"));
         else if (no)
-            C::Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("no"));
+            CheckContext::checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("no"));
         else
             record(QStringLiteral("rd_delayed_startdoor_used_yes"),
                    QStringLiteral("Delayed start door for ") + caption_ + QStringLiteral(" used?"));

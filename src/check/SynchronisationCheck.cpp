@@ -37,7 +37,7 @@ public:
              {std::pair{"txt_synctime1", "Sync_1"}, {"txt_synctime1_hand", "Handsync_1"},
               {"txt_syncconfirm1_A", "Sync_check_A_1"}, {"txt_syncconfirm1_B", "Sync_check_B_1"},
               {"txt_syncconfirm1_A_start", "Sync_check_ASTART_1"}, {"txt_syncconfirm1_B_start", "Sync_check_BSTART_1"}})
-            ClassRacesheetCheck::Racesheet.insert(QLatin1String(key), text(field).trimmed());
+            CheckContext::checker().Racesheet.insert(QLatin1String(key), text(field).trimmed());
 
         const QString sync = text("txt_synctime1");
         record("txt_synctime1", checker().DataCheck_Timing_TOD_HHMMSS(CheckContext::sector(), CheckContext::competition(),
@@ -99,7 +99,7 @@ private:
     bool brandUsed(const char* key) const
     {
         return checker().DataCheck_TimingDevices_Device_Brand(
-            ClassRacesheetCheck::Racesheet.at(QLatin1String(key)).toString());
+            CheckContext::checker().Racesheet.at(QLatin1String(key)).toString());
     }
 
     // Format and precision of a confirmation time, then a used timer without one.

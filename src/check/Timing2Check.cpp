@@ -27,7 +27,7 @@ bool Check_Data_Timing2(CheckContext& ctx)
     bool issue = false;
     try {
         FormView& form = ctx.form;
-        OrderedMap& report = ClassRacesheetCheck::Racesheet;
+        OrderedMap& report = CheckContext::checker().Racesheet;
         const bool yes = form.checked(QStringLiteral("rd_resultA_yes"));
         const bool no = form.checked(QStringLiteral("rd_resultA_no"));
         const QString list = QStringLiteral("lst_missed");

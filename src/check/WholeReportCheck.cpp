@@ -52,8 +52,8 @@ bool WholeReportCheck::Check_Data(const QString& kind)
     try {
         ProcessingPhase busy(window_);
         window_.resetFieldColours();
-        ClassRacesheetCheck::Define_Racesheet();
-        ClassRacesheetCheck::Racesheet.insert(QStringLiteral("Prog_version"), appState().versionNumber);
+        CheckContext::checker().Define_Racesheet();
+        CheckContext::checker().Racesheet.insert(QStringLiteral("Prog_version"), appState().versionNumber);
         checkdataissues = OrderedMap();
         CheckContext ctx(form_, checkdataissues);
         ctx.requestCompetitionData = requestCompetitionData;

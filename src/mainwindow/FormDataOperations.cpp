@@ -40,6 +40,13 @@ QString namePart(QString s)
     return s;
 }
 
+// The report model of the application's checker; nullptr when the application made none.
+OrderedMap* reportModel()
+{
+    ClassRacesheetCheck* check = appState().RacesheetCheck;
+    return check ? &check->Racesheet : nullptr;
+}
+
 }
 
 void win_mainwindow::ClearFormDataOnPage(qint64 page)
@@ -51,7 +58,7 @@ void win_mainwindow::ClearFormDataOnPage(qint64 page)
     } done{*this};
     open = 99;
     try {
-        PageClearing::ClearFormDataOnPage(form(), page, clearingClock());
+        PageClearing::ClearFormDataOnPage(form(), page, clearingClock(), reportModel());
         if (page == 1)
             for (const char* name : {"can_timerA", "can_timerAstart", "can_timerB", "can_timerBstart", "can_startdevice1",
                                      "can_startdevice2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
@@ -99,7 +106,10 @@ void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)
 // Errors go to the caller (the outputs menu's handler).
 void win_mainwindow::SavePDF()
 {
-    const OrderedMap& report = ClassRacesheetCheck::Racesheet;
+    const OrderedMap* model = reportModel();
+    if (!model)
+        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+    const OrderedMap& report = *model;
     QString codex = report.value(QStringLiteral("Racecodex")).toString().trimmed();
     const QString national = report.value(QStringLiteral("Nat_code")).toString().trimmed();
     if (codex.isEmpty() && !national.isEmpty())

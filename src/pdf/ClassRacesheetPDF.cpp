@@ -3,6 +3,7 @@
 #include "pdf/PDFDoc.h"
 #include "pdf/PDFTable.h"
 #include "pdf/PdfDialogs.h"
+#include "pdf/PdfSections.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
@@ -84,7 +85,7 @@ QDateTime ClassRacesheetPDF::now()
 }
 
 ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
-                                     OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
+                                     const OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
                                      const OrderedMap* emailData_)
     : Formats(std::make_unique<ClassFormats>())
     , Log(std::make_unique<ClassLog>())
@@ -105,10 +106,7 @@ ClassRacesheetPDF::~ClassRacesheetPDF() = default;
 
 QString ClassRacesheetPDF::sectorName() const
 {
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw std::logic_error("no report checker");
-    return check->sectors_racesheett.at(PdfSectorcode);
+    return PdfSections::checker().sectors_racesheett.at(PdfSectorcode);
 }
 
 bool ClassRacesheetPDF::Process_PDF(const QString& file)
@@ -330,7 +328,7 @@ void ClassRacesheetPDF::greyCell(int column)
 void ClassRacesheetPDF::markIssues(const QStringList& keys, int firstColumn)
 {
     for (int i = 0; i < keys.size(); ++i)
-        markWhen(!ClassRacesheetCheck::CheckIssues.at(keys[i]).toString().isEmpty(), firstColumn + i);
+        markWhen(PdfSections::hasIssue(keys[i]), firstColumn + i);
 }
 
 void ClassRacesheetPDF::checkBoxes(PDFDoc& pdf, double first, double second)

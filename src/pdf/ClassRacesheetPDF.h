@@ -26,7 +26,7 @@ public:
     // report is the shared report model itself (kept by reference); the other three are copied
     // (a null pointer gives an empty copy).
     ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
-                      OrderedMap& report, const OrderedMap* raceData, const OrderedMap* issues,
+                      const OrderedMap& report, const OrderedMap* raceData, const OrderedMap* issues,
                       const OrderedMap* emailData);
     virtual ~ClassRacesheetPDF();
 
@@ -104,7 +104,7 @@ protected:
     QString PdfSectorcode;
     QString PdfCategorycode;
     QString PdfDisciplinecode;
-    OrderedMap* RacesheetData = nullptr;
+    const OrderedMap* RacesheetData = nullptr;
     OrderedMap raceData;
     OrderedMap emailData;
 

@@ -198,7 +198,7 @@ void ClassRacesheetPDF::PDF_EventData(PDFDoc& pdf)
             s.SetCellText(int(rowNum), 1, 0, 0, text(report, key));
             if (!accepted)
                 markIssue(s, rowNum, 1);
-            if (text(ClassRacesheetCheck::CheckIssues, key) != QLatin1String("0"))
+            if (text(check.CheckIssues, key) != QLatin1String("0"))
                 markIssue(s, rowNum, 1);
             s.SetRowHeight(int(rowNum), height);
             SetFontBold(pdf, table.get(), rowNum, {0}, 8);

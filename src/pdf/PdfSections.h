@@ -43,7 +43,7 @@ inline QString text(const OrderedMap& map, const QString& key)
 // An issue recorded under the key (an issue entry that is not empty).
 inline bool hasIssue(const QString& key)
 {
-    return !ClassRacesheetCheck::CheckIssues.at(key).toString().isEmpty();
+    return !checker().CheckIssues.at(key).toString().isEmpty();
 }
 
 inline bool sameText(const QString& a, const QString& b)

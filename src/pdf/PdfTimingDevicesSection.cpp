@@ -232,7 +232,7 @@ void ClassRacesheetPDF::PDF_Timing_Devices(PDFDoc& pdf)
                 brandCell(start1);
                 if (modelCell(start1, true) && c.Has_heatstartgate(sector, discipline)) {
                     bool number = false;
-                    qint64 category = ClassRacesheetCheck::Racesheet.at(QStringLiteral("Start_category")).toLongLong(&number);
+                    qint64 category = report.at(QStringLiteral("Start_category")).toLongLong(&number);
                     if (!number)
                         category = 0;
                     markIf(2, category == 10 || category == 15);

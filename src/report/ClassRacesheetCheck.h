@@ -1,12 +1,13 @@
 #pragma once
-// The report checker: the fixed rule set per sector, discipline and category, the in-memory report
-// and its issues twin. One instance, created by the application at start-up (appState().RacesheetCheck),
-// which hands it the reference look-ups it asks the database for.
+// The report checker: the fixed rule set per sector, discipline and category, and the names of the
+// session's report and its issues twin. One instance, created by the application at start-up
+// (appState().RacesheetCheck) over the application's report session, which hands it the reference
+// look-ups it asks the database for.
 //
 // Tables: written only by the constructor, then read-only. The user-interface thread and the
 // reference-list download workers read them without locks; they are complete before any worker starts.
 //
-// Report model and issues (Racesheet, CheckIssues): class-wide, owned by the user-interface thread.
+// Report model and issues (Racesheet, CheckIssues): the session's maps, owned by the user-interface thread.
 // They are built, filled, cleaned and read there only (whole-report check, PDF writer); no worker
 // thread may touch them. Workers that need report values get a copy made on the UI thread.
 //
@@ -24,11 +25,15 @@
 class ClassFormats;
 class ClassLog;
 class FormView;
+class ReportSession;
 
 class ClassRacesheetCheck {
 public:
-    // Builds every table, makes the service objects and the default report; keeps the look-ups
-    // (none: the predicates that need the database report a failure). Catches nothing.
+    // Builds every table, makes the service objects and the session's default report; keeps the
+    // look-ups (none: the predicates that need the database report a failure). The session outlives
+    // the checker. Catches nothing.
+    explicit ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups = nullptr);
+    // The same over a session of the checker's own (tools and tests that share no report).
     explicit ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups = nullptr);
     ~ClassRacesheetCheck();
     ClassRacesheetCheck(const ClassRacesheetCheck&) = delete;
@@ -36,9 +41,9 @@ public:
 
     // Rebuilds Racesheet with the 239 report keys at their defaults, then CheckIssues from it.
     // Catches nothing; on failure the previous dictionaries stay in place.
-    static void Define_Racesheet();
+    void Define_Racesheet();
     // CheckIssues := a copy of Racesheet.
-    static void Define_CheckIssues();
+    void Define_CheckIssues();
 
     // Members in their declared order. Rule tables map a sector to its codes.
     const RuleTable disciplines_no_besttime_run2;
@@ -117,7 +122,7 @@ public:
     std::unique_ptr<ReferenceLookups> Databaseoperation; // the database service's look-ups
     const QStringList Genders;
     const NameTable sectors_racesheett;
-    static OrderedMap Racesheet; // report key -> value; UI thread only
+    OrderedMap& Racesheet; // the session's report: report key -> value; UI thread only
     const RuleTable disciplines_handtiming_optional_3;
     const RuleTable disciplines_handtiming_optional;
     const RuleTable disciplines_handtiming_optional_2;
@@ -129,7 +134,7 @@ public:
     const RuleTable disciplines_with_same_startdevice;
     const RuleTable disciplines_same_start_time_first_last;
     const RuleTable disciplines_with_single_startdevice;
-    static OrderedMap CheckIssues; // report key -> issue text; default value = no issue; UI thread only
+    OrderedMap& CheckIssues; // the session's issues: report key -> issue text; default = no issue; UI thread only
 
     // ---- Rule predicates (RulePredicates.cpp, FinishChecks.cpp) ----
     // Answered from the rule tables, the race level of the chosen category and the device values
@@ -369,6 +374,11 @@ public:
     QString Get_CategoreDescription(const OrderedMap& competitionData) const;
 
 private:
+    ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, std::unique_ptr<ReferenceLookups> lookups);
+    ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, ReportSession& session,
+                        std::unique_ptr<ReferenceLookups> lookups);
+    std::unique_ptr<ReportSession> ownSession_; // set when the checker made its session itself
+
     // The race level of the chosen category (-1 when unknown); throws without a database object.
     qint64 raceLevel() const;
     // The service objects; each throws when the object is missing.

@@ -49,12 +49,12 @@ const QList<LevelRow>& photoRows()
 // The keys a rule marks: each written when its flag holds ("if empty" keys pass their emptiness).
 using IssueKeys = std::initializer_list<std::pair<bool, const char*>>;
 
-// Writes the message under the marked keys of the checker's issues and gives it back.
-QString markIssues(const QString& text, IssueKeys keys)
+// Writes the message under the marked keys of the issues and gives it back.
+QString markIssues(OrderedMap& issues, const QString& text, IssueKeys keys)
 {
     for (const auto& [write, key] : keys) {
         if (write)
-            ClassRacesheetCheck::CheckIssues.insert(QLatin1String(key), text);
+            issues.insert(QLatin1String(key), text);
     }
     return text;
 }
@@ -164,7 +164,7 @@ QString ClassRacesheetCheck::Finishcells_or_Other_Finish_Devices_used(const QStr
         const QString photoA = withoutSelect(photoA_), photoB = withoutSelect(photoB_);
         const QString video = withoutSelect(video_);
         QString message;
-        const auto set = [&](const QString& text, IssueKeys keys) { message = markIssues(text, keys); };
+        const auto set = [&](const QString& text, IssueKeys keys) { message = markIssues(CheckIssues, text, keys); };
 
         if ((cellsA.isEmpty() || cellsB.isEmpty()) && Need_finishcellsB(sector, category, discipline))
             set(QStringLiteral("Finish Cells A and B must be used"),
@@ -216,7 +216,7 @@ QString ClassRacesheetCheck::Timer_or_Other_Finish_Timing_used(
         const QString A_connect = withoutSelect(A_connect_), B_connect = withoutSelect(B_connect_);
 
         QString message;
-        const auto set = [&](const QString& text, IssueKeys keys) { message = markIssues(text, keys); };
+        const auto set = [&](const QString& text, IssueKeys keys) { message = markIssues(CheckIssues, text, keys); };
         const auto in = [](const QString& code, std::initializer_list<const char*> codes) {
             for (const char* c : codes) {
                 if (code == QLatin1String(c))

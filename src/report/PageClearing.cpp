@@ -1,6 +1,5 @@
 #include "report/PageClearing.h"
 
-#include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
 #include "services/AppState.h"
 
@@ -96,7 +95,7 @@ void page2(FormView& form)
     texts(form, {"txt_software_version"});
 }
 
-void page3(FormView& form)
+void page3(FormView& form, OrderedMap* report)
 {
     texts(form, {"txt_synctime1", "txt_synctime1_hand", "txt_syncconfirm1_A", "txt_syncconfirm1_B"});
     // The start timers' confirmations are report data too: cleared with the rest.
@@ -109,7 +108,8 @@ void page3(FormView& form)
                 form.setText(QString::fromLatin1(f).arg(QLatin1String(which)).arg(run), QString());
     texts(form, {"txt_bestBIB1", "txt_besttime1", "txt_bestBIB2", "txt_besttime2"});
     form.setVisible(QStringLiteral("grp_run2"), false);
-    ClassRacesheetCheck::Racesheet.insert(QStringLiteral("grp_run2.Visible"), false);
+    if (report)
+        report->insert(QStringLiteral("grp_run2.Visible"), false);
     texts(form, {"txt_bestBIB3", "txt_besttime3", "txt_bestBIB4", "txt_besttime4"});
     form.setVisible(QStringLiteral("grp_run4"), false);
     radiosOff(form, {"rd_delayed_startdoor_used_yes", "rd_delayed_startdoor_used_no"});
@@ -136,13 +136,13 @@ void page4(FormView& form)
 
 } // namespace
 
-void ClearFormDataOnPage(FormView& form, qint64 page, const QDateTime& now)
+void ClearFormDataOnPage(FormView& form, qint64 page, const QDateTime& now, OrderedMap* report)
 {
     switch (page) {
     case 0: page0(form, now); break;
     case 1: page1(form); break;
     case 2: page2(form); break;
-    case 3: page3(form); break;
+    case 3: page3(form, report); break;
     case 4: page4(form); break;
     default: break;
     }

@@ -1,6 +1,7 @@
 // The checker object: construction of its tables, service objects and report.
 #include "report/ClassRacesheetCheck.h"
 
+#include "report/ReportSession.h"
 #include "report/RuleData.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -8,8 +9,26 @@
 qint64 ClassRacesheetCheck::synctimecheck = 0;
 qint64 ClassRacesheetCheck::syncconfirmtimecheck = 0;
 
-// Every table is built from its literal data; nothing is caught, a failure goes to the caller.
+ClassRacesheetCheck::ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups)
+    : ClassRacesheetCheck(nullptr, session, std::move(lookups))
+{
+}
+
 ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups)
+    : ClassRacesheetCheck(std::make_unique<ReportSession>(), std::move(lookups))
+{
+}
+
+// Helper for the constructor above: the new session is bound before it is moved into ownSession_.
+ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned,
+                                         std::unique_ptr<ReferenceLookups> lookups)
+    : ClassRacesheetCheck(std::move(owned), *owned, std::move(lookups))
+{
+}
+
+// Every table is built from its literal data; nothing is caught, a failure goes to the caller.
+ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, ReportSession& session,
+                                         std::unique_ptr<ReferenceLookups> lookups)
     : disciplines_no_besttime_run2(RuleData::disciplines_no_besttime_run2())
     , disciplines_AL(RuleData::disciplines_AL())
     , disciplines_besttime_optional(RuleData::disciplines_besttime_optional())
@@ -81,6 +100,7 @@ ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> looku
     , disciplines_with_different_startdevices_A_B(RuleData::disciplines_with_different_startdevices_A_B())
     , Genders(RuleData::Genders())
     , sectors_racesheett(RuleData::sectors_racesheett())
+    , Racesheet(session.racesheet)
     , disciplines_handtiming_optional_3(RuleData::disciplines_handtiming_optional_3())
     , disciplines_handtiming_optional(RuleData::disciplines_handtiming_optional())
     , disciplines_handtiming_optional_2(RuleData::disciplines_handtiming_optional_2())
@@ -92,6 +112,8 @@ ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> looku
     , disciplines_with_same_startdevice(RuleData::disciplines_with_same_startdevice())
     , disciplines_same_start_time_first_last(RuleData::disciplines_same_start_time_first_last())
     , disciplines_with_single_startdevice(RuleData::disciplines_with_single_startdevice())
+    , CheckIssues(session.checkIssues)
+    , ownSession_(std::move(owned))
 {
     Formats = std::make_unique<ClassFormats>();
     Log = std::make_unique<ClassLog>(); // no name, no file: writes into the program's one log

@@ -276,9 +276,6 @@ QVariant defaultValue(Default d)
 
 } // namespace
 
-OrderedMap ClassRacesheetCheck::Racesheet;
-OrderedMap ClassRacesheetCheck::CheckIssues;
-
 void ClassRacesheetCheck::Define_Racesheet()
 {
     OrderedMap model;

@@ -8,6 +8,12 @@
 
 class ReportSession {
 public:
+    // The report model (report key -> value, in the order it was built) and its issues twin
+    // (report key -> issue text; the default value means no issue). The checker made over this
+    // session builds them; user-interface thread only, like everything that fills and reads them.
+    OrderedMap racesheet;
+    OrderedMap checkIssues;
+
     // The race the federation's calendar sent last (by the race-data request or the report
     // check); empty when the last request found none or failed. Any thread.
     OrderedMap competitionData() const

@@ -320,7 +320,8 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
 }
 
 void Change_timingsupportdevicespecification(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* model,
-                                             const QList<PopupMenu*>& specPopups, Label* specLabel)
+                                             const QList<PopupMenu*>& specPopups, Label* specLabel,
+                                             OrderedMap* report)
 {
     try {
         if (typeIds.isEmpty())
@@ -342,8 +343,8 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
                 continue;
             specLabel->setText(QLatin1String(w.text));
             // The settings window's labels are defaults, not the report's.
-            if (!specLabel->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
-                ClassRacesheetCheck::Racesheet.insert(QLatin1String(w.key), specLabel->text());
+            if (report && !specLabel->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
+                report->insert(QLatin1String(w.key), specLabel->text());
         }
         if (specPopups.isEmpty())
             return;
@@ -379,8 +380,8 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
                 wanted = ClassSettings::ItemText(key);
             if (p->rowCount() == 0)
                 continue;
-            if (known && !p->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
-                ClassRacesheetCheck::Racesheet.insert(key.left(1).toUpper() + key.mid(1), wanted);
+            if (report && known && !p->objectName().contains(QStringLiteral("_pref_"), Qt::CaseInsensitive))
+                report->insert(key.left(1).toUpper() + key.mid(1), wanted);
             for (int row = 0; row < p->rowCount(); ++row) {
                 if (p->rowTag(row).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
                     p->setSelectedRowIndex(row);

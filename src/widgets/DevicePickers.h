@@ -4,6 +4,8 @@
 // homologation status of a chosen model and the result-software pop-up. They take any PopupMenu;
 // what they need of the windows and the reference lists comes through PickerContext.
 // Each operation reports a run-time error under "App.<operation>" and returns normally.
+#include "services/OrderedMap.h"
+
 #include <QList>
 #include <QString>
 
@@ -63,9 +65,11 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
 // The specification of a support-device row by the first category code: the word of a transponder,
 // decoder or heat-start-gate model into the label and the report; for video (130) the resolution
 // and frame-rate pop-ups, enabled with a model and set to the saved defaults while the program
-// fills the form or the settings window is open.
+// fills the form or the settings window is open. The words and defaults of the form's own rows go
+// into `report` when one is given.
 void Change_timingsupportdevicespecification(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* model,
-                                             const QList<PopupMenu*>& specPopups, Label* specLabel);
+                                             const QList<PopupMenu*>& specPopups, Label* specLabel,
+                                             OrderedMap* report = nullptr);
 // Append the video resolution / frame-rate rows ("Select ..." with an empty tag first) and select
 // row 0.
 void Get_Resolutions(PopupMenu* popup);

@@ -5,6 +5,7 @@
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppResources.h"
+#include "services/AppState.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -43,7 +44,7 @@ TEST(PdfMessages, AMissingTemplateIsAskedAboutAndThenToldToTheUser)
     const bool started = ProgramApplication::runProgram([&](class App&, win_mainwindow& w) {
         qputenv("RACESHEET_RESOURCES", QFile::encodeName(noResources.path()));
         AppResources::resetCaches();
-        ClassRacesheetCheck::Define_Racesheet(); // the report model as the check leaves it
+        appState().RacesheetCheck->Define_Racesheet(); // the report model as the check leaves it
         ProgramApplication::answerNextWindow(
             [](QWidget* window) { return qobject_cast<QFileDialog*>(window) != nullptr; },
             [&](QWidget* window) { ProgramApplication::saveAs(window, target); });

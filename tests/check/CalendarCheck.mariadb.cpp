@@ -12,7 +12,7 @@ protected:
     {
         ReportCheckTest::SetUp();
         ClassDatabaseOperation::setNetworkCheck([] { return true; });
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         // Freestyle and snowboard qualifications with a codex of their own; a children's race.
         server.exec("INSERT INTO A_racefs VALUES "
                     "(4001, 2025, 1, 201, 'MO', 'QUA', NULL, NULL, 'W', '2025-01-18', 'Idre', 'SWE', 501, 0, 0, 0, NULL, NULL, NULL, 1, 0, 'OK'),"

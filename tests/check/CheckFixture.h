@@ -114,8 +114,8 @@ protected:
         return out;
     }
 
-    static QString report(const char* key) { return ClassRacesheetCheck::Racesheet.at(QLatin1String(key)).toString(); }
-    static QString issueOf(const char* key) { return ClassRacesheetCheck::CheckIssues.at(QLatin1String(key)).toString(); }
+    QString report(const char* key) { return check->Racesheet.at(QLatin1String(key)).toString(); }
+    QString issueOf(const char* key) { return check->CheckIssues.at(QLatin1String(key)).toString(); }
 
     ClassDatabaseOperation database;
     MemoryForm form = reportform::full();

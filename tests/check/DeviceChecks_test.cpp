@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
     }
     // The race: sector with the category's race level, and the discipline.
     void on(const QString& sector, const QString& discipline, qint64 level)
@@ -113,7 +113,7 @@ protected:
     bool devices()
     {
         issues = OrderedMap();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         CheckContext ctx(pages, issues);
         const bool found = PageChecks::Check_Data_TimingDevices(ctx);
         checktimer = ctx.checktimer;
@@ -123,7 +123,7 @@ protected:
     bool support()
     {
         issues = OrderedMap();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         CheckContext ctx(pages, issues);
         return PageChecks::Check_Data_TimingSupportDevices(ctx);
     }
@@ -364,8 +364,8 @@ TEST_F(DeviceChecksTest, EveryMessageOfBothPagesComesFromTheTableOfForms)
              f.setVisible("cbo_software_brand", false);
          }},
     };
-    ClassRacesheetCheck::Define_Racesheet();
-    const OrderedMap fresh = ClassRacesheetCheck::CheckIssues;
+    check->Define_Racesheet();
+    const OrderedMap fresh = check->CheckIssues;
     QSet<QString> produced;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,9 +376,9 @@ TEST_F(DeviceChecksTest, EveryMessageOfBothPagesComesFromTheTableOfForms)
             support ? this->support() : devices();
             for (const QString& k : issues.keys())
                 produced << issues.value(k).toString();
-            for (const QString& k : ClassRacesheetCheck::CheckIssues.keys())
-                if (ClassRacesheetCheck::CheckIssues.value(k) != fresh.value(k))
-                    produced << ClassRacesheetCheck::CheckIssues.value(k).toString();
+            for (const QString& k : check->CheckIssues.keys())
+                if (check->CheckIssues.value(k) != fresh.value(k))
+                    produced << check->CheckIssues.value(k).toString();
         }
     }
     // The two configuration rules leave their own texts under the device keys, and the same with
@@ -547,7 +547,7 @@ TEST_F(DeviceChecksTest, RowsInUseWriteTheirKeysAndCategories)
         {"Start2_brand", ""},         {"Start2_category", 0},
     };
     for (const auto& [key, value] : keys)
-        EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(key), value) << key;
+        EXPECT_EQ(check->Racesheet.value(key), value) << key;
     EXPECT_EQ(at("cbo_startdevice_model1"), "Start device model is 'Other'. Please enter/add the model name of the device.");
 
     // A start clock where the discipline has one; its homologation number is never taken.
@@ -592,7 +592,7 @@ TEST_F(DeviceChecksTest, ConnectionsAreCopiedAndJudgedForStartedRacesOnly)
     pages.setSelectedIndex("cbo_connectionVoice", 0);
     choose(pages, "cbo_connectionB", "No connection");
     issues = OrderedMap();
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     CheckContext ctx(pages, issues);
     DeviceRows::Engine engine(ctx);
     engine.connections();
@@ -626,7 +626,7 @@ TEST_F(DeviceChecksTest, QuestionsWithoutAFlagAreShownOnlyWithOtherIssues)
     choose(pages, "cbo_connectionA", "Cable");
     choose(pages, "cbo_connectionB", "Cable");
     issues = OrderedMap();
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     CheckContext ctx(pages, issues);
     DeviceRows::Engine engine(ctx);
     engine.startDevices();

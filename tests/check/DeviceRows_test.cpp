@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         ClassSettings::SetItem("sector", "AL");
     }
     bool run()
@@ -53,7 +53,7 @@ protected:
         engine.timersAndStartUnits();
         return engine.issue();
     }
-    static QVariant model(const char* key) { return ClassRacesheetCheck::Racesheet.value(key); }
+    QVariant model(const char* key) { return check->Racesheet.value(key); }
 
     MemoryForm devices = deviceForm();
     OrderedMap issues;
@@ -105,7 +105,7 @@ TEST_F(DeviceRowsTest, EveryMessageOfTheTimersAndStartUnits)
     // 'Other' brands and models that also name a photo system: the model-kind message remains.
     for (const char* unit : {"timerA", "timerB", "timerAstart", "timerBstart"})
         use(devices, unit, 2, 3, "1", "H1");
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     run();
     EXPECT_EQ(issues.value("cbo_timerA_brand").toString(),
               "Timer A brand is 'Other'. Please enter/add the brand name of the device.");
@@ -139,7 +139,7 @@ TEST_F(DeviceRowsTest, OnlyRowsInUseWriteTheirKeys)
 
     // A reason is required for a ticked box whether the timer is in use or not; not copied without it.
     devices.setChecked("chk_systemB_notused", true);
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     EXPECT_TRUE(run());
     EXPECT_EQ(issues.keys(), QStringList{"txt_systemB_notused"});
     EXPECT_EQ(report("B_notused"), "");
@@ -166,7 +166,7 @@ TEST_F(DeviceRowsTest, TheSameDeviceTwiceIsShownOnTheSecondSerial)
 
     // Both start units are timer B as well: step 5 remains on B Start's serial and both start keys,
     // B's serial key keeps the timer-B/B-Start message.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     use(devices, "timerA", 1, 1, "1", "H1");
     use(devices, "timerAstart", 1, 1, "123", "H1");
     use(devices, "timerBstart", 1, 1, "123", "H1");
@@ -177,7 +177,7 @@ TEST_F(DeviceRowsTest, TheSameDeviceTwiceIsShownOnTheSecondSerial)
     EXPECT_EQ(issueOf("B_serial"), bStart);
 
     // A hidden start unit that still holds timer A's device is reported; empty serials never are.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     use(devices, "timerB", 1, 1, "2", "H1");
     use(devices, "timerBstart", 0, 0, "", "");
     use(devices, "timerAstart", 1, 1, "1", "H1");

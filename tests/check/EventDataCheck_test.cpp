@@ -9,7 +9,7 @@ class EventDataCheckTest : public ReportCheckTest {
 protected:
     bool run()
     {
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         issues = OrderedMap();
         CheckContext ctx(form, issues);
         return PageChecks::Check_Data_Raceheader(ctx);

@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckerTest::check->Define_Racesheet();
         onRace("GS", "SL"); // four runs, hand timing, net and best times required
     }
     void onRace(const char* sector, const char* discipline)
@@ -77,7 +77,7 @@ protected:
             l << QVariant::fromValue(r);
         return l;
     }
-    static QVariant runsUsed() { return ClassRacesheetCheck::Racesheet.value("Runs_used"); }
+    QVariant runsUsed() const { return CheckerTest::check->Racesheet.value("Runs_used"); }
 
     OrderedMap issues;
 };
@@ -95,7 +95,7 @@ TEST_F(RunCheckTest, EachRunOverItsGatesAndSystems)
         for (Scenario s : {NoTimingPage, GroupHidden, ANotUsed, BNotUsed, NeitherUsed, AllValid, AllBad}) {
             SCOPED_TRACE(testing::Message() << "run " << run << ", " << names[s]);
             form = reportform::full();
-            ClassRacesheetCheck::Define_Racesheet();
+            CheckerTest::check->Define_Racesheet();
             issues = OrderedMap();
             onRace("GS", "SL");
             if (s != AllValid)
@@ -132,7 +132,7 @@ TEST_F(RunCheckTest, EachRunOverItsGatesAndSystems)
                       copied ? (s == AllValid ? QStringLiteral("1%1:01:00.00").arg(run - 1) : "25:00") : "");
             EXPECT_EQ(report(named("Bestbib_%1", run).toLatin1()), copied ? (s == AllValid ? "7" : "12345") : "");
             // Only run 1 writes the run count, from the run selector's tag, past the page gate.
-            const QVariant runs = ClassRacesheetCheck::Racesheet.value("Runs");
+            const QVariant runs = CheckerTest::check->Racesheet.value("Runs");
             if (run == 1 && s != NoTimingPage)
                 EXPECT_EQ(runs, QVariant(QStringLiteral("3")));
             else
@@ -147,7 +147,7 @@ TEST_F(RunCheckTest, CopiesAllEighteenFieldsTrimmedInOrder)
     form.setText("txt_finishTOD_last2_B", "  11:50:52.000\t");
     form.setText("txt_besttime2", "   ");
     check(2);
-    const QStringList keys = ClassRacesheetCheck::Racesheet.keys();
+    const QStringList keys = CheckerTest::check->Racesheet.keys();
     const QStringList copied = {"Firstbib_2", "Firststarttime_A_2", "Firstfinishtime_A_2", "Firststarttime_B_2",
                                 "Firstfinishtime_B_2", "Firststarttime_HAND_2", "Firstfinishtime_HAND_2",
                                 "Firstnettime_2", "Lastbib_2", "Laststarttime_A_2", "Lastfinishtime_A_2",
@@ -173,7 +173,7 @@ TEST_F(RunCheckTest, RunsInUseFollowTheShownGroupsAndAreCreatedWhenRunOneIsHidde
         {{false, false, false, true}, used({4})},
     };
     for (const Case& c : cases) {
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckerTest::check->Define_Racesheet();
         form = reportform::full();
         issues = OrderedMap();
         for (int run = 1; run <= 4; ++run)
@@ -187,7 +187,7 @@ TEST_F(RunCheckTest, RunsInUseFollowTheShownGroupsAndAreCreatedWhenRunOneIsHidde
     }
     // Run 1 starts a new list whatever the model held.
     form.setVisible("grp_run1", true);
-    ClassRacesheetCheck::Racesheet.insert("Runs_used", used({3, 4}));
+    CheckerTest::check->Racesheet.insert("Runs_used", used({3, 4}));
     EXPECT_EQ(check(1), -1);
     EXPECT_EQ(runsUsed(), QVariant(used({1})));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
@@ -226,7 +226,7 @@ TEST_F(RunCheckTest, CaptionsFollowTheCompetitionFormat)
                                             << (systemA ? "" : ", System A not used"));
             form = reportform::full();
             issues = OrderedMap();
-            ClassRacesheetCheck::Define_Racesheet();
+            CheckerTest::check->Define_Racesheet();
             onRace(c.sector, c.discipline);
             form.setChecked("chk_systemA_notused", !systemA);
             form.setText(named("txt_startTOD_first%1_B", c.run), "bad");
@@ -332,7 +332,7 @@ TEST_F(RunCheckTest, RunFourBestTimeJudgedLikeTheOtherRuns)
 
     // No fourth run in the discipline: nothing, even with the group shown.
     issues = OrderedMap();
-    ClassRacesheetCheck::Define_Racesheet();
+    CheckerTest::check->Define_Racesheet();
     onRace("AL", "SL");
     EXPECT_EQ(check(4), -1);
     EXPECT_TRUE(issues.isEmpty());
@@ -359,7 +359,7 @@ TEST_F(RunCheckTest, DelayedStartDoorOnlyInRunTwoOfDisciplinesWithOne)
         SCOPED_TRACE(testing::Message() << c.discipline << " yes " << c.yes << " no " << c.no << " A " << c.systemA);
         form = reportform::full();
         issues = OrderedMap();
-        ClassRacesheetCheck::Define_Racesheet();
+        CheckerTest::check->Define_Racesheet();
         onRace("SB", c.discipline);
         form.setChecked("rd_delayed_startdoor_used_yes", c.yes);
         form.setChecked("rd_delayed_startdoor_used_no", c.no);
@@ -405,17 +405,17 @@ TEST_F(RunCheckTest, RunFindingsStayOutOfCheckIssues)
     for (int run = 1; run <= 4; ++run) {
         SCOPED_TRACE(run);
         form = reportform::full();
-        ClassRacesheetCheck::Define_Racesheet();
-        const OrderedMap fresh = ClassRacesheetCheck::CheckIssues;
+        CheckerTest::check->Define_Racesheet();
+        const OrderedMap fresh = CheckerTest::check->CheckIssues;
         issues = OrderedMap();
         spoil(form, run);
         form.setChecked("rd_delayed_startdoor_used_yes", false);
         form.setChecked("rd_delayed_startdoor_used_no", false);
         EXPECT_EQ(check(run), run <= 2 ? 0 : 1);
         EXPECT_GE(issues.size(), 17);
-        EXPECT_EQ(ClassRacesheetCheck::CheckIssues.keys(), fresh.keys());
+        EXPECT_EQ(CheckerTest::check->CheckIssues.keys(), fresh.keys());
         for (const QString& key : fresh.keys())
-            EXPECT_EQ(ClassRacesheetCheck::CheckIssues.value(key).toString().toStdString(),
+            EXPECT_EQ(CheckerTest::check->CheckIssues.value(key).toString().toStdString(),
                       fresh.value(key).toString().toStdString())
                 << key.toStdString();
     }

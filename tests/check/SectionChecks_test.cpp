@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
     }
     CheckContext context() { return CheckContext(form, issues); }
     qint64 synchronisation()
@@ -19,7 +19,7 @@ protected:
         CheckContext ctx = context();
         return PageChecks::Check_Data_Synchronisation(ctx);
     }
-    static void set(const char* key, const QString& value) { ClassRacesheetCheck::Racesheet.insert(key, value); }
+    void set(const char* key, const QString& value) { check->Racesheet.insert(key, value); }
 
     OrderedMap issues;
 };
@@ -38,7 +38,7 @@ TEST_F(SectionCheckTest, SynchronisationCopiesTheSixTimesAndPassesAGoodGroup)
     EXPECT_EQ(report("Sync_check_ASTART_1"), "09:30:00.000");
 
     // A discipline without the synchronisation page: nothing copied, nothing judged.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     ClassSettings::SetItem("sector", "FS");
     appState().competition = "DM";
     form.setText("txt_synctime1", "bad");
@@ -55,13 +55,13 @@ TEST_F(SectionCheckTest, SynchronisationFindsMissingEarlyAndDistantConfirmations
         OrderedMap expected;
     } cases[] = {
         {"timer A used but not synchronised",
-         [](MemoryForm& f) {
+         [this](MemoryForm& f) {
              set("A_brand", "ALGE");
              f.setText("txt_synctime1", " ");
          },
          {{"txt_synctime1", "Timer A used but not synced"}}},
         {"timer A used without confirmation",
-         [](MemoryForm& f) {
+         [this](MemoryForm& f) {
              set("A_brand", "ALGE");
              f.setText("txt_syncconfirm1_A", "   ");
          },
@@ -105,7 +105,7 @@ TEST_F(SectionCheckTest, SynchronisationFindsMissingEarlyAndDistantConfirmations
          {{"Diff Sync Confirm Timer A Start", "The difference of the syncronisation confirmation time on System A and "
                                               "Timer A Start is bigger than 0.001s. (=0.002) !"}}},
         {"timer B start used without confirmation",
-         [](MemoryForm& f) {
+         [this](MemoryForm& f) {
              set("B_start_brand", "TAG Heuer");
              f.setSelectedIndex("cbo_timerBstart_brand", 2);
              f.setText("txt_syncconfirm1_A_start", "09:30:00.000");
@@ -131,7 +131,7 @@ TEST_F(SectionCheckTest, SynchronisationFindsMissingEarlyAndDistantConfirmations
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         form = reportform::full();
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         c.setUp(form);
         EXPECT_EQ(synchronisation(), c.expected.isEmpty() ? -1 : 0);
         EXPECT_EQ(issues.keys(), c.expected.keys());
@@ -175,7 +175,7 @@ TEST_F(SectionCheckTest, RunSideFinalsCodexRules)
         form.setPanelIndex("page_Timingpart1", 1);
         form.setVisible("grp_run1", c.run1Shown);
         form.setVisible("grp_run3", c.run3Shown);
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
         if (c.run1Used)
             set("Firststarttime_B_1", "10:01:00.00");
         if (c.run3Used)
@@ -258,7 +258,7 @@ TEST_F(SectionCheckTest, TimingPartTwoCopiesTheMissedTimesAndAsksForTheAnswers)
     EXPECT_EQ(report("Comment_2"), "");
 
     // "No" without rows.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     form.setChecked("rd_resultA_no", true);
     form.setChecked("rd_verifyZEVrules_no", true);
     EXPECT_TRUE(timing2());
@@ -268,7 +268,7 @@ TEST_F(SectionCheckTest, TimingPartTwoCopiesTheMissedTimesAndAsksForTheAnswers)
     EXPECT_EQ(report("CertifyZEV"), "no");
 
     // Three rows; the Run cell's tag names the run even where its text is a label.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     set("Firststarttime_A_1", "10:00:00.00");
     set("Firstbib_2", "12");
     form.addListRow("lst_missed", {"12", "Qualification", "Timer failure", "", "System B"});
@@ -287,11 +287,11 @@ TEST_F(SectionCheckTest, TimingPartTwoCopiesTheMissedTimesAndAsksForTheAnswers)
     EXPECT_EQ(report("All_from_a_2"), "no");  // used, named by a row
     EXPECT_EQ(report("All_from_a_3"), "no");
     EXPECT_EQ(report("All_from_a_4"), "");    // not used, no row
-    EXPECT_FALSE(ClassRacesheetCheck::Racesheet.contains("All_from_a_Finals"));
+    EXPECT_FALSE(check->Racesheet.contains("All_from_a_Finals"));
     EXPECT_EQ(report("Comment_3"), "Wind");
 
     // "Yes" with rows left from before: accepted, still copied.
-    ClassRacesheetCheck::Define_Racesheet();
+    check->Define_Racesheet();
     form.setChecked("rd_resultA_yes", true);
     EXPECT_FALSE(timing2());
     EXPECT_EQ(report("Bib_not_from_A"), "12,34,56");

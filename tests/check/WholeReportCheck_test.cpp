@@ -228,7 +228,7 @@ TEST_F(WholeReportCheckTest, RunIssuesTakePageThreeAndTheInnerPageOfTheirRun)
     QVariantList used;
     for (qint64 run : {1, 2, 3})
         used << QVariant::fromValue(run);
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Runs_used"), QVariant(used));
+    EXPECT_EQ(check->Racesheet.value("Runs_used"), QVariant(used));
     EXPECT_EQ(report("Runs"), "3");
     EXPECT_EQ(report("Lastbib_3"), "12345");
 }

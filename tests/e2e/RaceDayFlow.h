@@ -206,6 +206,9 @@ public:
         // The data folder of this test process holds nothing yet: the first start builds it.
         dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Racesheet");
         MainWindowTest::SetUp();
+        // The application's checker works on the session the window's services are made over.
+        checker = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>());
+        suiteChecker = std::exchange(appState().RacesheetCheck, checker.get());
         ASSERT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
         ClassDatabaseOperation::setNetworkCheck([] { return true; }); // server calls reach the peer
         appState().timingdevicebrand.clear();
@@ -275,6 +278,7 @@ public:
     void TearDown() override
     {
         CleanReportTest::TearDown();
+        appState().RacesheetCheck = suiteChecker;
         for (const char* item : {"mnu_loadXML", "mnu_Settings"})
             MenuBar_Racesheet::instance()->bind(QLatin1String(item), nullptr);
         UserDialogs::install(nullptr);
@@ -344,6 +348,8 @@ public:
 
     servertest::ServerTestDb server;
     ReportSession session;
+    std::unique_ptr<ClassRacesheetCheck> checker; // over session
+    ClassRacesheetCheck* suiteChecker = nullptr;
     Peers::Smtp smtp = Peers::smtp();
     QString cc = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::Id128).left(10)
         + QStringLiteral("@club.example");

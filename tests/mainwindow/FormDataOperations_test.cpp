@@ -168,9 +168,9 @@ protected:
     }
     static void report(const QString& season, const QString& codex, const QString& national)
     {
-        ClassRacesheetCheck::Racesheet.insert("Seasoncode", season);
-        ClassRacesheetCheck::Racesheet.insert("Racecodex", codex);
-        ClassRacesheetCheck::Racesheet.insert("Nat_code", national);
+        appState().RacesheetCheck->Racesheet.insert("Seasoncode", season);
+        appState().RacesheetCheck->Racesheet.insert("Racecodex", codex);
+        appState().RacesheetCheck->Racesheet.insert("Nat_code", national);
     }
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

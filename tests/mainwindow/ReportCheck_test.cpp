@@ -35,7 +35,7 @@ TEST_F(ReportCheckTest, CleanReportGoesOutWithoutTheIssuesWindow)
     EXPECT_FALSE(host->processing);
     EXPECT_EQ(w->loading, 0);
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 4);
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Location").toString(), " Sölden ");
+    EXPECT_EQ(appState().RacesheetCheck->Racesheet.value("Location").toString(), " Sölden ");
 
     w->btn_outputs_MenuSelected(QStringLiteral("View XML"));
     EXPECT_TRUE(host->issuesShown.isEmpty());

@@ -135,18 +135,18 @@ TEST_F(SupportSystemsPageTest, ModelTagsDriveTheSpecificationAndSoftwareOtherOpe
     host->realLists = db.get();
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"transponder_brand", "Fed Timing"},
                                        {"software_version", "V 1.0"}});
-    ClassRacesheetCheck::Define_Racesheet();
+    appState().RacesheetCheck->Define_Racesheet();
     openWindow();
     SupportSystemsPage& p = w->supportSystems();
     EXPECT_EQ(p.txt_software_version()->text(), "V 1.0");
 
     pick(p.cbo_transponder_model(), "Chip P");
     EXPECT_EQ(p.lbl_transponder_specification()->text(), "passive");
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Transponder_category").toString(), "passive");
+    EXPECT_EQ(appState().RacesheetCheck->Racesheet.value("Transponder_category").toString(), "passive");
     // A tag of four fields: label and report key emptied.
     pick(p.cbo_transponder_model(), "Chip Odd");
     EXPECT_EQ(p.lbl_transponder_specification()->text(), "");
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Transponder_category").toString(), "");
+    EXPECT_EQ(appState().RacesheetCheck->Racesheet.value("Transponder_category").toString(), "");
 
     // The wheel never changes a choice.
     const int row = p.cbo_transponder_model()->selectedRowIndex();

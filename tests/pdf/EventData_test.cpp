@@ -111,72 +111,72 @@ TEST_F(EventDataTest, CellsAreMarkedByChecksCalendarAndIssues)
     } cases[] = {
         {"no calendar: no comparison, description empty", [](OrderedMap& race) {
              race = OrderedMap{};
-             ClassRacesheetCheck::Racesheet.insert("Catcode", "EC");
+             report().insert("Catcode", "EC");
          }, {}, {}, "0,3=EC - "},
-        {"empty location: the place shown, still marked", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Location", ""); },
+        {"empty location: the place shown, still marked", [](OrderedMap&) { report().insert("Location", ""); },
          {"0,1"}, {}, "0,1=Wengen"},
-        {"blank location: shown as it is and marked", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Location", "  "); },
+        {"blank location: shown as it is and marked", [](OrderedMap&) { report().insert("Location", "  "); },
          {"0,1"}, {}, "0,1=  "},
-        {"category Select", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Catcode", "Select ..."); },
+        {"category Select", [](OrderedMap&) { report().insert("Catcode", "Select ..."); },
          {"0,3"}, {}, "0,3="},
-        {"category unknown in the sector", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Catcode", "XX"); },
+        {"category unknown in the sector", [](OrderedMap&) { report().insert("Catcode", "XX"); },
          {"0,3"}, {}, "0,3="},
         {"calendar category in other letter case", [](OrderedMap& race) { race.insert("Catcode", "wc"); }, {}, {}},
         {"calendar category differs", [](OrderedMap& race) { race.insert("Catcode", "EC"); }, {"0,3"}, {},
          "0,3=WC - World Cup"},
-        {"category issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Catcode", "x"); }, {"0,3"}, {}},
-        {"empty nation: the calendar's shown, marked", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Nation", ""); },
+        {"category issue", [](OrderedMap&) { issues().insert("Catcode", "x"); }, {"0,3"}, {}},
+        {"empty nation: the calendar's shown, marked", [](OrderedMap&) { report().insert("Nation", ""); },
          {"1,1"}, {}, "1,1=SUI"},
-        {"nation in lower case is known", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Nation", "sui"); }, {}, {},
+        {"nation in lower case is known", [](OrderedMap&) { report().insert("Nation", "sui"); }, {}, {},
          "1,1=sui"},
-        {"two-letter nation", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Nation", "SU"); }, {"1,1"}, {}},
-        {"nation issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Nation", "x"); }, {"1,1"}, {}},
-        {"event with Select", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Eventdescription", "sELECT event"); },
+        {"two-letter nation", [](OrderedMap&) { report().insert("Nation", "SU"); }, {"1,1"}, {}},
+        {"nation issue", [](OrderedMap&) { issues().insert("Nation", "x"); }, {"1,1"}, {}},
+        {"event with Select", [](OrderedMap&) { report().insert("Eventdescription", "sELECT event"); },
          {"1,3"}, {}, "1,3="},
         {"calendar discipline differs", [](OrderedMap& race) { race.insert("Disciplinecode", "GS"); }, {"1,3"}, {}},
         {"calendar discipline in lower case", [](OrderedMap& race) { race.insert("Disciplinecode", "sl"); }, {}, {}},
         {"no calendar discipline: not derived", [](OrderedMap& race) { race.remove("Disciplinecode"); }, {}, {}},
-        {"discipline issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Disciplinecode", "x"); }, {"1,3"}, {}},
-        {"gender Select: empty although described", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Gender", "Select"); },
+        {"discipline issue", [](OrderedMap&) { issues().insert("Disciplinecode", "x"); }, {"1,3"}, {}},
+        {"gender Select: empty although described", [](OrderedMap&) { report().insert("Gender", "Select"); },
          {"2,3"}, {}, "2,3="},
-        {"empty gender", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Gender", ""); }, {"2,3"}, {}},
+        {"empty gender", [](OrderedMap&) { report().insert("Gender", ""); }, {"2,3"}, {}},
         {"calendar gender differs", [](OrderedMap& race) { race.insert("Gender", "W"); }, {"2,3"}, {}, "2,3=Men"},
         {"calendar gender in lower case", [](OrderedMap& race) { race.insert("Gender", "m"); }, {}, {}},
         {"no calendar gender: not compared", [](OrderedMap& race) { race.remove("Gender"); }, {}, {}},
-        {"gender issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Gender", "x"); }, {"2,3"}, {}},
-        {"no report date, calendar has one", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Racedate", ""); },
+        {"gender issue", [](OrderedMap&) { issues().insert("Gender", "x"); }, {"2,3"}, {}},
+        {"no report date, calendar has one", [](OrderedMap&) { report().insert("Racedate", ""); },
          {"3,1"}, {}, "3,1="},
         {"empty calendar date", [](OrderedMap& race) { race.insert("Racedate", ""); }, {"3,1"}, {}},
         {"no calendar date: only the date check", [](OrderedMap& race) { race.remove("Racedate"); }, {}, {}},
         {"calendar date differs", [](OrderedMap& race) { race.insert("Racedate", "19.01.2026"); }, {"3,1"}, {}},
-        {"same day in the other notation", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Racedate", "18.1.2026"); },
+        {"same day in the other notation", [](OrderedMap&) { report().insert("Racedate", "18.1.2026"); },
          {}, {}, "3,1=18.01.2026"},
         {"calendar in year-first notation", [](OrderedMap& race) { race.insert("Racedate", "2026-1-18"); }, {}, {}},
         {"report date that can't exist: empty, marked",
-         [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Racedate", "2026-02-30"); }, {"3,1"}, {}, "3,1="},
+         [](OrderedMap&) { report().insert("Racedate", "2026-02-30"); }, {"3,1"}, {}, "3,1="},
         {"report date unreadable, no calendar date",
-         [](OrderedMap& race) { race.remove("Racedate"); ClassRacesheetCheck::Racesheet.insert("Racedate", "next sunday"); },
+         [](OrderedMap& race) { race.remove("Racedate"); report().insert("Racedate", "next sunday"); },
          {"3,1"}, {}, "3,1="},
         {"calendar date unreadable", [](OrderedMap& race) { race.insert("Racedate", "18/01/2026"); }, {"3,1"}, {}},
         {"two-digit year refused", [](OrderedMap& race) {
              race.remove("Racedate");
-             ClassRacesheetCheck::Racesheet.insert("Racedate", "18.01.26");
+             report().insert("Racedate", "18.01.26");
          }, {"3,1"}, {}, "3,1="},
-        {"blank national code: no label", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Nat_code", "   "); },
+        {"blank national code: no label", [](OrderedMap&) { report().insert("Nat_code", "   "); },
          {}, {}, "3,2="},
-        {"season of another year", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Seasoncode", "2025"); }, {},
+        {"season of another year", [](OrderedMap&) { report().insert("Seasoncode", "2025"); }, {},
          {"0,1"}},
-        {"season issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Seasoncode", "x"); }, {}, {"0,1"}},
-        {"codex of five digits", [](OrderedMap&) { ClassRacesheetCheck::Racesheet.insert("Racecodex", "12345"); }, {},
+        {"season issue", [](OrderedMap&) { issues().insert("Seasoncode", "x"); }, {}, {"0,1"}},
+        {"codex of five digits", [](OrderedMap&) { report().insert("Racecodex", "12345"); }, {},
          {"1,1"}},
-        {"codex issue", [](OrderedMap&) { ClassRacesheetCheck::CheckIssues.insert("Racecodex", "x"); }, {}, {"1,1"}},
+        {"codex issue", [](OrderedMap&) { issues().insert("Racecodex", "x"); }, {}, {"1,1"}},
     };
     const OrderedMap saved = report();
-    const OrderedMap noIssues = ClassRacesheetCheck::CheckIssues;
+    const OrderedMap noIssues = issues();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         report() = saved;
-        ClassRacesheetCheck::CheckIssues = noIssues;
+        issues() = noIssues;
         OrderedMap race = calendar();
         c.edit(race);
         reports.clear();

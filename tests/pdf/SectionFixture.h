@@ -66,7 +66,7 @@ protected:
         WriterTest::SetUp();
         auto owned = std::make_unique<FixedLookups>();
         lookups = owned.get();
-        check = std::make_unique<ClassRacesheetCheck>(std::move(owned));
+        check = std::make_unique<ClassRacesheetCheck>(session(), std::move(owned));
         check->Now = [] { return QDateTime(QDate(2026, 1, 10), QTime(12, 0)); };
         // A new checker makes a fresh report.
         report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
@@ -127,7 +127,7 @@ protected:
     }
     static void issue(const QString& key, const QString& message)
     {
-        ClassRacesheetCheck::CheckIssues.insert(key, message);
+        issues().insert(key, message);
     }
 
     // Cells with the issue colour, as "row,column".

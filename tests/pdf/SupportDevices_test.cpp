@@ -40,7 +40,7 @@ protected:
              {"V_connect", "Radio"},
              {"A_Timer_notused", false},
              {"B_Timer_notused", false}});
-        noIssues = ClassRacesheetCheck::CheckIssues;
+        noIssues = issues();
     }
     Run run(const QString& sector, const QString& discipline, qint64 start = 300)
     {
@@ -283,7 +283,7 @@ TEST_F(SupportDevicesTest, CellsTakeTheirColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         report() = saved;
-        ClassRacesheetCheck::CheckIssues = noIssues;
+        issues() = noIssues;
         set(c.values);
         for (const QString& key : c.issueKeys)
             issue(key, "issue");

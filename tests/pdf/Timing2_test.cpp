@@ -165,7 +165,7 @@ TEST_F(Timing2Test, NewPagesBetweenTheBlocks)
 TEST_F(Timing2Test, AFailedPartIsToldButTheDocumentIsWritten)
 {
     ScriptedDialogs dialogs;
-    ClassRacesheetCheck::Racesheet.remove(QStringLiteral("CertifyZEV"));
+    report().remove(QStringLiteral("CertifyZEV"));
     const Run r = write("AL", "GS");
     EXPECT_TRUE(r.written);
     EXPECT_TRUE(QFile::exists(r.file));

@@ -12,7 +12,7 @@ protected:
     {
         SectionTest::SetUp();
         set(equipped());
-        noIssues = ClassRacesheetCheck::CheckIssues;
+        noIssues = issues();
     }
     // A downhill fully equipped: both timers, start device, start clock, finish cells, one photo finish.
     static OrderedMap equipped()
@@ -253,7 +253,7 @@ TEST_F(TimingDevicesTest, RowsMarkWhatTheChecksReject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         report() = saved;
-        ClassRacesheetCheck::CheckIssues = noIssues;
+        issues() = noIssues;
         set(c.values);
         if (QString(c.name) == "issue on the timer brand")
             issue("A_brand", "Timer A brand not valid");

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         SectionTest::SetUp();
-        noIssues = ClassRacesheetCheck::CheckIssues;
+        noIssues = issues();
         set({{"Sync_1", "09:00:00"},
              {"Handsync_1", "08:59:00"},
              {"Sync_check_A_1", "12:00:00.000"},
@@ -102,11 +102,11 @@ TEST_F(TimingTablesTest, SynchronisationMarksFailedChecksConflictsAndIssues)
         {"zero synchronisation time, so the hand one is later", {{"Sync_1", "00:00:00"}}, nullptr, {"1,1", "1,3"}, {}},
         {"Timer B confirmation missing", {{"Sync_check_B_1", ""}}, nullptr, {"2,2"}, {}},
     };
-    const OrderedMap base = ClassRacesheetCheck::Racesheet;
+    const OrderedMap base = report();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClassRacesheetCheck::Racesheet = base;
-        ClassRacesheetCheck::CheckIssues = noIssues;
+        report() = base;
+        issues() = noIssues;
         set(c.changes);
         if (c.issueKey)
             issue(QLatin1String(c.issueKey), QStringLiteral("wrong"));
@@ -244,11 +244,11 @@ TEST_F(TimingTablesTest, RunsOneAndTwoCellsByRunState)
          {"1:0,3", "1:0,4", "1:0,7", "1:0,8", "3:0,3", "3:0,4", "3:0,7", "3:0,8", "4:0,3", "4:0,4", "4:0,7",
           "4:0,8"}},
     };
-    const OrderedMap base = ClassRacesheetCheck::Racesheet;
+    const OrderedMap base = report();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClassRacesheetCheck::Racesheet = base;
-        ClassRacesheetCheck::CheckIssues = noIssues;
+        report() = base;
+        issues() = noIssues;
         set(c.changes);
         set({{"Runs_used", c.used}});
         for (const QString& key : c.issueKeys)
@@ -304,9 +304,9 @@ TEST_F(TimingTablesTest, PrecisionOfTheHomologatedTimerFromTheLocalDatabase)
                               "INSERT INTO timingdevices (Companyid,Devicecategory,Devicemodel,Codex,untilseason,"
                               "Precision) VALUES (1,1,'Test timer','T-PREC','2099','1000')",
                               {});
-    const OrderedMap filled = ClassRacesheetCheck::Racesheet;
-    ClassRacesheetCheck withDatabase(std::make_unique<ClassDatabaseOperation>()); // makes a fresh report
-    ClassRacesheetCheck::Racesheet = filled;
+    const OrderedMap filled = report();
+    ClassRacesheetCheck withDatabase(session(), std::make_unique<ClassDatabaseOperation>()); // makes a fresh report
+    report() = filled;
     appState().RacesheetCheck = &withDatabase;
     set({{"Runs_used", runs({1, 2, 3, 4})},
          {"A_homol", "T-PREC"},
@@ -459,8 +459,8 @@ TEST_F(TimingTablesTest, ConflictIssueAndCheckBoxesShowOnThePage)
 
 TEST_F(TimingTablesTest, AFailingSectionIsReportedAndTheNextRuns)
 {
-    ClassRacesheetCheck::Racesheet.remove(QStringLiteral("Lastnettime_1"));
-    ClassRacesheetCheck::Racesheet.remove(QStringLiteral("Sync_1"));
+    report().remove(QStringLiteral("Lastnettime_1"));
+    report().remove(QStringLiteral("Sync_1"));
     set({{"Runs_used", runs({1, 2, 3})}});
     const Run r = make("AL", "WC", "SL", {"PDF_Synchronisation", "PDF_Timing1_Run1_2", "PDF_Timing1_Run3_4"}, {}, 150);
     EXPECT_TRUE(r.written);

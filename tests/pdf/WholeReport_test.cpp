@@ -40,7 +40,7 @@ TEST_F(WholeReportTest, FourRunSlalomFromTheFormToTwoPages)
 
     const QString file = dir.path() + QStringLiteral("/GS-SL.pdf");
     ClassRacesheetPDF writer(QStringLiteral("GS"), QStringLiteral("EC"), QStringLiteral("SL"),
-                             ClassRacesheetCheck::Racesheet, nullptr, nullptr, nullptr);
+                             check->Racesheet, nullptr, nullptr, nullptr);
     ASSERT_TRUE(writer.Process_PDF(file));
 
     const QStringList text = layoutText(file);

@@ -7,6 +7,7 @@
 #include "pdf/PDFDoc.h"
 #include "pdf/PDFTable.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppResources.h"
 #include "services/AppState.h"
 #include "services/ErrorHook.h"
@@ -173,14 +174,13 @@ protected:
     static void SetUpTestSuite()
     {
         static ClassLog log;
-        static ClassRacesheetCheck check;
-        appState().RacesheetCheck = &check;
+        appState().RacesheetCheck = &writerChecker();
         appState().versionNumber = QStringLiteral("6.4.3");
         appState().versionName = QStringLiteral("Racesheet");
     }
     void SetUp() override
     {
-        ClassRacesheetCheck::Define_Racesheet();
+        writerChecker().Define_Racesheet();
         report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
         ClassRacesheetPDF::setClock([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); });
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
@@ -198,7 +198,19 @@ protected:
         qunsetenv("RACESHEET_RESOURCES");
         AppResources::resetCaches();
     }
-    static OrderedMap& report() { return ClassRacesheetCheck::Racesheet; }
+    // The report session of every checker of these tests, and the writer's own checker over it.
+    static ReportSession& session()
+    {
+        static ReportSession s;
+        return s;
+    }
+    static ClassRacesheetCheck& writerChecker()
+    {
+        static ClassRacesheetCheck c(session());
+        return c;
+    }
+    static OrderedMap& report() { return session().racesheet; }
+    static OrderedMap& issues() { return session().checkIssues; }
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     // A Resources folder of our own: the real files, then the changes (empty bytes: removed).

@@ -4,6 +4,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -23,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>());
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
         race("AL", 0);
         ClassLog::setLogDebug(1);
@@ -32,7 +33,7 @@ protected:
     void TearDown() override
     {
         ErrorHook::install({});
-        ClassRacesheetCheck::Define_Racesheet();
+        check->Define_Racesheet();
     }
 
     // The settings' sector and the chosen category with its race level (-1: no category row).
@@ -82,6 +83,7 @@ protected:
     // Reports handed to the error handler since the last call.
     QStringList takeReports() { return std::exchange(reports, {}); }
 
+    ReportSession session; // the report the checker fills; declared first, it outlives the checker
     std::unique_ptr<ClassRacesheetCheck> check;
     QStringList reports;
     qint64 logStart = 0;

@@ -226,20 +226,20 @@ TEST_F(DeviceTest, CategoryAndHomologationChecksLetFailuresThrough)
 
 TEST_F(DeviceTest, IssuesStartAsACopyOfTheFreshReport)
 {
-    C::Define_Racesheet();
-    EXPECT_EQ(C::CheckIssues, C::Racesheet);
-    EXPECT_EQ(C::CheckIssues.at("Runs"), 1);
-    EXPECT_EQ(C::CheckIssues.at("Racecodex"), 0);
-    EXPECT_EQ(C::CheckIssues.at("A_Timer_notused"), false);
-    EXPECT_EQ(C::CheckIssues.at("A_brand"), "");
+    check->Define_Racesheet();
+    EXPECT_EQ(check->CheckIssues, check->Racesheet);
+    EXPECT_EQ(check->CheckIssues.at("Runs"), 1);
+    EXPECT_EQ(check->CheckIssues.at("Racecodex"), 0);
+    EXPECT_EQ(check->CheckIssues.at("A_Timer_notused"), false);
+    EXPECT_EQ(check->CheckIssues.at("A_brand"), "");
 
-    C::CheckIssues.insert("A_brand", "Timer A brand");
-    C::Racesheet.insert("Location", "Are");
-    C::Define_Racesheet(); // every message of the last check is gone
-    EXPECT_EQ(C::CheckIssues.at("A_brand"), "");
-    EXPECT_EQ(C::CheckIssues.at("Location"), "");
+    check->CheckIssues.insert("A_brand", "Timer A brand");
+    check->Racesheet.insert("Location", "Are");
+    check->Define_Racesheet(); // every message of the last check is gone
+    EXPECT_EQ(check->CheckIssues.at("A_brand"), "");
+    EXPECT_EQ(check->CheckIssues.at("Location"), "");
 
-    C::Racesheet.insert("Location", "Are");
-    C::Define_CheckIssues(); // alone it copies the filled report
-    EXPECT_EQ(C::CheckIssues.at("Location"), "Are");
+    check->Racesheet.insert("Location", "Are");
+    check->Define_CheckIssues(); // alone it copies the filled report
+    EXPECT_EQ(check->CheckIssues.at("Location"), "Are");
 }

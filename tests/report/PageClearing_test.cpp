@@ -95,14 +95,14 @@ TEST(PageClearing, DetailsOfThePages)
     PageClearing::ClearFormDataOnPage(f, 2, march5);
     EXPECT_GT(f.rowCount("cbo_transponder_model"), 1); // page 2 keeps its model rows
 
-    ClassRacesheetCheck::Racesheet.insert(QStringLiteral("grp_run2.Visible"), true);
-    PageClearing::ClearFormDataOnPage(f, 3, march5);
+    OrderedMap report{{"grp_run2.Visible", true}};
+    PageClearing::ClearFormDataOnPage(f, 3, march5, &report);
     EXPECT_FALSE(f.visible("grp_run2"));
     EXPECT_FALSE(f.visible("grp_run4"));
     EXPECT_TRUE(f.visible("grp_run1"));
     EXPECT_TRUE(f.visible("grp_run3"));
     EXPECT_EQ(f.selectedText("cbo_runs"), "chosen");
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(QStringLiteral("grp_run2.Visible")), QVariant(false));
+    EXPECT_EQ(report.value(QStringLiteral("grp_run2.Visible")), QVariant(false));
 
     PageClearing::ClearFormDataOnPage(f, 4, march5);
     EXPECT_EQ(f.listRowCount("lst_missed"), 0);

@@ -174,8 +174,8 @@ TEST_F(PredicateTest, TimingByRaceLevel)
     };
     for (const Case& c : cases) {
         race(c.sector, c.level);
-        C::Racesheet.insert("A_photo_brand", QString::fromLatin1(c.photoA));
-        C::Racesheet.insert("B_photo_brand", QString::fromLatin1(c.photoB));
+        check->Racesheet.insert("A_photo_brand", QString::fromLatin1(c.photoA));
+        check->Racesheet.insert("B_photo_brand", QString::fromLatin1(c.photoB));
         EXPECT_EQ(check->Need_timing(c.sector, c.discipline, 1), c.timing) << c.sector << c.discipline << c.level;
         EXPECT_EQ(check->Need_hand_timing(c.sector, c.discipline, 1), c.handTiming)
             << c.sector << c.discipline << c.level << c.photoA << c.photoB;
@@ -355,38 +355,38 @@ TEST_F(PredicateTest, FinishSideRequirements)
 TEST_F(PredicateTest, FinishEquipmentCheck)
 {
     race("AL", 0); // cells, cells B and photo finish needed; 2nd photo, photo-or-video and video not
-    C::Define_CheckIssues();
+    check->Define_CheckIssues();
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("AL", "WC", "SL", "", "", "", "", ""),
               "Finish device check: Finish Cells must be used");
-    EXPECT_EQ(C::CheckIssues.at("A_cel_brand"), "Finish Cells must be used");
-    EXPECT_EQ(C::CheckIssues.at("B_cel_brand"), "Finish Cells must be used");
-    EXPECT_EQ(C::CheckIssues.at("A_photo_brand"), "");
+    EXPECT_EQ(check->CheckIssues.at("A_cel_brand"), "Finish Cells must be used");
+    EXPECT_EQ(check->CheckIssues.at("B_cel_brand"), "Finish Cells must be used");
+    EXPECT_EQ(check->CheckIssues.at("A_photo_brand"), "");
 
-    C::Define_CheckIssues();
+    check->Define_CheckIssues();
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("AL", "WC", "SL", "CellA", "Select ...", "PhotoA", "", ""),
               "Finish device check: Finish Cells A and B must be used");
-    EXPECT_EQ(C::CheckIssues.at("A_cel_brand"), "");
-    EXPECT_EQ(C::CheckIssues.at("B_cel_brand"), "Finish Cells A and B must be used");
+    EXPECT_EQ(check->CheckIssues.at("A_cel_brand"), "");
+    EXPECT_EQ(check->CheckIssues.at("B_cel_brand"), "Finish Cells A and B must be used");
 
-    C::Define_CheckIssues();
+    check->Define_CheckIssues();
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("AL", "WC", "SL", "A", "B", "", "", ""),
               "Finish device check: Photo Finish must be used");
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("AL", "WC", "SL", "A", "B", "P", "Q", "V"), "");
 
     race("FS", 4); // SXQF: cells, cells B, photo-or-video and video needed at level 4
-    C::Define_CheckIssues();
+    check->Define_CheckIssues();
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("FS", "WC", "SXQF", "A", "B", "", "", ""),
               "Finish device check: Video Finish must be used.");
-    EXPECT_EQ(C::CheckIssues.at("A_photo_brand"), "Finish Cells and Photo Finish or Video Finish must be used");
-    EXPECT_EQ(C::CheckIssues.at("Videofinish_brand"), "Video Finish must be used.");
+    EXPECT_EQ(check->CheckIssues.at("A_photo_brand"), "Finish Cells and Photo Finish or Video Finish must be used");
+    EXPECT_EQ(check->CheckIssues.at("Videofinish_brand"), "Video Finish must be used.");
 
     race("FS", 1); // SXQF: 2nd photo or video needed without cells
-    C::Define_CheckIssues();
+    check->Define_CheckIssues();
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("FS", "WC", "SXQF", "", "", "P", "", "V"),
               "Finish device check: Finish Cells must be used");
     EXPECT_EQ(check->Finishcells_or_Other_Finish_Devices_used("FS", "WC", "SXF", "", "", "P", "", ""),
               "Finish device check: If no Finish Cells are used, Photo Finish and 2nd Photo or Video Finish must be used");
-    EXPECT_EQ(C::CheckIssues.at("B_photo_brand"),
+    EXPECT_EQ(check->CheckIssues.at("B_photo_brand"),
               "If no Finish Cells are used, Photo Finish and 2nd Photo or Video Finish must be used");
 
     withoutDatabase();
@@ -458,22 +458,22 @@ TEST_F(PredicateTest, FinishTimingCheck)
     };
     for (const auto& c : cases) {
         race(QString::fromLatin1(c.sector).isEmpty() ? QStringLiteral("AL") : QString::fromLatin1(c.sector), c.level);
-        C::Define_CheckIssues();
-        const OrderedMap before = C::CheckIssues;
+        check->Define_CheckIssues();
+        const OrderedMap before = check->CheckIssues;
         const QStringList& d = c.devices;
         EXPECT_EQ(check->Timer_or_Other_Finish_Timing_used(c.sector, c.discipline, d[0], d[1], d[2], d[3], d[4], d[5],
                                                            d[6], d[7], d[8], d[9], d[10]),
                   c.answer)
             << c.sector << " " << c.discipline << " " << c.level;
         QStringList written, marked = c.marked;
-        for (const auto& [key, value] : C::CheckIssues)
+        for (const auto& [key, value] : check->CheckIssues)
             if (value != before.value(key))
                 written << key;
         written.sort();
         marked.sort();
         EXPECT_EQ(written, marked) << c.sector << " " << c.discipline;
         for (int i = 0; i < c.marked.size() && i < c.messages.size(); ++i)
-            EXPECT_EQ(C::CheckIssues.at(c.marked[i]).toString(), c.messages[i]);
+            EXPECT_EQ(check->CheckIssues.at(c.marked[i]).toString(), c.messages[i]);
     }
     EXPECT_TRUE(reports.isEmpty()) << reports.join(",").toStdString();
 }
@@ -496,8 +496,8 @@ TEST_F(PredicateTest, FailuresGoToTheErrorHandlerWithTheNeutralAnswer)
     reports.clear();
     race("AL", 0);
     check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
-    C::Racesheet.remove("A_photo_brand");
+    check->Racesheet.remove("A_photo_brand");
     EXPECT_FALSE(check->Need_hand_timing("AL", "PGS", 1));
     EXPECT_EQ(reports, QStringList{"ClassRacesheetCheck.Need_hand_timing"});
-    C::Define_Racesheet();
+    check->Define_Racesheet();
 }

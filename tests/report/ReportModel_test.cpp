@@ -1,4 +1,5 @@
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 
 #include <QMetaType>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ TEST(ReportModel, DefaultsAfterConstruction)
     const C check;
     EXPECT_TRUE(check.Formats && check.Log);
     EXPECT_FALSE(check.Databaseoperation); // the look-ups are handed in, never made here
-    const OrderedMap& m = C::Racesheet;
+    const OrderedMap& m = check.Racesheet;
     ASSERT_EQ(m.size(), 239);
     EXPECT_EQ(m.keys().first(), "A_brand");
     EXPECT_EQ(m.keys().last(), "XMLversion");
@@ -41,30 +42,52 @@ TEST(ReportModel, DefaultsAfterConstruction)
                                      "Seasoncode=0", "Start_category=0", "Start2_category=0"}));
     EXPECT_EQ(flags, (QStringList{"A_Timer_notused", "B_Timer_notused", "Voicecom_information"}));
     EXPECT_EQ(texts.size(), 228);
-    EXPECT_EQ(C::CheckIssues, C::Racesheet);
+    EXPECT_EQ(check.CheckIssues, check.Racesheet);
 }
 
 TEST(ReportModel, RebuildStartsFromDefaultsAndIssuesFollowTheModel)
 {
-    C::Define_Racesheet();
-    const OrderedMap defaults = C::Racesheet;
+    C check;
+    check.Define_Racesheet();
+    const OrderedMap defaults = check.Racesheet;
 
-    C::Racesheet.insert("Racecodex", "1234");
-    C::Racesheet.insert("Runs_used", QVariantList{qint64(1), qint64(2)});
-    C::CheckIssues.insert("Racecodex", "Competition codex");
-    const OrderedMap heldByReader = C::Racesheet; // a reader's copy outlives the rebuild
+    check.Racesheet.insert("Racecodex", "1234");
+    check.Racesheet.insert("Runs_used", QVariantList{qint64(1), qint64(2)});
+    check.CheckIssues.insert("Racecodex", "Competition codex");
+    const OrderedMap heldByReader = check.Racesheet; // a reader's copy outlives the rebuild
 
-    C::Define_Racesheet();
-    EXPECT_EQ(C::Racesheet, defaults);
-    EXPECT_EQ(C::CheckIssues, defaults);
-    EXPECT_EQ(C::CheckIssues.at("Racecodex").toString(), "0"); // "0" means no issue
+    check.Define_Racesheet();
+    EXPECT_EQ(check.Racesheet, defaults);
+    EXPECT_EQ(check.CheckIssues, defaults);
+    EXPECT_EQ(check.CheckIssues.at("Racecodex").toString(), "0"); // "0" means no issue
     EXPECT_EQ(heldByReader.at("Racecodex").toString(), "1234");
 
     // Called alone, the issues copy the current values; the two maps stay independent.
-    C::Racesheet.insert("Location", "Kitzbuehel");
-    C::Define_CheckIssues();
-    EXPECT_EQ(C::CheckIssues.at("Location").toString(), "Kitzbuehel");
-    C::CheckIssues.insert("Location", "Location");
-    EXPECT_EQ(C::Racesheet.at("Location").toString(), "Kitzbuehel");
-    EXPECT_THROW(C::Racesheet.at("No_such_key"), std::out_of_range);
+    check.Racesheet.insert("Location", "Kitzbuehel");
+    check.Define_CheckIssues();
+    EXPECT_EQ(check.CheckIssues.at("Location").toString(), "Kitzbuehel");
+    check.CheckIssues.insert("Location", "Location");
+    EXPECT_EQ(check.Racesheet.at("Location").toString(), "Kitzbuehel");
+    EXPECT_THROW(check.Racesheet.at("No_such_key"), std::out_of_range);
+}
+
+TEST(ReportModel, EachSessionHoldsItsOwnReportAndIssues)
+{
+    ReportSession first, second;
+    C a(first);
+    const C b(second);
+    EXPECT_EQ(&a.Racesheet, &first.racesheet);
+    EXPECT_EQ(&b.CheckIssues, &second.checkIssues);
+    ASSERT_EQ(first.racesheet.size(), 239);
+    EXPECT_EQ(second.checkIssues, second.racesheet);
+
+    a.Racesheet.insert("Location", "Are");
+    a.CheckIssues.insert("Location", "Location");
+    EXPECT_EQ(second.racesheet.at("Location").toString(), "");
+    EXPECT_EQ(second.checkIssues.at("Location").toString(), "");
+
+    // A checker made over a session that holds a report starts it anew.
+    const C again(first);
+    EXPECT_EQ(first.racesheet.at("Location").toString(), "");
+    EXPECT_EQ(first.checkIssues.at("Location").toString(), "");
 }

@@ -82,7 +82,7 @@ TEST_F(TimeTest, EmptyTimesWhereNoTimingIsNeededOrTheSecondQualificationIsOption
     EXPECT_EQ(startA("", "T-PREC", "FS", "MO", 2), "");
     EXPECT_EQ(startA("", "T-PREC", "FS", "MO", 1), D + " format or precision");
     EXPECT_TRUE(check->DataCheck_Timing_TOD_Hand_HHMMSSZZ("FS", "MO", 2, " "));
-    C::Racesheet.insert("Firstbib_2", "17");
+    check->Racesheet.insert("Firstbib_2", "17");
     EXPECT_FALSE(check->DataCheck_Timing_TOD_Hand_HHMMSSZZ("FS", "MO", 2, " "));
     EXPECT_TRUE(reports.isEmpty());
 }
@@ -118,23 +118,23 @@ TEST_F(TimeTest, HandAndSynchronisationTimes)
 TEST_F(TimeTest, RunInUseReadsTheFirstTimesAndBibOfTheRun)
 {
     EXPECT_FALSE(check->Check_Run_used("AL", "SL", 1));
-    C::Racesheet.insert("Firststarttime_A_1", "   ");
+    check->Racesheet.insert("Firststarttime_A_1", "   ");
     EXPECT_FALSE(check->Check_Run_used("AL", "SL", 1));
-    C::Racesheet.insert("Firststarttime_B_1", "10:00:00.000");
+    check->Racesheet.insert("Firststarttime_B_1", "10:00:00.000");
     EXPECT_TRUE(check->Check_Run_used("AL", "SL", 1));
-    C::Racesheet.insert("Firstbib_3", "5");
+    check->Racesheet.insert("Firstbib_3", "5");
     EXPECT_TRUE(check->Check_Run_used("AL", "SL", 3));  // three runs
     EXPECT_FALSE(check->Check_Run_used("AL", "DH", 3)); // no third run
-    C::Racesheet.insert("Firstbib_4", "5");
+    check->Racesheet.insert("Firstbib_4", "5");
     EXPECT_TRUE(check->Check_Run_used("AL", "DH", 4));  // run 4 only looks at the keys
-    C::Racesheet.remove("Firstbib_4");
+    check->Racesheet.remove("Firstbib_4");
     EXPECT_FALSE(check->Check_Run_used("AL", "SL", 4)); // a missing key counts as empty
     EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(TimeTest, TimeOfDayFailuresGiveTheirNeutralTextOrReachTheCaller)
 {
-    C::Racesheet.clear();
+    check->Racesheet.clear();
     EXPECT_FALSE(check->Check_Run_used("AL", "SL", 1));
     check->Formats.reset();
     EXPECT_EQ(startA("10:00:00.123"), "error in TOD check");
@@ -284,17 +284,17 @@ TEST_F(TimeTest, DriftTakesTheStartToleranceOffEachDifference)
 
 TEST_F(TimeTest, CleanupLeavesTheReportAsEntered)
 {
-    C::Racesheet.insert("Comment_1", "first line\r\nsecond 'quoted' \"line\"\n");
-    C::Racesheet.insert("Location", "  Kitzb\u00FChel  ");
-    C::Racesheet.insert("Runs_used", QVariantList{1, 2});
-    const OrderedMap before = C::Racesheet;
+    check->Racesheet.insert("Comment_1", "first line\r\nsecond 'quoted' \"line\"\n");
+    check->Racesheet.insert("Location", "  Kitzb\u00FChel  ");
+    check->Racesheet.insert("Runs_used", QVariantList{1, 2});
+    const OrderedMap before = check->Racesheet;
     EXPECT_TRUE(check->Cleanup_RacesheetValues());
-    EXPECT_EQ(C::Racesheet, before);
-    EXPECT_EQ(C::Racesheet.at("A_Timer_notused").typeId(), QMetaType::Bool);
-    EXPECT_EQ(C::Racesheet.at("Runs").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(check->Racesheet, before);
+    EXPECT_EQ(check->Racesheet.at("A_Timer_notused").typeId(), QMetaType::Bool);
+    EXPECT_EQ(check->Racesheet.at("Runs").typeId(), QMetaType::LongLong);
     EXPECT_TRUE(reports.isEmpty());
 
-    C::Racesheet.clear();
+    check->Racesheet.clear();
     EXPECT_FALSE(check->Cleanup_RacesheetValues());
     EXPECT_EQ(takeReports(), QStringList{"ClassRacesheetCheck.Cleanup_RacesheetValues"});
 }

@@ -388,7 +388,7 @@ TEST_F(DevicePagesTest, SupportModelsShowTheirSpecificationAndLeaveTheReportAlon
 {
     PickerDb::exec("INSERT INTO timingdevices (Recid,Companyid,Devicecategory,Devicemodel,Comments,Codex,untilseason,"
                    "Valid,Other,Precision) VALUES (109,5,100,'Chip A','','','',1,0,0),(110,5,101,'Chip P','','','',1,0,0)");
-    ClassRacesheetCheck::Racesheet.insert("Transponder_category", "from the report");
+    appState().RacesheetCheck->Racesheet.insert("Transponder_category", "from the report");
     store({{"transponder_brand", "Timer Co"}, {"transponder_model", "Chip P"}});
     openWindow();
     EXPECT_EQ(popup("cbo_pref_transponder_model")->selectedRowText(), "Chip P");
@@ -400,8 +400,8 @@ TEST_F(DevicePagesTest, SupportModelsShowTheirSpecificationAndLeaveTheReportAlon
     EXPECT_EQ(label("lbl_pref_transponder_specification"), "active");
     model->setSelectedRowIndex(0);
     EXPECT_EQ(label("lbl_pref_transponder_specification"), "");
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Transponder_category").toString(), "from the report");
-    ClassRacesheetCheck::Racesheet.remove("Transponder_category");
+    EXPECT_EQ(appState().RacesheetCheck->Racesheet.value("Transponder_category").toString(), "from the report");
+    appState().RacesheetCheck->Racesheet.remove("Transponder_category");
 }
 
 TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheModel)
@@ -433,7 +433,7 @@ TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheM
         const QString stem = QString::fromLatin1(c.stem);
         SCOPED_TRACE(stem.toStdString() + " " + c.model);
         if (c.reportKey)
-            ClassRacesheetCheck::Racesheet.insert(c.reportKey, "from the report");
+            appState().RacesheetCheck->Racesheet.insert(c.reportKey, "from the report");
         store({{stem + "_brand", "Timer Co"}, {stem + "_model", ""}});
         openWindow();
         PopupMenu* model = popup(qPrintable("cbo_pref_" + stem + "_model"));
@@ -449,8 +449,8 @@ TEST_F(DevicePagesTest, SupportModelCategoriesGiveTheirSpecificationAndStoreTheM
         model->setSelectedRowIndex(row);
         if (c.label) {
             EXPECT_EQ(label(qPrintable("lbl_pref_" + stem + "_specification")), c.label);
-            EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(c.reportKey).toString(), "from the report");
-            ClassRacesheetCheck::Racesheet.remove(c.reportKey);
+            EXPECT_EQ(appState().RacesheetCheck->Racesheet.value(c.reportKey).toString(), "from the report");
+            appState().RacesheetCheck->Racesheet.remove(c.reportKey);
         } else {
             EXPECT_TRUE(popup(qPrintable("cbo_pref_" + stem + "_resolution"))->isEnabled());
             EXPECT_TRUE(popup(qPrintable("cbo_pref_" + stem + "_frequency"))->isEnabled());

@@ -268,7 +268,7 @@ TEST_F(DevicePickersTest, ResultSoftwarePopupHasSelectCompaniesSeparatorAndOther
 
 TEST_F(DevicePickersTest, SpecificationWordGoesToTheLabelAndTheReportKeyOfItsRow)
 {
-    ClassRacesheetCheck::Define_Racesheet();
+    OrderedMap report;
     struct Case {
         qint64 code;
         QString word, key;
@@ -279,21 +279,21 @@ TEST_F(DevicePickersTest, SpecificationWordGoesToTheLabelAndTheReportKeyOfItsRow
     };
     for (const Case& c : cases) {
         warning->setText("before");
-        DevicePickers::Change_timingsupportdevicespecification(context, {c.code}, model, {}, warning);
+        DevicePickers::Change_timingsupportdevicespecification(context, {c.code}, model, {}, warning, &report);
         EXPECT_EQ(warning->text(), c.word) << c.code;
-        EXPECT_EQ(ClassRacesheetCheck::Racesheet.value(c.key).toString(), c.word) << c.code;
+        EXPECT_EQ(report.value(c.key).toString(), c.word) << c.code;
     }
-    EXPECT_FALSE(ClassRacesheetCheck::Racesheet.contains("Heatstatrgates_category"));
+    EXPECT_FALSE(report.contains("Heatstatrgates_category"));
     // Codes of no row (0, and video on a label row) change nothing.
     for (qint64 code : {0, 130}) {
-        DevicePickers::Change_timingsupportdevicespecification(context, {code}, model, {}, warning);
+        DevicePickers::Change_timingsupportdevicespecification(context, {code}, model, {}, warning, &report);
         EXPECT_EQ(warning->text(), "with photo cell");
     }
 }
 
 TEST_F(DevicePickersTest, VideoPopupsFollowTheModelAndTakeTheSavedDefaultsWhileTheProgramFills)
 {
-    ClassRacesheetCheck::Define_Racesheet();
+    OrderedMap report;
     PopupMenu resolution, frequency;
     resolution.setObjectName("cbo_videostart_resolution");
     frequency.setObjectName("cbo_videostart_frequency");
@@ -311,16 +311,18 @@ TEST_F(DevicePickersTest, VideoPopupsFollowTheModelAndTakeTheSavedDefaultsWhileT
     model->addRow("Cam", "1,9999,130");
     model->setSelectedRowIndex(1);
     context.state = 1;
-    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr);
+    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr,
+                                                           &report);
     EXPECT_TRUE(resolution.isEnabled() && frequency.isEnabled());
     EXPECT_EQ(resolution.selectedRowText(), "1080p");
     EXPECT_EQ(frequency.selectedRowIndex(), 0) << "a saved value no row carries";
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Videostart_resolution").toString(), "1080P");
-    EXPECT_EQ(ClassRacesheetCheck::Racesheet.value("Videostart_frequency").toString(), "999");
+    EXPECT_EQ(report.value("Videostart_resolution").toString(), "1080P");
+    EXPECT_EQ(report.value("Videostart_frequency").toString(), "999");
 
     // "Select ..." as model: both back on row 0 and disabled.
     model->setSelectedRowIndex(0);
-    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr);
+    DevicePickers::Change_timingsupportdevicespecification(context, {130}, model, {&resolution, &frequency}, nullptr,
+                                                           &report);
     EXPECT_FALSE(resolution.isEnabled() || frequency.isEnabled());
     EXPECT_EQ(resolution.selectedRowIndex(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();

@@ -38,6 +38,15 @@ const SupportRow kRows[] = {
 const char* const kSpecificationKey[] = {"Transponder_category", "Transponder_decoder_category",
                                          "Heatstartgates_category"};
 
+// The application's report checker; throws when there is none.
+ClassRacesheetCheck& checker()
+{
+    ClassRacesheetCheck* check = appState().RacesheetCheck;
+    if (!check)
+        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+    return *check;
+}
+
 void log(const QString& source, const QString& text)
 {
     if (ClassLog* l = appState().Log)
@@ -178,9 +187,7 @@ void SupportSystemsPage::Configure()
             get<QWidget>(n)->setVisible(visible);
     };
     show(heat + transponder + videoStart + videoFinish, false);
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
+    const ClassRacesheetCheck* check = &checker();
     const QString sector = ClassSettings::Get(SettingsKey::sector);
     const QString& competition = appState().competition;
     if (check->Has_heatstartgate(sector, competition))
@@ -204,9 +211,10 @@ void SupportSystemsPage::model_SelectionChanged(int k)
         Label* label = video ? nullptr
                              : get<Label>(QStringLiteral("lbl_") + QLatin1String(kRows[k].word)
                                           + QStringLiteral("_specification"));
+        OrderedMap& report = checker().Racesheet;
         auto clear = [&] {
             label->setText(QString());
-            ClassRacesheetCheck::Racesheet.insert(QLatin1String(kSpecificationKey[k]), QString());
+            report.insert(QLatin1String(kSpecificationKey[k]), QString());
         };
         if (OtherRows::model(w_, model, brand) && !video)
             clear();
@@ -217,7 +225,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
                 pickers, {130}, model,
                 {get<PopupMenu>(QStringLiteral("cbo_") + word + QStringLiteral("_resolution")),
                  get<PopupMenu>(QStringLiteral("cbo_") + word + QStringLiteral("_frequency"))},
-                nullptr);
+                nullptr, &report);
         } else if (model->selectedRowIndex() <= 0) {
             clear();
         } else if (!OtherRows::chosen(model)) {
@@ -227,7 +235,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
                 code = qint64(parts[2].trimmed().toDouble());
             else
                 clear();
-            DevicePickers::Change_timingsupportdevicespecification(pickers, {code}, model, {}, label);
+            DevicePickers::Change_timingsupportdevicespecification(pickers, {code}, model, {}, label, &report);
         }
         w_.TabToNextControl(model);
     } catch (const std::exception& e) {
