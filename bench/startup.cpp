@@ -8,7 +8,7 @@
 // "whole" (the whole process) when the process has ended.
 //
 // A first start runs in a new, empty home (data, configuration and cache folders) each time; a
-// repeat start in one home that an untimed start has filled before.
+// repeat start in one home that an untimed start has filled before. Every start follows a rest.
 //
 // With RACESHEET_BENCH_EARLIER naming another build of the program (an earlier version, say), the
 // side-by-side rows start it as well in each iteration and give its medians beside ours.
@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,9 +122,12 @@ Times runOnce(const std::string& path, const std::string& home)
     return t;
 }
 
-// A start in a home of its kind: a new one for a first start, else the one given.
+// A start in a home of its kind: a new one for a first start, else the one given. Each start
+// comes after a rest: started right after another program, a program pays for what the one
+// before left the X server and the machine to finish, which hides part of the difference.
 Times start(const std::string& program, bool first, const std::string& repeatHome)
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!first)
         return runOnce(program, repeatHome);
     const std::string home = newHome();
