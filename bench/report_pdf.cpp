@@ -36,7 +36,9 @@ static void BM_ReportPdf_FourRuns(benchmark::State& state)
     MemoryForm form = reportform::full();
     reportform::fourRunReport(form);
     QuietWindow window;
-    WholeReportCheck check(form, window);
+    AppState& app = appState();
+    WholeReportCheck check(form, window, {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines,
+                                          app.Databaseoperation, app.Log, app.Formats, app.versionNumber});
     if (!check.Check_Data(QStringLiteral("PDF"))) {
         state.SkipWithError("the check failed");
         return;
@@ -44,7 +46,8 @@ static void BM_ReportPdf_FourRuns(benchmark::State& state)
     const QString file = outputFolder + QStringLiteral("/GS-SL.pdf");
     for (auto _ : state) {
         ClassRacesheetPDF writer(QStringLiteral("GS"), QStringLiteral("EC"), QStringLiteral("SL"),
-                                 appState().RacesheetCheck->Racesheet, nullptr, nullptr, nullptr);
+                                 app.RacesheetCheck->Racesheet, nullptr, nullptr, nullptr,
+                                 {app.RacesheetCheck, app.Formats, app.Log, nullptr, app.versionName, app.versionNumber});
         if (!writer.Process_PDF(file))
             state.SkipWithError("the PDF was not written");
     }

@@ -31,11 +31,19 @@ public:
     bool showIssues(const OrderedMap&, const QString&) override { return true; }
 };
 
+// The check's sources as the application hands them over.
+CheckSources sources()
+{
+    AppState& app = appState();
+    return {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines, app.Databaseoperation,
+            app.Log, app.Formats, app.versionNumber};
+}
+
 // The whole check of the form, once per iteration; the form must pass.
 void checkRepeatedly(benchmark::State& state, MemoryForm& form)
 {
     QuietWindow window;
-    WholeReportCheck check(form, window);
+    WholeReportCheck check(form, window, sources());
     for (auto _ : state) {
         const bool out = check.Check_Data(QStringLiteral("XML"));
         if (!out || !check.checkdataissues.isEmpty())
@@ -86,14 +94,14 @@ static void BM_RunChecks_FourRuns(benchmark::State& state)
     appState().competition = QStringLiteral("SL");
     OrderedMap issues;
     for (auto _ : state) {
-        CheckContext::checker().Define_Racesheet();
+        appState().RacesheetCheck->Define_Racesheet();
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         qint64 found = -1;
         for (auto run : {PageChecks::Check_Data_Timing1_run1, PageChecks::Check_Data_Timing1_run2,
                          PageChecks::Check_Data_Timing1_run3, PageChecks::Check_Data_Timing1_run4})
             found = std::max(found, run(ctx));
-        if (found >= 0 || CheckContext::checker().Racesheet.value("Runs_used").toList().size() != 4)
+        if (found >= 0 || appState().RacesheetCheck->Racesheet.value("Runs_used").toList().size() != 4)
             state.SkipWithError("the four runs did not pass");
         benchmark::DoNotOptimize(found);
     }
@@ -111,9 +119,9 @@ static void BM_DeviceRows_TimersAndStartUnits(benchmark::State& state)
         form.setText("txt_" + QLatin1String(unit) + "_homologation", "H-1");
     OrderedMap issues;
     for (auto _ : state) {
-        CheckContext::checker().Define_Racesheet();
+        appState().RacesheetCheck->Define_Racesheet();
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         DeviceRows::Engine engine(ctx);
         engine.timersAndStartUnits();
         if (engine.issue())
@@ -129,9 +137,9 @@ static void BM_DeviceAndSupportChecks(benchmark::State& state)
     MemoryForm form = reportform::full();
     OrderedMap issues;
     for (auto _ : state) {
-        CheckContext::checker().Define_Racesheet();
+        appState().RacesheetCheck->Define_Racesheet();
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         const bool found = PageChecks::Check_Data_TimingDevices(ctx) | PageChecks::Check_Data_TimingSupportDevices(ctx);
         if (found || !issues.isEmpty())
             state.SkipWithError("the device pages did not pass");
@@ -147,9 +155,9 @@ static void BM_DeviceAndSupportChecks_ListPerRow(benchmark::State& state)
     MemoryForm form = reportform::full();
     OrderedMap issues;
     for (auto _ : state) {
-        CheckContext::checker().Define_Racesheet();
+        appState().RacesheetCheck->Define_Racesheet();
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         DeviceRows::Engine engine(ctx);
         engine.timingDevicesPage();
         engine.supportDevices();

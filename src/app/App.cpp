@@ -206,7 +206,6 @@ App::App(int& argc, char** argv)
     dialogs_ = std::make_unique<SystemDialogs>();
     UserDialogs::install(dialogs_.get());
     pdfDialogs_ = std::make_unique<SystemPdfDialogs>();
-    PdfDialogs::install(pdfDialogs_.get());
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
@@ -227,7 +226,6 @@ App::~App()
     qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
-    PdfDialogs::install(nullptr);
     DialogHosting::install(nullptr);
     UpdateWindowHosting::install(nullptr);
     XMLOperation::setPreview(nullptr);
@@ -274,7 +272,8 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_);
+    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_,
+                                                              pdfDialogs_.get());
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {

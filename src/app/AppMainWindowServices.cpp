@@ -133,14 +133,16 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportS
 // race the calendar sent last.
 class AppReportPdfWriter : public ReportPdfWriter {
 public:
-    explicit AppReportPdfWriter(const ReportSession& session) : session_(session) {}
+    AppReportPdfWriter(const ReportSession& session, PdfDialogs::Host* dialogs) : session_(session), dialogs_(dialogs) {}
     bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
                      const QString& file) override
     {
         const OrderedMap raceData = session_.competitionData();
         const OrderedMap issues, emailData;
+        const AppState& app = appState();
+        const PdfSources sources{app.RacesheetCheck, app.Formats, app.Log, dialogs_, app.versionName, app.versionNumber};
         writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, session_.racesheet,
-                                                      &raceData, &issues, &emailData);
+                                                      &raceData, &issues, &emailData, sources);
         appState().PDFRacesheet = writer_.get();
         return writer_->Process_PDF(file);
     }
@@ -156,6 +158,7 @@ public:
 
 private:
     const ReportSession& session_;
+    PdfDialogs::Host* dialogs_;
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
@@ -189,7 +192,8 @@ std::unique_ptr<ReportXmlModule> xmlModule()
     return std::make_unique<AppReportXmlModule>();
 }
 
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session)
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
+                        PdfDialogs::Host* pdfDialogs)
 {
     MainWindowServices s;
     s.dialogs = std::make_unique<DefaultMainWindowHost>();
@@ -197,7 +201,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule();
-    s.pdf = std::make_unique<AppReportPdfWriter>(session);
+    s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs);
     s.email = emailWindows();
     s.update = std::make_unique<AppUpdateWindow>();
     s.add = addWindows();

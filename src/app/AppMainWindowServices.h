@@ -5,13 +5,18 @@
 class ClassDatabaseOperation;
 class MenuBar_Racesheet;
 class ReportSession;
+namespace PdfDialogs {
+class Host;
+}
 
 namespace AppMainWindowServices {
 // Every slot filled: Qt dialogs, the database service, the platform's network, the menu bar, the
 // report's XML module and PDF writer, the e-mail, update, add and settings windows, the event loop
 // and the desktop notifications. Without a database service object (its creation failed) the
-// window gets none. The session keeps the report's state for the services.
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session);
+// window gets none. The session keeps the report's state for the services; the PDF writer asks
+// the user through pdfDialogs (none: nobody is asked).
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
+                        PdfDialogs::Host* pdfDialogs = nullptr);
 // The database service as the main window uses it; the races it receives go into the session.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.

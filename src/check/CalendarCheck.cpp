@@ -5,7 +5,6 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
 #include "report/ValidatorText.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
@@ -16,14 +15,6 @@ using ValidatorText::same;
 namespace {
 
 const QString kCalendar = QStringLiteral(" does not match with data from ZEV Calendar for competition codex ");
-
-ClassDatabaseOperation& database()
-{
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    if (!db)
-        throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
-    return *db;
-}
 
 // day.month.year, leading zeros optional; an invalid date when the text is none.
 QDate calendarDate(const QString& text)
@@ -44,17 +35,17 @@ QDate calendarDate(const QString& text)
 QString entry(const OrderedMap& data, const char* key) { return data.value(QLatin1String(key)).toString(); }
 
 // The description of an event code in the application's list; null when it has none.
-QString eventDescription(const QString& code)
+QString eventDescription(const OrderedMap& disciplines, const QString& code)
 {
-    for (const auto& e : appState().disciplines.entries())
+    for (const auto& e : disciplines.entries())
         if (same(e.first, code))
             return e.second.toString();
     return QString();
 }
 
-bool hasEventDescription(const QString& code)
+bool hasEventDescription(const OrderedMap& disciplines, const QString& code)
 {
-    for (const auto& e : appState().disciplines.entries())
+    for (const auto& e : disciplines.entries())
         if (same(e.first, code))
             return true;
     return false;
@@ -71,32 +62,31 @@ void Check_CompetitionData(CheckContext& ctx)
     const QString codex = ctx.form.text(QStringLiteral("txt_racecodex")).trimmed();
 
     ctx.competitionData = ctx.requestCompetitionData ? ctx.requestCompetitionData(sector, season, codex)
-                                                     : database().MySQL_Get_CompetitionData(sector, season, codex);
+                                                     : ctx.database().MySQL_Get_CompetitionData(sector, season, codex);
     if (!ctx.competitionData) {
-        CheckContext::log(ClassLog::INFO, QStringLiteral("competition data check could not be performed"));
+        ctx.log(ClassLog::INFO, QStringLiteral("competition data check could not be performed"));
         return;
     }
     const OrderedMap data = *ctx.competitionData;
     if (data.isEmpty()) {
-        CheckContext::log(ClassLog::INFO, QStringLiteral("no competition data found for ") + sector + QLatin1Char(' ')
-                                              + season + QLatin1Char(' ') + codex);
+        ctx.log(ClassLog::INFO, QStringLiteral("no competition data found for ") + sector + QLatin1Char(' ') + season
+                                    + QLatin1Char(' ') + codex);
         ctx.takePage(0);
         const QString message = QStringLiteral("There was no competition found with codex ") + codex
             + QStringLiteral(" in ZEV Calendar for current season. Please double check the competition codex.");
         ctx.record(QStringLiteral("txt_racecodex"), message);
-        CheckContext::checker().CheckIssues.insert(QStringLiteral("Racecodex"), message);
+        ctx.checker().CheckIssues.insert(QStringLiteral("Racecodex"), message);
         return;
     }
 
     const QString catcode = entry(data, "Catcode");
-    CheckContext::log(ClassLog::DEBUG,
-                      QStringLiteral("competition data: ")
-                          + QStringList{entry(data, "Racecodex"), entry(data, "Disciplinecode"), catcode,
-                                        entry(data, "Gender"), entry(data, "Seasoncode"), entry(data, "Racedate"),
-                                        entry(data, "Procstatuscode")}
-                                .join(QStringLiteral(", ")));
+    ctx.log(ClassLog::DEBUG, QStringLiteral("competition data: ")
+                                 + QStringList{entry(data, "Racecodex"), entry(data, "Disciplinecode"), catcode,
+                                               entry(data, "Gender"), entry(data, "Seasoncode"),
+                                               entry(data, "Racedate"), entry(data, "Procstatuscode")}
+                                       .join(QStringLiteral(", ")));
 
-    const ClassRacesheetCheck& checker = CheckContext::checker();
+    const ClassRacesheetCheck& checker = ctx.checker();
     const QString category = QStringLiteral("cbo_category");
     if (ValidatorText::listHolds(checker.categories_no_racesheet, sector, catcode)) {
         ctx.record(category, QStringLiteral("For competition category ") + catcode
@@ -118,10 +108,10 @@ void Check_CompetitionData(CheckContext& ctx)
     if (!same(formEvent, expected)) {
         QString message = QStringLiteral("Selected Event of the Racesheet") + kCalendar + codex
             + QStringLiteral(". Should be ") + expected;
-        if (hasEventDescription(expected))
-            message += QStringLiteral(" (") + eventDescription(expected) + QLatin1Char(')');
+        if (hasEventDescription(ctx.disciplines(), expected))
+            message += QStringLiteral(" (") + eventDescription(ctx.disciplines(), expected) + QLatin1Char(')');
         ctx.record(QStringLiteral("cbo_event"), message);
-        CheckContext::checker().CheckIssues.insert(QStringLiteral("Disciplinecode"), message);
+        ctx.checker().CheckIssues.insert(QStringLiteral("Disciplinecode"), message);
         ctx.takePage(0);
     }
 
@@ -131,7 +121,7 @@ void Check_CompetitionData(CheckContext& ctx)
         const QString message =
             QStringLiteral("Selected Gender of the Racesheet") + kCalendar + codex + QStringLiteral(". Should be ") + gender;
         ctx.record(QStringLiteral("cbo_gender"), message);
-        CheckContext::checker().CheckIssues.insert(QStringLiteral("Gender"), message);
+        ctx.checker().CheckIssues.insert(QStringLiteral("Gender"), message);
         ctx.takePage(0);
     }
 
@@ -143,7 +133,7 @@ void Check_CompetitionData(CheckContext& ctx)
         const QString message = QStringLiteral("Competition date of the Racesheet") + kCalendar + codex
             + QStringLiteral(". Should be ") + QStringLiteral("%1.%2.%3").arg(calendar.day()).arg(calendar.month()).arg(calendar.year());
         ctx.record(QStringLiteral("txt_date"), message);
-        CheckContext::checker().CheckIssues.insert(QStringLiteral("Racedate"), message);
+        ctx.checker().CheckIssues.insert(QStringLiteral("Racedate"), message);
         ctx.takePage(0);
     }
 }

@@ -1,7 +1,7 @@
 #include "check/CheckContext.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
+#include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -17,12 +17,11 @@ QString CheckContext::internalErrorKey(int page)
     return QStringLiteral("Internal error page %1").arg(page);
 }
 
-ClassRacesheetCheck& CheckContext::checker()
+ClassRacesheetCheck& CheckContext::checker() const
 {
-    ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
+    if (!sources.checker)
         throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
-    return *c;
+    return *sources.checker;
 }
 
 QString CheckContext::sector()
@@ -32,13 +31,35 @@ QString CheckContext::sector()
     return ClassSettings::ItemText(QStringLiteral("sector"));
 }
 
-QString CheckContext::competition() { return appState().competition; }
-QString CheckContext::category() { return appState().category; }
+QString CheckContext::competition() const { return sources.competition ? *sources.competition : QString(); }
+QString CheckContext::category() const { return sources.category ? *sources.category : QString(); }
 
-void CheckContext::log(qint64 type, const QString& text)
+ClassFormats& CheckContext::formats() const
+{
+    if (sources.formats)
+        return *sources.formats;
+    if (ClassFormats* f = checker().Formats.get())
+        return *f;
+    throw RuntimeException(QStringLiteral("the value formats do not exist"), 0, "NilObjectException");
+}
+
+ClassDatabaseOperation& CheckContext::database() const
+{
+    if (!sources.database)
+        throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
+    return *sources.database;
+}
+
+const OrderedMap& CheckContext::disciplines() const
+{
+    static const OrderedMap none;
+    return sources.disciplines ? *sources.disciplines : none;
+}
+
+void CheckContext::log(qint64 type, const QString& text) const
 {
     static const QString source = QStringLiteral("win_mainwindow.Check_Data");
-    if (ClassLog* l = appState().Log) {
+    if (ClassLog* l = sources.log) {
         l->LogDispatcher(type, source, text);
         return;
     }

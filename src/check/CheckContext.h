@@ -8,15 +8,35 @@
 #include <functional>
 #include <optional>
 
+class ClassDatabaseOperation;
+class ClassFormats;
+class ClassLog;
 class ClassRacesheetCheck;
 class FormView;
 
+// What a check reads beside the form, handed over by its owner. The pointed-to values belong to
+// the owner, outlive the check and are read at each use; a missing one reads as noted.
+struct CheckSources {
+    ClassRacesheetCheck* checker = nullptr;       // the session's checker; missing: a use throws
+    const QString* competition = nullptr;         // event code chosen last (untrimmed); missing: ""
+    const QString* category = nullptr;            // category code chosen last; missing: ""
+    const OrderedMap* disciplines = nullptr;      // event code -> description; missing: empty
+    ClassDatabaseOperation* database = nullptr;   // the calendar without a request; missing: a use throws
+    ClassLog* log = nullptr;                      // missing: a log of the check's own
+    ClassFormats* formats = nullptr;              // missing: the checker's
+    QString versionNumber;                        // the report's "Prog_version"
+};
+
 class CheckContext {
 public:
-    CheckContext(FormView& form, OrderedMap& issues) : form(form), issues(issues) {}
+    CheckContext(FormView& form, OrderedMap& issues, const CheckSources& sources)
+        : form(form), issues(issues), sources(sources)
+    {
+    }
 
     FormView& form;
     OrderedMap& issues; // control name or text key -> message; a later message replaces
+    const CheckSources sources;
 
     // -1 until a step reports an issue, then the pass (0 to 4) that reported the first one.
     int firstIssuePage = -1;
@@ -44,14 +64,17 @@ public:
     void internalError(const std::exception& e, const QString& tag, int page);
     static QString internalErrorKey(int page);
 
-    // Fetched anew for every use, as the checks expect of the application object.
-    static ClassRacesheetCheck& checker(); // throws when the application has none
+    // Read anew at every use.
+    ClassRacesheetCheck& checker() const;  // throws when there is none
     static QString sector();               // settings "sector"; throws when the key is missing
-    static QString competition();          // event code chosen last (untrimmed)
-    static QString category();             // category code chosen last
+    QString competition() const;           // event code chosen last (untrimmed)
+    QString category() const;              // category code chosen last
+    ClassFormats& formats() const;         // the sources' value formats, else the checker's; throws without
+    ClassDatabaseOperation& database() const; // throws when there is none
+    const OrderedMap& disciplines() const;
 
     // One line in the program's log under "win_mainwindow.Check_Data".
-    static void log(qint64 type, const QString& text);
+    void log(qint64 type, const QString& text) const;
 };
 
 inline const QString InternalErrorMessage =

@@ -232,15 +232,14 @@ QString Engine::text(const char* field) const { return ctx_.form.text(QLatin1Str
 
 bool Engine::inUse(const char* brand) const
 {
-    return CheckContext::checker().DataCheck_TimingDevices_Device_Brand_used(&ctx_.form, QLatin1String(brand),
-                                                                            value(brand));
+    return ctx_.checker().DataCheck_TimingDevices_Device_Brand_used(&ctx_.form, QLatin1String(brand), value(brand));
 }
 
 bool Engine::startDeviceOrGun() const
 {
-    const C& c = CheckContext::checker();
-    return c.Has_startdevice(CheckContext::sector(), CheckContext::competition())
-           || c.Has_startgun(CheckContext::sector(), CheckContext::competition());
+    const C& c = ctx_.checker();
+    return c.Has_startdevice(CheckContext::sector(), ctx_.competition())
+           || c.Has_startgun(CheckContext::sector(), ctx_.competition());
 }
 
 void Engine::record(const QString& control, const QString& message, std::initializer_list<const char*> keys)
@@ -254,7 +253,7 @@ void Engine::note(const QString& control, const QString& message, std::initializ
     ctx_.record(control, message);
     const QVariant held = ctx_.issues.value(control);
     for (const char* key : keys)
-        CheckContext::checker().CheckIssues.insert(QLatin1String(key), held.toString());
+        ctx_.checker().CheckIssues.insert(QLatin1String(key), held.toString());
 }
 
 void Engine::issueOf(const Row& r, const char* control, const char* message, const char* key)
@@ -269,9 +268,9 @@ bool Engine::needed(Need n) const
 {
     if (n == Need::None)
         return false;
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     const QString s = CheckContext::sector();
-    const QString d = CheckContext::competition();
+    const QString d = ctx_.competition();
     switch (n) {
     case Need::None:
         return false;
@@ -282,11 +281,11 @@ bool Engine::needed(Need n) const
     case Need::StartClock:
         return c.Need_startclock(s, d);
     case Need::FinishCellsB:
-        return c.Need_finishcellsB(s, CheckContext::category(), d);
+        return c.Need_finishcellsB(s, ctx_.category(), d);
     case Need::FinishCellsCourseB:
         return c.Need_finishcells_courseB(s, d);
     case Need::FinishCellsCourseBSystemB:
-        return c.Need_finishcells_courseB(s, d) && c.Need_finishcellsB(s, CheckContext::category(), d);
+        return c.Need_finishcells_courseB(s, d) && c.Need_finishcellsB(s, ctx_.category(), d);
     case Need::VideoStart:
         return c.Need_videostart(s, d);
     }
@@ -297,43 +296,43 @@ void Engine::category(const Row& r, const QStringList& tag)
 {
     if (tag.size() != 3)
         return;
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     const QString code = tag.at(2);
     const CategoryNameTable* names = r.category == Category::TransponderChip ? &c.transponderchipcategory
                                      : r.category == Category::HeatStartGate ? &c.heatstartgatecategory
                                                                              : nullptr;
     if (!names) {
-        CheckContext::checker().Racesheet.insert(QLatin1String(r.categoryKey), code);
+        ctx_.checker().Racesheet.insert(QLatin1String(r.categoryKey), code);
         return;
     }
     bool number = false;
     const qint64 n = code.toLongLong(&number);
     if (number && names->contains(n))
-        CheckContext::checker().Racesheet.insert(QLatin1String(r.categoryKey), names->at(n));
+        ctx_.checker().Racesheet.insert(QLatin1String(r.categoryKey), names->at(n));
 }
 
 void Engine::choice(const Row& r, const Choice* c, bool resolution)
 {
     if (!c)
         return;
-    const C& checker = CheckContext::checker();
+    const C& checker = ctx_.checker();
     const QString v = value(c->popup);
     if (resolution ? checker.DataCheck_TimingDevices_Device_Resolution(v)
                    : checker.DataCheck_TimingDevices_Device_Frequency(v))
-        CheckContext::checker().Racesheet.insert(QLatin1String(c->key), v);
+        ctx_.checker().Racesheet.insert(QLatin1String(c->key), v);
     else
         issueOf(r, c->popup, c->message, c->key);
 }
 
 bool Engine::row(const Row& r)
 {
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     if (!inUse(r.brand)) {
         if (needed(r.need))
             issueOf(r, r.brand, r.required, r.brandKey);
         return false;
     }
-    OrderedMap& model = CheckContext::checker().Racesheet;
+    OrderedMap& model = ctx_.checker().Racesheet;
     if (r.serial)
         model.insert(QLatin1String(r.serialKey), text(r.serial).trimmed());
     if (r.homologation)
@@ -360,7 +359,7 @@ bool Engine::row(const Row& r)
         if (r.categoryKey)
             category(r, tag);
         if (r.heatStartGate && tag.size() >= 3
-            && c.Has_heatstartgate(CheckContext::sector(), CheckContext::competition())) {
+            && c.Has_heatstartgate(CheckContext::sector(), ctx_.competition())) {
             const int code = tag.at(2).trimmed().toInt();
             if (code == 10 || code == 15)
                 issueOf(r, r.model, r.heatStartGate, r.modelKey);
@@ -383,7 +382,7 @@ bool Engine::row(const Row& r)
         const QString h = text(r.homologation);
         const bool ok = r.startDeviceHomologation
                             ? c.DataCheck_TimingDevices_StartDevice_Homologation(CheckContext::sector(),
-                                                                                 CheckContext::competition(), h)
+                                                                                 ctx_.competition(), h)
                             : c.DataCheck_TimingDevices_Device_Homologation(CheckContext::sector(), h);
         if (!ok)
             issueOf(r, r.homologation, r.homologationInvalid, r.homologationKey);
@@ -397,26 +396,26 @@ void Engine::reason(const NotUsed& n)
 {
     if (!ctx_.form.checked(QLatin1String(n.box)))
         return;
-    if (!CheckContext::checker().DataCheck_TimingDevices_Device_NotUsed_Reason(text(n.reason)))
+    if (!ctx_.checker().DataCheck_TimingDevices_Device_NotUsed_Reason(text(n.reason)))
         record(QLatin1String(n.reason), QLatin1String(n.message), {n.reasonKey});
 }
 
 void Engine::pair(const Pair& p)
 {
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     if (!c.DataCheck_TimingDevice_Double_Serial(value(p.first->brand), value(p.first->model), text(p.first->serial),
                                                value(p.second->brand), value(p.second->model),
                                                text(p.second->serial)))
         return;
-    if (p.unlessSameAllowed && c.Has_same_startdevice(CheckContext::sector(), CheckContext::competition()))
+    if (p.unlessSameAllowed && c.Has_same_startdevice(CheckContext::sector(), ctx_.competition()))
         return;
     record(QLatin1String(p.second->serial), QLatin1String(p.message), {p.first->serialKey, p.second->serialKey});
 }
 
 void Engine::timingConfiguration()
 {
-    ctx_.checktimer = CheckContext::checker().Timer_or_Other_Finish_Timing_used(
-        CheckContext::sector(), CheckContext::competition(), value("cbo_timerA_brand"), value("cbo_timerB_brand"),
+    ctx_.checktimer = ctx_.checker().Timer_or_Other_Finish_Timing_used(
+        CheckContext::sector(), ctx_.competition(), value("cbo_timerA_brand"), value("cbo_timerB_brand"),
         value("cbo_finishcellsA_brand1"), value("cbo_finishcellsB_brand1"), value("cbo_finishcellsA_brand2"),
         value("cbo_finishcellsB_brand2"), value("cbo_photofinishA_brand"), value("cbo_photofinishB_brand"),
         value("cbo_videofinish_brand"), value("cbo_connectionA"), value("cbo_connectionB"));
@@ -455,9 +454,9 @@ void Engine::timersAndStartUnits()
 
 void Engine::startDevices()
 {
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     const QString s = CheckContext::sector();
-    const QString d = CheckContext::competition();
+    const QString d = ctx_.competition();
     if (!startDeviceOrGun()) {
         // A start device where the race has none is asked about, without counting as an issue.
         if (inUse(kStart1.brand))
@@ -480,14 +479,14 @@ void Engine::startDevices()
 
 void Engine::startClock()
 {
-    if (CheckContext::checker().Has_startclock(CheckContext::sector(), CheckContext::competition()))
+    if (ctx_.checker().Has_startclock(CheckContext::sector(), ctx_.competition()))
         row(kStartClock);
 }
 
 void Engine::finishCells()
 {
     // Only the label messages name the blue course, and only where there are two.
-    const bool two = CheckContext::checker().Has_2Courses(CheckContext::sector(), CheckContext::competition());
+    const bool two = ctx_.checker().Has_2Courses(CheckContext::sector(), ctx_.competition());
     static const Pair cells = {&kCellsA1, &kCellsB1,
                                "Serial numbers of Finish Cells A and B seem to the same. Finish Cell A and B should be "
                                "different devices."};
@@ -498,7 +497,7 @@ void Engine::finishCells()
 
 void Engine::secondCourse()
 {
-    if (!CheckContext::checker().Has_2Courses(CheckContext::sector(), CheckContext::competition()))
+    if (!ctx_.checker().Has_2Courses(CheckContext::sector(), ctx_.competition()))
         return;
     static const Pair pairs[] = {
         {&kCellsA1, &kCellsA2,
@@ -520,21 +519,21 @@ void Engine::secondCourse()
 
 void Engine::photoFinish()
 {
-    const C& c = CheckContext::checker();
-    if (!c.Has_photofinish(CheckContext::sector(), CheckContext::competition()))
+    const C& c = ctx_.checker();
+    if (!c.Has_photofinish(CheckContext::sector(), ctx_.competition()))
         return;
     static const Pair photo = {&kPhotoA, &kPhotoB,
                                "Serial numbers of Photo Finish A and B seem to the same. Photo Finish A and B should "
                                "be different devices."};
     row(kPhotoA);
-    if (row(kPhotoB) && c.Has_photofinish(CheckContext::sector(), CheckContext::competition()))
+    if (row(kPhotoB) && c.Has_photofinish(CheckContext::sector(), ctx_.competition()))
         pair(photo);
 }
 
 void Engine::finishDevices()
 {
-    ctx_.checkfinishdevice = CheckContext::checker().Finishcells_or_Other_Finish_Devices_used(
-        CheckContext::sector(), CheckContext::category(), CheckContext::competition(), value("cbo_finishcellsA_brand1"),
+    ctx_.checkfinishdevice = ctx_.checker().Finishcells_or_Other_Finish_Devices_used(
+        CheckContext::sector(), ctx_.category(), ctx_.competition(), value("cbo_finishcellsA_brand1"),
         value("cbo_finishcellsB_brand1"), value("cbo_photofinishA_brand"), value("cbo_photofinishB_brand"),
         value("cbo_videofinish_brand"));
     if (!ctx_.checkfinishdevice.isEmpty())
@@ -558,11 +557,11 @@ void Engine::connections()
 {
     if (!startDeviceOrGun())
         return;
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     for (const Connection* k : {&kConnectionA, &kConnectionB})
         if (ctx_.form.selectedIndex(QLatin1String(k->popup)) > 0)
-            CheckContext::checker().Racesheet.insert(QLatin1String(k->key), value(k->popup));
-    CheckContext::checker().Racesheet.insert(QStringLiteral("V_connect"), value("cbo_connectionVoice"));
+            ctx_.checker().Racesheet.insert(QLatin1String(k->key), value(k->popup));
+    ctx_.checker().Racesheet.insert(QStringLiteral("V_connect"), value("cbo_connectionVoice"));
 
     for (const Connection* k : {&kConnectionA, &kConnectionB}) {
         if (ctx_.form.checked(QLatin1String(k->notUsedBox)))
@@ -570,7 +569,7 @@ void Engine::connections()
         if (!c.DataCheck_TimingDevices_Connection(value(k->popup)) && !inUse(k->startUnit))
             record(QLatin1String(k->popup), QLatin1String(k->missing), {k->key});
         if (c.DataCheck_TimingDevices_Wireless_Connection_used(value(k->popup)) && !inUse(k->startUnit)
-            && c.Need_timing(CheckContext::sector(), CheckContext::competition(), 1))
+            && c.Need_timing(CheckContext::sector(), ctx_.competition(), 1))
             record(QLatin1String(k->startUnit), QLatin1String(k->wireless), {k->startUnitKey});
     }
     // Listed with other issues only: no report key, no flag.
@@ -588,11 +587,11 @@ void Engine::supportDevices()
 
 void Engine::software()
 {
-    const C& c = CheckContext::checker();
+    const C& c = ctx_.checker();
     const QString brandControl = QStringLiteral("cbo_software_brand");
     const QString brand = value("cbo_software_brand");
     if (inUse("cbo_software_brand"))
-        CheckContext::checker().Racesheet.insert(QStringLiteral("Soft_brand"), brand);
+        ctx_.checker().Racesheet.insert(QStringLiteral("Soft_brand"), brand);
     else
         record(brandControl, QStringLiteral("Result software brand/company"), {});
     if (!c.DataCheck_TimingDevices_Device_Brand(brand))
@@ -607,7 +606,7 @@ void Engine::software()
     const QString versionControl = QStringLiteral("txt_software_version");
     const QString version = text("txt_software_version");
     if (c.DataCheck_TimingDevices_Device_Model(version))
-        CheckContext::checker().Racesheet.insert(QStringLiteral("Soft_version"), version.trimmed());
+        ctx_.checker().Racesheet.insert(QStringLiteral("Soft_version"), version.trimmed());
     else
         record(versionControl, QStringLiteral("Result software name and/or version"), {});
     if (c.DataCheck_TimingDevices_Device_Other(version))

@@ -109,11 +109,11 @@ bool takeFields(CheckContext& ctx, const QList<Field>& fields)
     for (const Field& f : fields) {
         const QString key = QLatin1String(f.key);
         const QString control = QLatin1String(f.control);
-        CheckContext::checker().Racesheet.insert(key, storedValue(ctx.form, control, f.stored));
+        ctx.checker().Racesheet.insert(key, storedValue(ctx.form, control, f.stored));
         if (!f.valid)
             continue;
         const QString sector = CheckContext::sector();
-        if (f.valid(CheckContext::checker(), sector, judgedValue(ctx.form, control, f.judged)))
+        if (f.valid(ctx.checker(), sector, judgedValue(ctx.form, control, f.judged)))
             continue;
         // The issue goes under the control, and under the report key the pop-up pairs' first key.
         const QString message = QLatin1String(f.message);
@@ -123,7 +123,7 @@ bool takeFields(CheckContext& ctx, const QList<Field>& fields)
         else if (key == QLatin1String("Genderdescription"))
             issueKey = QStringLiteral("Gender");
         ctx.record(control, message);
-        CheckContext::checker().CheckIssues.insert(issueKey, message);
+        ctx.checker().CheckIssues.insert(issueKey, message);
         issue = true;
     }
     return issue;
@@ -138,7 +138,7 @@ bool Check_Data_Raceheader(CheckContext& ctx)
     bool issue = false;
     try {
         issue = takeFields(ctx, officialsAndEvent());
-        if (!CheckContext::checker().DataCheck_Raceheader_FirstLastName(ctx.form.text(QStringLiteral("txt_cotlastname"))))
+        if (!ctx.checker().DataCheck_Raceheader_FirstLastName(ctx.form.text(QStringLiteral("txt_cotlastname"))))
             return issue;
         return takeFields(ctx, chiefOfTiming()) || issue;
     } catch (const std::exception& e) {

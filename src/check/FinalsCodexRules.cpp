@@ -36,7 +36,7 @@ void Check_FinalsCodex_Calendar(CheckContext& ctx, const OrderedMap& competition
     const bool qualification = same(competitionData.value(QStringLiteral("Catcode")).toString(), kQualification);
     const QString event = ctx.form.selectedTag(QStringLiteral("cbo_event")).toString().trimmed();
     const auto record = [&](const char* tail) {
-        ctx.record(kCodexField, QStringLiteral("Racesheet for ") + sectorName(CheckContext::checker(), sector)
+        ctx.record(kCodexField, QStringLiteral("Racesheet for ") + sectorName(ctx.checker(), sector)
                                     + QLatin1String(tail));
     };
     if (same(sector, QStringLiteral("FS"))) {
@@ -59,9 +59,9 @@ void Check_FinalsCodex_Calendar(CheckContext& ctx, const OrderedMap& competition
 void Check_FinalsCodex_Runs(CheckContext& ctx)
 {
     const QString sector = CheckContext::sector();
-    const QString event = CheckContext::competition();
-    const bool qualification = same(CheckContext::category(), kQualification);
-    const ClassRacesheetCheck& checker = CheckContext::checker();
+    const QString event = ctx.competition();
+    const bool qualification = same(ctx.category(), kQualification);
+    const ClassRacesheetCheck& checker = ctx.checker();
     const auto used = [&](qint64 run) { return checker.Check_Run_used(CheckContext::sector(), event, run); };
 
     if (same(sector, QStringLiteral("FS"))) {

@@ -5,7 +5,6 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ErrorHook.h"
 
@@ -99,7 +98,7 @@ public:
             const int row = form_.selectedIndex(runs);
             if (row < 0)
                 throw RuntimeException(QStringLiteral("no run format is chosen"), 0, "OutOfBoundsException");
-            CheckContext::checker().Racesheet.insert(QStringLiteral("Runs"), form_.rowTag(runs, row));
+            ctx_.checker().Racesheet.insert(QStringLiteral("Runs"), form_.rowTag(runs, row));
         }
         if (spec_.needsFourthRun && !checker().Has_4run(sector(), discipline()))
             return result_;
@@ -108,7 +107,7 @@ public:
 
         noteRunInUse();
         for (const auto& [key, control] : kCopied)
-            CheckContext::checker().Racesheet.insert(QString::fromLatin1(key).arg(spec_.run), field(control).trimmed());
+            ctx_.checker().Racesheet.insert(QString::fromLatin1(key).arg(spec_.run), field(control).trimmed());
 
         caption_ = QStringLiteral("run %1").arg(spec_.run);
         if (!checked("chk_systemA_notused")) {
@@ -125,9 +124,9 @@ public:
     }
 
 private:
-    static const C& checker() { return CheckContext::checker(); }
+    const C& checker() const { return ctx_.checker(); }
     static QString sector() { return CheckContext::sector(); }
-    static QString discipline() { return CheckContext::competition(); }
+    QString discipline() const { return ctx_.competition(); }
 
     QString name(const char* pattern) const { return QString::fromLatin1(pattern).arg(spec_.run); }
     QString field(const char* pattern) const { return form_.text(name(pattern)); }
@@ -145,12 +144,12 @@ private:
     void noteRunInUse()
     {
         const QString key = QStringLiteral("Runs_used");
-        const QVariant held = CheckContext::checker().Racesheet.value(key);
+        const QVariant held = ctx_.checker().Racesheet.value(key);
         QVariantList used;
         if (!spec_.startsRunList && held.typeId() == QMetaType::QVariantList)
             used = held.toList();
         used << QVariant::fromValue<qint64>(spec_.run);
-        CheckContext::checker().Racesheet.insert(key, used);
+        ctx_.checker().Racesheet.insert(key, used);
     }
 
     void settleCaption()
@@ -206,14 +205,7 @@ private:
                          .arg(QLatin1String(system)));
     }
 
-    static ClassFormats& formats()
-    {
-        if (ClassFormats* f = appState().Formats)
-            return *f;
-        if (ClassFormats* f = checker().Formats.get())
-            return *f;
-        throw RuntimeException(QStringLiteral("the value formats do not exist"), 0, "NilObjectException");
-    }
+    ClassFormats& formats() const { return ctx_.formats(); }
 
     // An accepted but empty hand time fails unless timing or hand timing may stay empty.
     void handTimes()
@@ -270,9 +262,9 @@ private:
         const bool yes = checked("rd_delayed_startdoor_used_yes");
         const bool no = checked("rd_delayed_startdoor_used_no");
         if (yes)
-            CheckContext::checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("yes"));
+            ctx_.checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("yes"));
         else if (no)
-            CheckContext::checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("no"));
+            ctx_.checker().Racesheet.insert(QStringLiteral("Delayedstartdoor"), QStringLiteral("no"));
         else
             record(QStringLiteral("rd_delayed_startdoor_used_yes"),
                    QStringLiteral("Delayed start door for ") + caption_ + QStringLiteral(" used?"));

@@ -31,26 +31,26 @@ public:
 
     qint64 run()
     {
-        if (!checker().Has_page4(CheckContext::sector(), CheckContext::competition()))
+        if (!checker().Has_page4(CheckContext::sector(), ctx_.competition()))
             return -1;
         for (const auto& [field, key] :
              {std::pair{"txt_synctime1", "Sync_1"}, {"txt_synctime1_hand", "Handsync_1"},
               {"txt_syncconfirm1_A", "Sync_check_A_1"}, {"txt_syncconfirm1_B", "Sync_check_B_1"},
               {"txt_syncconfirm1_A_start", "Sync_check_ASTART_1"}, {"txt_syncconfirm1_B_start", "Sync_check_BSTART_1"}})
-            CheckContext::checker().Racesheet.insert(QLatin1String(key), text(field).trimmed());
+            ctx_.checker().Racesheet.insert(QLatin1String(key), text(field).trimmed());
 
         const QString sync = text("txt_synctime1");
-        record("txt_synctime1", checker().DataCheck_Timing_TOD_HHMMSS(CheckContext::sector(), CheckContext::competition(),
+        record("txt_synctime1", checker().DataCheck_Timing_TOD_HHMMSS(CheckContext::sector(), ctx_.competition(),
                                                                       1, sync, QStringLiteral("Synchronization time")));
         if (sync.trimmed().isEmpty() && brandUsed("A_brand"))
             record("txt_synctime1", QStringLiteral("Timer A used but not synced"));
 
         const QString hand = text("txt_synctime1_hand");
-        const bool handRequired = checker().Has_hand_timing(CheckContext::sector(), CheckContext::competition())
-            && !checker().Has_no_hand_timing(CheckContext::sector(), CheckContext::competition(), 1);
+        const bool handRequired = checker().Has_hand_timing(CheckContext::sector(), ctx_.competition())
+            && !checker().Has_no_hand_timing(CheckContext::sector(), ctx_.competition(), 1);
         if (handRequired || !hand.trimmed().isEmpty())
             record("txt_synctime1_hand",
-                   checker().DataCheck_Timing_TOD_Hand_HHMMSS(CheckContext::sector(), CheckContext::competition(), 1,
+                   checker().DataCheck_Timing_TOD_Hand_HHMMSS(CheckContext::sector(), ctx_.competition(), 1,
                                                               hand, QStringLiteral("Synchronization time hand")));
 
         confirmation(kTimerA);
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    static const ClassRacesheetCheck& checker() { return CheckContext::checker(); }
+    const ClassRacesheetCheck& checker() const { return ctx_.checker(); }
     QString text(const char* field) const { return form_.text(QLatin1String(field)); }
 
     void record(const QString& key, const QString& message)
@@ -99,7 +99,7 @@ private:
     bool brandUsed(const char* key) const
     {
         return checker().DataCheck_TimingDevices_Device_Brand(
-            CheckContext::checker().Racesheet.at(QLatin1String(key)).toString());
+            ctx_.checker().Racesheet.at(QLatin1String(key)).toString());
     }
 
     // Format and precision of a confirmation time, then a used timer without one.
@@ -107,7 +107,7 @@ private:
     {
         const QString time = text(t.field);
         record(t.field, checker().DataCheck_Timing_TOD_HHMMSSZZZ(
-                            CheckContext::sector(), CheckContext::competition(), 1, time, text(t.homologation),
+                            CheckContext::sector(), ctx_.competition(), 1, time, text(t.homologation),
                             QLatin1String(t.system), QStringLiteral("Synchronization confirmation"), QString(),
                             QStringLiteral("format or precision")));
         if (time.trimmed().isEmpty() && brandUsed(t.brandKey))

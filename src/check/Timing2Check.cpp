@@ -27,7 +27,7 @@ bool Check_Data_Timing2(CheckContext& ctx)
     bool issue = false;
     try {
         FormView& form = ctx.form;
-        OrderedMap& report = CheckContext::checker().Racesheet;
+        OrderedMap& report = ctx.checker().Racesheet;
         const bool yes = form.checked(QStringLiteral("rd_resultA_yes"));
         const bool no = form.checked(QStringLiteral("rd_resultA_no"));
         const QString list = QStringLiteral("lst_missed");
@@ -40,7 +40,7 @@ bool Check_Data_Timing2(CheckContext& ctx)
             issue = true;
         }
         for (qint64 run = 1; run <= 4; ++run)
-            if (CheckContext::checker().Check_Run_used(CheckContext::sector(), CheckContext::competition(), run))
+            if (ctx.checker().Check_Run_used(CheckContext::sector(), ctx.competition(), run))
                 report.insert(QStringLiteral("All_from_a_%1").arg(run), QStringLiteral("yes"));
 
         // Each column's cells joined by commas after the key's value, joined once per column

@@ -11,7 +11,7 @@ bool Check_Data_TimingDevices(CheckContext& ctx)
     try {
         ctx.checktimer.clear();
         ctx.checkfinishdevice.clear();
-        const PreparedLookups prepared(CheckContext::checker());
+        const PreparedLookups prepared(ctx.checker());
         DeviceRows::Engine engine(ctx);
         engine.timingDevicesPage();
         return engine.issue();

@@ -4,7 +4,6 @@
 #include "check/PageChecks.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 
 namespace {
@@ -52,16 +51,16 @@ bool WholeReportCheck::Check_Data(const QString& kind)
     try {
         ProcessingPhase busy(window_);
         window_.resetFieldColours();
-        CheckContext::checker().Define_Racesheet();
-        CheckContext::checker().Racesheet.insert(QStringLiteral("Prog_version"), appState().versionNumber);
+        CheckContext ctx(form_, checkdataissues, sources_);
+        ctx.checker().Define_Racesheet();
+        ctx.checker().Racesheet.insert(QStringLiteral("Prog_version"), sources_.versionNumber);
         checkdataissues = OrderedMap();
-        CheckContext ctx(form_, checkdataissues);
         ctx.requestCompetitionData = requestCompetitionData;
         runPasses(ctx);
         competitionData = ctx.competitionData;
         firstIssuePage_ = ctx.firstIssuePage;
         runSubPage_ = ctx.runSubPage;
-        CheckContext::checker().Cleanup_RacesheetValues();
+        ctx.checker().Cleanup_RacesheetValues();
         busy.close();
 
         if (firstIssuePage_ < 0 || checkdataissues.isEmpty())

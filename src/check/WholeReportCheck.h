@@ -13,7 +13,10 @@ class FormView;
 
 class WholeReportCheck {
 public:
-    WholeReportCheck(FormView& form, CheckWindow& window) : form_(form), window_(window) {}
+    WholeReportCheck(FormView& form, CheckWindow& window, const CheckSources& sources)
+        : form_(form), window_(window), sources_(sources)
+    {
+    }
 
     // kind: "XML", "PDF" or "PREVIEW" (only the issues window's heading depends on it). True when
     // there is nothing to show or the user pressed "Continue"; false after "Cancel and Check
@@ -48,6 +51,7 @@ private:
 
     FormView& form_;
     CheckWindow& window_;
+    CheckSources sources_;
     int firstIssuePage_ = -1;
     int runSubPage_ = -1;
 };

@@ -49,7 +49,9 @@ private:
 bool win_mainwindow::Check_Data(const QString& kind)
 {
     WindowSide side(*this);
-    WholeReportCheck check(form(), side);
+    AppState& app = appState();
+    WholeReportCheck check(form(), side, {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines,
+                                          app.Databaseoperation, app.Log, app.Formats, app.versionNumber});
     check.requestCompetitionData = [this](const QString& sector, const QString& season, const QString& codex) {
         return awaitCompetitionData(sector, season, codex);
     };

@@ -6,7 +6,6 @@
 #include "pdf/PdfSections.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppResources.h"
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
@@ -86,13 +85,14 @@ QDateTime ClassRacesheetPDF::now()
 
 ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
                                      const OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
-                                     const OrderedMap* emailData_)
+                                     const OrderedMap* emailData_, const PdfSources& sources)
     : Formats(std::make_unique<ClassFormats>())
     , Log(std::make_unique<ClassLog>())
     , PdfSectorcode(sector)
     , PdfCategorycode(category)
     , PdfDisciplinecode(discipline)
     , RacesheetData(&report)
+    , sources_(sources)
 {
     if (raceData_)
         raceData = *raceData_;
@@ -104,15 +104,36 @@ ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& categ
 
 ClassRacesheetPDF::~ClassRacesheetPDF() = default;
 
+const ClassRacesheetCheck& ClassRacesheetPDF::checker() const
+{
+    if (!sources_.checker)
+        throw std::logic_error("no report checker");
+    return *sources_.checker;
+}
+
+ClassFormats& ClassRacesheetPDF::formats() const
+{
+    if (sources_.formats)
+        return *sources_.formats;
+    if (ClassFormats* f = checker().Formats.get())
+        return *f;
+    throw std::logic_error("no value formats");
+}
+
+bool ClassRacesheetPDF::hasIssue(const QString& key) const
+{
+    return !checker().CheckIssues.at(key).toString().isEmpty();
+}
+
 QString ClassRacesheetPDF::sectorName() const
 {
-    return PdfSections::checker().sectors_racesheett.at(PdfSectorcode);
+    return checker().sectors_racesheett.at(PdfSectorcode);
 }
 
 bool ClassRacesheetPDF::Process_PDF(const QString& file)
 {
     try {
-        PDFDoc pdf;
+        PDFDoc pdf(sources_.log, sources_.dialogs);
         struct DropTable {
             std::unique_ptr<PDFTable>& t;
             ~DropTable() { t.reset(); } // never outlives the document
@@ -134,9 +155,9 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
             return false;
         pdf.SetPageCoords(1);
         pdf.SetResolution(300);
-        pdf.SetDocInfo(0, appState().versionName);
+        pdf.SetDocInfo(0, sources_.versionName);
         pdf.SetDocInfo(4, fileName);
-        pdf.SetDocInfo(3, appState().versionName + QLatin1Char(' ') + RacesheetData->at(QStringLiteral("Prog_version")).toString());
+        pdf.SetDocInfo(3, sources_.versionName + QLatin1Char(' ') + RacesheetData->at(QStringLiteral("Prog_version")).toString());
         const QString title = QStringLiteral("Racesheet ") + sectorName();
         pdf.SetDocInfo(5, title);
         pdf.SetViewerPreferences(32, 0);
@@ -148,7 +169,7 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         const QString notFound = QStringLiteral("Input file \"zev_template.pdf\" not found!");
         if (pdf.OpenImportFile(AppResources::zev_template_p(), 0, QString()) < 0
             || pdf.ImportPDFFile(int(pagenumber), 1.0, 1.0) < 0) {
-            PdfDialogs::message(notFound);
+            PdfDialogs::message(sources_.dialogs, notFound);
             pdf.CloseFile();
             return false;
         }
@@ -213,7 +234,7 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         pdf.EndPage();
         const int pages = pdf.GetPageCount();
         const QString created = QStringLiteral("Created at ") + now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-            + QStringLiteral(" (") + appState().versionNumber + QLatin1Char(')');
+            + QStringLiteral(" (") + sources_.versionNumber + QLatin1Char(')');
         const QString used = QStringLiteral("Racesheet version used ") + RacesheetData->at(QStringLiteral("Prog_version")).toString();
         for (int i = 1; i <= pages; ++i) {
             pdf.EditPage(i);
@@ -235,21 +256,21 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
             return false;
         }
         if (!pdf.OpenOutputFile(file)) {
-            PdfDialogs::message(cantWrite);
+            PdfDialogs::message(sources_.dialogs, cantWrite);
             pdf.CloseImportFile();
             pdf.CloseFile();
             return false;
         }
         pdf.CloseImportFile();
         if (!pdf.CloseFile()) {
-            PdfDialogs::message(cantWrite);
+            PdfDialogs::message(sources_.dialogs, cantWrite);
             return false;
         }
         Log->LogDispatcher(ClassLog::DEBUG, processSource,
                            QStringLiteral("PDF created in: ") + elapsed(double(timer.nsecsElapsed()) / 1e9));
         if (partFailed_)
-            PdfDialogs::message(
-                QStringLiteral("The PDF was written, but a part of it could not be completed; see the log file."));
+            PdfDialogs::message(sources_.dialogs,
+                                QStringLiteral("The PDF was written, but a part of it could not be completed; see the log file."));
         return true;
     } catch (const PdfRunCancelled&) {
         return false; // the user cancelled in the library's error dialog: nothing is written
@@ -328,7 +349,7 @@ void ClassRacesheetPDF::greyCell(int column)
 void ClassRacesheetPDF::markIssues(const QStringList& keys, int firstColumn)
 {
     for (int i = 0; i < keys.size(); ++i)
-        markWhen(PdfSections::hasIssue(keys[i]), firstColumn + i);
+        markWhen(hasIssue(keys[i]), firstColumn + i);
 }
 
 void ClassRacesheetPDF::checkBoxes(PDFDoc& pdf, double first, double second)
@@ -405,5 +426,5 @@ void ClassRacesheetPDF::PdfErrorhandler(const std::exception& exception)
     if (info.number == 32)
         q.explanation = QStringLiteral("May the PDF file is still opened in the background.");
     q.action = QStringLiteral("Ok");
-    PdfDialogs::ask(q);
+    PdfDialogs::ask(sources_.dialogs, q);
 }

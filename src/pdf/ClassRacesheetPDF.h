@@ -7,6 +7,7 @@
 // NewTemplatePage. Sections catch their own errors (Errorhandler) and the run goes on; an error
 // of the run itself goes to PdfErrorhandler and Process_PDF answers false. Runs on the
 // user-interface thread.
+#include "pdf/PdfDialogs.h"
 #include "services/OrderedMap.h"
 
 #include <QDateTime>
@@ -18,8 +19,19 @@
 
 class ClassFormats;
 class ClassLog;
+class ClassRacesheetCheck;
 class PDFDoc;
 class PDFTable;
+
+// What the writer reads beside the report, handed over by its owner; nothing here is owned.
+struct PdfSources {
+    const ClassRacesheetCheck* checker = nullptr; // the session's checker; missing: the sections fail
+    ClassFormats* formats = nullptr;              // value formats; missing: the checker's
+    ClassLog* log = nullptr;                      // the PDF library's reports; missing: a log of its own
+    PdfDialogs::Host* dialogs = nullptr;          // missing: messages dropped, questions answered Closed
+    QString versionName = QStringLiteral("Racesheet"); // the document's creator and producer
+    QString versionNumber;                             // the footer's program version
+};
 
 class ClassRacesheetPDF {
 public:
@@ -27,7 +39,7 @@ public:
     // (a null pointer gives an empty copy).
     ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
                       const OrderedMap& report, const OrderedMap* raceData, const OrderedMap* issues,
-                      const OrderedMap* emailData);
+                      const OrderedMap* emailData, const PdfSources& sources);
     virtual ~ClassRacesheetPDF();
 
     // Writes the whole document to file; true when it was written. When a section failed the
@@ -57,6 +69,12 @@ protected:
     virtual void PDF_Timing2(PDFDoc& pdf);
     virtual void PDF_Signature(PDFDoc& pdf);
     virtual void PDF_Issues(PDFDoc& pdf);
+
+    // The checker the sections ask (throws when there is none), the value formats, and whether
+    // the session's issues hold one under the key (a missing key throws std::out_of_range).
+    const ClassRacesheetCheck& checker() const;
+    ClassFormats& formats() const;
+    bool hasIssue(const QString& key) const;
 
     // Cell styling of one row of a table.
     void SetFontBold(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);
@@ -109,6 +127,7 @@ protected:
     OrderedMap emailData;
 
 private:
+    const PdfSources sources_;
     // Set by Errorhandler: a part of the document could not be completed.
     bool partFailed_ = false;
     void setStyle(PDFTable* table, qint64 row, const QList<qint64>& columns, double size, quint32 style);

@@ -1,7 +1,5 @@
 #include "pdf/PDFDoc.h"
 
-#include "pdf/PdfDialogs.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 
 #include <QDebug>
@@ -10,8 +8,8 @@ qint64 PDFDoc::Event_Error(qint64 errorCode, const QString& message, qint64 erro
 {
     qDebug().noquote() << QString::number(errorCode) + QStringLiteral(": ") + message;
     const QString entry = QStringLiteral("PDFDoc: ") + QString::number(errorCode) + QStringLiteral(": ") + message;
-    if (ClassLog* log = appState().Log)
-        log->LogDispatcher(ClassLog::ERROR, QStringLiteral("PDFDoc.Error"), entry);
+    if (log_)
+        log_->LogDispatcher(ClassLog::ERROR, QStringLiteral("PDFDoc.Error"), entry);
     else
         ClassLog().LogDispatcher(ClassLog::ERROR, QStringLiteral("PDFDoc.Error"), entry);
 
@@ -32,7 +30,7 @@ qint64 PDFDoc::Event_Error(qint64 errorCode, const QString& message, qint64 erro
     q.explanation = QStringLiteral("Error: ") + QString::number(errorCode) + QStringLiteral("; ") + message + QLatin1Char('\n');
     if (errorCode == 6)
         q.explanation += QStringLiteral("May the PDF file is still opened in the background.");
-    switch (PdfDialogs::ask(q)) {
+    switch (PdfDialogs::ask(dialogs_, q)) {
     case PdfDialogs::Answer::Alternate:
         if (warning)
             IgnoreWarnings = true;

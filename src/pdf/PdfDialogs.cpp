@@ -1,29 +1,16 @@
 #include "pdf/PdfDialogs.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<PdfDialogs::Host*> current{nullptr};
-}
-
 namespace PdfDialogs {
 
-void install(Host* host)
+void message(Host* host, const QString& text)
 {
-    current = host;
+    if (host)
+        host->message(text);
 }
 
-void message(const QString& text)
+Answer ask(Host* host, const Question& question)
 {
-    if (Host* h = current.load())
-        h->message(text);
-}
-
-Answer ask(const Question& question)
-{
-    if (Host* h = current.load())
-        return h->ask(question);
-    return Answer::Closed;
+    return host ? host->ask(question) : Answer::Closed;
 }
 
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The PDF writer's dialogs (plain messages and the modal question dialogs of its error paths).
-// The application installs the real dialogs; tests install a scripted host. Without a host a
-// message is dropped and a question answers Closed.
+// The application hands the real dialogs to the writer; tests hand a scripted host. Without a
+// host a message is dropped and a question answers Closed.
 #include <QString>
 
 namespace PdfDialogs {
@@ -24,9 +24,8 @@ public:
     virtual Answer ask(const Question& question) = 0;
 };
 
-// Not owned; nullptr removes the host.
-void install(Host* host);
-void message(const QString& text);
-Answer ask(const Question& question);
+// Through host when there is one.
+void message(Host* host, const QString& text);
+Answer ask(Host* host, const Question& question);
 
 }

@@ -1,8 +1,7 @@
 #pragma once
-// What the report's sections share: the checker they ask, the report's texts and the cell colours.
+// What the report's sections share: the report's texts, the cell colours and the table grids.
 #include "pdf/PDFTable.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/OrderedMap.h"
 
@@ -15,35 +14,10 @@ namespace PdfSections {
 constexpr quint32 styleRegular = 0x19000000;
 constexpr quint32 styleBold = 0x2BC00000;
 
-// The application's checker; a missing one ends the section like any run-time error.
-inline const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw std::logic_error("no report checker");
-    return *check;
-}
-
-// The application's value formats (the checker's own when the application has none).
-inline ClassFormats& formats()
-{
-    if (ClassFormats* f = appState().Formats)
-        return *f;
-    if (ClassFormats* f = checker().Formats.get())
-        return *f;
-    throw std::logic_error("no value formats");
-}
-
 // A report or issue entry as text; a missing key throws std::out_of_range.
 inline QString text(const OrderedMap& map, const QString& key)
 {
     return map.at(key).toString();
-}
-
-// An issue recorded under the key (an issue entry that is not empty).
-inline bool hasIssue(const QString& key)
-{
-    return !checker().CheckIssues.at(key).toString().isEmpty();
 }
 
 inline bool sameText(const QString& a, const QString& b)

@@ -17,7 +17,7 @@ void ClassRacesheetPDF::PDF_Synchronisation(PDFDoc& pdf)
             return;
         const OrderedMap& report = *RacesheetData;
         auto value = [&](const char* key) { return text(report, QLatin1String(key)); };
-        auto issue = [](const char* key) { return hasIssue(QLatin1String(key)); };
+        auto issue = [this](const char* key) { return hasIssue(QLatin1String(key)); };
         auto cell = [&](int column, const QString& t, int hAlign) {
             table->SetCellText(int(rowNum), column, hAlign, 0, t);
         };

@@ -6,10 +6,15 @@
 
 #include <QString>
 
+class ClassFormats;
+class ClassRacesheetCheck;
+
 class TimingCells {
 public:
-    TimingCells(const OrderedMap& report, const QString& sector, const QString& category, const QString& discipline)
-        : report_(report), sector_(sector), category_(category), discipline_(discipline)
+    TimingCells(const ClassRacesheetCheck& checker, ClassFormats& formats, const OrderedMap& report,
+                const QString& sector, const QString& category, const QString& discipline)
+        : checker_(checker), formats_(formats), report_(report), sector_(sector), category_(category),
+          discipline_(discipline)
     {
     }
 
@@ -36,6 +41,11 @@ public:
 
 private:
     bool formatFaulty(const QString& time, bool trimSpeed) const;
+    const ClassRacesheetCheck& checker() const { return checker_; }
+    ClassFormats& formats() const { return formats_; }
+
+    const ClassRacesheetCheck& checker_;
+    ClassFormats& formats_;
 
     const OrderedMap& report_;
     QString sector_, category_, discipline_;

@@ -33,7 +33,7 @@ void ClassRacesheetPDF::PDF_Timing1_Run1_2(PDFDoc& pdf)
         const QString runsKey = QStringLiteral("Runs_used");
         if (report.contains(runsKey) && !report.at(runsKey).isNull())
             runs_used = runList(report.at(runsKey));
-        const TimingCells cells(report, s, PdfCategorycode, d);
+        const TimingCells cells(c, formats(), report, s, PdfCategorycode, d);
 
         const bool speed = c.Has_speed(s, d);
 

@@ -19,7 +19,7 @@ void ClassRacesheetPDF::PDF_Timing1_Run3_4(PDFDoc& pdf)
         if (!c.Has_page4(s, d))
             return;
         const OrderedMap& report = *RacesheetData;
-        const TimingCells cells(report, s, PdfCategorycode, d);
+        const TimingCells cells(c, formats(), report, s, PdfCategorycode, d);
 
         auto run4 = [&] { return runUsed(4) && c.Has_4run(s, d); };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The report checker: the fixed rule set per sector, discipline and category, and the names of the
-// session's report and its issues twin. One instance, created by the application at start-up
-// (appState().RacesheetCheck) over the application's report session, which hands it the reference
+// session's report and its issues twin. One instance, created by the application at start-up over
+// its report session and handed to the check and PDF code; the application hands it the reference
 // look-ups it asks the database for.
 //
 // Tables: written only by the constructor, then read-only. The user-interface thread and the

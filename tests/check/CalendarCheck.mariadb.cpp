@@ -27,7 +27,7 @@ protected:
     void calendar()
     {
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         PageChecks::Check_CompetitionData(ctx);
         page = ctx.firstIssuePage;
     }
@@ -69,7 +69,7 @@ TEST_F(CalendarCheckTest, UnknownCodexIsReportedOnTheCodexAndNothingIsCompared)
     form.setSelectedIndex("cbo_gender", 1);
     markLog();
     issues = OrderedMap{{"txt_racecodex", "Competition codex"}};
-    CheckContext ctx(form, issues);
+    CheckContext ctx(form, issues, sources());
     PageChecks::Check_CompetitionData(ctx);
     const QString message = "There was no competition found with codex 9999 in ZEV Calendar for current season. "
                             "Please double check the competition codex.";
@@ -129,7 +129,7 @@ TEST_F(CalendarCheckTest, RefusedCategoryBlanksInTheGenderAndNoDate)
     form.setText("txt_date", "5.3.2025");
     select("cbo_event", "SL");
     issues = OrderedMap{{"cbo_category", "Category"}};
-    CheckContext ctx(form, issues);
+    CheckContext ctx(form, issues, sources());
     PageChecks::Check_CompetitionData(ctx);
     EXPECT_EQ(issues, (OrderedMap{{"cbo_category", "Category"}}));
     EXPECT_EQ(ctx.firstIssuePage, -1);
@@ -174,13 +174,13 @@ TEST_F(CalendarCheckTest, WholeCheckShowsTheCalendarIssuesWhileTheBusyWindowIsCl
 {
     select("cbo_gender", "W");
     window.answer = false;
-    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing", "showIssues XML"}));
     EXPECT_EQ(window.shown.keys(), QStringList{"cbo_gender"});
     EXPECT_EQ(form.panelIndex("page_Racesheet"), 0);
     // The race the check compared with is the check's own result.
-    ASSERT_TRUE(whole.competitionData);
-    EXPECT_EQ(whole.competitionData->value("Raceid").toString(), "1001");
+    ASSERT_TRUE(whole->competitionData);
+    EXPECT_EQ(whole->competitionData->value("Raceid").toString(), "1001");
 }
 
 TEST_F(CalendarCheckTest, SilentServerEndsWithTheTimeOutsAndTheReportStillGoesOut)
@@ -190,10 +190,10 @@ TEST_F(CalendarCheckTest, SilentServerEndsWithTheTimeOutsAndTheReportStillGoesOu
     servertest::SilentServer silent;
     server.pointConfigHere(silent.port);
     markLog();
-    EXPECT_TRUE(whole.Check_Data("PDF"));
+    EXPECT_TRUE(whole->Check_Data("PDF"));
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
     EXPECT_EQ(window.processingOpen, 0);
-    EXPECT_FALSE(whole.competitionData);
+    EXPECT_FALSE(whole->competitionData);
     EXPECT_EQ(checkLog(),
               QStringList{"[INFO] | win_mainwindow.Check_Data || competition data check could not be performed"});
 }

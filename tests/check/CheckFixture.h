@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <functional>
+#include <optional>
 
 // Answers the check like the main window would, and notes what it was asked.
 class FakeWindow : public CheckWindow {
@@ -71,6 +72,7 @@ protected:
         appState().category = QStringLiteral("EC");
         appState().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
         ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        whole.emplace(form, window, sources());
     }
     void TearDown() override
     {
@@ -114,11 +116,19 @@ protected:
         return out;
     }
 
+    // The check's sources: this checker and database, the race the application state holds.
+    CheckSources sources()
+    {
+        AppState& app = appState();
+        return {check.get(), &app.competition, &app.category, &app.disciplines, &database, nullptr, nullptr,
+                app.versionNumber};
+    }
+
     QString report(const char* key) { return check->Racesheet.at(QLatin1String(key)).toString(); }
     QString issueOf(const char* key) { return check->CheckIssues.at(QLatin1String(key)).toString(); }
 
     ClassDatabaseOperation database;
     MemoryForm form = reportform::full();
     FakeWindow window{form};
-    WholeReportCheck whole{form, window};
+    std::optional<WholeReportCheck> whole; // over sources(), made in SetUp
 };

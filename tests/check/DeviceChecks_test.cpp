@@ -114,7 +114,7 @@ protected:
     {
         issues = OrderedMap();
         check->Define_Racesheet();
-        CheckContext ctx(pages, issues);
+        CheckContext ctx(pages, issues, sources());
         const bool found = PageChecks::Check_Data_TimingDevices(ctx);
         checktimer = ctx.checktimer;
         checkfinishdevice = ctx.checkfinishdevice;
@@ -124,7 +124,7 @@ protected:
     {
         issues = OrderedMap();
         check->Define_Racesheet();
-        CheckContext ctx(pages, issues);
+        CheckContext ctx(pages, issues, sources());
         return PageChecks::Check_Data_TimingSupportDevices(ctx);
     }
     QString at(const char* control) const { return issues.value(QLatin1String(control)).toString(); }
@@ -593,7 +593,7 @@ TEST_F(DeviceChecksTest, ConnectionsAreCopiedAndJudgedForStartedRacesOnly)
     choose(pages, "cbo_connectionB", "No connection");
     issues = OrderedMap();
     check->Define_Racesheet();
-    CheckContext ctx(pages, issues);
+    CheckContext ctx(pages, issues, sources());
     DeviceRows::Engine engine(ctx);
     engine.connections();
     EXPECT_TRUE(engine.issue());
@@ -627,7 +627,7 @@ TEST_F(DeviceChecksTest, QuestionsWithoutAFlagAreShownOnlyWithOtherIssues)
     choose(pages, "cbo_connectionB", "Cable");
     issues = OrderedMap();
     check->Define_Racesheet();
-    CheckContext ctx(pages, issues);
+    CheckContext ctx(pages, issues, sources());
     DeviceRows::Engine engine(ctx);
     engine.startDevices();
     on("AL", "SL", 0);
@@ -640,8 +640,8 @@ TEST_F(DeviceChecksTest, QuestionsWithoutAFlagAreShownOnlyWithOtherIssues)
     // The whole check of a clean slalom with only the voice message does not open the issues window.
     appState().competition = QStringLiteral("SL");
     form.setSelectedIndex("cbo_connectionVoice", 0);
-    EXPECT_TRUE(whole.Check_Data("XML"));
-    EXPECT_EQ(whole.checkdataissues.keys(), QStringList{"cbo_connectionVoice"});
+    EXPECT_TRUE(whole->Check_Data("XML"));
+    EXPECT_EQ(whole->checkdataissues.keys(), QStringList{"cbo_connectionVoice"});
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
 }
 

@@ -48,7 +48,7 @@ protected:
     bool run()
     {
         issues = OrderedMap();
-        CheckContext ctx(devices, issues);
+        CheckContext ctx(devices, issues, sources());
         DeviceRows::Engine engine(ctx);
         engine.timersAndStartUnits();
         return engine.issue();

@@ -11,7 +11,7 @@ protected:
     {
         check->Define_Racesheet();
         issues = OrderedMap();
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         return PageChecks::Check_Data_Raceheader(ctx);
     }
     OrderedMap issues;

@@ -67,7 +67,7 @@ protected:
     }
     qint64 check(int run)
     {
-        CheckContext ctx(form, issues);
+        CheckContext ctx(form, issues, sources());
         return kRuns[run - 1](ctx);
     }
     static QVariantList used(std::initializer_list<qint64> runs)
@@ -391,7 +391,7 @@ TEST_F(RunCheckTest, AFailureInsideKeepsEarlierIssuesAndShowsAnInternalError)
     partial.addCaption("grp_run3");
     issues = OrderedMap();
     reports.clear();
-    CheckContext ctx(partial, issues);
+    CheckContext ctx(partial, issues, sources());
     EXPECT_EQ(PageChecks::Check_Data_Timing1_run3(ctx), 1);
     EXPECT_EQ(issues.keys(), QStringList{CheckContext::internalErrorKey(3)});
     EXPECT_EQ(runsUsed(), QVariant(used({3})));

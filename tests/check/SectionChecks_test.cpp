@@ -12,7 +12,7 @@ protected:
         ReportCheckTest::SetUp();
         check->Define_Racesheet();
     }
-    CheckContext context() { return CheckContext(form, issues); }
+    CheckContext context() { return CheckContext(form, issues, sources()); }
     qint64 synchronisation()
     {
         issues = OrderedMap();

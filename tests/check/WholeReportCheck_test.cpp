@@ -16,11 +16,11 @@ TEST_F(WholeReportCheckTest, CleanReportGoesOutForEveryKindWithoutTheIssuesWindo
         SCOPED_TRACE(kind);
         window.calls.clear();
         markLog();
-        EXPECT_TRUE(whole.Check_Data(kind));
+        EXPECT_TRUE(whole->Check_Data(kind));
         EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
         EXPECT_EQ(window.processingOpen, 0);
-        EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
-        EXPECT_EQ(whole.firstIssuePage(), -1);
+        EXPECT_TRUE(whole->checkdataissues.isEmpty()) << whole->checkdataissues.keys().join(", ").toStdString();
+        EXPECT_EQ(whole->firstIssuePage(), -1);
         EXPECT_EQ(checkLog(), QStringList{kNoCalendar});
         // The model holds the form as copied (the clean-up leaves it as it is); the version is the program's.
         EXPECT_EQ(report("Prog_version"), "6.4.3");
@@ -40,7 +40,7 @@ TEST_F(WholeReportCheckTest, IssuesReachTheWindowInOrderAndOnlyTextFieldsAreMark
     form.setChecked("rd_resultA_yes", false);              // page 4, a radio button
     form.setPanelIndex("page_Racesheet", 2);
 
-    EXPECT_TRUE(whole.Check_Data("PDF")); // Continue
+    EXPECT_TRUE(whole->Check_Data("PDF")); // Continue
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing", "showIssues PDF"}));
     EXPECT_EQ(window.shown.keys(), QStringList({"txt_location", "cbo_gender", "Sync Time earlier",
                                                 "Diff Sync Confirm Timer B", "rd_resultA_yes"}));
@@ -49,7 +49,7 @@ TEST_F(WholeReportCheckTest, IssuesReachTheWindowInOrderAndOnlyTextFieldsAreMark
                             "The difference of the syncronisation time on System A and B is bigger than 0.001s. (=5400) !",
                             "All Results from system A"}));
     EXPECT_EQ(window.marked, QStringList{"txt_location"});
-    EXPECT_EQ(whole.firstIssuePage(), 0);
+    EXPECT_EQ(whole->firstIssuePage(), 0);
     EXPECT_EQ(form.panelIndex("page_Racesheet"), 2); // Continue changes no page
     EXPECT_EQ(issueOf("Location"), "Location");
     EXPECT_EQ(issueOf("Gender"), "Gender");
@@ -60,10 +60,10 @@ TEST_F(WholeReportCheckTest, IssuesReachTheWindowInOrderAndOnlyTextFieldsAreMark
     form.setText("txt_syncconfirm1_A", "09:30:00.000");
     form.setChecked("rd_resultA_yes", true);
     window.calls.clear();
-    EXPECT_TRUE(whole.Check_Data("XML"));
+    EXPECT_TRUE(whole->Check_Data("XML"));
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
     EXPECT_TRUE(window.marked.isEmpty());
-    EXPECT_TRUE(whole.checkdataissues.isEmpty());
+    EXPECT_TRUE(whole->checkdataissues.isEmpty());
     EXPECT_EQ(issueOf("Location"), "");
 }
 
@@ -87,7 +87,7 @@ TEST_F(WholeReportCheckTest, CancelLeadsBackToTheFirstPageWithAnIssue)
         form.setPanelIndex("page_Timingpart1", 1);
         c.spoil(form);
         window.answer = false;
-        EXPECT_FALSE(whole.Check_Data("XML"));
+        EXPECT_FALSE(whole->Check_Data("XML"));
         EXPECT_EQ(form.panelIndex("page_Racesheet"), c.page);
         EXPECT_EQ(form.panelIndex("page_Timingpart1"), 1); // no run issue: the inner page stays
         EXPECT_EQ(window.processingOpen, 0);
@@ -152,9 +152,9 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
     form.setText("txt_startdevice_homologation2", "SG.2");
     form.setVisible("grp_run1", false);
     form.setVisible("grp_run3", false);
-    EXPECT_TRUE(whole.Check_Data("XML")) << window.shown.keys().join(", ").toStdString();
-    EXPECT_EQ(whole.firstIssuePage(), 3);
-    EXPECT_TRUE(whole.checkdataissues.isEmpty()) << whole.checkdataissues.keys().join(", ").toStdString();
+    EXPECT_TRUE(whole->Check_Data("XML")) << window.shown.keys().join(", ").toStdString();
+    EXPECT_EQ(whole->firstIssuePage(), 3);
+    EXPECT_TRUE(whole->checkdataissues.isEmpty()) << whole->checkdataissues.keys().join(", ").toStdString();
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
 
     // With run 1 shown but holding no times or bib (and no system to judge them by) it gets the
@@ -168,7 +168,7 @@ TEST_F(WholeReportCheckTest, PageWithAnIssueButNoMessageShowsNothing)
     form.setText("txt_systemB_notused", "power failure");
     form.setPanelIndex("page_Timingpart1", 1);
     window.answer = false;
-    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.shown.keys(), QStringList{"txt_startTOD_first1_A"});
     EXPECT_EQ(window.marked, QStringList{"txt_startTOD_first1_A"});
     EXPECT_EQ(issueOf("Firststarttime_A_1"), ""); // the run-side codex rule keeps to the list
@@ -183,7 +183,7 @@ TEST_F(WholeReportCheckTest, PageCheckThatFailsInsideTellsTheUserOnItsPage)
     form.addText("lst_missed");
     form.setChecked("rd_resultA_yes", false);
     window.answer = false;
-    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.shown.keys(), QStringList({"Internal error page 0", "rd_resultA_yes", "Internal error page 4"}));
     EXPECT_EQ(window.shown.value("Internal error page 0").toString(),
               "Internal error while checking this page, see the log file.");
@@ -198,15 +198,17 @@ TEST_F(WholeReportCheckTest, PageCheckThatFailsInsideTellsTheUserOnItsPage)
 TEST_F(WholeReportCheckTest, FailureOfTheCheckItselfClosesTheBusyWindowAndStopsTheOutput)
 {
     window.failOnReset = true;
-    EXPECT_FALSE(whole.Check_Data("XML"));
+    EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.calls, QStringList({"showProcessing", "resetFieldColours", "closeProcessing"}));
     EXPECT_EQ(window.processingOpen, 0);
     EXPECT_EQ(takeReports(), QStringList{"win_mainwindow.Check_Data"});
 
     window.failOnReset = false;
     window.calls.clear();
-    appState().RacesheetCheck = nullptr;
-    EXPECT_FALSE(whole.Check_Data("XML"));
+    CheckSources noChecker = sources();
+    noChecker.checker = nullptr;
+    whole.emplace(form, window, noChecker);
+    EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.processingOpen, 0);
     EXPECT_FALSE(window.calls.contains("showIssues XML"));
     EXPECT_TRUE(takeReports().contains("win_mainwindow.Check_Data"));
@@ -218,11 +220,11 @@ TEST_F(WholeReportCheckTest, RunIssuesTakePageThreeAndTheInnerPageOfTheirRun)
     form.setText("txt_finish_last3_BIB", "12345");
     form.setText("txt_finish_first1_BIB", "");
     window.answer = false;
-    EXPECT_FALSE(whole.Check_Data("PDF"));
+    EXPECT_FALSE(whole->Check_Data("PDF"));
     EXPECT_EQ(window.shown.keys(), QStringList({"txt_finish_first1_BIB", "txt_finish_last3_BIB"}));
     EXPECT_EQ(window.shown.value("txt_finish_first1_BIB").toString(), "BIB of the first athlete run 1");
-    EXPECT_EQ(whole.firstIssuePage(), 3);
-    EXPECT_EQ(whole.runSubPage(), 1);
+    EXPECT_EQ(whole->firstIssuePage(), 3);
+    EXPECT_EQ(whole->runSubPage(), 1);
     EXPECT_EQ(form.panelIndex("page_Timingpart1"), 1);
     // The model holds the runs in use and the copied values.
     QVariantList used;
@@ -247,7 +249,7 @@ TEST_F(WholeReportCheckTest, RunFindingsAreListedButLeaveTheReportsRunEntriesEmp
     form.setText("txt_finish_first2_net", "1:2");
     form.setText("txt_startTOD_first3_hand", "25:00");
     form.setText("txt_bestBIB3", "12345");
-    EXPECT_TRUE(whole.Check_Data("PDF"));
+    EXPECT_TRUE(whole->Check_Data("PDF"));
 
     EXPECT_EQ(window.shown.value("txt_location").toString(), "Location");
     EXPECT_EQ(window.shown.value("txt_timerA_serial").toString(), "Timer A serial number");
@@ -262,7 +264,7 @@ TEST_F(WholeReportCheckTest, RunFindingsAreListedButLeaveTheReportsRunEntriesEmp
     EXPECT_EQ(window.shown.value("txt_startTOD_first3_hand").toString(),
               "Precision or format of hand time finish start for first athlete run 3");
     EXPECT_TRUE(window.shown.contains("txt_bestBIB3"));
-    EXPECT_EQ(whole.firstIssuePage(), 0);
+    EXPECT_EQ(whole->firstIssuePage(), 0);
 
     EXPECT_EQ(issueOf("Location"), "Location");
     EXPECT_EQ(issueOf("A_serial"), "Timer A serial number");
@@ -288,8 +290,8 @@ TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)
     form.setText("txt_timerA_serial", "");
     form.setText("txt_timerA_homologation", " ");
     form.setText("txt_synctime1", "");
-    EXPECT_TRUE(whole.Check_Data("XML"));
-    EXPECT_EQ(whole.firstIssuePage(), 1);
+    EXPECT_TRUE(whole->Check_Data("XML"));
+    EXPECT_EQ(whole->firstIssuePage(), 1);
     EXPECT_EQ(report("A_brand"), "ALGE");
     EXPECT_EQ(report("A_model"), "Timy3");
     EXPECT_EQ(window.shown.value("txt_timerA_serial").toString(), "Timer A serial number");

@@ -60,7 +60,7 @@ TEST_F(ErrorEventTest, AnswersToWarningsAndErrors)
         ScriptedDialogs dialogs;
         dialogs.answers = {c.answer};
         const LogMark mark;
-        PDFDoc doc;
+        PDFDoc doc(nullptr, &dialogs);
         EXPECT_EQ(doc.Event_Error(c.code, "odd", c.type), c.result);
         EXPECT_EQ(doc.IgnoreWarnings, c.ignoring);
         ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -83,7 +83,7 @@ TEST_F(ErrorEventTest, IgnoredWarningsAreStillLoggedErrorsStillAskedAndTheNextDo
     ScriptedDialogs dialogs;
     dialogs.answers = {Answer::Alternate};
     const LogMark mark;
-    PDFDoc doc;
+    PDFDoc doc(nullptr, &dialogs);
     EXPECT_EQ(doc.Event_Error(101, "first", warning), 0);
     ASSERT_TRUE(doc.IgnoreWarnings);
     debugLines.clear();
@@ -97,7 +97,7 @@ TEST_F(ErrorEventTest, IgnoredWarningsAreStillLoggedErrorsStillAskedAndTheNextDo
     EXPECT_EQ(dialogs.questions.size(), 2u) << "errors are always shown";
     EXPECT_TRUE(doc.IgnoreWarnings);
 
-    PDFDoc next;
+    PDFDoc next(nullptr, &dialogs);
     EXPECT_FALSE(next.IgnoreWarnings);
     EXPECT_EQ(next.Event_Error(101, "again", warning), 0);
     EXPECT_EQ(dialogs.questions.size(), 3u);

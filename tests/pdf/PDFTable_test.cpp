@@ -48,14 +48,14 @@ protected:
     }
     QTemporaryDir dir;
     ClassLog log;
-    PDFDoc doc;
+    PDFDoc doc{nullptr, nullptr};
 };
 
 // The writer's styling helpers, reachable for the test.
 class Styler : public ClassRacesheetPDF {
 public:
     explicit Styler(OrderedMap& report)
-        : ClassRacesheetPDF("AL", "", "", report, nullptr, nullptr, nullptr)
+        : ClassRacesheetPDF("AL", "", "", report, nullptr, nullptr, nullptr, {})
     {
     }
     using ClassRacesheetPDF::SetFontBold;

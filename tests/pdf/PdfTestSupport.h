@@ -27,10 +27,23 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 namespace pdftest {
 
+struct ScriptedDialogs;
+// The scripted host that lives (the latest made; nullptr when none): writers made by the
+// fixtures ask it.
+inline ScriptedDialogs*& liveDialogs()
+{
+    static ScriptedDialogs* live = nullptr;
+    return live;
+}
+
 // Records every dialog and answers from a script (Closed when the script is used up).
 struct ScriptedDialogs : PdfDialogs::Host {
-    ScriptedDialogs() { PdfDialogs::install(this); }
-    ~ScriptedDialogs() override { PdfDialogs::install(nullptr); }
+    ScriptedDialogs() { liveDialogs() = this; }
+    ~ScriptedDialogs() override
+    {
+        if (liveDialogs() == this)
+            liveDialogs() = nullptr;
+    }
     void message(const QString& text) override { messages << text; }
     PdfDialogs::Answer ask(const PdfDialogs::Question& q) override
     {

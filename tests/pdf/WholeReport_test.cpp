@@ -34,13 +34,14 @@ protected:
 
 TEST_F(WholeReportTest, FourRunSlalomFromTheFormToTwoPages)
 {
-    ASSERT_TRUE(whole.Check_Data(QStringLiteral("PDF")));
-    EXPECT_EQ(whole.checkdataissues.value("txt_finish_last3_BIB").toString(),
+    ASSERT_TRUE(whole->Check_Data(QStringLiteral("PDF")));
+    EXPECT_EQ(whole->checkdataissues.value("txt_finish_last3_BIB").toString(),
               "BIB of the last athlete run 3 is too long (maximum length is 4 characters or digits");
 
     const QString file = dir.path() + QStringLiteral("/GS-SL.pdf");
     ClassRacesheetPDF writer(QStringLiteral("GS"), QStringLiteral("EC"), QStringLiteral("SL"),
-                             check->Racesheet, nullptr, nullptr, nullptr);
+                             check->Racesheet, nullptr, nullptr, nullptr,
+                             {check.get(), nullptr, nullptr, nullptr, appState().versionName, appState().versionNumber});
     ASSERT_TRUE(writer.Process_PDF(file));
 
     const QStringList text = layoutText(file);

@@ -43,17 +43,25 @@ struct DrawnTable {
 };
 
 
+// The writer's sources as the application hands them over: its checker, value formats, log and
+// version texts, and the scripted dialogs that live.
+inline PdfSources sources()
+{
+    const AppState& app = appState();
+    return {app.RacesheetCheck, app.Formats, app.Log, liveDialogs(), app.versionName, app.versionNumber};
+}
+
 // The writer with hooks for the tests: a section can be given content, the state read back.
 class Writer : public ClassRacesheetPDF {
 public:
     Writer(const QString& sector, OrderedMap& report, const OrderedMap* issues = nullptr,
            const OrderedMap* emailData = nullptr)
-        : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData)
+        : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData, sources())
     {
     }
     Writer(const QString& sector, const QString& category, const QString& discipline, OrderedMap& report,
            const OrderedMap* raceData)
-        : ClassRacesheetPDF(sector, category, discipline, report, raceData, nullptr, nullptr)
+        : ClassRacesheetPDF(sector, category, discipline, report, raceData, nullptr, nullptr, sources())
     {
     }
     // The tables the live sections drew, in order.
