@@ -299,3 +299,28 @@ TEST_F(WholeReportCheckTest, TimersInUseReachTheModelAndTheSynchronisationCheck)
     EXPECT_EQ(window.shown.value("txt_synctime1").toString(), "Timer A used but not synced");
     EXPECT_EQ(issueOf("A_serial"), "Timer A serial number");
 }
+
+TEST_F(WholeReportCheckTest, ChecksWithWhatItWasHandedNotWithTheApplicationState)
+{
+    // A second session with its own checker and race; the application state names neither.
+    ReportSession other;
+    ClassRacesheetCheck otherCheck(other, std::make_unique<ClassDatabaseOperation>());
+    otherCheck.Now = check->Now;
+    const QString event = QStringLiteral("SL"), category = QStringLiteral("EC");
+    appState().RacesheetCheck = nullptr;
+    appState().competition = QStringLiteral("GS"); // would ask for a giant slalom's runs
+    CheckSources handed = sources();
+    handed.checker = &otherCheck;
+    handed.competition = &event;
+    handed.category = &category;
+    handed.versionNumber = QStringLiteral("9.9.9");
+    session.racesheet.insert(QStringLiteral("Prog_version"), QStringLiteral("untouched"));
+
+    WholeReportCheck own(form, window, handed);
+    EXPECT_TRUE(own.Check_Data("XML"));
+    EXPECT_TRUE(own.checkdataissues.isEmpty()) << own.checkdataissues.keys().join(", ").toStdString();
+    EXPECT_EQ(other.racesheet.value("Prog_version").toString(), "9.9.9");
+    EXPECT_EQ(other.racesheet.value("Location").toString(), " Sölden ");
+    EXPECT_EQ(session.racesheet.value("Prog_version").toString(), "untouched");
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}

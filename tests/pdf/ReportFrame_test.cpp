@@ -291,6 +291,23 @@ TEST_F(FrameTest, DamagedOrMissingTemplateEndsWithTheInputFileMessage)
     }
 }
 
+TEST_F(FrameTest, TheWriterAsksTheCheckerAndDialogsItWasHanded)
+{
+    resourcesWith("zev_template_p.pdf", QByteArray());
+    ScriptedDialogs handed;
+    ScriptedDialogs live; // the latest made: what a writer of the fixture would ask
+    appState().RacesheetCheck = nullptr;
+    ClassRacesheetPDF w("AL", "WC", "SL", report(), nullptr, nullptr, nullptr,
+                        {&writerChecker(), nullptr, nullptr, &handed, "Racesheet", "6.4.3"});
+    EXPECT_FALSE(w.Process_PDF(path("t.pdf")));
+    appState().RacesheetCheck = &writerChecker();
+    EXPECT_EQ(handed.messages, QStringList{"Input file \"zev_template.pdf\" not found!"});
+    EXPECT_EQ(handed.questions.size(), 1u); // the document's own error event
+    EXPECT_TRUE(live.messages.isEmpty());
+    EXPECT_TRUE(live.questions.empty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
 TEST_F(FrameTest, MissingLogoLeavesItsCellEmptyAndTheRunGoesOn)
 {
     resourcesWith("ZEV_Logo.png", QByteArray());
