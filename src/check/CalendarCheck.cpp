@@ -34,7 +34,7 @@ QDate calendarDate(const QString& text)
 
 QString entry(const OrderedMap& data, const char* key) { return data.value(QLatin1String(key)).toString(); }
 
-// The description of an event code in the application's list; null when it has none.
+// The description of an event code in the event list; null when it has none.
 QString eventDescription(const OrderedMap& disciplines, const QString& code)
 {
     for (const auto& e : disciplines.entries())
