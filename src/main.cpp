@@ -43,8 +43,10 @@ std::jthread openPluginsAhead()
 
 int main(int argc, char** argv)
 {
-    FontConfiguration::startReading();
+    // The plugins first: the application object needs them, the font configuration waits for
+    // the first text.
     const std::jthread plugins = openPluginsAhead();
+    FontConfiguration::startReading();
     class App app(argc, argv);
     return app.run();
 }
