@@ -26,6 +26,8 @@ class QTemporaryDir;
 class QWidget;
 class AppDialogHost;
 class AppErrors;
+class AppXmlViewerHost;
+class AuxiliaryWindows;
 class MenuBar_Racesheet;
 class ClassLog;
 class ClassFormats;
@@ -141,6 +143,8 @@ public:
     MenuBar_Racesheet* MenuBar() const;
     void setDesktopServices(std::unique_ptr<DesktopServices> services);
     DesktopServices& desktop() const { return *desktop_; }
+    // The auxiliary windows of which one of a kind is open at a time, and their hosts.
+    AuxiliaryWindows& windows() const { return *windows_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -166,6 +170,8 @@ private:
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
+    std::unique_ptr<AppXmlViewerHost> xmlViewerHost_;
+    std::unique_ptr<AuxiliaryWindows> windows_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
     std::unique_ptr<QTemporaryDir> documentsDir_;

@@ -14,6 +14,7 @@ namespace {
 
 class DialogAddWindows : public AddWindows {
 public:
+    explicit DialogAddWindows(DialogHost& dialogs) : dialogs_(dialogs) {}
     void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) override
     {
         win_add_timingdevice window(support(), device, company, companyid);
@@ -31,9 +32,9 @@ public:
     }
 
 private:
-    static AddWindowSupport support()
+    AddWindowSupport support() const
     {
-        AddWindowSupport s;
+        AddWindowSupport s(dialogs_);
         s.database = appState().Databaseoperation;
         s.settingsOpen = appState().win_settings_open == 1;
         if (win_mainwindow* w = win_mainwindow::instance()) {
@@ -46,15 +47,17 @@ private:
         }
         return s;
     }
+
+    DialogHost& dialogs_;
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<AddWindows> addWindows()
+std::unique_ptr<AddWindows> addWindows(DialogHost& dialogs)
 {
-    return std::make_unique<DialogAddWindows>();
+    return std::make_unique<DialogAddWindows>(dialogs);
 }
 
 }

@@ -3,9 +3,7 @@
 #include "app/AppMainWindowServices.h"
 
 #include "dialogs/EmailHost.h"
-#include "dialogs/win_email.h"
-#include "dialogs/win_emailguideline.h"
-#include "dialogs/win_emailsend.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/ErrorHook.h"
@@ -25,17 +23,18 @@ win_mainwindow& mainWindow()
 
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
+    explicit DialogEmailWindows(DialogHost& dialogs) : windows_(*this, dialogs) {}
     void open(Window which) override
     {
         switch (which) {
         case Window::Email:
-            win_email::showModal(*this);
+            windows_.showEmail();
             break;
         case Window::Question:
-            win_emailsend::showModal(*this);
+            windows_.showQuestion();
             break;
         case Window::Guideline:
-            win_emailguideline::showModal();
+            windows_.showGuideline();
             break;
         }
     }
@@ -51,15 +50,18 @@ public:
     {
         SystemNetwork::lookUp(host, context, std::move(done));
     }
+
+private:
+    EmailNoteWindows windows_; // one of each kind at a time
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<EmailWindows> emailWindows()
+std::unique_ptr<EmailWindows> emailWindows(DialogHost& dialogs)
 {
-    return std::make_unique<DialogEmailWindows>();
+    return std::make_unique<DialogEmailWindows>(dialogs);
 }
 
 }

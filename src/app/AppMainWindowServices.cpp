@@ -1,6 +1,7 @@
 #include "app/AppMainWindowServices.h"
 
 #include "app/AppUpdateWindow.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "data/MariaDbConnection.h"
@@ -189,7 +190,8 @@ std::unique_ptr<ReportXmlModule> xmlModule()
     return std::make_unique<AppReportXmlModule>();
 }
 
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session)
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
+                        AuxiliaryWindows& windows)
 {
     MainWindowServices s;
     s.dialogs = std::make_unique<DefaultMainWindowHost>();
@@ -198,9 +200,9 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule();
     s.pdf = std::make_unique<AppReportPdfWriter>(session);
-    s.email = emailWindows();
-    s.update = std::make_unique<AppUpdateWindow>();
-    s.add = addWindows();
+    s.email = emailWindows(windows.dialogs());
+    s.update = std::make_unique<AppUpdateWindow>(windows);
+    s.add = addWindows(windows.dialogs());
     s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     s.notifications = std::make_unique<DesktopNotifications>();

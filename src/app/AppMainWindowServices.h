@@ -2,7 +2,9 @@
 // The main window's outside services as the application provides them.
 #include "mainwindow/MainWindowServices.h"
 
+class AuxiliaryWindows;
 class ClassDatabaseOperation;
+class DialogHost;
 class MenuBar_Racesheet;
 class ReportSession;
 
@@ -11,13 +13,14 @@ namespace AppMainWindowServices {
 // report's XML module and PDF writer, the e-mail, update, add and settings windows, the event loop
 // and the desktop notifications. Without a database service object (its creation failed) the
 // window gets none. The session keeps the report's state for the services.
-MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session);
+MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
+                        AuxiliaryWindows& windows);
 // The database service as the main window uses it; the races it receives go into the session.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.
-std::unique_ptr<AddWindows> addWindows();
+std::unique_ptr<AddWindows> addWindows(DialogHost& dialogs);
 // The e-mail windows after a saved report, run modally.
-std::unique_ptr<EmailWindows> emailWindows();
+std::unique_ptr<EmailWindows> emailWindows(DialogHost& dialogs);
 // The report XML module's writer and loading flags behind the window's XML seam.
 std::unique_ptr<ReportXmlModule> xmlModule();
 // Whether the computer has a running network interface besides loopback.

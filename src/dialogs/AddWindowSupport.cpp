@@ -26,7 +26,7 @@ AddWindowBase::AddWindowBase(const QString& objectName, const QString& title, QS
 
 void AddWindowBase::placeOnMainWindow()
 {
-    DialogSupport::placeAt(this, DialogSupport::centredOver(DialogHosting::host().mainWindowFrame(), size()));
+    DialogSupport::placeAt(this, DialogSupport::centredOver(support_.dialogs.mainWindowFrame(), size()));
 }
 
 ClassDatabaseOperation& AddWindowBase::database() const

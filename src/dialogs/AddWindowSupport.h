@@ -1,6 +1,7 @@
 #pragma once
-// What the three "Add" windows need of the program: the reference lists, the pickers' view of the
-// main window, the brand pop-ups of both windows by name, and the main window's state.
+// What the three "Add" windows need of the program: the main window's place, the reference lists,
+// the pickers' view of the main window, the brand pop-ups of both windows by name, and the main
+// window's state.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <string>
 
 class ClassDatabaseOperation;
+class DialogHost;
 class Label;
 class PickerContext;
 class PopupMenu;
@@ -17,6 +19,9 @@ class PushButton;
 class TextField;
 
 struct AddWindowSupport {
+    explicit AddWindowSupport(DialogHost& dialogs) : dialogs(dialogs) {}
+
+    DialogHost& dialogs;
     ClassDatabaseOperation* database = nullptr;
     PickerContext* pickers = nullptr;
     // A brand pop-up of the main window or the settings window ("cbo_pref_...") by name; nullptr

@@ -12,13 +12,10 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
 namespace {
-
-QPointer<win_About> g_instance;
 
 struct LabelSpec {
     const char* name;
@@ -59,20 +56,8 @@ QString designText(const QString& name)
 
 }
 
-win_About* win_About::instance()
-{
-    if (!g_instance)
-        g_instance = new win_About();
-    return g_instance;
-}
-
-void win_About::showModal()
-{
-    instance()->exec();
-}
-
-win_About::win_About()
-    : QDialog(nullptr)
+win_About::win_About(DialogHost& host)
+    : QDialog(nullptr), host_(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -205,7 +190,7 @@ void win_About::html_changelog_Opening()
 void win_About::Event_Opening()
 {
     setWindowTitle(QString());
-    const QRect main = DialogHosting::host().mainWindowFrame();
+    const QRect main = host_.mainWindowFrame();
     DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
 }
 
@@ -214,7 +199,7 @@ bool win_About::lbl_email_MouseDown()
     const AppState& s = appState();
     const QString link = FeedbackLink(Config::value(QStringLiteral("support_address")), s.versionNumber,
                                       s.nonReleaseVersion);
-    DialogHosting::host().openUrl(QUrl::fromEncoded(link.toLatin1()));
+    host_.openUrl(QUrl::fromEncoded(link.toLatin1()));
     return false;
 }
 

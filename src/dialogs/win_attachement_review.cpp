@@ -27,8 +27,6 @@
 
 namespace {
 
-QPointer<win_attachement_review> g_instance;
-
 const char kNoData[] = "no data available to show";
 
 void setLoaddefault(qint64 value)
@@ -116,22 +114,8 @@ qint64 win_attachement_review::CodexOrder(const QString& first, const QString& s
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-win_attachement_review* win_attachement_review::instance()
-{
-    if (!g_instance || g_instance->closed_) {
-        g_instance = new win_attachement_review();
-        g_instance->show();
-    }
-    return g_instance;
-}
-
-bool win_attachement_review::exists()
-{
-    return g_instance && !g_instance->closed_;
-}
-
-win_attachement_review::win_attachement_review()
-    : QWidget(nullptr)
+win_attachement_review::win_attachement_review(XmlViewerHost& host)
+    : QWidget(nullptr), host_(host)
 {
     Layout();
     _CreateControls0();
@@ -361,7 +345,7 @@ void win_attachement_review::Event_Opening()
                 all = false;
                 break;
             }
-        XmlViewerHost& host = XmlViewerHosting::host();
+        XmlViewerHost& host = host_;
         if (all) {
             const auto value = [](const char* key) { return ClassSettings::ItemText(QLatin1String(key)).trimmed().toLongLong(); };
             const qint64 width = value("WinAttWidth"), height = value("WinAttHeight");
@@ -423,7 +407,7 @@ void win_attachement_review::Event_Closing()
     timer_list()->stop();
     deleteLater();
     try {
-        XmlViewerHosting::host().showMainWindow();
+        host_.showMainWindow();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_attachement_review.Closing"));
     }
@@ -653,7 +637,7 @@ void win_attachement_review::handOver()
             setLoaddefault(0);
             s.loadxml = 2;
             XMLOperation::Load_XML();
-            XmlViewerHosting::host().showMainWindow();
+            host_.showMainWindow();
         }
     }
     btn_loadxml()->setEnabled(true);

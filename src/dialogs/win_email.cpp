@@ -22,8 +22,6 @@
 
 namespace {
 
-QPointer<win_email> g_instance;
-
 constexpr int kWidth = 600;
 const QString kSendSource = QStringLiteral("win_email.btn_sendemail.Pressed");
 
@@ -121,25 +119,8 @@ QList<ControlSpec> controlTable()
 
 }
 
-win_email* win_email::instance(EmailHost& host)
-{
-    if (!stillOpen(g_instance))
-        g_instance = new win_email(host);
-    return g_instance;
-}
-
-win_email* win_email::find()
-{
-    return stillOpen(g_instance);
-}
-
-void win_email::showModal(EmailHost& host)
-{
-    instance(host)->exec();
-}
-
-win_email::win_email(EmailHost& host)
-    : EmailNoteWindow(QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
+win_email::win_email(EmailHost& host, DialogHost& dialogs)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
       host_(host)
 {
     _CreateControls0();

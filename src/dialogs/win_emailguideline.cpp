@@ -6,33 +6,8 @@
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QPointer>
-
-namespace {
-
-QPointer<win_emailguideline> g_instance;
-
-}
-
-win_emailguideline* win_emailguideline::instance()
-{
-    if (!stillOpen(g_instance))
-        g_instance = new win_emailguideline();
-    return g_instance;
-}
-
-win_emailguideline* win_emailguideline::find()
-{
-    return stillOpen(g_instance);
-}
-
-void win_emailguideline::showModal()
-{
-    instance()->exec();
-}
-
-win_emailguideline::win_emailguideline()
-    : EmailNoteWindow(QStringLiteral("win_emailguideline"), QString(), QSize(296, 115))
+win_emailguideline::win_emailguideline(DialogHost& dialogs)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_emailguideline"), QString(), QSize(296, 115))
 {
     ControlFactory::createAll(
         registry_, this,

@@ -34,9 +34,6 @@
 
 namespace {
 
-QPointer<win_updateprogress> g_instance;
-UpdateWindowHost* g_host = nullptr;
-
 const QString kClass = QStringLiteral("win_updateprogress");
 
 void logEntry(qint64 type, const QString& source, const QString& text)
@@ -47,31 +44,8 @@ void logEntry(qint64 type, const QString& source, const QString& text)
 
 }
 
-void UpdateWindowHosting::install(UpdateWindowHost* host)
-{
-    g_host = host;
-}
-
-UpdateWindowHost& UpdateWindowHosting::host()
-{
-    static NoUpdateWindowHost none;
-    return g_host ? *g_host : none;
-}
-
-win_updateprogress* win_updateprogress::instance()
-{
-    if (!g_instance || g_instance->closing_)
-        g_instance = new win_updateprogress();
-    return g_instance;
-}
-
-void win_updateprogress::showModal()
-{
-    instance()->exec();
-}
-
-win_updateprogress::win_updateprogress()
-    : QDialog(nullptr)
+win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host)
+    : QDialog(nullptr), dialogs_(dialogs), host_(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -244,7 +218,7 @@ void win_updateprogress::Event_Opening()
 {
     try {
         setWindowTitle(QStringLiteral("Update ") + appState().versionName);
-        const QRect main = DialogHosting::host().mainWindowFrame();
+        const QRect main = dialogs_.mainWindowFrame();
         DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
         setWindowHeight(192);
         pgw_check()->setVisible(true);
@@ -301,7 +275,7 @@ void win_updateprogress::thread_checkupdates_UserInterfaceUpdate(const QList<Ord
             checkupdatecounter = 0;
         } else if (state == 2 || checkupdatecounter >= 50) {
             pgw_check()->setVisible(false);
-            UpdateWindowHosting::host().hideUpdateBadge();
+            host_.hideUpdateBadge();
             const QString error = ClassDatabaseOperation::errorinfo();
             if (!error.isEmpty())
                 lbl_progress()->setText(error);
@@ -340,7 +314,7 @@ void win_updateprogress::detachWorker()
 void win_updateprogress::Set_window_updateprogress()
 {
     try {
-        win_updateprogress* w = instance();
+        win_updateprogress* w = this;
         const qint64 available = ClassDatabaseOperation::downloadavailable();
         const QString info = ClassDatabaseOperation::updateinfo();
         if (available >= 1) {
@@ -454,7 +428,7 @@ void win_updateprogress::closeAndShowMain(const QString& logText)
         logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), logText);
     closing_ = true;
     close();
-    DialogHosting::host().showMainWindow();
+    dialogs_.showMainWindow();
 }
 
 void win_updateprogress::btn_cancel_Pressed()
@@ -473,7 +447,7 @@ void win_updateprogress::btn_yes_Pressed()
         } else if (caption == QLatin1String("Install now")) {
             if (f.isEmpty() || !QFileInfo(f).isFile())
                 return;
-            if (!DialogHosting::host().openUrl(QUrl::fromLocalFile(f))) {
+            if (!dialogs_.openUrl(QUrl::fromLocalFile(f))) {
                 logEntry(1, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                     QStringLiteral("The installer could not be opened: ") + QDir::toNativeSeparators(f));
                 UserDialogs::message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
@@ -482,7 +456,7 @@ void win_updateprogress::btn_yes_Pressed()
             logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                 QStringLiteral("Restart application for update installation."));
             closing_ = true; // the quit closes this window too
-            UpdateWindowHosting::host().quitForInstall();
+            host_.quitForInstall();
         } else if (caption == QLatin1String("Yes")) {
             const QString name = UpdateModule::DownloadPath();
             pgw_check()->setVisible(true);

@@ -2,6 +2,7 @@
 // user-interface thread, and nothing once the window that asked is gone.
 #include "app/AppMainWindowServices.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/FakeDialogHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +12,8 @@
 
 TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsContextIsGone)
 {
-    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows();
+    FakeDialogHost dialogs;
+    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(dialogs);
     auto* host = dynamic_cast<EmailHost*>(windows.get());
     ASSERT_NE(host, nullptr);
 

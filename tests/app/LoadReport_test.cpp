@@ -3,7 +3,9 @@
 // as long as it lives.
 #include "app/App.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_attachement_review.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -237,8 +239,9 @@ TEST_F(LoadReport, ADamagedFileShowsTheLoadersMessageAndTheFormStaysUsable)
 TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
 {
     FakeDialogHost desktop;
-    AppXmlViewerHost viewers;
-    XmlViewerHosting::install(&viewers);
+    AppXmlViewerHost viewers(desktop);
+    AppUpdateWindowHost updates;
+    AuxiliaryWindows windows(desktop, updates, viewers);
     type();
     QFile saved(saveReport());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -246,7 +249,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     clearTyped();
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("CC")); // the program's sector is another
 
-    win_attachement_review* review = win_attachement_review::instance();
+    win_attachement_review* review = windows.review();
     // No server here: the window's own list request fails and leaves the list empty.
     ASSERT_TRUE(QTest::qWaitFor([review] { return !review->loading() && !review->timer_list()->isActive(); }, 30000));
     const OrderedMap row{{"Mailid", "7"},         {"Recid", "1"},         {"Datereceived", "05.03.2026"},
@@ -268,7 +271,6 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     EXPECT_EQ(XMLOperation::state().loadxml, 0);
     review->close();
-    XmlViewerHosting::install(nullptr);
 }
 
 } // namespace

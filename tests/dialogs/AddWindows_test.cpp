@@ -91,7 +91,7 @@ protected:
     }
     AddWindowSupport support(QList<qint64> categories = {1})
     {
-        AddWindowSupport s;
+        AddWindowSupport s(host);
         s.database = db.get();
         s.pickers = &context;
         s.devicecategory = categories;

@@ -3,6 +3,7 @@
 // folder; message boxes are recorded, and the network answers as the test says.
 #include "FakeDialogHost.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "dialogs/win_email.h"
 #include "dialogs/win_emailguideline.h"
 #include "dialogs/win_emailsend.h"
@@ -114,8 +115,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : {static_cast<QWidget*>(win_email::find()), static_cast<QWidget*>(win_emailsend::find()),
-                           static_cast<QWidget*>(win_emailguideline::find())})
+        for (QWidget* w : {static_cast<QWidget*>(windows.findEmail()), static_cast<QWidget*>(windows.findQuestion()),
+                           static_cast<QWidget*>(windows.findGuideline())})
             delete w;
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
@@ -142,7 +143,7 @@ protected:
     // The e-mail window as the main window opens it, shown (not modally).
     win_email* openEmail()
     {
-        win_email* w = win_email::instance(host);
+        win_email* w = windows.email();
         w->show();
         return w;
     }
@@ -179,4 +180,5 @@ protected:
     QStringList errors;
     FakeDialogHost main;
     FakeEmailHost host;
+    EmailNoteWindows windows{host, main};
 };

@@ -7,9 +7,13 @@
 
 #include "app/App.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ServerTestDb.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_email.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -67,22 +71,24 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
+    explicit SendingEmailWindows(DialogHost& dialogs) : windows(*this, dialogs) {}
+    EmailNoteWindows windows;
     QList<Window> opened;
     void open(Window which) override
     {
         opened << which;
         if (which != Window::Email)
             return;
-        QTimer::singleShot(0, [] {
-            if (win_email* e = win_email::find())
+        QTimer::singleShot(0, [this] {
+            if (win_email* e = windows.findEmail())
                 QTest::mouseClick(e->btn_sendemail(), Qt::LeftButton);
         });
         // A transfer that never ends must not hold the test: the window is closed after a minute.
-        QTimer::singleShot(60000, [] {
-            if (win_email* e = win_email::find())
+        QTimer::singleShot(60000, [this] {
+            if (win_email* e = windows.findEmail())
                 e->close();
         });
-        win_email::showModal(*this);
+        windows.showEmail();
     }
     QString raceCodex() const override { return win_mainwindow::instance()->eventData().txt_racecodex()->text(); }
     QString nationalRaceCodex() const override
@@ -301,14 +307,14 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session, auxiliary);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
         services.dialogs = std::move(h);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto e = std::make_unique<SendingEmailWindows>();
+        auto e = std::make_unique<SendingEmailWindows>(windowPlace);
         email = e.get();
         services.email = std::move(e);
         w = std::make_unique<win_mainwindow>(std::move(services));
@@ -359,6 +365,9 @@ public:
     std::unique_ptr<ClassSettings> settings;
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
+    AppUpdateWindowHost updateHost;
+    AppXmlViewerHost viewers{windowPlace};
+    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
     ScriptedSettingsHost settingsHost;

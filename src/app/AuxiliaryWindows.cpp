@@ -1,0 +1,49 @@
+#include "app/AuxiliaryWindows.h"
+
+#include "dialogs/win_About.h"
+#include "dialogs/win_attachement_review.h"
+#include "dialogs/win_updateprogress.h"
+
+AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers)
+    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), preview_(viewers)
+{
+}
+
+win_About* AuxiliaryWindows::about()
+{
+    return about_.get([this] { return new win_About(dialogs_); });
+}
+
+win_updateprogress* AuxiliaryWindows::update()
+{
+    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_); });
+}
+
+win_attachement_review* AuxiliaryWindows::review()
+{
+    if (win_attachement_review* w = review_.find())
+        return w;
+    win_attachement_review* w = review_.get([this] { return new win_attachement_review(viewers_); });
+    w->show();
+    return w;
+}
+
+win_updateprogress* AuxiliaryWindows::findUpdate() const
+{
+    return update_.find();
+}
+
+win_attachement_review* AuxiliaryWindows::findReview() const
+{
+    return review_.find();
+}
+
+void AuxiliaryWindows::showAbout()
+{
+    about()->exec();
+}
+
+void AuxiliaryWindows::showUpdate()
+{
+    update()->exec();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The application's auxiliary windows of which one of a kind is open at a time (About, update,
+// mail-inbox review, XML display), with the hosts they are built over. The application owns it
+// and hands it to the services that open these windows.
+#include "dialogs/OneWindow.h"
+#include "dialogs/win_XML_display.h"
+
+class DialogHost;
+class UpdateWindowHost;
+class XmlViewerHost;
+class win_About;
+class win_attachement_review;
+class win_updateprogress;
+
+class AuxiliaryWindows {
+public:
+    // Not owned; each outlives this object.
+    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers);
+
+    DialogHost& dialogs() const { return dialogs_; }
+    XmlViewerHost& viewers() const { return viewers_; }
+
+    // The open window of the kind, else a new one (built and opened, not yet shown).
+    win_About* about();
+    win_updateprogress* update();
+    // The open review window, else a new one, shown.
+    win_attachement_review* review();
+    // The open window of the kind, or nullptr.
+    win_updateprogress* findUpdate() const;
+    win_attachement_review* findReview() const;
+
+    // The window shown modally without a parent; returns when it has closed.
+    void showAbout();
+    void showUpdate();
+
+    // The XML display window as the report XML module's preview.
+    XmlDisplayPreview& preview() { return preview_; }
+
+private:
+    DialogHost& dialogs_;
+    UpdateWindowHost& updateHost_;
+    XmlViewerHost& viewers_;
+    OneWindow<win_About> about_;
+    OneWindow<win_updateprogress> update_;
+    OneWindow<win_attachement_review> review_;
+    XmlDisplayPreview preview_;
+};

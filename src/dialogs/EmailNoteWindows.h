@@ -1,0 +1,36 @@
+#pragma once
+// The windows after a saved report, one of each kind at a time: the e-mail window, the question
+// whether to send and the guideline, over the program's EmailHost and DialogHost.
+#include "dialogs/OneWindow.h"
+
+class DialogHost;
+class EmailHost;
+class win_email;
+class win_emailguideline;
+class win_emailsend;
+
+class EmailNoteWindows {
+public:
+    EmailNoteWindows(EmailHost& host, DialogHost& dialogs) : host_(host), dialogs_(dialogs) {}
+
+    // The open window of the kind, else a new one: built and opened, not yet shown.
+    win_email* email();
+    win_emailsend* question();
+    win_emailguideline* guideline();
+    // The open window of the kind, or nullptr.
+    win_email* findEmail() const;
+    win_emailsend* findQuestion() const;
+    win_emailguideline* findGuideline() const;
+
+    // The window of the kind shown modally, without a parent window; returns when it has closed.
+    void showEmail();
+    void showQuestion();
+    void showGuideline();
+
+private:
+    EmailHost& host_;
+    DialogHost& dialogs_;
+    OneWindow<win_email> email_;
+    OneWindow<win_emailsend> question_;
+    OneWindow<win_emailguideline> guideline_;
+};
