@@ -36,6 +36,8 @@ private:
     {
         AddWindowSupport s(dialogs_);
         s.database = appState().Databaseoperation;
+        s.checker = appState().RacesheetCheck;
+        s.competition = appState().competition;
         s.settingsOpen = appState().win_settings_open == 1;
         if (win_mainwindow* w = win_mainwindow::instance()) {
             s.pickers = &w->timingDevices().pickers();

@@ -11,6 +11,7 @@
 #include <string>
 
 class ClassDatabaseOperation;
+class ClassRacesheetCheck;
 class DialogHost;
 class Label;
 class PickerContext;
@@ -23,6 +24,9 @@ struct AddWindowSupport {
 
     DialogHost& dialogs;
     ClassDatabaseOperation* database = nullptr;
+    // The report rules and the report's discipline code, which decide the device types offered.
+    const ClassRacesheetCheck* checker = nullptr;
+    QString competition;
     PickerContext* pickers = nullptr;
     // A brand pop-up of the main window or the settings window ("cbo_pref_...") by name; nullptr
     // when that window is not open or has no such pop-up.
@@ -45,8 +49,10 @@ protected:
     // Centres the window on the main window (each half truncated toward zero).
     void placeOnMainWindow();
     ClassDatabaseOperation& database() const;
+    // The report rules; throws when there are none.
+    const ClassRacesheetCheck& checker() const;
     // The sector of the settings needs homologated devices.
-    static bool needHomologation();
+    bool needHomologation() const;
 
     template <class T>
     T* named(const char* name) const

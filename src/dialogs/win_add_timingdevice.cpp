@@ -3,7 +3,6 @@
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/DialogHost.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
@@ -47,18 +46,6 @@ Group groupOf(const QString& popup)
     return Group::None;
 }
 
-const ClassRacesheetCheck& checker()
-{
-    if (!appState().RacesheetCheck)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
-    return *appState().RacesheetCheck;
-}
-
-bool startGun()
-{
-    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), appState().competition);
-}
-
 // The brand pop-ups whose rows reload their models after an addition, main window's names.
 QStringList groupBrands(Group g)
 {
@@ -85,13 +72,18 @@ QStringList prefNames(const QStringList& names)
 
 }
 
-QList<qint64> win_add_timingdevice::wantedCategories(const QString& modelPopup)
+bool win_add_timingdevice::startGun() const
+{
+    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), support_.competition);
+}
+
+QList<qint64> win_add_timingdevice::wantedCategories(const QString& modelPopup) const
 {
     switch (groupOf(modelPopup)) {
     case Group::Timers: return {1};
     case Group::StartDevices: {
         QList<qint64> codes{20};
-        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), appState().competition))
+        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), support_.competition))
             codes << 10 << 15;
         if (startGun())
             codes << 16 << 17;

@@ -93,6 +93,8 @@ protected:
     {
         AddWindowSupport s(host);
         s.database = db.get();
+        s.checker = appState().RacesheetCheck;
+        s.competition = appState().competition;
         s.pickers = &context;
         s.devicecategory = categories;
         s.brandPopup = [this](const QString& n) -> PopupMenu* {
