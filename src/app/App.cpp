@@ -205,7 +205,9 @@ App::App(int& argc, char** argv)
     DialogHosting::install(dialogHost_.get());
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
     xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
-    windows_ = std::make_unique<AuxiliaryWindows>(*dialogHost_, *updateHost_, *xmlViewerHost_);
+    windows_ = std::make_unique<AuxiliaryWindows>(
+        *dialogHost_, *updateHost_, *xmlViewerHost_,
+        ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode});
     XMLOperation::setPreview(&windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 

@@ -35,7 +35,7 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
     menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });
     menuBar_->bind(QStringLiteral("mnu_LoadXMLfromDB"), [this] {
-        win_attachement_review* w = windows_->review();
+        win_attachement_review* w = windows_->review(settings_.get(), racesheetCheck_.get());
         w->show();
         w->raise();
         return true;

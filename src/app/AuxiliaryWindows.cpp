@@ -4,26 +4,28 @@
 #include "dialogs/win_attachement_review.h"
 #include "dialogs/win_updateprogress.h"
 
-AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers)
-    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), preview_(viewers)
+AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers,
+                                   ProgramVersion version)
+    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), version_(std::move(version)), preview_(viewers)
 {
 }
 
 win_About* AuxiliaryWindows::about()
 {
-    return about_.get([this] { return new win_About(dialogs_); });
+    return about_.get([this] { return new win_About(dialogs_, version_); });
 }
 
 win_updateprogress* AuxiliaryWindows::update()
 {
-    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_); });
+    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, version_); });
 }
 
-win_attachement_review* AuxiliaryWindows::review()
+win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const ClassRacesheetCheck* checker)
 {
     if (win_attachement_review* w = review_.find())
         return w;
-    win_attachement_review* w = review_.get([this] { return new win_attachement_review(viewers_); });
+    win_attachement_review* w
+        = review_.get([&] { return new win_attachement_review(viewers_, settings, checker); });
     w->show();
     return w;
 }

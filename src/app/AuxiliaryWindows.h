@@ -4,7 +4,10 @@
 // and hands it to the services that open these windows.
 #include "dialogs/OneWindow.h"
 #include "dialogs/win_XML_display.h"
+#include "services/ProgramVersion.h"
 
+class ClassRacesheetCheck;
+class ClassSettings;
 class DialogHost;
 class UpdateWindowHost;
 class XmlViewerHost;
@@ -14,8 +17,8 @@ class win_updateprogress;
 
 class AuxiliaryWindows {
 public:
-    // Not owned; each outlives this object.
-    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers);
+    // The hosts are not owned; each outlives this object. The About and update windows show version.
+    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers, ProgramVersion version);
 
     DialogHost& dialogs() const { return dialogs_; }
     XmlViewerHost& viewers() const { return viewers_; }
@@ -23,8 +26,8 @@ public:
     // The open window of the kind, else a new one (built and opened, not yet shown).
     win_About* about();
     win_updateprogress* update();
-    // The open review window, else a new one, shown.
-    win_attachement_review* review();
+    // The open review window, else a new one over the settings store and the report rules, shown.
+    win_attachement_review* review(ClassSettings* settings, const ClassRacesheetCheck* checker);
     // The open window of the kind, or nullptr.
     win_updateprogress* findUpdate() const;
     win_attachement_review* findReview() const;
@@ -40,6 +43,7 @@ private:
     DialogHost& dialogs_;
     UpdateWindowHost& updateHost_;
     XmlViewerHost& viewers_;
+    const ProgramVersion version_;
     OneWindow<win_About> about_;
     OneWindow<win_updateprogress> update_;
     OneWindow<win_attachement_review> review_;

@@ -2,6 +2,8 @@
 // The About window: logo, program name, version and build, credits, the feedback link and the
 // change log. One instance at a time (its owner keeps it in a OneWindow); shown modally by the
 // About command, closed by its close button or a press on the window itself.
+#include "services/ProgramVersion.h"
+
 #include <QDialog>
 
 class Canvas;
@@ -12,7 +14,7 @@ class QTextBrowser;
 class win_About : public QDialog {
 public:
     // Built and opened, not yet shown; deletes itself when closed.
-    explicit win_About(DialogHost& host);
+    win_About(DialogHost& host, ProgramVersion version);
     // Deleted on close: while it exists it is the open window.
     bool isClosed() const { return false; }
 
@@ -48,4 +50,5 @@ private:
     T* control(const char* name) const;
 
     DialogHost& host_;
+    const ProgramVersion version_;
 };

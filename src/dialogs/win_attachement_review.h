@@ -11,6 +11,8 @@
 #include <memory>
 
 class CheckBox;
+class ClassRacesheetCheck;
+class ClassSettings;
 class Label;
 class ListBox;
 class PopupMenu;
@@ -32,8 +34,9 @@ class HighlightDefinition;
 class win_attachement_review : public QWidget {
     Q_OBJECT
 public:
-    // Built, not yet shown; deletes itself once closed.
-    explicit win_attachement_review(XmlViewerHost& host);
+    // Built, not yet shown; deletes itself once closed. The settings store keeps its place (none:
+    // nothing read or written), the report rules name the sectors of its filter.
+    win_attachement_review(XmlViewerHost& host, ClassSettings* settings, const ClassRacesheetCheck* checker);
     ~win_attachement_review() override;
     // Closed: no longer the open review window.
     bool isClosed() const { return closed_; }
@@ -100,6 +103,8 @@ private:
     T* control(const char* name) const;
 
     XmlViewerHost& host_;
+    ClassSettings* settings_;
+    const ClassRacesheetCheck* checker_;
     bool opened_ = false;
     bool closed_ = false;
     qint64 pending_ = 0;  // id of the request waiting for its answer, 0 none

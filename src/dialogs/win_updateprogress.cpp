@@ -44,8 +44,8 @@ void logEntry(qint64 type, const QString& source, const QString& text)
 
 }
 
-win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host)
-    : QDialog(nullptr), dialogs_(dialogs), host_(host)
+win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version)
+    : QDialog(nullptr), dialogs_(dialogs), host_(host), version_(std::move(version))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -217,7 +217,7 @@ void win_updateprogress::showEvent(QShowEvent* e)
 void win_updateprogress::Event_Opening()
 {
     try {
-        setWindowTitle(QStringLiteral("Update ") + appState().versionName);
+        setWindowTitle(QStringLiteral("Update ") + version_.name);
         const QRect main = dialogs_.mainWindowFrame();
         DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
         setWindowHeight(192);
@@ -321,7 +321,7 @@ void win_updateprogress::Set_window_updateprogress()
             if (UpdateModule::IsUpdateAvailable()) {
                 pgw_check()->setVisible(false);
                 w->lbl_progress()->setText(
-                    QStringLiteral("A new version is available.\n\nYour version is ") + appState().versionNumber
+                    QStringLiteral("A new version is available.\n\nYour version is ") + version_.number
                     + QStringLiteral("\nThe new version is ") + QString::number(UpdateModule::major.load())
                     + QLatin1Char('.') + QString::number(UpdateModule::minor.load()) + QLatin1Char('.')
                     + QString::number(UpdateModule::bug.load()) + QStringLiteral("\n\n"));

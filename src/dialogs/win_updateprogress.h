@@ -3,6 +3,8 @@
 // start-up check's result), offers it with its change log, downloads the installer into the
 // desktop folder and opens it on "Install now". One instance at a time (its owner keeps it in a
 // OneWindow), shown modally.
+#include "services/ProgramVersion.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -23,7 +25,7 @@ class OrderedMap;
 class win_updateprogress : public QDialog {
 public:
     // In its laid-out state, not shown; deletes itself when closed.
-    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host);
+    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version);
     // On its way out: no longer the open update window.
     bool isClosed() const { return closing_; }
 
@@ -96,6 +98,7 @@ private:
 
     DialogHost& dialogs_;
     UpdateWindowHost& host_;
+    const ProgramVersion version_;
     std::shared_ptr<std::atomic<qint64>> updateavailable_ = std::make_shared<std::atomic<qint64>>(0);
     PushButton* cancelButton_ = nullptr;
     InstallerDownload* changelog_ = nullptr;

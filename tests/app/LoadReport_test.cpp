@@ -12,6 +12,7 @@
 #include "support/PickerDb.h"
 
 #include "report/FormView.h"
+#include "services/AppState.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
@@ -241,7 +242,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     FakeDialogHost desktop;
     AppXmlViewerHost viewers(desktop);
     AppUpdateWindowHost updates;
-    AuxiliaryWindows windows(desktop, updates, viewers);
+    AuxiliaryWindows windows(desktop, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3});
     type();
     QFile saved(saveReport());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -249,7 +250,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     clearTyped();
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("CC")); // the program's sector is another
 
-    win_attachement_review* review = windows.review();
+    win_attachement_review* review = windows.review(appState().Settings, appState().RacesheetCheck);
     // No server here: the window's own list request fails and leaves the list empty.
     ASSERT_TRUE(QTest::qWaitFor([review] { return !review->loading() && !review->timer_list()->isActive(); }, 30000));
     const OrderedMap row{{"Mailid", "7"},         {"Recid", "1"},         {"Datereceived", "05.03.2026"},

@@ -21,7 +21,7 @@ TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
     FakeDialogHost dialogs;
     AppUpdateWindowHost updates;
     AppXmlViewerHost viewers(dialogs);
-    AuxiliaryWindows windows(dialogs, updates, viewers);
+    AuxiliaryWindows windows(dialogs, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3});
     ClassDatabaseOperation::setDownloadavailable(0);
     ClassDatabaseOperation::setUpdateinfo(QString());
     ClassDatabaseOperation::setAutoupdate(1);

@@ -27,7 +27,14 @@ namespace {
 
 // The windows get the main window they open over by constructor: without a host there is none to build.
 static_assert(!std::is_default_constructible_v<win_About>);
-static_assert(std::is_constructible_v<win_About, DialogHost&>);
+static_assert(std::is_constructible_v<win_About, DialogHost&, ProgramVersion>);
+
+// The version the About window shows, as the application hands it over.
+ProgramVersion programVersion()
+{
+    const AppState& s = appState();
+    return {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode};
+}
 
 // Sets an environment variable for the scope of a test.
 struct EnvGuard {
@@ -99,7 +106,7 @@ TEST(About, WindowShowsNameVersionCreditsAndLogo)
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
     EnvGuard results("RACESHEET_RESULTS_ADDRESS", "<results>@ski.example");
     OneWindow<win_About> about;
-    const auto make = [&] { return new win_About(host); };
+    const auto make = [&] { return new win_About(host, programVersion()); };
     win_About* w = about.get(make);
     EXPECT_EQ(about.get(make), w) << "one window while it is open";
     EXPECT_EQ(w->objectName(), QStringLiteral("win_About"));
@@ -163,7 +170,7 @@ TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
     FakeDialogHost host;
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
     OneWindow<win_About> about;
-    const auto make = [&] { return new win_About(host); };
+    const auto make = [&] { return new win_About(host, programVersion()); };
     win_About* w = about.get(make);
     QPointer<win_About> alive(w);
     w->show();
@@ -195,7 +202,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     int reports = 0;
     ErrorHook::install([&](const std::exception&, const QString&) { ++reports; });
     {
-        std::unique_ptr<win_About> w(new win_About(host));
+        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().isEmpty());
     }
     QFile f(dir.filePath(QStringLiteral("changelog.htm")));
@@ -203,7 +210,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     f.write("<html><body><h3>Version 9.9</h3><p>Faster.</p></body></html>");
     f.close();
     {
-        std::unique_ptr<win_About> w(new win_About(host));
+        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().contains(QStringLiteral("Version 9.9")));
     }
     EXPECT_EQ(reports, 0);

@@ -80,7 +80,7 @@ protected:
     // The open window, else a new one over host (the fixture's main window when none).
     win_updateprogress* instance(DialogHost* host = nullptr)
     {
-        return windows.get([&] { return new win_updateprogress(host ? *host : dialogs, updates); });
+        return windows.get([&] { return new win_updateprogress(host ? *host : dialogs, updates, version); });
     }
     // The window after its opening (shown, not modal: the test drives it).
     win_updateprogress* open(DialogHost* host = nullptr)
@@ -126,6 +126,7 @@ protected:
     QStringList reports;
     std::unique_ptr<ClassLog> log;
     LogLines logLines;
+    ProgramVersion version{QStringLiteral("Racesheet"), QStringLiteral("6.4.3"), 491, 3};
     OneWindow<win_updateprogress> windows;
     QPointer<win_updateprogress> window;
 };

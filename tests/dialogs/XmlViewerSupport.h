@@ -52,7 +52,8 @@ struct ReviewWindowSlot {
     {
         if (win_attachement_review* w = slot.find())
             return w;
-        win_attachement_review* w = slot.get([this] { return new win_attachement_review(host); });
+        win_attachement_review* w = slot.get(
+            [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck); });
         w->show();
         return w;
     }

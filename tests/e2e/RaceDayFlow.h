@@ -367,7 +367,7 @@ public:
     FakeDialogHost windowPlace; // where the auxiliary windows open
     AppUpdateWindowHost updateHost;
     AppXmlViewerHost viewers{windowPlace};
-    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers};
+    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
     ScriptedSettingsHost settingsHost;
