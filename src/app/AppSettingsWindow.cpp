@@ -136,7 +136,8 @@ bool App::_mnu_Settings_Action()
 {
     try {
         static AppSettingsWindowHost host;
-        win_settings window(host);
+        win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
+                                                         formats_.get(), racesheetCheck_.get()});
         window.exec();
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.mnu_Settings"));

@@ -29,18 +29,17 @@ const char* const kBrandPopups[] = {
 
 const QString kEndedWithoutResult = QStringLiteral("the download ended without a result");
 
-void log(qint64 type, const QString& source, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, source, text);
 }
 
-ClassDatabaseOperation& database()
+ClassDatabaseOperation& database(const SettingsWindowServices& services)
 {
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    if (!db)
+    if (!services.database)
         throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
-    return *db;
+    return *services.database;
 }
 
 // Day, month and year without leading zeros: 5.3.2024.
@@ -120,7 +119,7 @@ bool win_settings::downloadPending(WorkerThread* worker, std::atomic<qint64>& fl
         error = kEndedWithoutResult;
     Enable_Controls();
     flag = 0;
-    log(ClassLog::ERROR, tag, error);
+    log(services_.log, ClassLog::ERROR, tag, error);
     ClassDatabaseOperation::setErrorinfo(QString());
     if (worker == devicesWorker_) {
         host_.setMainWindowOpen(0);
@@ -133,10 +132,10 @@ bool win_settings::downloadPending(WorkerThread* worker, std::atomic<qint64>& fl
 void win_settings::btn_updatedevices_Pressed()
 {
     try {
-        ClassDatabaseOperation* db = &database();
+        ClassDatabaseOperation* db = &database(services_);
         timingdeviceupdate_ = 0;
         startDownload(devicesWorker_, QStringLiteral("timer_updatetimingdevices"), [this, db](WorkerThread&) {
-            log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
+            log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
                 QStringLiteral("start download timing device parameter"));
             if (!db->MySQL_Update_Timingdevices(QStringLiteral("timingcategory"))
                 || !db->MySQL_Update_Timingdevices(QStringLiteral("timingcompany"))
@@ -159,7 +158,7 @@ void win_settings::timer_updatetimingdevices_Action()
         if (downloadPending(devicesWorker_, timingdeviceupdate_, timer->objectName(), tag))
             return;
         const QDate today = ClassLog::now().date();
-        ClassDatabaseOperation& db = database();
+        ClassDatabaseOperation& db = database(services_);
         appState().timingdevicebrand.clear();
         const bool brands = db.SQLite_Set_TimingDeviceBrand();
         if (brands) {
@@ -174,7 +173,7 @@ void win_settings::timer_updatetimingdevices_Action()
         host_.refillMainWindowLists(brands);
         control<Label>(QStringLiteral("lbl_deviceupdate"))->setText(dateText(today));
         ClassSettings::SetItem(SettingsKey::lastdeviceupdate, dateText(today));
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = services_.settings)
             settings->SavePrefs(3);
         Enable_Controls();
         timingdeviceupdate_ = 0;
@@ -195,10 +194,10 @@ void win_settings::timer_updatetimingdevices_Action()
 void win_settings::btn_updatesportparameter_Pressed()
 {
     try {
-        ClassDatabaseOperation* db = &database();
+        ClassDatabaseOperation* db = &database(services_);
         sportparameterupdate_ = 0;
         startDownload(sportWorker_, QStringLiteral("timer_updatesportparameter"), [this, db](WorkerThread&) {
-            log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
+            log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
                 QStringLiteral("start download sport parameter"));
             if (db->MySQL_Update_SportParameter(QStringLiteral("category"))
                 && db->MySQL_Update_SportParameter(QStringLiteral("discipline"))
@@ -223,7 +222,7 @@ void win_settings::timer_updatesportparameter_Action()
         host_.setMainWindowOpen(0);
         Enable_Controls();
         ClassSettings::SetItem(SettingsKey::lastsportparameterupdate, dateText(today));
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = services_.settings)
             settings->SavePrefs(3);
         sportparameterupdate_ = 0;
         timer->stop();

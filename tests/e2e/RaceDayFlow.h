@@ -256,7 +256,9 @@ public:
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [] { return App::_mnu_loadXML_Action(); });
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
-            win_settings window(settingsHost);
+            const AppState& s = appState();
+            win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
+                                                                     s.RacesheetCheck});
             window.exec();
             return true;
         });

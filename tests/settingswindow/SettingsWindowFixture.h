@@ -133,7 +133,12 @@ protected:
             ClassSettings::SetItem(k, v);
         ASSERT_TRUE(settings->SavePrefs(3)); // writes Items as they stand
     }
-    void openWindow() { w = std::make_unique<win_settings>(host); }
+    void openWindow()
+    {
+        const AppState& s = appState();
+        w = std::make_unique<win_settings>(
+            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck});
+    }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const
     {
