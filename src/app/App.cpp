@@ -207,7 +207,7 @@ App::App(int& argc, char** argv)
     xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *updateHost_, *xmlViewerHost_,
-        ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode});
+        ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode}, auxiliaryServices_);
     XMLOperation::setPreview(&windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
@@ -300,6 +300,7 @@ void App::Event_Opening()
     // errorsem exists with the error handler
     databaseoperation_ = std::make_unique<ClassDatabaseOperation>();
     s.Databaseoperation = databaseoperation_.get();
+    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),

@@ -2,6 +2,7 @@
 // The application object: owns the service objects, the menu bar and the program-wide error
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
+#include "app/AuxiliaryWindows.h"
 #include "report/ReportSession.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
@@ -27,7 +28,6 @@ class QWidget;
 class AppDialogHost;
 class AppErrors;
 class AppXmlViewerHost;
-class AuxiliaryWindows;
 class MenuBar_Racesheet;
 class ClassLog;
 class ClassFormats;
@@ -171,6 +171,7 @@ private:
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<AppXmlViewerHost> xmlViewerHost_;
+    AuxiliaryServices auxiliaryServices_; // filled in the opening
     std::unique_ptr<AuxiliaryWindows> windows_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;

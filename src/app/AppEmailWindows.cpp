@@ -2,6 +2,7 @@
 // codex fields and wizard button and the platform's network.
 #include "app/AppMainWindowServices.h"
 
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindows.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -23,7 +24,10 @@ win_mainwindow& mainWindow()
 
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
-    explicit DialogEmailWindows(DialogHost& dialogs) : windows_(*this, dialogs) {}
+    explicit DialogEmailWindows(const AuxiliaryWindows& windows)
+        : windows_(*this, windows.dialogs(), windows.services().log, windows.services().settings)
+    {
+    }
     void open(Window which) override
     {
         switch (which) {
@@ -59,9 +63,9 @@ private:
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<EmailWindows> emailWindows(DialogHost& dialogs)
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows)
 {
-    return std::make_unique<DialogEmailWindows>(dialogs);
+    return std::make_unique<DialogEmailWindows>(windows);
 }
 
 }

@@ -200,7 +200,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule();
     s.pdf = std::make_unique<AppReportPdfWriter>(session);
-    s.email = emailWindows(windows.dialogs());
+    s.email = emailWindows(windows);
     s.update = std::make_unique<AppUpdateWindow>(windows);
     s.add = addWindows(windows.dialogs());
     s.settings = std::make_unique<OpenSettingsWindow>();

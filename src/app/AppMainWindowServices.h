@@ -20,7 +20,7 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportS
 // The three "Add" windows, run modally over the program's reference database.
 std::unique_ptr<AddWindows> addWindows(DialogHost& dialogs);
 // The e-mail windows after a saved report, run modally.
-std::unique_ptr<EmailWindows> emailWindows(DialogHost& dialogs);
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows);
 // The report XML module's writer and loading flags behind the window's XML seam.
 std::unique_ptr<ReportXmlModule> xmlModule();
 // Whether the computer has a running network interface besides loopback.

@@ -5,8 +5,9 @@
 #include "dialogs/win_updateprogress.h"
 
 AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers,
-                                   ProgramVersion version)
-    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), version_(std::move(version)), preview_(viewers)
+                                   ProgramVersion version, const AuxiliaryServices& services)
+    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), version_(std::move(version)), services_(services),
+      preview_(viewers)
 {
 }
 
@@ -17,7 +18,7 @@ win_About* AuxiliaryWindows::about()
 
 win_updateprogress* AuxiliaryWindows::update()
 {
-    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, version_); });
+    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, version_, services_.log, services_.database); });
 }
 
 win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const ClassRacesheetCheck* checker)

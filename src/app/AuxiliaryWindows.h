@@ -6,6 +6,8 @@
 #include "dialogs/win_XML_display.h"
 #include "services/ProgramVersion.h"
 
+class ClassDatabaseOperation;
+class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
 class DialogHost;
@@ -15,13 +17,24 @@ class win_About;
 class win_attachement_review;
 class win_updateprogress;
 
+// The program's service objects these windows work with. The application fills them in its
+// opening, before any of the windows is built; any may be missing.
+struct AuxiliaryServices {
+    ClassLog* log = nullptr;
+    ClassSettings* settings = nullptr;
+    ClassDatabaseOperation* database = nullptr;
+};
+
 class AuxiliaryWindows {
 public:
-    // The hosts are not owned; each outlives this object. The About and update windows show version.
-    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers, ProgramVersion version);
+    // The hosts and the services are not owned; each outlives this object. The About and update
+    // windows show version.
+    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers, ProgramVersion version,
+                     const AuxiliaryServices& services);
 
     DialogHost& dialogs() const { return dialogs_; }
     XmlViewerHost& viewers() const { return viewers_; }
+    const AuxiliaryServices& services() const { return services_; }
 
     // The open window of the kind, else a new one (built and opened, not yet shown).
     win_About* about();
@@ -44,6 +57,7 @@ private:
     UpdateWindowHost& updateHost_;
     XmlViewerHost& viewers_;
     const ProgramVersion version_;
+    const AuxiliaryServices& services_;
     OneWindow<win_About> about_;
     OneWindow<win_updateprogress> update_;
     OneWindow<win_attachement_review> review_;

@@ -6,17 +6,17 @@
 
 win_email* EmailNoteWindows::email()
 {
-    return email_.get([this] { return new win_email(host_, dialogs_); });
+    return email_.get([this] { return new win_email(host_, dialogs_, log_, settings_); });
 }
 
 win_emailsend* EmailNoteWindows::question()
 {
-    return question_.get([this] { return new win_emailsend(*this, host_, dialogs_); });
+    return question_.get([this] { return new win_emailsend(*this, host_, dialogs_, settings_); });
 }
 
 win_emailguideline* EmailNoteWindows::guideline()
 {
-    return guideline_.get([this] { return new win_emailguideline(dialogs_); });
+    return guideline_.get([this] { return new win_emailguideline(dialogs_, settings_); });
 }
 
 win_email* EmailNoteWindows::findEmail() const

@@ -1,8 +1,11 @@
 #pragma once
 // The windows after a saved report, one of each kind at a time: the e-mail window, the question
-// whether to send and the guideline, over the program's EmailHost and DialogHost.
+// whether to send and the guideline, over the program's EmailHost and DialogHost, its log and its
+// settings store (either may be missing: nothing is logged, read or written then).
 #include "dialogs/OneWindow.h"
 
+class ClassLog;
+class ClassSettings;
 class DialogHost;
 class EmailHost;
 class win_email;
@@ -11,7 +14,10 @@ class win_emailsend;
 
 class EmailNoteWindows {
 public:
-    EmailNoteWindows(EmailHost& host, DialogHost& dialogs) : host_(host), dialogs_(dialogs) {}
+    EmailNoteWindows(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings)
+        : host_(host), dialogs_(dialogs), log_(log), settings_(settings)
+    {
+    }
 
     // The open window of the kind, else a new one: built and opened, not yet shown.
     win_email* email();
@@ -30,6 +36,8 @@ public:
 private:
     EmailHost& host_;
     DialogHost& dialogs_;
+    ClassLog* log_;
+    ClassSettings* settings_;
     OneWindow<win_email> email_;
     OneWindow<win_emailsend> question_;
     OneWindow<win_emailguideline> guideline_;

@@ -29,9 +29,9 @@ const QString kSendSource = QStringLiteral("win_email.btn_sendemail.Pressed");
 const char* const kBottomAnchored[] = {"grp_email", "lbl_sendemailprogress", "prg_sendemail", "btn_sendemail",
                                        "btn_cancel"};
 
-void log(qint64 type, const QString& source, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, source, text);
 }
 
@@ -119,9 +119,9 @@ QList<ControlSpec> controlTable()
 
 }
 
-win_email::win_email(EmailHost& host, DialogHost& dialogs)
+win_email::win_email(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings)
     : EmailNoteWindow(dialogs, QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
-      host_(host)
+      host_(host), log_(log), settings_(settings)
 {
     _CreateControls0();
     Event_Opening();
@@ -295,8 +295,8 @@ void win_email::Event_Opening()
     grp_email()->setEnabled(true);
     grp_senderinformation()->setEnabled(true);
     Formats = std::make_unique<ClassFormats>();
-    if (ClassSettings* settings = appState().Settings)
-        settings->LoadPrefs();
+    if (settings_)
+        settings_->LoadPrefs();
     txt_sender()->setText(ClassSettings::Get(SettingsKey::emailadress));
     txt_smtpserver()->setText(ClassSettings::Get(SettingsKey::emailsmtpserver));
     txt_emailuser()->setText(ClassSettings::Get(SettingsKey::emailuser));
@@ -475,13 +475,13 @@ void win_email::btn_sendemail_Pressed()
             prg_sendemail()->hide();
             lbl_sendemailprogress()->setText(
                 QStringLiteral("Could XML file not attach to the email. Email did not send."));
-            log(ClassLog::ERROR, kSendSource,
+            log(log_, ClassLog::ERROR, kSendSource,
                 QDir::toNativeSeparators(fields.attachment.trimmed()) + QStringLiteral(" could not attach to the email"));
             return;
         case ReportMail::BuildResult::Built:
             break;
         }
-        log(ClassLog::DEBUG, kSendSource, ReportMail::sendLine(*client, mail));
+        log(log_, ClassLog::DEBUG, kSendSource, ReportMail::sendLine(*client, mail));
         ReportMail::queueReport(*client, mail);
 
         lbl_sendemailprogress()->setText(QStringLiteral("Check internet connection"));
@@ -490,7 +490,7 @@ void win_email::btn_sendemail_Pressed()
         e = 0;
         if (!host_.networkConnected()) {
             connection = 2;
-            log(ClassLog::DEBUG, kSendSource, QStringLiteral("No LAN/Wifi  connection."));
+            log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No LAN/Wifi  connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No LAN/Wifi connection"));
             UserDialogs::message(QStringLiteral("Please check your LAN/Wifi connection!"));
         }
@@ -513,7 +513,7 @@ void win_email::reachabilityAnswered(quint64 press, const QString& address)
             return;
         if (address.isEmpty()) {
             connection = 3;
-            log(ClassLog::DEBUG, kSendSource, QStringLiteral("No internet connection."));
+            log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No internet connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No internet connection"));
             UserDialogs::message(QStringLiteral("Please check your intenet connection!"));
         }
@@ -521,11 +521,11 @@ void win_email::reachabilityAnswered(quint64 press, const QString& address)
             setBusy(false);
             return;
         }
-        log(ClassLog::DEBUG, kSendSource, QStringLiteral("internet connection ok"));
+        log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("internet connection ok"));
         lbl_sendemailprogress()->setText(QStringLiteral("connected to internet"));
         if (sendemail != 0)
             return;
-        log(ClassLog::DEBUG, kSendSource, QStringLiteral("start sending email"));
+        log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("start sending email"));
         Socket_SMTP()->send();
         sendemail = 1;
         connection = 99;
@@ -553,7 +553,7 @@ void win_email::Socket_SMTP_ConnectionEstablished(const QString& greeting)
         sendemail = 0;
         const SmtpClient* client = Socket_SMTP();
         const QString server = client->address + QLatin1Char(':') + QString::number(client->port);
-        log(ClassLog::DEBUG, source, source + QLatin1Char(' ') + server + QLatin1Char(' ') + greeting);
+        log(log_, ClassLog::DEBUG, source, source + QLatin1Char(' ') + server + QLatin1Char(' ') + greeting);
         lbl_sendemailprogress()->setText(QStringLiteral("Connected to ") + server);
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, source);
@@ -580,7 +580,7 @@ void win_email::Socket_SMTP_MailSent()
         const QString to = mail.recipientsText(), cc = mail.ccRecipientsText();
         lbl_sendemailprogress()->setText(QStringLiteral("Email sent to ") + to
                                          + (cc.isEmpty() ? QString() : QStringLiteral(", CC: ") + cc));
-        log(ClassLog::DEBUG, QStringLiteral("win_email.Socket_SMTP.MailSent"),
+        log(log_, ClassLog::DEBUG, QStringLiteral("win_email.Socket_SMTP.MailSent"),
             QStringLiteral("Email sent to ") + to + QStringLiteral(", CC: ") + cc);
         UserDialogs::message(QStringLiteral("Your Racesheet XML was sent."));
         close();
@@ -595,7 +595,7 @@ void win_email::Socket_SMTP_ServerError(qint64 code, const QString& replyText)
     try {
         sendemail = 0;
         lbl_sendemailprogress()->setText(QStringLiteral("Error: ") + replyText);
-        log(ClassLog::ERROR, source, source + QLatin1Char(' ') + QString::number(code) + QLatin1Char(' ') + replyText);
+        log(log_, ClassLog::ERROR, source, source + QLatin1Char(' ') + QString::number(code) + QLatin1Char(' ') + replyText);
         e = 1;
         setBusy(false);
         Socket_SMTP()->disconnect();
@@ -616,7 +616,7 @@ void win_email::Socket_SMTP_Error(const QString& message)
     const qint64 code = client->lastErrorCode();
     if (code != 0) {
         const QString text = SmtpClient::ErrorText(code);
-        log(ClassLog::ERROR, QStringLiteral("win_email.Socket_SMTP.Error"),
+        log(log_, ClassLog::ERROR, QStringLiteral("win_email.Socket_SMTP.Error"),
             QStringLiteral("SMTP Error: ") + QString::number(code) + QStringLiteral("  ") + text);
         lbl_sendemailprogress()->setText(QStringLiteral("SMTP Error: ") + QString::number(code) + QLatin1Char(' ') + text);
     } else if (!message.isEmpty()) {

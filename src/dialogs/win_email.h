@@ -13,6 +13,8 @@
 
 class CheckBox;
 class ClassFormats;
+class ClassLog;
+class ClassSettings;
 class GroupBox;
 class Label;
 class PopupMenu;
@@ -26,7 +28,7 @@ class TextField;
 class win_email : public EmailNoteWindow {
 public:
     // Built and opened, not yet shown; deletes itself once closed.
-    win_email(EmailHost& host, DialogHost& dialogs);
+    win_email(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings);
 
     // Content heights of the two forms.
     static constexpr int expandedHeight = 350;
@@ -109,6 +111,8 @@ private:
     // Content height; the controls anchored to the bottom keep their distance to it.
     void setContentHeight(int height);
     EmailHost& host_;
+    ClassLog* log_;
+    ClassSettings* settings_;
     SmtpClient* smtp_ = nullptr;
     quint64 press_ = 0; // the press whose look-up is awaited
 };

@@ -6,8 +6,8 @@
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-win_emailguideline::win_emailguideline(DialogHost& dialogs)
-    : EmailNoteWindow(dialogs, QStringLiteral("win_emailguideline"), QString(), QSize(296, 115))
+win_emailguideline::win_emailguideline(DialogHost& dialogs, ClassSettings* settings)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_emailguideline"), QString(), QSize(296, 115)), settings_(settings)
 {
     ControlFactory::createAll(
         registry_, this,
@@ -53,8 +53,8 @@ void win_emailguideline::btn_ok_Pressed()
     try {
         if (chk_emailguideline()->isChecked()) {
             ClassSettings::Set(SettingsKey::showemailguideline, 1);
-            if (ClassSettings* settings = appState().Settings)
-                settings->SavePrefs(4);
+            if (settings_)
+                settings_->SavePrefs(4);
         }
         close();
     } catch (const std::exception& e) {

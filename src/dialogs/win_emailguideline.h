@@ -5,6 +5,7 @@
 #include "dialogs/EmailNoteWindow.h"
 
 class CheckBox;
+class ClassSettings;
 class Label;
 class PushButton;
 class TextField;
@@ -12,7 +13,7 @@ class TextField;
 class win_emailguideline : public EmailNoteWindow {
 public:
     // Built and opened (centred, focus on "Ok"); deletes itself once closed.
-    explicit win_emailguideline(DialogHost& dialogs);
+    win_emailguideline(DialogHost& dialogs, ClassSettings* settings);
 
     Label* lbl_emailguideline() const;
     TextField* txt_emailguideline() const;
@@ -23,4 +24,6 @@ public:
 
 private:
     void Event_Opening();
+
+    ClassSettings* settings_;
 };

@@ -1,25 +1,14 @@
 #include "dialogs/win_emailsend.h"
 
 #include "dialogs/EmailNoteWindows.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-namespace {
-
-// The whole dictionary to the settings file, nothing collected from a window.
-void writeSettings()
-{
-    if (ClassSettings* settings = appState().Settings)
-        settings->SavePrefs(3);
-}
-
-}
-
-win_emailsend::win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs)
+win_emailsend::win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs,
+                             ClassSettings* settings)
     : EmailNoteWindow(dialogs, QStringLiteral("win_emailsend"), QStringLiteral("Send Email"), QSize(338, 90)),
-      windows_(windows), host_(host)
+      windows_(windows), host_(host), settings_(settings)
 {
     ControlFactory::createAll(
         registry_, this,
@@ -56,11 +45,18 @@ void win_emailsend::Event_Opening()
 {
     try {
         centreOverMainWindow();
-        if (ClassSettings* settings = appState().Settings)
-            settings->LoadPrefs();
+        if (settings_)
+            settings_->LoadPrefs();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_emailsend.Opening"));
     }
+}
+
+// The whole dictionary to the settings file, nothing collected from a window.
+void win_emailsend::writeSettings()
+{
+    if (settings_)
+        settings_->SavePrefs(3);
 }
 
 void win_emailsend::btn_yes_Pressed()

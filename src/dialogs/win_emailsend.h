@@ -7,6 +7,7 @@
 #include "dialogs/EmailNoteWindow.h"
 
 class CheckBox;
+class ClassSettings;
 class EmailNoteWindows;
 class Label;
 class PushButton;
@@ -16,7 +17,7 @@ public:
     // Built and opened (centred, settings read again); deletes itself once closed. "Yes" opens
     // the e-mail window of windows, modally: shown modally, this window's exec() returns once
     // that window has closed too.
-    win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs);
+    win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs, ClassSettings* settings);
 
     Label* lbl_emailsend() const;
     CheckBox* chk_sendemail() const;
@@ -28,7 +29,9 @@ public:
 
 private:
     void Event_Opening();
+    void writeSettings();
 
     EmailNoteWindows& windows_;
     EmailHost& host_;
+    ClassSettings* settings_;
 };

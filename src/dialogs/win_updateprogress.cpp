@@ -7,7 +7,6 @@
 #include "dialogs/UpdateWindowHost.h"
 #include "dialogs/win_processing_macOS.h"
 #include "services/AppResources.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
@@ -36,16 +35,11 @@ namespace {
 
 const QString kClass = QStringLiteral("win_updateprogress");
 
-void logEntry(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
 }
 
-}
-
-win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version)
-    : QDialog(nullptr), dialogs_(dialogs), host_(host), version_(std::move(version))
+win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version,
+                                       ClassLog* log, ClassDatabaseOperation* database)
+    : QDialog(nullptr), dialogs_(dialogs), host_(host), version_(std::move(version)), log_(log), database_(database)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -76,9 +70,8 @@ void win_updateprogress::_CreateControls0()
 
     auto* worker = new WorkerThread(this);
     worker->setObjectName(QStringLiteral("thread_checkupdates"));
-    worker->runRoutine = [state = updateavailable_](WorkerThread& t) {
+    worker->runRoutine = [state = updateavailable_, db = database_](WorkerThread& t) {
         ClassDatabaseOperation::setAutoupdate(0);
-        ClassDatabaseOperation* db = appState().Databaseoperation;
         const bool newer = db && db->MySQL_Check_SoftwareUpdate();
         state->store(newer ? 1 : 2);
         t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
@@ -420,6 +413,12 @@ void win_updateprogress::closeEvent(QCloseEvent* e)
         changelog_->cancel();
     e->accept(); // hiding ends the modal loop; the window deletes itself
 
+}
+
+void win_updateprogress::logEntry(qint64 type, const QString& source, const QString& text) const
+{
+    if (log_)
+        log_->LogDispatcher(type, source, text);
 }
 
 void win_updateprogress::closeAndShowMain(const QString& logText)

@@ -11,6 +11,8 @@
 #include <memory>
 
 class Canvas;
+class ClassDatabaseOperation;
+class ClassLog;
 class DialogHost;
 class UpdateWindowHost;
 class InstallerDownload;
@@ -24,8 +26,10 @@ class OrderedMap;
 
 class win_updateprogress : public QDialog {
 public:
-    // In its laid-out state, not shown; deletes itself when closed.
-    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version);
+    // In its laid-out state, not shown; deletes itself when closed. The check asks the database
+    // service (none: no newer version); the log may be missing.
+    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version, ClassLog* log,
+                       ClassDatabaseOperation* database);
     // On its way out: no longer the open update window.
     bool isClosed() const { return closing_; }
 
@@ -93,12 +97,15 @@ private:
     void closeAndShowMain(const QString& logText);
     void loadChangeLog(const QString& url);
     void detachWorker();
+    void logEntry(qint64 type, const QString& source, const QString& text) const;
     template <class T>
     T* control(const char* name) const;
 
     DialogHost& dialogs_;
     UpdateWindowHost& host_;
     const ProgramVersion version_;
+    ClassLog* log_;
+    ClassDatabaseOperation* database_;
     std::shared_ptr<std::atomic<qint64>> updateavailable_ = std::make_shared<std::atomic<qint64>>(0);
     PushButton* cancelButton_ = nullptr;
     InstallerDownload* changelog_ = nullptr;

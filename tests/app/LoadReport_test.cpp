@@ -242,7 +242,8 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     FakeDialogHost desktop;
     AppXmlViewerHost viewers(desktop);
     AppUpdateWindowHost updates;
-    AuxiliaryWindows windows(desktop, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3});
+    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
+    AuxiliaryWindows windows(desktop, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     type();
     QFile saved(saveReport());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindowFixture.h"
 
 #include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
 #include "dialogs/win_updateprogress.h"
 
 #include <QPointer>
@@ -21,7 +22,8 @@ TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
     FakeDialogHost dialogs;
     AppUpdateWindowHost updates;
     AppXmlViewerHost viewers(dialogs);
-    AuxiliaryWindows windows(dialogs, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3});
+    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
+    AuxiliaryWindows windows(dialogs, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     ClassDatabaseOperation::setDownloadavailable(0);
     ClassDatabaseOperation::setUpdateinfo(QString());
     ClassDatabaseOperation::setAutoupdate(1);

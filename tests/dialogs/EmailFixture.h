@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -90,6 +91,7 @@ protected:
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>();
         appState().Settings = settings.get();
+        windows.emplace(host, main, log.get(), settings.get());
         UserDialogs::install(&messages);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -115,8 +117,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : {static_cast<QWidget*>(windows.findEmail()), static_cast<QWidget*>(windows.findQuestion()),
-                           static_cast<QWidget*>(windows.findGuideline())})
+        for (QWidget* w : {static_cast<QWidget*>(windows->findEmail()), static_cast<QWidget*>(windows->findQuestion()),
+                           static_cast<QWidget*>(windows->findGuideline())})
             delete w;
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
@@ -143,7 +145,7 @@ protected:
     // The e-mail window as the main window opens it, shown (not modally).
     win_email* openEmail()
     {
-        win_email* w = windows.email();
+        win_email* w = windows->email();
         w->show();
         return w;
     }
@@ -180,5 +182,5 @@ protected:
     QStringList errors;
     FakeDialogHost main;
     FakeEmailHost host;
-    EmailNoteWindows windows{host, main};
+    std::optional<EmailNoteWindows> windows; // over the log and settings of SetUp
 };

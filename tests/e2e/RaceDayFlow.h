@@ -71,7 +71,10 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
-    explicit SendingEmailWindows(DialogHost& dialogs) : windows(*this, dialogs) {}
+    explicit SendingEmailWindows(DialogHost& dialogs)
+        : windows(*this, dialogs, appState().Log, appState().Settings)
+    {
+    }
     EmailNoteWindows windows;
     QList<Window> opened;
     void open(Window which) override
@@ -369,7 +372,9 @@ public:
     FakeDialogHost windowPlace; // where the auxiliary windows open
     AppUpdateWindowHost updateHost;
     AppXmlViewerHost viewers{windowPlace};
-    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}};
+    AuxiliaryServices auxiliaryServices; // none: the day opens no update window
+    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
+                               auxiliaryServices};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
     ScriptedSettingsHost settingsHost;
