@@ -53,11 +53,13 @@ win_settings::win_settings(SettingsWindowHost& host, SettingsWindowServices serv
     try {
         Layout();
         CreateControls();
-        ClassSettings::setSettingsWindowCollector([this] { collectSettings(); });
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector([this] { collectSettings(); });
         controlsOpening();
         Event_Opening();
     } catch (...) {
-        ClassSettings::setSettingsWindowCollector(nullptr);
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
         throw;
     }
@@ -67,7 +69,8 @@ win_settings::~win_settings()
 {
     stopDownloads();
     if (theWindow == this) {
-        ClassSettings::setSettingsWindowCollector(nullptr);
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
         appState().win_settings_open = 0;
     }
