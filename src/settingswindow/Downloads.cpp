@@ -5,8 +5,6 @@
 #include "settingswindow/win_settings.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "dialogs/DialogHost.h"
-#include "dialogs/win_processing_macOS.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -48,15 +46,6 @@ QString dateText(const QDate& d)
     return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
 }
 
-// The main window's busy step; nothing when no main window is there.
-void setMainLoading(qint64 value)
-{
-    try {
-        DialogHosting::host().setLoading(value);
-    } catch (const std::exception&) {
-    }
-}
-
 }
 
 bool win_settings::downloadRunning() const
@@ -68,10 +57,8 @@ bool win_settings::downloadRunning() const
 void win_settings::Disable_Controls()
 {
     try {
-        win_processing_macOS* busy = win_processing_macOS::instance();
         // Nothing of this window takes input while the lists are downloaded.
-        busy->setWindowModality(Qt::ApplicationModal);
-        win_processing_macOS::Show();
+        host_.showBusy();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.Disable_Controls"));
     }
@@ -80,8 +67,8 @@ void win_settings::Disable_Controls()
 void win_settings::Enable_Controls()
 {
     try {
-        win_processing_macOS::Close();
-        setMainLoading(0);
+        host_.closeBusy();
+        host_.setMainWindowLoading(0);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.Enable_Controls"));
     }
@@ -92,7 +79,7 @@ bool win_settings::startDownload(WorkerThread* worker, const QString& timer, std
 {
     if (downloadRunning())
         return false;
-    setMainLoading(3);
+    host_.setMainWindowLoading(3);
     Disable_Controls();
     ClassDatabaseOperation::setErrorinfo(QString());
     if (open) {
