@@ -206,7 +206,7 @@ App::App(int& argc, char** argv)
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
     xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
     windows_ = std::make_unique<AuxiliaryWindows>(
-        *dialogHost_, *updateHost_, *xmlViewerHost_,
+        *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
         ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode}, auxiliaryServices_);
     XMLOperation::setPreview(&windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });

@@ -171,10 +171,10 @@ private:
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<AppXmlViewerHost> xmlViewerHost_;
-    AuxiliaryServices auxiliaryServices_; // filled in the opening
-    std::unique_ptr<AuxiliaryWindows> windows_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
+    AuxiliaryServices auxiliaryServices_; // filled in the opening
+    std::unique_ptr<AuxiliaryWindows> windows_; // over the hosts, dialogs and services above
     std::unique_ptr<QTemporaryDir> documentsDir_;
     // Holds the busy window and the workers of the start-up until the window's first frame.
     std::unique_ptr<FirstFramePacing> pacing_;

@@ -2,6 +2,7 @@
 // database and the main window's brand pop-ups, and run modally.
 #include "app/AppMainWindowServices.h"
 
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/win_add_resultcompany.h"
 #include "dialogs/win_add_timingcompany.h"
 #include "dialogs/win_add_timingdevice.h"
@@ -14,7 +15,7 @@ namespace {
 
 class DialogAddWindows : public AddWindows {
 public:
-    explicit DialogAddWindows(DialogHost& dialogs) : dialogs_(dialogs) {}
+    explicit DialogAddWindows(const AuxiliaryWindows& windows) : windows_(windows) {}
     void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) override
     {
         win_add_timingdevice window(support(), device, company, companyid);
@@ -34,7 +35,7 @@ public:
 private:
     AddWindowSupport support() const
     {
-        AddWindowSupport s(dialogs_);
+        AddWindowSupport s(windows_.dialogs(), windows_.messages());
         s.database = appState().Databaseoperation;
         s.checker = appState().RacesheetCheck;
         s.competition = appState().competition;
@@ -50,16 +51,16 @@ private:
         return s;
     }
 
-    DialogHost& dialogs_;
+    const AuxiliaryWindows& windows_;
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<AddWindows> addWindows(DialogHost& dialogs)
+std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows)
 {
-    return std::make_unique<DialogAddWindows>(dialogs);
+    return std::make_unique<DialogAddWindows>(windows);
 }
 
 }

@@ -202,7 +202,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.pdf = std::make_unique<AppReportPdfWriter>(session);
     s.email = emailWindows(windows);
     s.update = std::make_unique<AppUpdateWindow>(windows);
-    s.add = addWindows(windows.dialogs());
+    s.add = addWindows(windows);
     s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     s.notifications = std::make_unique<DesktopNotifications>();

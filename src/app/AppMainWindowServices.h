@@ -4,7 +4,6 @@
 
 class AuxiliaryWindows;
 class ClassDatabaseOperation;
-class DialogHost;
 class MenuBar_Racesheet;
 class ReportSession;
 
@@ -18,7 +17,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
 // The database service as the main window uses it; the races it receives go into the session.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.
-std::unique_ptr<AddWindows> addWindows(DialogHost& dialogs);
+std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows);
 // The e-mail windows after a saved report, run modally.
 std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows);
 // The report XML module's writer and loading flags behind the window's XML seam.

@@ -4,9 +4,9 @@
 #include "dialogs/win_attachement_review.h"
 #include "dialogs/win_updateprogress.h"
 
-AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers,
-                                   ProgramVersion version, const AuxiliaryServices& services)
-    : dialogs_(dialogs), updateHost_(update), viewers_(viewers), version_(std::move(version)), services_(services),
+AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UserDialogs::Handler& messages, UpdateWindowHost& update,
+                                   XmlViewerHost& viewers, ProgramVersion version, const AuxiliaryServices& services)
+    : dialogs_(dialogs), messages_(messages), updateHost_(update), viewers_(viewers), version_(std::move(version)), services_(services),
       preview_(viewers)
 {
 }

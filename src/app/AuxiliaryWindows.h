@@ -11,6 +11,9 @@ class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
 class DialogHost;
+namespace UserDialogs {
+class Handler;
+}
 class UpdateWindowHost;
 class XmlViewerHost;
 class win_About;
@@ -29,10 +32,12 @@ class AuxiliaryWindows {
 public:
     // The hosts and the services are not owned; each outlives this object. The About and update
     // windows show version.
-    AuxiliaryWindows(DialogHost& dialogs, UpdateWindowHost& update, XmlViewerHost& viewers, ProgramVersion version,
-                     const AuxiliaryServices& services);
+    AuxiliaryWindows(DialogHost& dialogs, UserDialogs::Handler& messages, UpdateWindowHost& update,
+                     XmlViewerHost& viewers, ProgramVersion version, const AuxiliaryServices& services);
 
     DialogHost& dialogs() const { return dialogs_; }
+    // The program's message boxes and file dialogs.
+    UserDialogs::Handler& messages() const { return messages_; }
     XmlViewerHost& viewers() const { return viewers_; }
     const AuxiliaryServices& services() const { return services_; }
 
@@ -54,6 +59,7 @@ public:
 
 private:
     DialogHost& dialogs_;
+    UserDialogs::Handler& messages_;
     UpdateWindowHost& updateHost_;
     XmlViewerHost& viewers_;
     const ProgramVersion version_;

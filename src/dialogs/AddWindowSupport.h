@@ -1,11 +1,13 @@
 #pragma once
-// What the three "Add" windows need of the program: the main window's place, the reference lists,
-// the pickers' view of the main window, the brand pop-ups of both windows by name, and the main
-// window's state.
+// What the three "Add" windows need of the program: the main window's place, the message boxes,
+// the reference lists, the pickers' view of the main window, the brand pop-ups of both windows by
+// name, and the main window's state.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QRect>
+#include "services/UserDialogs.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,9 +22,10 @@ class PushButton;
 class TextField;
 
 struct AddWindowSupport {
-    explicit AddWindowSupport(DialogHost& dialogs) : dialogs(dialogs) {}
+    AddWindowSupport(DialogHost& dialogs, UserDialogs::Handler& messages) : dialogs(dialogs), messages(messages) {}
 
     DialogHost& dialogs;
+    UserDialogs::Handler& messages;
     ClassDatabaseOperation* database = nullptr;
     // The report rules and the report's discipline code, which decide the device types offered.
     const ClassRacesheetCheck* checker = nullptr;

@@ -5,7 +5,6 @@
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
 
@@ -201,11 +200,11 @@ void win_add_timingdevice::btn_add_Pressed()
         PopupMenu* types = cbo_devicetype();
         const QString name = field->text().trimmed();
         if (name.isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please enter a device model name."));
+            support_.messages.message(QStringLiteral("Please enter a device model name."));
             return;
         }
         if (types->selectedRowText().isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please select the device type."));
+            support_.messages.message(QStringLiteral("Please select the device type."));
             return;
         }
         const QString calling = cbo_device ? cbo_device->objectName() : QString();
@@ -229,7 +228,7 @@ void win_add_timingdevice::btn_add_Pressed()
 
         ClassDatabaseOperation& db = database();
         if (db.SQLite_Check_DeviceName_Exists(companyid, categories, name)) {
-            UserDialogs::message(QStringLiteral("The timing device model name '") + name
+            support_.messages.message(QStringLiteral("The timing device model name '") + name
                                  + QStringLiteral("' already exists. Please chose from the list or enter a new device "
                                                   "model name."));
             field->setSelection(0, int(field->text().length()));
@@ -237,7 +236,7 @@ void win_add_timingdevice::btn_add_Pressed()
             return;
         }
         if (!db.SQLite_Add_TimingDevice(companyid, types->selectedRowTag().toLongLong(), name)) {
-            UserDialogs::message(notSavedText());
+            support_.messages.message(notSavedText());
             field->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -16,7 +16,8 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
     AppUpdateWindowHost update;
     AppXmlViewerHost viewers(dialogs);
     AuxiliaryServices services;
-    AuxiliaryWindows windows(dialogs, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    RecordedUserDialogs messages;
+    AuxiliaryWindows windows(dialogs, messages, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session, windows).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.

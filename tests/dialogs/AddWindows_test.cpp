@@ -91,7 +91,7 @@ protected:
     }
     AddWindowSupport support(QList<qint64> categories = {1})
     {
-        AddWindowSupport s(host);
+        AddWindowSupport s(host, messages);
         s.database = db.get();
         s.checker = appState().RacesheetCheck;
         s.competition = appState().competition;

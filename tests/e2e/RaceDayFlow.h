@@ -373,7 +373,7 @@ public:
     AppUpdateWindowHost updateHost;
     AppXmlViewerHost viewers{windowPlace};
     AuxiliaryServices auxiliaryServices; // none: the day opens no update window
-    AuxiliaryWindows auxiliary{windowPlace, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
+    AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
                                auxiliaryServices};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
