@@ -25,7 +25,7 @@ win_mainwindow& mainWindow()
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
     explicit DialogEmailWindows(const AuxiliaryWindows& windows)
-        : windows_(*this, windows.dialogs(), windows.services().log, windows.services().settings)
+        : windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
     {
     }
     void open(Window which) override

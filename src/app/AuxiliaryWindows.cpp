@@ -18,7 +18,7 @@ win_About* AuxiliaryWindows::about()
 
 win_updateprogress* AuxiliaryWindows::update()
 {
-    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, version_, services_.log, services_.database); });
+    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, messages_, version_, services_.log, services_.database); });
 }
 
 win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const ClassRacesheetCheck* checker)

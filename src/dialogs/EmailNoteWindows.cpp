@@ -6,7 +6,7 @@
 
 win_email* EmailNoteWindows::email()
 {
-    return email_.get([this] { return new win_email(host_, dialogs_, log_, settings_); });
+    return email_.get([this] { return new win_email(host_, dialogs_, messages_, log_, settings_); });
 }
 
 win_emailsend* EmailNoteWindows::question()

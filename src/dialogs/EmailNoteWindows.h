@@ -1,8 +1,9 @@
 #pragma once
 // The windows after a saved report, one of each kind at a time: the e-mail window, the question
-// whether to send and the guideline, over the program's EmailHost and DialogHost, its log and its
-// settings store (either may be missing: nothing is logged, read or written then).
+// whether to send and the guideline, over the program's EmailHost, DialogHost and message boxes,
+// its log and its settings store (either may be missing: nothing is logged, read or written then).
 #include "dialogs/OneWindow.h"
+#include "services/UserDialogs.h"
 
 class ClassLog;
 class ClassSettings;
@@ -14,8 +15,9 @@ class win_emailsend;
 
 class EmailNoteWindows {
 public:
-    EmailNoteWindows(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings)
-        : host_(host), dialogs_(dialogs), log_(log), settings_(settings)
+    EmailNoteWindows(EmailHost& host, DialogHost& dialogs, UserDialogs::Handler& messages, ClassLog* log,
+                     ClassSettings* settings)
+        : host_(host), dialogs_(dialogs), messages_(messages), log_(log), settings_(settings)
     {
     }
 
@@ -36,6 +38,7 @@ public:
 private:
     EmailHost& host_;
     DialogHost& dialogs_;
+    UserDialogs::Handler& messages_;
     ClassLog* log_;
     ClassSettings* settings_;
     OneWindow<win_email> email_;

@@ -9,7 +9,6 @@
 #include "services/ClassSettings.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "xml/XMLOperation.h"
 
@@ -119,9 +118,10 @@ QList<ControlSpec> controlTable()
 
 }
 
-win_email::win_email(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings)
+win_email::win_email(EmailHost& host, DialogHost& dialogs, UserDialogs::Handler& messages, ClassLog* log,
+                     ClassSettings* settings)
     : EmailNoteWindow(dialogs, QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
-      host_(host), log_(log), settings_(settings)
+      host_(host), messages_(messages), log_(log), settings_(settings)
 {
     _CreateControls0();
     Event_Opening();
@@ -397,7 +397,7 @@ bool win_email::Check_connection_parameter()
 {
     try {
         auto gap = [this](const char* message, QWidget* field) {
-            UserDialogs::message(QLatin1String(message));
+            messages_.message(QLatin1String(message));
             dt_senderinformation()->setChecked(true);
             field->setFocus(Qt::OtherFocusReason);
             return false;
@@ -466,7 +466,7 @@ void win_email::btn_sendemail_Pressed()
         fields.attachment = txt_emailattachement()->text();
         switch (ReportMail::buildMessage(fields, *Formats, mail)) {
         case ReportMail::BuildResult::BadCopyAddress:
-            UserDialogs::message(QStringLiteral("Please check your email address in CC!"));
+            messages_.message(QStringLiteral("Please check your email address in CC!"));
             txt_cc()->setFocus(Qt::OtherFocusReason);
             prg_sendemail()->hide();
             lbl_sendemailprogress()->setText(QString());
@@ -492,7 +492,7 @@ void win_email::btn_sendemail_Pressed()
             connection = 2;
             log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No LAN/Wifi  connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No LAN/Wifi connection"));
-            UserDialogs::message(QStringLiteral("Please check your LAN/Wifi connection!"));
+            messages_.message(QStringLiteral("Please check your LAN/Wifi connection!"));
         }
         // The look-up runs off the user-interface thread: Cancel stays live meanwhile.
         const quint64 press = ++press_;
@@ -515,7 +515,7 @@ void win_email::reachabilityAnswered(quint64 press, const QString& address)
             connection = 3;
             log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No internet connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No internet connection"));
-            UserDialogs::message(QStringLiteral("Please check your intenet connection!"));
+            messages_.message(QStringLiteral("Please check your intenet connection!"));
         }
         if (connection != 0) {
             setBusy(false);
@@ -582,7 +582,7 @@ void win_email::Socket_SMTP_MailSent()
                                          + (cc.isEmpty() ? QString() : QStringLiteral(", CC: ") + cc));
         log(log_, ClassLog::DEBUG, QStringLiteral("win_email.Socket_SMTP.MailSent"),
             QStringLiteral("Email sent to ") + to + QStringLiteral(", CC: ") + cc);
-        UserDialogs::message(QStringLiteral("Your Racesheet XML was sent."));
+        messages_.message(QStringLiteral("Your Racesheet XML was sent."));
         close();
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, QStringLiteral("win_email.Socket_SMTP.MailSent"));
@@ -600,7 +600,7 @@ void win_email::Socket_SMTP_ServerError(qint64 code, const QString& replyText)
         setBusy(false);
         Socket_SMTP()->disconnect();
         Socket_SMTP()->close();
-        UserDialogs::message(QStringLiteral("Error: (") + QString::number(code) + QStringLiteral(") ") + replyText
+        messages_.message(QStringLiteral("Error: (") + QString::number(code) + QStringLiteral(") ") + replyText
                              + QLatin1Char('\n') + QStringLiteral("Please check your email account settings and try again."));
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, source);

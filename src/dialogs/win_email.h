@@ -8,6 +8,7 @@
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindow.h"
 #include "mail/MailMessage.h"
+#include "services/UserDialogs.h"
 
 #include <memory>
 
@@ -28,7 +29,8 @@ class TextField;
 class win_email : public EmailNoteWindow {
 public:
     // Built and opened, not yet shown; deletes itself once closed.
-    win_email(EmailHost& host, DialogHost& dialogs, ClassLog* log, ClassSettings* settings);
+    win_email(EmailHost& host, DialogHost& dialogs, UserDialogs::Handler& messages, ClassLog* log,
+              ClassSettings* settings);
 
     // Content heights of the two forms.
     static constexpr int expandedHeight = 350;
@@ -111,6 +113,7 @@ private:
     // Content height; the controls anchored to the bottom keep their distance to it.
     void setContentHeight(int height);
     EmailHost& host_;
+    UserDialogs::Handler& messages_;
     ClassLog* log_;
     ClassSettings* settings_;
     SmtpClient* smtp_ = nullptr;

@@ -10,7 +10,6 @@
 #include "services/ClassLog.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
@@ -37,9 +36,10 @@ const QString kClass = QStringLiteral("win_updateprogress");
 
 }
 
-win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version,
-                                       ClassLog* log, ClassDatabaseOperation* database)
-    : QDialog(nullptr), dialogs_(dialogs), host_(host), version_(std::move(version)), log_(log), database_(database)
+win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
+                                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database)
+    : QDialog(nullptr), dialogs_(dialogs), host_(host), messages_(messages), version_(std::move(version)), log_(log),
+      database_(database)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -449,7 +449,7 @@ void win_updateprogress::btn_yes_Pressed()
             if (!dialogs_.openUrl(QUrl::fromLocalFile(f))) {
                 logEntry(1, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                     QStringLiteral("The installer could not be opened: ") + QDir::toNativeSeparators(f));
-                UserDialogs::message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
+                messages_.message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
                 return;
             }
             logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
@@ -593,5 +593,5 @@ void win_updateprogress::FileDownloader_Error(int number, const QString& message
     // The window keeps saying what went wrong once the message is gone.
     const QString text = QStringLiteral("Tried to connect to: ") + url + QStringLiteral("\nDownload Error: ") + error;
     lbl_progress()->setText(text);
-    UserDialogs::message(text);
+    messages_.message(text);
 }

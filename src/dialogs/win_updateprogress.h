@@ -4,6 +4,7 @@
 // desktop folder and opens it on "Install now". One instance at a time (its owner keeps it in a
 // OneWindow), shown modally.
 #include "services/ProgramVersion.h"
+#include "services/UserDialogs.h"
 
 #include <QDialog>
 
@@ -28,8 +29,8 @@ class win_updateprogress : public QDialog {
 public:
     // In its laid-out state, not shown; deletes itself when closed. The check asks the database
     // service (none: no newer version); the log may be missing.
-    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, ProgramVersion version, ClassLog* log,
-                       ClassDatabaseOperation* database);
+    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
+                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database);
     // On its way out: no longer the open update window.
     bool isClosed() const { return closing_; }
 
@@ -103,6 +104,7 @@ private:
 
     DialogHost& dialogs_;
     UpdateWindowHost& host_;
+    UserDialogs::Handler& messages_;
     const ProgramVersion version_;
     ClassLog* log_;
     ClassDatabaseOperation* database_;

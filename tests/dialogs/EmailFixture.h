@@ -91,7 +91,7 @@ protected:
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>();
         appState().Settings = settings.get();
-        windows.emplace(host, main, log.get(), settings.get());
+        windows.emplace(host, main, messages, log.get(), settings.get());
         UserDialogs::install(&messages);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());

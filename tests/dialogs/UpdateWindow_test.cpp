@@ -12,10 +12,10 @@ namespace {
 
 // Both hosts come by constructor: a window without the badge's host would not compile, where an
 // install left out used to make hiding the badge and quitting do nothing.
-static_assert(!std::is_constructible_v<win_updateprogress, DialogHost&, ProgramVersion, ClassLog*,
-                                       ClassDatabaseOperation*>);
-static_assert(std::is_constructible_v<win_updateprogress, DialogHost&, UpdateWindowHost&, ProgramVersion, ClassLog*,
-                                      ClassDatabaseOperation*>);
+static_assert(!std::is_constructible_v<win_updateprogress, DialogHost&, UserDialogs::Handler&, ProgramVersion,
+                                       ClassLog*, ClassDatabaseOperation*>);
+static_assert(std::is_constructible_v<win_updateprogress, DialogHost&, UpdateWindowHost&, UserDialogs::Handler&,
+                                      ProgramVersion, ClassLog*, ClassDatabaseOperation*>);
 
 using UpdateWindow = UpdateWindowFixture;
 

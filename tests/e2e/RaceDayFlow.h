@@ -71,8 +71,8 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
-    explicit SendingEmailWindows(DialogHost& dialogs)
-        : windows(*this, dialogs, appState().Log, appState().Settings)
+    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages)
+        : windows(*this, dialogs, messages, appState().Log, appState().Settings)
     {
     }
     EmailNoteWindows windows;
@@ -319,7 +319,7 @@ public:
         services.dialogs = std::move(h);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto e = std::make_unique<SendingEmailWindows>(windowPlace);
+        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs);
         email = e.get();
         services.email = std::move(e);
         w = std::make_unique<win_mainwindow>(std::move(services));
