@@ -6,8 +6,8 @@
 
 AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UserDialogs::Handler& messages, UpdateWindowHost& update,
                                    XmlViewerHost& viewers, ProgramVersion version, const AuxiliaryServices& services)
-    : dialogs_(dialogs), messages_(messages), updateHost_(update), viewers_(viewers), version_(std::move(version)), services_(services),
-      preview_(viewers)
+    : dialogs_(dialogs), messages_(messages), updateHost_(update), viewers_(viewers), version_(std::move(version)),
+      services_(services), preview_(viewers)
 {
 }
 
@@ -18,7 +18,9 @@ win_About* AuxiliaryWindows::about()
 
 win_updateprogress* AuxiliaryWindows::update()
 {
-    return update_.get([this] { return new win_updateprogress(dialogs_, updateHost_, messages_, version_, services_.log, services_.database); });
+    return update_.get([this] {
+        return new win_updateprogress(dialogs_, updateHost_, messages_, version_, services_.log, services_.database);
+    });
 }
 
 win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const ClassRacesheetCheck* checker)
@@ -34,11 +36,6 @@ win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const 
 win_updateprogress* AuxiliaryWindows::findUpdate() const
 {
     return update_.find();
-}
-
-win_attachement_review* AuxiliaryWindows::findReview() const
-{
-    return review_.find();
 }
 
 void AuxiliaryWindows::showAbout()

@@ -38,7 +38,6 @@ public:
     DialogHost& dialogs() const { return dialogs_; }
     // The program's message boxes and file dialogs.
     UserDialogs::Handler& messages() const { return messages_; }
-    XmlViewerHost& viewers() const { return viewers_; }
     const AuxiliaryServices& services() const { return services_; }
 
     // The open window of the kind, else a new one (built and opened, not yet shown).
@@ -46,9 +45,8 @@ public:
     win_updateprogress* update();
     // The open review window, else a new one over the settings store and the report rules, shown.
     win_attachement_review* review(ClassSettings* settings, const ClassRacesheetCheck* checker);
-    // The open window of the kind, or nullptr.
+    // The open update window, or nullptr.
     win_updateprogress* findUpdate() const;
-    win_attachement_review* findReview() const;
 
     // The window shown modally without a parent; returns when it has closed.
     void showAbout();

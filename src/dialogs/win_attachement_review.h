@@ -2,8 +2,8 @@
 // The mail-inbox review window ("Load XML from DB"): the report files of the current season in the
 // federation's mail inbox, filtered by sector, search text and issues; the chosen file's XML in the
 // read-only code view above its check comments; hand-over of the file to the main window's form.
-// One instance at a time (its owner keeps it in a OneWindow), not modal. The list is fetched in a worker; a result that arrives after
-// a newer request or after the window closed is dropped.
+// One instance at a time (its owner keeps it in a OneWindow), not modal. The list is fetched in a
+// worker; a result that arrives after a newer request or after the window closed is dropped.
 #include "services/OrderedMap.h"
 
 #include <QPointer>

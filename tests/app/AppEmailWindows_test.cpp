@@ -20,7 +20,8 @@ TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsCo
     AppXmlViewerHost viewers(dialogs);
     AuxiliaryServices services;
     RecordedUserDialogs messages;
-    AuxiliaryWindows auxiliary(dialogs, messages, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    AuxiliaryWindows auxiliary(dialogs, messages, update, viewers,
+                               ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary);
     auto* host = dynamic_cast<EmailHost*>(windows.get());
     ASSERT_NE(host, nullptr);

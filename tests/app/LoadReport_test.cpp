@@ -243,7 +243,8 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     AppXmlViewerHost viewers(desktop);
     AppUpdateWindowHost updates;
     const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
-    AuxiliaryWindows windows(desktop, files, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    AuxiliaryWindows windows(desktop, files, updates, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     type();
     QFile saved(saveReport());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

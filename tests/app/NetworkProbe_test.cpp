@@ -17,7 +17,8 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
     AppXmlViewerHost viewers(dialogs);
     AuxiliaryServices services;
     RecordedUserDialogs messages;
-    AuxiliaryWindows windows(dialogs, messages, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    AuxiliaryWindows windows(dialogs, messages, update, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session, windows).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.

@@ -24,7 +24,8 @@ TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
     AppXmlViewerHost viewers(dialogs);
     const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
     RecordedUserDialogs messages;
-    AuxiliaryWindows windows(dialogs, messages, updates, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    AuxiliaryWindows windows(dialogs, messages, updates, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     ClassDatabaseOperation::setDownloadavailable(0);
     ClassDatabaseOperation::setUpdateinfo(QString());
     ClassDatabaseOperation::setAutoupdate(1);

@@ -80,8 +80,10 @@ protected:
     // The open window, else a new one over host (the fixture's main window when none).
     win_updateprogress* instance(DialogHost* host = nullptr)
     {
-        return windows.get([&] { return new win_updateprogress(host ? *host : dialogs, updates, messages, version, appState().Log,
-                                                       appState().Databaseoperation); });
+        return windows.get([&] {
+            return new win_updateprogress(host ? *host : dialogs, updates, messages, version, appState().Log,
+                                          appState().Databaseoperation);
+        });
     }
     // The window after its opening (shown, not modal: the test drives it).
     win_updateprogress* open(DialogHost* host = nullptr)
