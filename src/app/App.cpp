@@ -5,6 +5,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/FirstFrame.h"
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
@@ -21,7 +22,6 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
-#include "dialogs/win_XML_display.h"
 #include "mainwindow/win_mainwindow.h"
 #include "pdf/PdfDialogs.h"
 #include "report/ClassRacesheetCheck.h"
@@ -43,12 +43,6 @@
 #include <unistd.h>
 
 namespace {
-
-AppXmlViewerHost& xmlViewerHost()
-{
-    static AppXmlViewerHost host;
-    return host;
-}
 
 QtMessageHandler g_previousHandler = nullptr;
 thread_local bool g_inHandler = false;
@@ -209,9 +203,11 @@ App::App(int& argc, char** argv)
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     DialogHosting::install(dialogHost_.get());
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
-    UpdateWindowHosting::install(updateHost_.get());
-    XmlViewerHosting::install(&xmlViewerHost());
-    XMLOperation::setPreview(&win_XML_display::preview());
+    xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
+    windows_ = std::make_unique<AuxiliaryWindows>(
+        *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
+        ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode}, auxiliaryServices_);
+    XMLOperation::setPreview(&windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();
@@ -227,9 +223,7 @@ App::~App()
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
     DialogHosting::install(nullptr);
-    UpdateWindowHosting::install(nullptr);
     XMLOperation::setPreview(nullptr);
-    XmlViewerHosting::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
@@ -272,7 +266,7 @@ int App::run()
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_,
+    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_, *windows_,
                                                               pdfDialogs_.get());
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
@@ -305,6 +299,7 @@ void App::Event_Opening()
     // errorsem exists with the error handler
     databaseoperation_ = std::make_unique<ClassDatabaseOperation>();
     s.Databaseoperation = databaseoperation_.get();
+    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),

@@ -2,6 +2,7 @@
 // The application object: owns the service objects, the menu bar and the program-wide error
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
+#include "app/AuxiliaryWindows.h"
 #include "report/ReportSession.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
@@ -26,6 +27,7 @@ class QTemporaryDir;
 class QWidget;
 class AppDialogHost;
 class AppErrors;
+class AppXmlViewerHost;
 class MenuBar_Racesheet;
 class ClassLog;
 class ClassFormats;
@@ -141,6 +143,8 @@ public:
     MenuBar_Racesheet* MenuBar() const;
     void setDesktopServices(std::unique_ptr<DesktopServices> services);
     DesktopServices& desktop() const { return *desktop_; }
+    // The auxiliary windows of which one of a kind is open at a time, and their hosts.
+    AuxiliaryWindows& windows() const { return *windows_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -166,8 +170,11 @@ private:
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
+    std::unique_ptr<AppXmlViewerHost> xmlViewerHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
+    AuxiliaryServices auxiliaryServices_; // filled in the opening
+    std::unique_ptr<AuxiliaryWindows> windows_; // over the hosts, dialogs and services above
     std::unique_ptr<QTemporaryDir> documentsDir_;
     // Holds the busy window and the workers of the start-up until the window's first frame.
     std::unique_ptr<FirstFramePacing> pacing_;

@@ -2,6 +2,7 @@
 // database and the main window's brand pop-ups, and run modally.
 #include "app/AppMainWindowServices.h"
 
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/win_add_resultcompany.h"
 #include "dialogs/win_add_timingcompany.h"
 #include "dialogs/win_add_timingdevice.h"
@@ -14,6 +15,7 @@ namespace {
 
 class DialogAddWindows : public AddWindows {
 public:
+    explicit DialogAddWindows(const AuxiliaryWindows& windows) : windows_(windows) {}
     void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) override
     {
         win_add_timingdevice window(support(), device, company, companyid);
@@ -31,10 +33,12 @@ public:
     }
 
 private:
-    static AddWindowSupport support()
+    AddWindowSupport support() const
     {
-        AddWindowSupport s;
+        AddWindowSupport s(windows_.dialogs(), windows_.messages());
         s.database = appState().Databaseoperation;
+        s.checker = appState().RacesheetCheck;
+        s.competition = appState().competition;
         s.settingsOpen = appState().win_settings_open == 1;
         if (win_mainwindow* w = win_mainwindow::instance()) {
             s.pickers = &w->timingDevices().pickers();
@@ -46,15 +50,17 @@ private:
         }
         return s;
     }
+
+    const AuxiliaryWindows& windows_;
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<AddWindows> addWindows()
+std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows)
 {
-    return std::make_unique<DialogAddWindows>();
+    return std::make_unique<DialogAddWindows>(windows);
 }
 
 }

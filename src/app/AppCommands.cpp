@@ -2,9 +2,9 @@
 #include "app/App.h"
 
 #include "app/AppErrors.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
-#include "dialogs/win_About.h"
 #include "dialogs/win_attachement_review.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/AppResources.h"
@@ -34,8 +34,8 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
     menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });
-    menuBar_->bind(QStringLiteral("mnu_LoadXMLfromDB"), [] {
-        win_attachement_review* w = win_attachement_review::instance();
+    menuBar_->bind(QStringLiteral("mnu_LoadXMLfromDB"), [this] {
+        win_attachement_review* w = windows_->review(settings_.get(), racesheetCheck_.get());
         w->show();
         w->raise();
         return true;
@@ -54,7 +54,7 @@ void App::BindMenuHandlers()
 
 bool App::_HelpAbout_Action()
 {
-    win_About::showModal();
+    windows_->showAbout();
     return true;
 }
 

@@ -2,10 +2,9 @@
 // codex fields and wizard button and the platform's network.
 #include "app/AppMainWindowServices.h"
 
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/EmailHost.h"
-#include "dialogs/win_email.h"
-#include "dialogs/win_emailguideline.h"
-#include "dialogs/win_emailsend.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/ErrorHook.h"
@@ -25,17 +24,21 @@ win_mainwindow& mainWindow()
 
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
+    explicit DialogEmailWindows(const AuxiliaryWindows& windows)
+        : windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
+    {
+    }
     void open(Window which) override
     {
         switch (which) {
         case Window::Email:
-            win_email::showModal(*this);
+            windows_.showEmail();
             break;
         case Window::Question:
-            win_emailsend::showModal(*this);
+            windows_.showQuestion();
             break;
         case Window::Guideline:
-            win_emailguideline::showModal();
+            windows_.showGuideline();
             break;
         }
     }
@@ -51,15 +54,18 @@ public:
     {
         SystemNetwork::lookUp(host, context, std::move(done));
     }
+
+private:
+    EmailNoteWindows windows_; // one of each kind at a time
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<EmailWindows> emailWindows()
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows)
 {
-    return std::make_unique<DialogEmailWindows>();
+    return std::make_unique<DialogEmailWindows>(windows);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "app/AppMainWindowServices.h"
 
 #include "app/AppUpdateWindow.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "data/MariaDbConnection.h"
@@ -193,7 +194,7 @@ std::unique_ptr<ReportXmlModule> xmlModule()
 }
 
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
-                        PdfDialogs::Host* pdfDialogs)
+                        AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs)
 {
     MainWindowServices s;
     s.dialogs = std::make_unique<DefaultMainWindowHost>();
@@ -202,9 +203,9 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule();
     s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs);
-    s.email = emailWindows();
-    s.update = std::make_unique<AppUpdateWindow>();
-    s.add = addWindows();
+    s.email = emailWindows(windows);
+    s.update = std::make_unique<AppUpdateWindow>(windows);
+    s.add = addWindows(windows);
     s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
     s.notifications = std::make_unique<DesktopNotifications>();

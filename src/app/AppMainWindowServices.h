@@ -2,6 +2,7 @@
 // The main window's outside services as the application provides them.
 #include "mainwindow/MainWindowServices.h"
 
+class AuxiliaryWindows;
 class ClassDatabaseOperation;
 class MenuBar_Racesheet;
 class ReportSession;
@@ -16,13 +17,13 @@ namespace AppMainWindowServices {
 // window gets none. The session keeps the report's state for the services; the PDF writer asks
 // the user through pdfDialogs (none: nobody is asked).
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
-                        PdfDialogs::Host* pdfDialogs = nullptr);
+                        AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs);
 // The database service as the main window uses it; the races it receives go into the session.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.
-std::unique_ptr<AddWindows> addWindows();
+std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows);
 // The e-mail windows after a saved report, run modally.
-std::unique_ptr<EmailWindows> emailWindows();
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows);
 // The report XML module's writer and loading flags behind the window's XML seam.
 std::unique_ptr<ReportXmlModule> xmlModule();
 // Whether the computer has a running network interface besides loopback.

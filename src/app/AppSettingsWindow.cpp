@@ -1,8 +1,10 @@
 // The settings window in the application: its host (dialogs, desktop, main window) and the
 // Options › Settings command.
 #include "app/App.h"
+#include "app/AppDialogHost.h"
 
 #include "dialogs/DialogHost.h"
+#include "dialogs/win_processing_macOS.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "settingswindow/SettingsWindowHost.h"
@@ -20,6 +22,7 @@ namespace {
 
 class AppSettingsWindowHost : public SettingsWindowHost {
 public:
+    explicit AppSettingsWindowHost(DialogHost& dialogs) : dialogs_(dialogs) {}
     void message(QWidget* parent, const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -49,7 +52,7 @@ public:
     }
     QRect mainWindowFrame() const override
     {
-        return win_mainwindow::instance() ? DialogHosting::host().mainWindowFrame() : QRect();
+        return win_mainwindow::instance() ? dialogs_.mainWindowFrame() : QRect();
     }
     int mainWindowPage() const override
     {
@@ -81,6 +84,18 @@ public:
         if (win_mainwindow* w = win_mainwindow::instance())
             w->open = open;
     }
+    void setMainWindowLoading(qint64 step) override
+    {
+        if (win_mainwindow::instance())
+            dialogs_.setLoading(step);
+    }
+    void showBusy() override
+    {
+        win_processing_macOS* busy = win_processing_macOS::instance();
+        busy->setWindowModality(Qt::ApplicationModal);
+        win_processing_macOS::Show();
+    }
+    void closeBusy() override { win_processing_macOS::Close(); }
     void setDeviceCategory(const QList<qint64>& codes) override
     {
         if (win_mainwindow* w = win_mainwindow::instance())
@@ -128,6 +143,9 @@ public:
             DevicePickers::Load_resultcompany(w->timingDevices().pickers(), p, p->selectedRowText());
         }
     }
+
+private:
+    DialogHost& dialogs_;
 };
 
 }
@@ -135,8 +153,9 @@ public:
 bool App::_mnu_Settings_Action()
 {
     try {
-        static AppSettingsWindowHost host;
-        win_settings window(host);
+        AppSettingsWindowHost host(*dialogHost_);
+        win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
+                                                         formats_.get(), racesheetCheck_.get()});
         window.exec();
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.mnu_Settings"));

@@ -1,6 +1,7 @@
 #include "app/AppUpdateWindow.h"
 
 #include "app/App.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/win_updateprogress.h"
@@ -9,7 +10,7 @@
 
 void AppUpdateWindow::show(QWidget*)
 {
-    win_updateprogress::showModal();
+    windows_.showUpdate();
 }
 
 void AppUpdateWindowHost::hideUpdateBadge()
@@ -31,6 +32,6 @@ void AppUpdateWindowHost::quitForInstall()
 bool App::_CheckUpdate_Action()
 {
     ClassDatabaseOperation::setAutoupdate(0);
-    win_updateprogress::showModal();
+    windows_->showUpdate();
     return false;
 }

@@ -3,10 +3,16 @@
 #include "dialogs/UpdateWindowHost.h"
 #include "mainwindow/seams/UpdateWindow.h"
 
-// Opens the update window modally (the badge has set autoupdate before).
+class AuxiliaryWindows;
+
+// Opens the application's update window modally (the badge has set autoupdate before).
 class AppUpdateWindow : public UpdateWindow {
 public:
+    explicit AppUpdateWindow(AuxiliaryWindows& windows) : windows_(windows) {}
     void show(QWidget* parent) override;
+
+private:
+    AuxiliaryWindows& windows_;
 };
 
 class AppUpdateWindowHost : public UpdateWindowHost {

@@ -18,7 +18,7 @@ win_mainwindow& main()
 
 QRect AppXmlViewerHost::mainWindowFrame() const
 {
-    return DialogHosting::host().mainWindowFrame();
+    return dialogs_.mainWindowFrame();
 }
 
 FormView& AppXmlViewerHost::form()

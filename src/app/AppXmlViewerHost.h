@@ -3,8 +3,12 @@
 // a Qt caution dialog and the application's window placement.
 #include "dialogs/XmlViewerHost.h"
 
+class DialogHost;
+
 class AppXmlViewerHost : public XmlViewerHost {
 public:
+    // The main window's place as the auxiliary windows see it.
+    explicit AppXmlViewerHost(DialogHost& dialogs) : dialogs_(dialogs) {}
     QRect mainWindowFrame() const override;
     FormView& form() override;
     qint64 openIssueCount() const override;
@@ -12,4 +16,7 @@ public:
     void showMainWindow() override;
     bool ask(const QString& message, const QString& action, const QString& cancel) override;
     void setWindowPosition(QWidget* window, qint64 top, qint64 left, qint64 height, qint64 width) override;
+
+private:
+    DialogHost& dialogs_;
 };

@@ -3,7 +3,6 @@
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/DialogHost.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -26,7 +25,7 @@ AddWindowBase::AddWindowBase(const QString& objectName, const QString& title, QS
 
 void AddWindowBase::placeOnMainWindow()
 {
-    DialogSupport::placeAt(this, DialogSupport::centredOver(DialogHosting::host().mainWindowFrame(), size()));
+    DialogSupport::placeAt(this, DialogSupport::centredOver(support_.dialogs.mainWindowFrame(), size()));
 }
 
 ClassDatabaseOperation& AddWindowBase::database() const
@@ -36,12 +35,16 @@ ClassDatabaseOperation& AddWindowBase::database() const
     return *support_.database;
 }
 
-bool AddWindowBase::needHomologation()
+const ClassRacesheetCheck& AddWindowBase::checker() const
 {
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
+    if (!support_.checker)
         throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
-    return check->Need_homologation(ClassSettings::Get(SettingsKey::sector));
+    return *support_.checker;
+}
+
+bool AddWindowBase::needHomologation() const
+{
+    return checker().Need_homologation(ClassSettings::Get(SettingsKey::sector));
 }
 
 Label* AddWindowBase::addLabel(const char* name, QRect r, const QString& text, bool lines)

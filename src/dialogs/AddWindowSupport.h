@@ -1,15 +1,20 @@
 #pragma once
-// What the three "Add" windows need of the program: the reference lists, the pickers' view of the
-// main window, the brand pop-ups of both windows by name, and the main window's state.
+// What the three "Add" windows need of the program: the main window's place, the message boxes,
+// the reference lists, the pickers' view of the main window, the brand pop-ups of both windows by
+// name, and the main window's state.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QRect>
+#include "services/UserDialogs.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 class ClassDatabaseOperation;
+class ClassRacesheetCheck;
+class DialogHost;
 class Label;
 class PickerContext;
 class PopupMenu;
@@ -17,7 +22,14 @@ class PushButton;
 class TextField;
 
 struct AddWindowSupport {
+    AddWindowSupport(DialogHost& dialogs, UserDialogs::Handler& messages) : dialogs(dialogs), messages(messages) {}
+
+    DialogHost& dialogs;
+    UserDialogs::Handler& messages;
     ClassDatabaseOperation* database = nullptr;
+    // The report rules and the report's discipline code, which decide the device types offered.
+    const ClassRacesheetCheck* checker = nullptr;
+    QString competition;
     PickerContext* pickers = nullptr;
     // A brand pop-up of the main window or the settings window ("cbo_pref_...") by name; nullptr
     // when that window is not open or has no such pop-up.
@@ -40,8 +52,10 @@ protected:
     // Centres the window on the main window (each half truncated toward zero).
     void placeOnMainWindow();
     ClassDatabaseOperation& database() const;
+    // The report rules; throws when there are none.
+    const ClassRacesheetCheck& checker() const;
     // The sector of the settings needs homologated devices.
-    static bool needHomologation();
+    bool needHomologation() const;
 
     template <class T>
     T* named(const char* name) const

@@ -5,8 +5,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-EmailNoteWindow::EmailNoteWindow(const QString& objectName, const QString& title, QSize size)
-    : QDialog(nullptr)
+EmailNoteWindow::EmailNoteWindow(DialogHost& dialogs, const QString& objectName, const QString& title, QSize size)
+    : QDialog(nullptr), dialogs_(dialogs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(objectName);
@@ -18,7 +18,7 @@ EmailNoteWindow::EmailNoteWindow(const QString& objectName, const QString& title
 
 void EmailNoteWindow::centreOverMainWindow()
 {
-    DialogSupport::placeAt(this, DialogSupport::centredOver(DialogHosting::host().mainWindowFrame(), size()));
+    DialogSupport::placeAt(this, DialogSupport::centredOver(dialogs_.mainWindowFrame(), size()));
 }
 
 void EmailNoteWindow::keyPressEvent(QKeyEvent* event)

@@ -5,7 +5,8 @@
 #include "widgets/ControlFactory.h"
 
 #include <QDialog>
-#include <QPointer>
+
+class DialogHost;
 
 class EmailNoteWindow : public QDialog {
 public:
@@ -13,18 +14,11 @@ public:
     bool isClosed() const { return closed_; }
 
 protected:
-    EmailNoteWindow(const QString& objectName, const QString& title, QSize size);
+    EmailNoteWindow(DialogHost& dialogs, const QString& objectName, const QString& title, QSize size);
     // Centres the window over the main window (each half truncated toward zero).
     void centreOverMainWindow();
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The open window in the slot, or nullptr.
-    template <class W>
-    static W* stillOpen(const QPointer<W>& slot)
-    {
-        return slot && !slot->isClosed() ? slot.data() : nullptr;
-    }
-
     template <class T>
     T* member(const char* name) const
     {
@@ -34,5 +28,6 @@ protected:
     ControlRegistry registry_;
 
 private:
+    DialogHost& dialogs_;
     bool closed_ = false;
 };

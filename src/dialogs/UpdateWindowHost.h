@@ -10,16 +10,3 @@ public:
     // Sets the main window's exit flag and quits the program with exit code 0.
     virtual void quitForInstall() = 0;
 };
-
-// Until the application installs one: nothing to hide, nothing quits.
-class NoUpdateWindowHost : public UpdateWindowHost {
-public:
-    void hideUpdateBadge() override {}
-    void quitForInstall() override {}
-};
-
-namespace UpdateWindowHosting {
-// Not owned; nullptr restores the default.
-void install(UpdateWindowHost* host);
-UpdateWindowHost& host();
-}

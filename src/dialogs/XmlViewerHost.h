@@ -1,7 +1,7 @@
 #pragma once
 // What the two XML viewer windows need of the world outside them: the main window (its place,
 // its form, its open issues, its first page), a question dialog and the window placement of the
-// application. The application installs the implementation; tests install a scripted one.
+// application. The application hands its implementation to the windows; tests give a scripted one.
 #include <QRect>
 #include <QString>
 
@@ -28,10 +28,3 @@ public:
     // The application's window placement (App.Set_Window_Position).
     virtual void setWindowPosition(QWidget* window, qint64 top, qint64 left, qint64 height, qint64 width) = 0;
 };
-
-namespace XmlViewerHosting {
-// Not owned; nullptr removes it.
-void install(XmlViewerHost* host);
-// The installed host; throws a NilObjectException when none is installed.
-XmlViewerHost& host();
-}

@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogHost.h"
 #include "services/AppResources.h"
-#include "services/AppState.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
@@ -12,13 +11,10 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
 namespace {
-
-QPointer<win_About> g_instance;
 
 struct LabelSpec {
     const char* name;
@@ -59,20 +55,8 @@ QString designText(const QString& name)
 
 }
 
-win_About* win_About::instance()
-{
-    if (!g_instance)
-        g_instance = new win_About();
-    return g_instance;
-}
-
-void win_About::showModal()
-{
-    instance()->exec();
-}
-
-win_About::win_About()
-    : QDialog(nullptr)
+win_About::win_About(DialogHost& host, ProgramVersion version)
+    : QDialog(nullptr), host_(host), version_(std::move(version))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -183,9 +167,8 @@ void win_About::lbl_email_Opening()
 void win_About::lbl_about1_Opening()
 {
     try {
-        const AppState& s = appState();
-        lbl_about1()->setText(s.versionName);
-        lbl_version()->setText(VersionLine(s.versionNumber, s.nonReleaseVersion, s.stageCode));
+        lbl_about1()->setText(version_.name);
+        lbl_version()->setText(VersionLine(version_.number, version_.build, version_.stage));
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_About.lbl_about1.Opening"));
     }
@@ -205,16 +188,15 @@ void win_About::html_changelog_Opening()
 void win_About::Event_Opening()
 {
     setWindowTitle(QString());
-    const QRect main = DialogHosting::host().mainWindowFrame();
+    const QRect main = host_.mainWindowFrame();
     DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
 }
 
 bool win_About::lbl_email_MouseDown()
 {
-    const AppState& s = appState();
-    const QString link = FeedbackLink(Config::value(QStringLiteral("support_address")), s.versionNumber,
-                                      s.nonReleaseVersion);
-    DialogHosting::host().openUrl(QUrl::fromEncoded(link.toLatin1()));
+    const QString link = FeedbackLink(Config::value(QStringLiteral("support_address")), version_.number,
+                                      version_.build);
+    host_.openUrl(QUrl::fromEncoded(link.toLatin1()));
     return false;
 }
 

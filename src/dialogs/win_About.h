@@ -1,19 +1,22 @@
 #pragma once
 // The About window: logo, program name, version and build, credits, the feedback link and the
-// change log. One instance at a time; shown modally by the About command, closed by its close
-// button or a press on the window itself.
+// change log. One instance at a time (its owner keeps it in a OneWindow); shown modally by the
+// About command, closed by its close button or a press on the window itself.
+#include "services/ProgramVersion.h"
+
 #include <QDialog>
 
 class Canvas;
+class DialogHost;
 class Label;
 class QTextBrowser;
 
 class win_About : public QDialog {
 public:
-    // The open About window, else a new one (built and opened, not yet shown).
-    static win_About* instance();
-    // Shows the instance modally, without a parent window.
-    static void showModal();
+    // Built and opened, not yet shown; deletes itself when closed.
+    win_About(DialogHost& host, ProgramVersion version);
+    // Deleted on close: while it exists it is the open window.
+    bool isClosed() const { return false; }
 
     Canvas* can_about() const;
     Label* lbl_feedback() const;
@@ -35,7 +38,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    win_About();
     void Layout();
     void _CreateControls0();
     void can_about_Opening();
@@ -46,4 +48,7 @@ private:
     void Event_Opening();
     template <class T>
     T* control(const char* name) const;
+
+    DialogHost& host_;
+    const ProgramVersion version_;
 };

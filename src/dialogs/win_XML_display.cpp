@@ -17,8 +17,6 @@
 
 namespace {
 
-QPointer<win_XML_display> g_instance;
-
 PushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& r)
 {
     auto* b = new PushButton(parent);
@@ -30,51 +28,37 @@ PushButton* button(QWidget* parent, const char* name, const QString& caption, co
     return b;
 }
 
-// The preview of the report XML module: the one window, run modally.
-class DisplayPreview : public XmlPreview {
-public:
-    void showModal(const QString& text) override
-    {
-        win_XML_display* w = win_XML_display::instance();
-        w->can_xml()->setText(text);
-        w->Event_Resized();
-        w->exec();
-    }
-    QString text() const override
-    {
-        if (!win_XML_display::exists())
-            throw RuntimeException(QStringLiteral("the XML display window is closed"), 0, "NilObjectException");
-        return win_XML_display::instance()->can_xml()->Text();
-    }
-    void close() override
-    {
-        if (win_XML_display::exists())
-            win_XML_display::instance()->close();
-    }
-};
-
 }
 
-win_XML_display* win_XML_display::instance()
+void XmlDisplayPreview::showModal(const QString& text)
 {
-    if (!g_instance || g_instance->closed_)
-        g_instance = new win_XML_display();
-    return g_instance;
+    win_XML_display* w = window();
+    w->can_xml()->setText(text);
+    w->Event_Resized();
+    w->exec();
 }
 
-bool win_XML_display::exists()
+QString XmlDisplayPreview::text() const
 {
-    return g_instance && !g_instance->closed_;
+    const win_XML_display* w = find();
+    if (!w)
+        throw RuntimeException(QStringLiteral("the XML display window is closed"), 0, "NilObjectException");
+    return w->can_xml()->Text();
 }
 
-XmlPreview& win_XML_display::preview()
+void XmlDisplayPreview::close()
 {
-    static DisplayPreview p;
-    return p;
+    if (win_XML_display* w = find())
+        w->close();
 }
 
-win_XML_display::win_XML_display()
-    : QDialog(nullptr)
+win_XML_display* XmlDisplayPreview::window()
+{
+    return window_.get([this] { return new win_XML_display(host_); });
+}
+
+win_XML_display::win_XML_display(XmlViewerHost& host)
+    : QDialog(nullptr), host_(host)
 {
     Layout();
     _CreateControls0();
@@ -172,7 +156,7 @@ void win_XML_display::showEvent(QShowEvent* e)
 
 void win_XML_display::Event_Opening()
 {
-    DialogSupport::placeAt(this, DialogSupport::centredOver(XmlViewerHosting::host().mainWindowFrame(), size()));
+    DialogSupport::placeAt(this, DialogSupport::centredOver(host_.mainWindowFrame(), size()));
 }
 
 void win_XML_display::resizeEvent(QResizeEvent* e)
@@ -211,7 +195,7 @@ void win_XML_display::Event_Resized()
 
 void win_XML_display::btn_XML_save_Pressed()
 {
-    XmlViewerHost& host = XmlViewerHosting::host();
+    XmlViewerHost& host = host_;
     if (host.openIssueCount() == 0) {
         XMLOperation::Save_XML(host.form(), 0);
         return;
@@ -225,7 +209,7 @@ void win_XML_display::btn_XML_save_Pressed()
         XMLOperation::Save_XML(host.form(), 0);
     else
         host.showEventDataPage();
-    if (self && exists())
+    if (self && !closed_)
         close();
 }
 
@@ -233,7 +217,7 @@ void win_XML_display::btn_XML_cancel_Pressed()
 {
     XMLOperation::state().view = false;
     done(QDialog::Rejected);
-    XmlViewerHosting::host().showMainWindow();
+    host_.showMainWindow();
 }
 
 void win_XML_display::done(int result)
@@ -249,5 +233,5 @@ void win_XML_display::Event_Closing()
     closed_ = true;
     deleteLater();
     XMLOperation::state().view = false;
-    XmlViewerHosting::host().showMainWindow();
+    host_.showMainWindow();
 }

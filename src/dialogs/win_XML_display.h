@@ -1,14 +1,18 @@
 #pragma once
 // The XML display window ("View XML"): the report XML the writer has just built, read-only in
-// the code view, with "&Save XML" and "Close". One instance at a time, shown modally by the
-// writer's preview; closing it in any way ends preview mode and shows the main window.
+// the code view, with "&Save XML" and "Close". One instance at a time (XmlDisplayPreview keeps
+// it), shown modally by the writer's preview; closing it in any way ends preview mode and shows
+// the main window.
+#include "dialogs/OneWindow.h"
+#include "xml/XmlPreview.h"
+
 #include <QDialog>
 #include <memory>
 
 class PushButton;
 class QScrollBar;
 class XmlView;
-class XmlPreview;
+class XmlViewerHost;
 namespace editor {
 class HighlightDefinition;
 }
@@ -16,11 +20,11 @@ class HighlightDefinition;
 class win_XML_display : public QDialog {
     Q_OBJECT
 public:
-    // The open window, else a new one (built, not yet shown).
-    static win_XML_display* instance();
-    // Whether a window is open (built and not yet closed).
-    static bool exists();
+    // Built, not yet shown; deletes itself once closed.
+    explicit win_XML_display(XmlViewerHost& host);
     ~win_XML_display() override;
+    // Closed in some way: no longer the open window.
+    bool isClosed() const { return closed_; }
 
     PushButton* btn_XML_save() const;
     PushButton* btn_XML_cancel() const;
@@ -38,9 +42,6 @@ public:
     // Prints the XML on a printer chosen in the print dialog; a cancelled dialog prints nothing.
     void print();
 
-    // The window as the report XML module's preview.
-    static XmlPreview& preview();
-
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -49,7 +50,6 @@ protected:
     void reject() override { btn_XML_cancel_Pressed(); }
 
 private:
-    win_XML_display();
     void Layout();
     void _CreateControls0();
     void can_xml_Opening();
@@ -59,6 +59,26 @@ private:
     template <class T>
     T* control(const char* name) const;
 
+    XmlViewerHost& host_;
     bool opened_ = false;
     bool closed_ = false;
+};
+
+// The window as the report XML module's preview: the one open window, run modally.
+class XmlDisplayPreview : public XmlPreview {
+public:
+    explicit XmlDisplayPreview(XmlViewerHost& host) : host_(host) {}
+    void showModal(const QString& text) override;
+    // Throws a NilObjectException when no window is open.
+    QString text() const override;
+    void close() override;
+
+    // The open window, else a new one (built, not yet shown).
+    win_XML_display* window();
+    // The open window, or nullptr.
+    win_XML_display* find() const { return window_.find(); }
+
+private:
+    XmlViewerHost& host_;
+    OneWindow<win_XML_display> window_;
 };

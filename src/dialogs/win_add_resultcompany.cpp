@@ -2,7 +2,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
 
@@ -35,20 +34,20 @@ void win_add_resultcompany::btn_add_Pressed()
         TextField* field = txt_companyname();
         const QString name = field->text().trimmed();
         if (name.isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please enter a company name."));
+            support_.messages.message(QStringLiteral("Please enter a company name."));
             return;
         }
         ClassDatabaseOperation& db = database();
         // False also when the look-up failed: the name counts as taken.
         if (!db.SQLite_Check_ResultCompanyName_Exists(name)) {
-            UserDialogs::message(QStringLiteral("The company name '") + name
+            support_.messages.message(QStringLiteral("The company name '") + name
                                  + QStringLiteral("' already exists. Please chose from the list or enter a new "
                                                   "company name."));
             field->setSelection(0, int(field->text().length()));
             return;
         }
         if (!db.SQLite_Add_ResultCompany(name)) {
-            UserDialogs::message(notSavedText());
+            support_.messages.message(notSavedText());
             return;
         }
         if (cbo && support_.pickers)

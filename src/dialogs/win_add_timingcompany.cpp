@@ -4,7 +4,6 @@
 #include "dialogs/DialogHost.h"
 #include "services/AppState.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
 
@@ -100,7 +99,7 @@ void win_add_timingcompany::btn_add_Pressed()
         TextField* field = txt_companyname();
         const QString name = field->text().trimmed();
         if (name.isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please enter a company name."));
+            support_.messages.message(QStringLiteral("Please enter a company name."));
             field->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -108,7 +107,7 @@ void win_add_timingcompany::btn_add_Pressed()
         // A look-up that failed counts as taken: nothing is stored twice.
         bool lookedUp = false;
         if (db.SQLite_Check_TimingCompanyName_Exists(name, &lookedUp) || !lookedUp) {
-            UserDialogs::message(QStringLiteral("The company name '") + name
+            support_.messages.message(QStringLiteral("The company name '") + name
                                  + QStringLiteral("' already exists. Please enter a new company name."));
             field->setSelection(0, int(name.length()));
             field->setFocus(Qt::OtherFocusReason);
@@ -118,7 +117,7 @@ void win_add_timingcompany::btn_add_Pressed()
         const bool photo = calling.contains(QStringLiteral("photofinishA_brand"))
             || calling.contains(QStringLiteral("photofinishB_brand"));
         if (!db.SQLite_Add_TimingCompany_Local(QString(), name, photo ? QStringLiteral("1") : QStringLiteral("2"))) {
-            UserDialogs::message(notSavedText());
+            support_.messages.message(notSavedText());
             field->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -3,10 +3,8 @@
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/DialogHost.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
 
@@ -47,18 +45,6 @@ Group groupOf(const QString& popup)
     return Group::None;
 }
 
-const ClassRacesheetCheck& checker()
-{
-    if (!appState().RacesheetCheck)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
-    return *appState().RacesheetCheck;
-}
-
-bool startGun()
-{
-    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), appState().competition);
-}
-
 // The brand pop-ups whose rows reload their models after an addition, main window's names.
 QStringList groupBrands(Group g)
 {
@@ -85,13 +71,18 @@ QStringList prefNames(const QStringList& names)
 
 }
 
-QList<qint64> win_add_timingdevice::wantedCategories(const QString& modelPopup)
+bool win_add_timingdevice::startGun() const
+{
+    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), support_.competition);
+}
+
+QList<qint64> win_add_timingdevice::wantedCategories(const QString& modelPopup) const
 {
     switch (groupOf(modelPopup)) {
     case Group::Timers: return {1};
     case Group::StartDevices: {
         QList<qint64> codes{20};
-        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), appState().competition))
+        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), support_.competition))
             codes << 10 << 15;
         if (startGun())
             codes << 16 << 17;
@@ -209,11 +200,11 @@ void win_add_timingdevice::btn_add_Pressed()
         PopupMenu* types = cbo_devicetype();
         const QString name = field->text().trimmed();
         if (name.isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please enter a device model name."));
+            support_.messages.message(QStringLiteral("Please enter a device model name."));
             return;
         }
         if (types->selectedRowText().isEmpty()) {
-            UserDialogs::message(QStringLiteral("Please select the device type."));
+            support_.messages.message(QStringLiteral("Please select the device type."));
             return;
         }
         const QString calling = cbo_device ? cbo_device->objectName() : QString();
@@ -237,7 +228,7 @@ void win_add_timingdevice::btn_add_Pressed()
 
         ClassDatabaseOperation& db = database();
         if (db.SQLite_Check_DeviceName_Exists(companyid, categories, name)) {
-            UserDialogs::message(QStringLiteral("The timing device model name '") + name
+            support_.messages.message(QStringLiteral("The timing device model name '") + name
                                  + QStringLiteral("' already exists. Please chose from the list or enter a new device "
                                                   "model name."));
             field->setSelection(0, int(field->text().length()));
@@ -245,7 +236,7 @@ void win_add_timingdevice::btn_add_Pressed()
             return;
         }
         if (!db.SQLite_Add_TimingDevice(companyid, types->selectedRowTag().toLongLong(), name)) {
-            UserDialogs::message(notSavedText());
+            support_.messages.message(notSavedText());
             field->setFocus(Qt::OtherFocusReason);
             return;
         }

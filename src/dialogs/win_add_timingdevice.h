@@ -16,7 +16,7 @@ public:
     QString companyid;
 
     // The device categories offered for a calling model pop-up (by name).
-    static QList<qint64> wantedCategories(const QString& modelPopup);
+    QList<qint64> wantedCategories(const QString& modelPopup) const;
 
     void btn_add_Pressed();
 
@@ -28,6 +28,8 @@ public:
     Label* lbl_warning_TD() const;
 
 private:
+    // The settings' sector with the report's discipline has a start gun.
+    bool startGun() const;
     void fillDeviceTypes();
     void enableAdd();
 };

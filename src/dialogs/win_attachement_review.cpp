@@ -6,7 +6,6 @@
 #include "dialogs/XmlViewerHost.h"
 #include "editor/HighlightDefinition.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
@@ -26,8 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QPointer<win_attachement_review> g_instance;
 
 const char kNoData[] = "no data available to show";
 
@@ -116,22 +113,9 @@ qint64 win_attachement_review::CodexOrder(const QString& first, const QString& s
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-win_attachement_review* win_attachement_review::instance()
-{
-    if (!g_instance || g_instance->closed_) {
-        g_instance = new win_attachement_review();
-        g_instance->show();
-    }
-    return g_instance;
-}
-
-bool win_attachement_review::exists()
-{
-    return g_instance && !g_instance->closed_;
-}
-
-win_attachement_review::win_attachement_review()
-    : QWidget(nullptr)
+win_attachement_review::win_attachement_review(XmlViewerHost& host, ClassSettings* settings,
+                                               const ClassRacesheetCheck* checker)
+    : QWidget(nullptr), host_(host), settings_(settings), checker_(checker)
 {
     Layout();
     _CreateControls0();
@@ -326,7 +310,7 @@ void win_attachement_review::cbo_discipline_Opening()
 {
     PopupMenu* p = cbo_discipline();
     p->addRow(QStringLiteral("All"), QString());
-    if (const ClassRacesheetCheck* check = appState().RacesheetCheck)
+    if (const ClassRacesheetCheck* check = checker_)
         for (const auto& [code, name] : check->sectors_racesheett)
             p->addRow(name, code);
     p->setSelectedRowIndex(0);
@@ -353,15 +337,15 @@ void win_attachement_review::Event_Opening()
 {
     try {
         open = 1;
-        if (ClassSettings* settings = appState().Settings)
-            settings->LoadPrefs();
+        if (settings_)
+            settings_->LoadPrefs();
         bool all = true;
         for (const char* key : {"WinAttTop", "WinAttLeft", "WinAttWidth", "WinAttHeight", "splitterattleft"})
             if (!ClassSettings::HasItem(QLatin1String(key))) {
                 all = false;
                 break;
             }
-        XmlViewerHost& host = XmlViewerHosting::host();
+        XmlViewerHost& host = host_;
         if (all) {
             const auto value = [](const char* key) { return ClassSettings::ItemText(QLatin1String(key)).trimmed().toLongLong(); };
             const qint64 width = value("WinAttWidth"), height = value("WinAttHeight");
@@ -393,8 +377,8 @@ bool win_attachement_review::Event_CancelClosing()
         ClassSettings::SetItem(QStringLiteral("WinAttTop"), QString::number(bounds.top()));
         ClassSettings::SetItem(QStringLiteral("WinAttLeft"), QString::number(bounds.left()));
         ClassSettings::SetItem(QStringLiteral("splitterattleft"), QString::number(imSplitter1()->x()));
-        if (ClassSettings* settings = appState().Settings)
-            settings->SavePrefs(3);
+        if (settings_)
+            settings_->SavePrefs(3);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_attachement_review.CancelClosing"));
     }
@@ -423,7 +407,7 @@ void win_attachement_review::Event_Closing()
     timer_list()->stop();
     deleteLater();
     try {
-        XmlViewerHosting::host().showMainWindow();
+        host_.showMainWindow();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_attachement_review.Closing"));
     }
@@ -653,7 +637,7 @@ void win_attachement_review::handOver()
             setLoaddefault(0);
             s.loadxml = 2;
             XMLOperation::Load_XML();
-            XmlViewerHosting::host().showMainWindow();
+            host_.showMainWindow();
         }
     }
     btn_loadxml()->setEnabled(true);

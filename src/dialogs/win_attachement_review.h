@@ -2,8 +2,8 @@
 // The mail-inbox review window ("Load XML from DB"): the report files of the current season in the
 // federation's mail inbox, filtered by sector, search text and issues; the chosen file's XML in the
 // read-only code view above its check comments; hand-over of the file to the main window's form.
-// One instance at a time, not modal. The list is fetched in a worker; a result that arrives after
-// a newer request or after the window closed is dropped.
+// One instance at a time (its owner keeps it in a OneWindow), not modal. The list is fetched in a
+// worker; a result that arrives after a newer request or after the window closed is dropped.
 #include "services/OrderedMap.h"
 
 #include <QPointer>
@@ -11,6 +11,8 @@
 #include <memory>
 
 class CheckBox;
+class ClassRacesheetCheck;
+class ClassSettings;
 class Label;
 class ListBox;
 class PopupMenu;
@@ -23,6 +25,7 @@ class TextArea;
 class TextField;
 class WorkerThread;
 class XmlView;
+class XmlViewerHost;
 class imSplitter;
 namespace editor {
 class HighlightDefinition;
@@ -31,10 +34,12 @@ class HighlightDefinition;
 class win_attachement_review : public QWidget {
     Q_OBJECT
 public:
-    // The open window, else a new one (built and shown).
-    static win_attachement_review* instance();
-    static bool exists();
+    // Built, not yet shown; deletes itself once closed. The settings store keeps its place (none:
+    // nothing read or written), the report rules name the sectors of its filter.
+    win_attachement_review(XmlViewerHost& host, ClassSettings* settings, const ClassRacesheetCheck* checker);
     ~win_attachement_review() override;
+    // Closed: no longer the open review window.
+    bool isClosed() const { return closed_; }
 
     TextArea* txt_answer() const;
     QScrollBar* horizontalSB() const;
@@ -81,7 +86,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    win_attachement_review();
     void Layout();
     void _CreateControls0();
     void imSplitter1_Opening();
@@ -98,6 +102,9 @@ private:
     template <class T>
     T* control(const char* name) const;
 
+    XmlViewerHost& host_;
+    ClassSettings* settings_;
+    const ClassRacesheetCheck* checker_;
     bool opened_ = false;
     bool closed_ = false;
     qint64 pending_ = 0;  // id of the request waiting for its answer, 0 none

@@ -9,7 +9,6 @@
 #include "services/ClassSettings.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "xml/XMLOperation.h"
 
@@ -22,8 +21,6 @@
 
 namespace {
 
-QPointer<win_email> g_instance;
-
 constexpr int kWidth = 600;
 const QString kSendSource = QStringLiteral("win_email.btn_sendemail.Pressed");
 
@@ -31,9 +28,9 @@ const QString kSendSource = QStringLiteral("win_email.btn_sendemail.Pressed");
 const char* const kBottomAnchored[] = {"grp_email", "lbl_sendemailprogress", "prg_sendemail", "btn_sendemail",
                                        "btn_cancel"};
 
-void log(qint64 type, const QString& source, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, source, text);
 }
 
@@ -121,26 +118,10 @@ QList<ControlSpec> controlTable()
 
 }
 
-win_email* win_email::instance(EmailHost& host)
-{
-    if (!stillOpen(g_instance))
-        g_instance = new win_email(host);
-    return g_instance;
-}
-
-win_email* win_email::find()
-{
-    return stillOpen(g_instance);
-}
-
-void win_email::showModal(EmailHost& host)
-{
-    instance(host)->exec();
-}
-
-win_email::win_email(EmailHost& host)
-    : EmailNoteWindow(QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
-      host_(host)
+win_email::win_email(EmailHost& host, DialogHost& dialogs, UserDialogs::Handler& messages, ClassLog* log,
+                     ClassSettings* settings)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_email"), QStringLiteral("Send email"), QSize(kWidth, expandedHeight)),
+      host_(host), messages_(messages), log_(log), settings_(settings)
 {
     _CreateControls0();
     Event_Opening();
@@ -314,8 +295,8 @@ void win_email::Event_Opening()
     grp_email()->setEnabled(true);
     grp_senderinformation()->setEnabled(true);
     Formats = std::make_unique<ClassFormats>();
-    if (ClassSettings* settings = appState().Settings)
-        settings->LoadPrefs();
+    if (settings_)
+        settings_->LoadPrefs();
     txt_sender()->setText(ClassSettings::Get(SettingsKey::emailadress));
     txt_smtpserver()->setText(ClassSettings::Get(SettingsKey::emailsmtpserver));
     txt_emailuser()->setText(ClassSettings::Get(SettingsKey::emailuser));
@@ -416,7 +397,7 @@ bool win_email::Check_connection_parameter()
 {
     try {
         auto gap = [this](const char* message, QWidget* field) {
-            UserDialogs::message(QLatin1String(message));
+            messages_.message(QLatin1String(message));
             dt_senderinformation()->setChecked(true);
             field->setFocus(Qt::OtherFocusReason);
             return false;
@@ -485,7 +466,7 @@ void win_email::btn_sendemail_Pressed()
         fields.attachment = txt_emailattachement()->text();
         switch (ReportMail::buildMessage(fields, *Formats, mail)) {
         case ReportMail::BuildResult::BadCopyAddress:
-            UserDialogs::message(QStringLiteral("Please check your email address in CC!"));
+            messages_.message(QStringLiteral("Please check your email address in CC!"));
             txt_cc()->setFocus(Qt::OtherFocusReason);
             prg_sendemail()->hide();
             lbl_sendemailprogress()->setText(QString());
@@ -494,13 +475,13 @@ void win_email::btn_sendemail_Pressed()
             prg_sendemail()->hide();
             lbl_sendemailprogress()->setText(
                 QStringLiteral("Could XML file not attach to the email. Email did not send."));
-            log(ClassLog::ERROR, kSendSource,
+            log(log_, ClassLog::ERROR, kSendSource,
                 QDir::toNativeSeparators(fields.attachment.trimmed()) + QStringLiteral(" could not attach to the email"));
             return;
         case ReportMail::BuildResult::Built:
             break;
         }
-        log(ClassLog::DEBUG, kSendSource, ReportMail::sendLine(*client, mail));
+        log(log_, ClassLog::DEBUG, kSendSource, ReportMail::sendLine(*client, mail));
         ReportMail::queueReport(*client, mail);
 
         lbl_sendemailprogress()->setText(QStringLiteral("Check internet connection"));
@@ -509,9 +490,9 @@ void win_email::btn_sendemail_Pressed()
         e = 0;
         if (!host_.networkConnected()) {
             connection = 2;
-            log(ClassLog::DEBUG, kSendSource, QStringLiteral("No LAN/Wifi  connection."));
+            log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No LAN/Wifi  connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No LAN/Wifi connection"));
-            UserDialogs::message(QStringLiteral("Please check your LAN/Wifi connection!"));
+            messages_.message(QStringLiteral("Please check your LAN/Wifi connection!"));
         }
         // The look-up runs off the user-interface thread: Cancel stays live meanwhile.
         const quint64 press = ++press_;
@@ -532,19 +513,19 @@ void win_email::reachabilityAnswered(quint64 press, const QString& address)
             return;
         if (address.isEmpty()) {
             connection = 3;
-            log(ClassLog::DEBUG, kSendSource, QStringLiteral("No internet connection."));
+            log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("No internet connection."));
             lbl_sendemailprogress()->setText(QStringLiteral("No internet connection"));
-            UserDialogs::message(QStringLiteral("Please check your intenet connection!"));
+            messages_.message(QStringLiteral("Please check your intenet connection!"));
         }
         if (connection != 0) {
             setBusy(false);
             return;
         }
-        log(ClassLog::DEBUG, kSendSource, QStringLiteral("internet connection ok"));
+        log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("internet connection ok"));
         lbl_sendemailprogress()->setText(QStringLiteral("connected to internet"));
         if (sendemail != 0)
             return;
-        log(ClassLog::DEBUG, kSendSource, QStringLiteral("start sending email"));
+        log(log_, ClassLog::DEBUG, kSendSource, QStringLiteral("start sending email"));
         Socket_SMTP()->send();
         sendemail = 1;
         connection = 99;
@@ -572,7 +553,7 @@ void win_email::Socket_SMTP_ConnectionEstablished(const QString& greeting)
         sendemail = 0;
         const SmtpClient* client = Socket_SMTP();
         const QString server = client->address + QLatin1Char(':') + QString::number(client->port);
-        log(ClassLog::DEBUG, source, source + QLatin1Char(' ') + server + QLatin1Char(' ') + greeting);
+        log(log_, ClassLog::DEBUG, source, source + QLatin1Char(' ') + server + QLatin1Char(' ') + greeting);
         lbl_sendemailprogress()->setText(QStringLiteral("Connected to ") + server);
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, source);
@@ -599,9 +580,9 @@ void win_email::Socket_SMTP_MailSent()
         const QString to = mail.recipientsText(), cc = mail.ccRecipientsText();
         lbl_sendemailprogress()->setText(QStringLiteral("Email sent to ") + to
                                          + (cc.isEmpty() ? QString() : QStringLiteral(", CC: ") + cc));
-        log(ClassLog::DEBUG, QStringLiteral("win_email.Socket_SMTP.MailSent"),
+        log(log_, ClassLog::DEBUG, QStringLiteral("win_email.Socket_SMTP.MailSent"),
             QStringLiteral("Email sent to ") + to + QStringLiteral(", CC: ") + cc);
-        UserDialogs::message(QStringLiteral("Your Racesheet XML was sent."));
+        messages_.message(QStringLiteral("Your Racesheet XML was sent."));
         close();
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, QStringLiteral("win_email.Socket_SMTP.MailSent"));
@@ -614,12 +595,12 @@ void win_email::Socket_SMTP_ServerError(qint64 code, const QString& replyText)
     try {
         sendemail = 0;
         lbl_sendemailprogress()->setText(QStringLiteral("Error: ") + replyText);
-        log(ClassLog::ERROR, source, source + QLatin1Char(' ') + QString::number(code) + QLatin1Char(' ') + replyText);
+        log(log_, ClassLog::ERROR, source, source + QLatin1Char(' ') + QString::number(code) + QLatin1Char(' ') + replyText);
         e = 1;
         setBusy(false);
         Socket_SMTP()->disconnect();
         Socket_SMTP()->close();
-        UserDialogs::message(QStringLiteral("Error: (") + QString::number(code) + QStringLiteral(") ") + replyText
+        messages_.message(QStringLiteral("Error: (") + QString::number(code) + QStringLiteral(") ") + replyText
                              + QLatin1Char('\n') + QStringLiteral("Please check your email account settings and try again."));
     } catch (const std::exception& ex) {
         ErrorHook::report(ex, source);
@@ -635,7 +616,7 @@ void win_email::Socket_SMTP_Error(const QString& message)
     const qint64 code = client->lastErrorCode();
     if (code != 0) {
         const QString text = SmtpClient::ErrorText(code);
-        log(ClassLog::ERROR, QStringLiteral("win_email.Socket_SMTP.Error"),
+        log(log_, ClassLog::ERROR, QStringLiteral("win_email.Socket_SMTP.Error"),
             QStringLiteral("SMTP Error: ") + QString::number(code) + QStringLiteral("  ") + text);
         lbl_sendemailprogress()->setText(QStringLiteral("SMTP Error: ") + QString::number(code) + QLatin1Char(' ') + text);
     } else if (!message.isEmpty()) {

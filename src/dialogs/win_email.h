@@ -2,16 +2,20 @@
 // "Send email": sends the saved report XML file to the federation's results address over SMTP.
 // Sender settings come from the settings store (never written back), the connection check
 // points at the first gap, Send tests the network and starts the transfer, and the SMTP
-// client's events report progress and outcome. One instance at a time, shown modally; it opens
-// collapsed (sender block hidden) and the triangle switches between the two forms.
+// client's events report progress and outcome. One instance at a time (EmailNoteWindows keeps
+// it), shown modally; it opens collapsed (sender block hidden) and the triangle switches between
+// the two forms.
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindow.h"
 #include "mail/MailMessage.h"
+#include "services/UserDialogs.h"
 
 #include <memory>
 
 class CheckBox;
 class ClassFormats;
+class ClassLog;
+class ClassSettings;
 class GroupBox;
 class Label;
 class PopupMenu;
@@ -24,12 +28,9 @@ class TextField;
 
 class win_email : public EmailNoteWindow {
 public:
-    // The open e-mail window, else a new one: built and opened, not yet shown.
-    static win_email* instance(EmailHost& host);
-    // The open e-mail window, or nullptr.
-    static win_email* find();
-    // Shows the instance modally, without a parent window.
-    static void showModal(EmailHost& host);
+    // Built and opened, not yet shown; deletes itself once closed.
+    win_email(EmailHost& host, DialogHost& dialogs, UserDialogs::Handler& messages, ClassLog* log,
+              ClassSettings* settings);
 
     // Content heights of the two forms.
     static constexpr int expandedHeight = 350;
@@ -99,7 +100,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    explicit win_email(EmailHost& host);
     void _CreateControls0();
     void cbo_smtpport_Opening();
     void cbo_connectionsecurity_Opening();
@@ -113,6 +113,9 @@ private:
     // Content height; the controls anchored to the bottom keep their distance to it.
     void setContentHeight(int height);
     EmailHost& host_;
+    UserDialogs::Handler& messages_;
+    ClassLog* log_;
+    ClassSettings* settings_;
     SmtpClient* smtp_ = nullptr;
     quint64 press_ = 0; // the press whose look-up is awaited
 };

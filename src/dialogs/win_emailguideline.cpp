@@ -6,33 +6,8 @@
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QPointer>
-
-namespace {
-
-QPointer<win_emailguideline> g_instance;
-
-}
-
-win_emailguideline* win_emailguideline::instance()
-{
-    if (!stillOpen(g_instance))
-        g_instance = new win_emailguideline();
-    return g_instance;
-}
-
-win_emailguideline* win_emailguideline::find()
-{
-    return stillOpen(g_instance);
-}
-
-void win_emailguideline::showModal()
-{
-    instance()->exec();
-}
-
-win_emailguideline::win_emailguideline()
-    : EmailNoteWindow(QStringLiteral("win_emailguideline"), QString(), QSize(296, 115))
+win_emailguideline::win_emailguideline(DialogHost& dialogs, ClassSettings* settings)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_emailguideline"), QString(), QSize(296, 115)), settings_(settings)
 {
     ControlFactory::createAll(
         registry_, this,
@@ -78,8 +53,8 @@ void win_emailguideline::btn_ok_Pressed()
     try {
         if (chk_emailguideline()->isChecked()) {
             ClassSettings::Set(SettingsKey::showemailguideline, 1);
-            if (ClassSettings* settings = appState().Settings)
-                settings->SavePrefs(4);
+            if (settings_)
+                settings_->SavePrefs(4);
         }
         close();
     } catch (const std::exception& e) {

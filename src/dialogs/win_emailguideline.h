@@ -1,22 +1,19 @@
 #pragma once
 // The note after a saved report that tells where report XML files are to be sent, with the
 // results address to copy and "Don't show again" ("showemailguideline" 1). One instance at a
-// time, shown modally; Return presses "Ok".
+// time (EmailNoteWindows keeps it), shown modally; Return presses "Ok".
 #include "dialogs/EmailNoteWindow.h"
 
 class CheckBox;
+class ClassSettings;
 class Label;
 class PushButton;
 class TextField;
 
 class win_emailguideline : public EmailNoteWindow {
 public:
-    // The open window, else a new one: built and opened (centred, focus on "Ok").
-    static win_emailguideline* instance();
-    // The open window, or nullptr.
-    static win_emailguideline* find();
-    // Shows the instance modally, without a parent window.
-    static void showModal();
+    // Built and opened (centred, focus on "Ok"); deletes itself once closed.
+    win_emailguideline(DialogHost& dialogs, ClassSettings* settings);
 
     Label* lbl_emailguideline() const;
     TextField* txt_emailguideline() const;
@@ -26,6 +23,7 @@ public:
     void btn_ok_Pressed();
 
 private:
-    win_emailguideline();
     void Event_Opening();
+
+    ClassSettings* settings_;
 };

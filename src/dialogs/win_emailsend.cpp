@@ -1,45 +1,14 @@
 #include "dialogs/win_emailsend.h"
 
-#include "dialogs/win_email.h"
-#include "services/AppState.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QPointer>
-
-namespace {
-
-QPointer<win_emailsend> g_instance;
-
-// The whole dictionary to the settings file, nothing collected from a window.
-void writeSettings()
-{
-    if (ClassSettings* settings = appState().Settings)
-        settings->SavePrefs(3);
-}
-
-}
-
-win_emailsend* win_emailsend::instance(EmailHost& host)
-{
-    if (!stillOpen(g_instance))
-        g_instance = new win_emailsend(host);
-    return g_instance;
-}
-
-win_emailsend* win_emailsend::find()
-{
-    return stillOpen(g_instance);
-}
-
-void win_emailsend::showModal(EmailHost& host)
-{
-    instance(host)->exec();
-}
-
-win_emailsend::win_emailsend(EmailHost& host)
-    : EmailNoteWindow(QStringLiteral("win_emailsend"), QStringLiteral("Send Email"), QSize(338, 90)), host_(host)
+win_emailsend::win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs,
+                             ClassSettings* settings)
+    : EmailNoteWindow(dialogs, QStringLiteral("win_emailsend"), QStringLiteral("Send Email"), QSize(338, 90)),
+      windows_(windows), host_(host), settings_(settings)
 {
     ControlFactory::createAll(
         registry_, this,
@@ -76,11 +45,18 @@ void win_emailsend::Event_Opening()
 {
     try {
         centreOverMainWindow();
-        if (ClassSettings* settings = appState().Settings)
-            settings->LoadPrefs();
+        if (settings_)
+            settings_->LoadPrefs();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_emailsend.Opening"));
     }
+}
+
+// The whole dictionary to the settings file, nothing collected from a window.
+void win_emailsend::writeSettings()
+{
+    if (settings_)
+        settings_->SavePrefs(3);
 }
 
 void win_emailsend::btn_yes_Pressed()
@@ -91,9 +67,9 @@ void win_emailsend::btn_yes_Pressed()
         host_.setContinueCaption(QStringLiteral("Save XML and Email"));
     writeSettings();
     // Nothing of this window is used once it is closed: it may be gone by then.
-    EmailHost& host = host_;
+    EmailNoteWindows& windows = windows_;
     close();
-    win_email::showModal(host);
+    windows.showEmail();
 }
 
 void win_emailsend::btn_no_Pressed()

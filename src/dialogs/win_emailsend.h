@@ -1,23 +1,23 @@
 #pragma once
 // "Send Email": asked after a report XML file has been saved while "emailsend" is 0. "Yes" opens
 // the e-mail window, "No" ends the matter; the box makes the answer a standing choice (1 always
-// send, 2 never ask). One instance at a time, shown modally; Return presses "Yes".
+// send, 2 never ask). One instance at a time (EmailNoteWindows keeps it), shown modally; Return
+// presses "Yes".
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindow.h"
 
 class CheckBox;
+class ClassSettings;
+class EmailNoteWindows;
 class Label;
 class PushButton;
 
 class win_emailsend : public EmailNoteWindow {
 public:
-    // The open window, else a new one: built and opened (centred, settings read again).
-    static win_emailsend* instance(EmailHost& host);
-    // The open window, or nullptr.
-    static win_emailsend* find();
-    // Shows the instance modally, without a parent window; after "Yes" it returns once the
-    // e-mail window has closed too.
-    static void showModal(EmailHost& host);
+    // Built and opened (centred, settings read again); deletes itself once closed. "Yes" opens
+    // the e-mail window of windows, modally: shown modally, this window's exec() returns once
+    // that window has closed too.
+    win_emailsend(EmailNoteWindows& windows, EmailHost& host, DialogHost& dialogs, ClassSettings* settings);
 
     Label* lbl_emailsend() const;
     CheckBox* chk_sendemail() const;
@@ -28,8 +28,10 @@ public:
     void btn_no_Pressed();
 
 private:
-    explicit win_emailsend(EmailHost& host);
     void Event_Opening();
+    void writeSettings();
 
+    EmailNoteWindows& windows_;
     EmailHost& host_;
+    ClassSettings* settings_;
 };

@@ -7,11 +7,9 @@
 #include "dialogs/UpdateWindowHost.h"
 #include "dialogs/win_processing_macOS.h"
 #include "services/AppResources.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
-#include "services/UserDialogs.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
@@ -34,44 +32,14 @@
 
 namespace {
 
-QPointer<win_updateprogress> g_instance;
-UpdateWindowHost* g_host = nullptr;
-
 const QString kClass = QStringLiteral("win_updateprogress");
 
-void logEntry(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
 }
 
-}
-
-void UpdateWindowHosting::install(UpdateWindowHost* host)
-{
-    g_host = host;
-}
-
-UpdateWindowHost& UpdateWindowHosting::host()
-{
-    static NoUpdateWindowHost none;
-    return g_host ? *g_host : none;
-}
-
-win_updateprogress* win_updateprogress::instance()
-{
-    if (!g_instance || g_instance->closing_)
-        g_instance = new win_updateprogress();
-    return g_instance;
-}
-
-void win_updateprogress::showModal()
-{
-    instance()->exec();
-}
-
-win_updateprogress::win_updateprogress()
-    : QDialog(nullptr)
+win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
+                                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database)
+    : QDialog(nullptr), dialogs_(dialogs), host_(host), messages_(messages), version_(std::move(version)), log_(log),
+      database_(database)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -102,9 +70,8 @@ void win_updateprogress::_CreateControls0()
 
     auto* worker = new WorkerThread(this);
     worker->setObjectName(QStringLiteral("thread_checkupdates"));
-    worker->runRoutine = [state = updateavailable_](WorkerThread& t) {
+    worker->runRoutine = [state = updateavailable_, db = database_](WorkerThread& t) {
         ClassDatabaseOperation::setAutoupdate(0);
-        ClassDatabaseOperation* db = appState().Databaseoperation;
         const bool newer = db && db->MySQL_Check_SoftwareUpdate();
         state->store(newer ? 1 : 2);
         t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
@@ -243,8 +210,8 @@ void win_updateprogress::showEvent(QShowEvent* e)
 void win_updateprogress::Event_Opening()
 {
     try {
-        setWindowTitle(QStringLiteral("Update ") + appState().versionName);
-        const QRect main = DialogHosting::host().mainWindowFrame();
+        setWindowTitle(QStringLiteral("Update ") + version_.name);
+        const QRect main = dialogs_.mainWindowFrame();
         DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
         setWindowHeight(192);
         pgw_check()->setVisible(true);
@@ -301,7 +268,7 @@ void win_updateprogress::thread_checkupdates_UserInterfaceUpdate(const QList<Ord
             checkupdatecounter = 0;
         } else if (state == 2 || checkupdatecounter >= 50) {
             pgw_check()->setVisible(false);
-            UpdateWindowHosting::host().hideUpdateBadge();
+            host_.hideUpdateBadge();
             const QString error = ClassDatabaseOperation::errorinfo();
             if (!error.isEmpty())
                 lbl_progress()->setText(error);
@@ -340,14 +307,14 @@ void win_updateprogress::detachWorker()
 void win_updateprogress::Set_window_updateprogress()
 {
     try {
-        win_updateprogress* w = instance();
+        win_updateprogress* w = this;
         const qint64 available = ClassDatabaseOperation::downloadavailable();
         const QString info = ClassDatabaseOperation::updateinfo();
         if (available >= 1) {
             if (UpdateModule::IsUpdateAvailable()) {
                 pgw_check()->setVisible(false);
                 w->lbl_progress()->setText(
-                    QStringLiteral("A new version is available.\n\nYour version is ") + appState().versionNumber
+                    QStringLiteral("A new version is available.\n\nYour version is ") + version_.number
                     + QStringLiteral("\nThe new version is ") + QString::number(UpdateModule::major.load())
                     + QLatin1Char('.') + QString::number(UpdateModule::minor.load()) + QLatin1Char('.')
                     + QString::number(UpdateModule::bug.load()) + QStringLiteral("\n\n"));
@@ -448,13 +415,19 @@ void win_updateprogress::closeEvent(QCloseEvent* e)
 
 }
 
+void win_updateprogress::logEntry(qint64 type, const QString& source, const QString& text) const
+{
+    if (log_)
+        log_->LogDispatcher(type, source, text);
+}
+
 void win_updateprogress::closeAndShowMain(const QString& logText)
 {
     if (!logText.isEmpty())
         logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), logText);
     closing_ = true;
     close();
-    DialogHosting::host().showMainWindow();
+    dialogs_.showMainWindow();
 }
 
 void win_updateprogress::btn_cancel_Pressed()
@@ -473,16 +446,16 @@ void win_updateprogress::btn_yes_Pressed()
         } else if (caption == QLatin1String("Install now")) {
             if (f.isEmpty() || !QFileInfo(f).isFile())
                 return;
-            if (!DialogHosting::host().openUrl(QUrl::fromLocalFile(f))) {
+            if (!dialogs_.openUrl(QUrl::fromLocalFile(f))) {
                 logEntry(1, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                     QStringLiteral("The installer could not be opened: ") + QDir::toNativeSeparators(f));
-                UserDialogs::message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
+                messages_.message(QStringLiteral("The installer could not be opened:\n") + QDir::toNativeSeparators(f));
                 return;
             }
             logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"),
                 QStringLiteral("Restart application for update installation."));
             closing_ = true; // the quit closes this window too
-            UpdateWindowHosting::host().quitForInstall();
+            host_.quitForInstall();
         } else if (caption == QLatin1String("Yes")) {
             const QString name = UpdateModule::DownloadPath();
             pgw_check()->setVisible(true);
@@ -620,5 +593,5 @@ void win_updateprogress::FileDownloader_Error(int number, const QString& message
     // The window keeps saying what went wrong once the message is gone.
     const QString text = QStringLiteral("Tried to connect to: ") + url + QStringLiteral("\nDownload Error: ") + error;
     lbl_progress()->setText(text);
-    UserDialogs::message(text);
+    messages_.message(text);
 }

@@ -1,13 +1,21 @@
 #pragma once
 // The software-update window: checks the federation server for a newer version (or shows the
 // start-up check's result), offers it with its change log, downloads the installer into the
-// desktop folder and opens it on "Install now". One instance at a time, shown modally.
+// desktop folder and opens it on "Install now". One instance at a time (its owner keeps it in a
+// OneWindow), shown modally.
+#include "services/ProgramVersion.h"
+#include "services/UserDialogs.h"
+
 #include <QDialog>
 
 #include <atomic>
 #include <memory>
 
 class Canvas;
+class ClassDatabaseOperation;
+class ClassLog;
+class DialogHost;
+class UpdateWindowHost;
 class InstallerDownload;
 class Label;
 class PushButton;
@@ -19,10 +27,12 @@ class OrderedMap;
 
 class win_updateprogress : public QDialog {
 public:
-    // The open window, else a new one in its laid-out state (not shown).
-    static win_updateprogress* instance();
-    // The instance, shown modally without a parent; returns when it closes.
-    static void showModal();
+    // In its laid-out state, not shown; deletes itself when closed. The check asks the database
+    // service (none: no newer version); the log may be missing.
+    win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
+                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database);
+    // On its way out: no longer the open update window.
+    bool isClosed() const { return closing_; }
 
     Canvas* can_update() const;
     WorkerThread* thread_checkupdates() const;
@@ -81,7 +91,6 @@ protected:
     void reject() override;
 
 private:
-    win_updateprogress();
     void Layout();
     void _CreateControls0();
     void can_update_Opening();
@@ -89,9 +98,16 @@ private:
     void closeAndShowMain(const QString& logText);
     void loadChangeLog(const QString& url);
     void detachWorker();
+    void logEntry(qint64 type, const QString& source, const QString& text) const;
     template <class T>
     T* control(const char* name) const;
 
+    DialogHost& dialogs_;
+    UpdateWindowHost& host_;
+    UserDialogs::Handler& messages_;
+    const ProgramVersion version_;
+    ClassLog* log_;
+    ClassDatabaseOperation* database_;
     std::shared_ptr<std::atomic<qint64>> updateavailable_ = std::make_shared<std::atomic<qint64>>(0);
     PushButton* cancelButton_ = nullptr;
     InstallerDownload* changelog_ = nullptr;

@@ -26,7 +26,6 @@ std::optional<OrderedMap> items;
 QMutex hooksMutex; // guards the hooks and the settings file name
 QString settingsFile;
 std::function<ClassSettings::MainWindowPlace()> mainWindowPlace;
-std::function<void()> settingsWindowCollector;
 std::function<QDate()> todayFn;
 bool badCopyMissing = false; // an invalid settings file could not be copied to .bad
 
@@ -159,7 +158,7 @@ void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place)
 void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)
 {
     QMutexLocker l(&hooksMutex);
-    settingsWindowCollector = std::move(collect);
+    settingsWindowCollector_ = std::move(collect);
 }
 
 void ClassSettings::setToday(std::function<QDate()> today)
@@ -287,7 +286,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
             std::function<void()> collect;
             {
                 QMutexLocker l(&hooksMutex);
-                collect = settingsWindowCollector;
+                collect = settingsWindowCollector_;
             }
             if (!collect)
                 throw RuntimeException(QStringLiteral("no settings window"), 0, "NilObjectException");

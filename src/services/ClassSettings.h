@@ -73,9 +73,10 @@ public:
     // The settings text last read or built.
     QString xml_content_settings;
 
-    // Hooks of the windows that mode 0 and mode 1 collect from.
+    // Hooks of the windows that mode 0 and mode 1 collect from: the main window's place, and the
+    // settings window that this store was handed to (nullptr: none open).
     static void setMainWindowPlace(std::function<MainWindowPlace()> place);
-    static void setSettingsWindowCollector(std::function<void()> collect);
+    void setSettingsWindowCollector(std::function<void()> collect);
 
     // Today's date in names (tests replace it).
     static void setToday(std::function<QDate()> today);
@@ -138,5 +139,6 @@ private:
     bool buildOk_ = false;
     std::optional<OrderedMap> heldDefaults_; // the default settings file not yet written
     bool sweepsHeld_ = false;
+    std::function<void()> settingsWindowCollector_; // guarded by the hooks' mutex
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

@@ -5,8 +5,6 @@
 #include "settingswindow/win_settings.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "dialogs/DialogHost.h"
-#include "dialogs/win_processing_macOS.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -29,33 +27,23 @@ const char* const kBrandPopups[] = {
 
 const QString kEndedWithoutResult = QStringLiteral("the download ended without a result");
 
-void log(qint64 type, const QString& source, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, source, text);
 }
 
-ClassDatabaseOperation& database()
+ClassDatabaseOperation& database(const SettingsWindowServices& services)
 {
-    ClassDatabaseOperation* db = appState().Databaseoperation;
-    if (!db)
+    if (!services.database)
         throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
-    return *db;
+    return *services.database;
 }
 
 // Day, month and year without leading zeros: 5.3.2024.
 QString dateText(const QDate& d)
 {
     return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
-}
-
-// The main window's busy step; nothing when no main window is there.
-void setMainLoading(qint64 value)
-{
-    try {
-        DialogHosting::host().setLoading(value);
-    } catch (const std::exception&) {
-    }
 }
 
 }
@@ -69,10 +57,8 @@ bool win_settings::downloadRunning() const
 void win_settings::Disable_Controls()
 {
     try {
-        win_processing_macOS* busy = win_processing_macOS::instance();
         // Nothing of this window takes input while the lists are downloaded.
-        busy->setWindowModality(Qt::ApplicationModal);
-        win_processing_macOS::Show();
+        host_.showBusy();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.Disable_Controls"));
     }
@@ -81,8 +67,8 @@ void win_settings::Disable_Controls()
 void win_settings::Enable_Controls()
 {
     try {
-        win_processing_macOS::Close();
-        setMainLoading(0);
+        host_.closeBusy();
+        host_.setMainWindowLoading(0);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_settings.Enable_Controls"));
     }
@@ -93,7 +79,7 @@ bool win_settings::startDownload(WorkerThread* worker, const QString& timer, std
 {
     if (downloadRunning())
         return false;
-    setMainLoading(3);
+    host_.setMainWindowLoading(3);
     Disable_Controls();
     ClassDatabaseOperation::setErrorinfo(QString());
     if (open) {
@@ -120,7 +106,7 @@ bool win_settings::downloadPending(WorkerThread* worker, std::atomic<qint64>& fl
         error = kEndedWithoutResult;
     Enable_Controls();
     flag = 0;
-    log(ClassLog::ERROR, tag, error);
+    log(services_.log, ClassLog::ERROR, tag, error);
     ClassDatabaseOperation::setErrorinfo(QString());
     if (worker == devicesWorker_) {
         host_.setMainWindowOpen(0);
@@ -133,10 +119,10 @@ bool win_settings::downloadPending(WorkerThread* worker, std::atomic<qint64>& fl
 void win_settings::btn_updatedevices_Pressed()
 {
     try {
-        ClassDatabaseOperation* db = &database();
+        ClassDatabaseOperation* db = &database(services_);
         timingdeviceupdate_ = 0;
         startDownload(devicesWorker_, QStringLiteral("timer_updatetimingdevices"), [this, db](WorkerThread&) {
-            log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
+            log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
                 QStringLiteral("start download timing device parameter"));
             if (!db->MySQL_Update_Timingdevices(QStringLiteral("timingcategory"))
                 || !db->MySQL_Update_Timingdevices(QStringLiteral("timingcompany"))
@@ -159,7 +145,7 @@ void win_settings::timer_updatetimingdevices_Action()
         if (downloadPending(devicesWorker_, timingdeviceupdate_, timer->objectName(), tag))
             return;
         const QDate today = ClassLog::now().date();
-        ClassDatabaseOperation& db = database();
+        ClassDatabaseOperation& db = database(services_);
         appState().timingdevicebrand.clear();
         const bool brands = db.SQLite_Set_TimingDeviceBrand();
         if (brands) {
@@ -174,7 +160,7 @@ void win_settings::timer_updatetimingdevices_Action()
         host_.refillMainWindowLists(brands);
         control<Label>(QStringLiteral("lbl_deviceupdate"))->setText(dateText(today));
         ClassSettings::SetItem(SettingsKey::lastdeviceupdate, dateText(today));
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = services_.settings)
             settings->SavePrefs(3);
         Enable_Controls();
         timingdeviceupdate_ = 0;
@@ -195,10 +181,10 @@ void win_settings::timer_updatetimingdevices_Action()
 void win_settings::btn_updatesportparameter_Pressed()
 {
     try {
-        ClassDatabaseOperation* db = &database();
+        ClassDatabaseOperation* db = &database(services_);
         sportparameterupdate_ = 0;
         startDownload(sportWorker_, QStringLiteral("timer_updatesportparameter"), [this, db](WorkerThread&) {
-            log(ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
+            log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
                 QStringLiteral("start download sport parameter"));
             if (db->MySQL_Update_SportParameter(QStringLiteral("category"))
                 && db->MySQL_Update_SportParameter(QStringLiteral("discipline"))
@@ -223,7 +209,7 @@ void win_settings::timer_updatesportparameter_Action()
         host_.setMainWindowOpen(0);
         Enable_Controls();
         ClassSettings::SetItem(SettingsKey::lastsportparameterupdate, dateText(today));
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = services_.settings)
             settings->SavePrefs(3);
         sportparameterupdate_ = 0;
         timer->stop();

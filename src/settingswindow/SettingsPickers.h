@@ -3,7 +3,6 @@
 #include "settingswindow/win_settings.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "services/AppState.h"
 #include "widgets/DevicePickers.h"
 
 // The pickers' view of this window: its state is the window's open, nothing of it belongs to the
@@ -16,12 +15,12 @@ public:
     const QWidget* mainStartClockHomologation() const override { return nullptr; }
     bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override
     {
-        ClassDatabaseOperation* db = appState().Databaseoperation;
+        ClassDatabaseOperation* db = w_.services_.database;
         return db && db->SQLite_Set_TimingDeviceModel(typeIds, companyId);
     }
     bool setResultCompany() override
     {
-        ClassDatabaseOperation* db = appState().Databaseoperation;
+        ClassDatabaseOperation* db = w_.services_.database;
         return db && db->SQLite_Set_ResultCompany();
     }
 

@@ -33,6 +33,13 @@ public:
     virtual void Set_DisciplineParameter() = 0;
     // The main window's state (0 editing, 1 filled by the program, 2 lists refreshed).
     virtual void setMainWindowOpen(qint64 open) = 0;
+    // The main window's busy step (3 while the lists download, 0 after); nothing without a main
+    // window.
+    virtual void setMainWindowLoading(qint64 step) = 0;
+    // The busy window over the main window, application-modal while the lists download; closing
+    // it also ends the main window's busy step.
+    virtual void showBusy() = 0;
+    virtual void closeBusy() = 0;
     // Refills the main window's brand pop-ups (when brands) and its result-software pop-up from
     // the reference lists, each keeping its choice.
     virtual void refillMainWindowLists(bool brands) = 0;
@@ -60,6 +67,9 @@ public:
     void Set_NavigationButton(qint64) override {}
     void Set_DisciplineParameter() override {}
     void setMainWindowOpen(qint64) override {}
+    void setMainWindowLoading(qint64) override {}
+    void showBusy() override {}
+    void closeBusy() override {}
     void refillMainWindowLists(bool) override {}
     void setDeviceCategory(const QList<qint64>&) override {}
     void showAddTimingCompany(PopupMenu*) override {}

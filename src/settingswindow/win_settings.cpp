@@ -36,9 +36,10 @@ struct OpeningScope {
 };
 }
 
-win_settings::win_settings(SettingsWindowHost& host, QWidget* parent)
+win_settings::win_settings(SettingsWindowHost& host, SettingsWindowServices services, QWidget* parent)
     : QDialog(parent)
     , host_(host)
+    , services_(services)
     , pickers_(std::make_unique<Pickers>(*this))
     , general_(std::make_unique<GeneralSettingsPage>(*this))
     , timekeeper_(std::make_unique<TimekeeperSettingsPage>(*this))
@@ -52,11 +53,13 @@ win_settings::win_settings(SettingsWindowHost& host, QWidget* parent)
     try {
         Layout();
         CreateControls();
-        ClassSettings::setSettingsWindowCollector([this] { collectSettings(); });
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector([this] { collectSettings(); });
         controlsOpening();
         Event_Opening();
     } catch (...) {
-        ClassSettings::setSettingsWindowCollector(nullptr);
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
         throw;
     }
@@ -66,7 +69,8 @@ win_settings::~win_settings()
 {
     stopDownloads();
     if (theWindow == this) {
-        ClassSettings::setSettingsWindowCollector(nullptr);
+        if (services_.settings)
+            services_.settings->setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
         appState().win_settings_open = 0;
     }
@@ -239,7 +243,7 @@ void win_settings::Event_Opening()
         open_ = 0;
     });
     try {
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = services_.settings)
             settings->LoadPrefs();
         const QRect main = host_.mainWindowFrame();
         if (!main.isEmpty()) {
@@ -251,7 +255,7 @@ void win_settings::Event_Opening()
         general_->open();
         timekeeper_->open();
         // One read of the brand list for both device pages.
-        ClassDatabaseOperation* db = appState().Databaseoperation;
+        ClassDatabaseOperation* db = services_.database;
         const bool brands = db && db->SQLite_Set_TimingDeviceBrand();
         timingDevices_->openDevices(brands);
         supportDevices_->openDevices(brands);
@@ -343,11 +347,11 @@ void win_settings::btn_save_Pressed()
                                     + QLatin1Char('\n'));
             return;
         }
-        ClassSettings* settings = appState().Settings;
+        ClassSettings* settings = services_.settings;
         if (!settings)
             throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
         settings->SavePrefs(1);
-        if (ClassLog* log = appState().Log)
+        if (ClassLog* log = services_.log)
             log->LoadSettings();
         host_.Set_NavigationButton(host_.mainWindowPage());
         host_.Set_DisciplineParameter();

@@ -4,6 +4,7 @@
 // showing, fills itself from the settings store while it opens and leaves through Save or Cancel
 // only (Escape and a window-manager close act as Cancel). Each page of the tab panel is a class of
 // its own (pages/); the window creates their controls, binds them and runs their openings.
+#include "settingswindow/SettingsWindowServices.h"
 #include "settingswindow/pages/SettingsPageWindow.h"
 #include "widgets/ControlFactory.h"
 
@@ -35,7 +36,7 @@ class win_settings : public QDialog, public SettingsPageWindow {
 public:
     // Builds the window (layout, controls, the controls' opening handlers, the window's opening).
     // Throws when another settings window is open.
-    explicit win_settings(SettingsWindowHost& host, QWidget* parent = nullptr);
+    win_settings(SettingsWindowHost& host, SettingsWindowServices services, QWidget* parent = nullptr);
     ~win_settings() override;
 
     // The open settings window, or nullptr.
@@ -58,6 +59,7 @@ public:
     const ControlRegistry& controls() const override { return registry_; }
     QWidget* windowWidget() override { return this; }
     SettingsWindowHost& host() const override { return host_; }
+    const SettingsWindowServices& services() const override { return services_; }
     PickerContext& pickers() const override;
     // Checked look-up by name: a missing name throws std::out_of_range, another kind std::bad_cast.
     template <class T>
@@ -162,6 +164,7 @@ private:
                          const QString& tag);
     class Pickers;
     SettingsWindowHost& host_;
+    const SettingsWindowServices services_;
     std::unique_ptr<Pickers> pickers_;
     ControlRegistry registry_;
     std::unique_ptr<GeneralSettingsPage> general_;

@@ -1,7 +1,11 @@
 // The application's side of the e-mail windows: the name look-up answers later on the
 // user-interface thread, and nothing once the window that asked is gone.
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/FakeDialogHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +15,14 @@
 
 TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsContextIsGone)
 {
-    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows();
+    FakeDialogHost dialogs;
+    AppUpdateWindowHost update;
+    AppXmlViewerHost viewers(dialogs);
+    AuxiliaryServices services;
+    RecordedUserDialogs messages;
+    AuxiliaryWindows auxiliary(dialogs, messages, update, viewers,
+                               ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary);
     auto* host = dynamic_cast<EmailHost*>(windows.get());
     ASSERT_NE(host, nullptr);
 

@@ -3,13 +3,16 @@
 // as long as it lives.
 #include "app/App.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_attachement_review.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/PickerDb.h"
 
 #include "report/FormView.h"
+#include "services/AppState.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
@@ -237,8 +240,11 @@ TEST_F(LoadReport, ADamagedFileShowsTheLoadersMessageAndTheFormStaysUsable)
 TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
 {
     FakeDialogHost desktop;
-    AppXmlViewerHost viewers;
-    XmlViewerHosting::install(&viewers);
+    AppXmlViewerHost viewers(desktop);
+    AppUpdateWindowHost updates;
+    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
+    AuxiliaryWindows windows(desktop, files, updates, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     type();
     QFile saved(saveReport());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -246,7 +252,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     clearTyped();
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("CC")); // the program's sector is another
 
-    win_attachement_review* review = win_attachement_review::instance();
+    win_attachement_review* review = windows.review(appState().Settings, appState().RacesheetCheck);
     // No server here: the window's own list request fails and leaves the list empty.
     ASSERT_TRUE(QTest::qWaitFor([review] { return !review->loading() && !review->timer_list()->isActive(); }, 30000));
     const OrderedMap row{{"Mailid", "7"},         {"Recid", "1"},         {"Datereceived", "05.03.2026"},
@@ -268,7 +274,6 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
     EXPECT_EQ(XMLOperation::state().loadxml, 0);
     review->close();
-    XmlViewerHosting::install(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // The network probe of the window's opening: looked up ahead, taken once, then looked up anew.
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
+#include "dialogs/FakeDialogHost.h"
 #include "report/ReportSession.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +12,14 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
 {
     qputenv("RACESHEET_PROBE_HOST", "localhost");
     ReportSession session;
-    const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session).network->internetReachable();
+    FakeDialogHost dialogs;
+    AppUpdateWindowHost update;
+    AppXmlViewerHost viewers(dialogs);
+    AuxiliaryServices services;
+    RecordedUserDialogs messages;
+    AuxiliaryWindows windows(dialogs, messages, update, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
+    const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session, windows, nullptr).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.
     qputenv("RACESHEET_PROBE_HOST", "");

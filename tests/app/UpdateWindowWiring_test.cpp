@@ -1,10 +1,13 @@
 // The application's side of the update window: the badge opens the real window modally, the
 // window hides the main window's badge, and "Install now" quits without the closing question.
 #include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "mainwindow/MainWindowFixture.h"
 
 #include "data/ClassDatabaseOperation.h"
+#include "services/AppState.h"
 #include "dialogs/win_updateprogress.h"
 
 #include <QPointer>
@@ -17,18 +20,25 @@ using UpdateWindowWiring = MainWindowTest;
 TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
 {
     FakeDialogHost dialogs;
+    AppUpdateWindowHost updates;
+    AppXmlViewerHost viewers(dialogs);
+    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
+    RecordedUserDialogs messages;
+    AuxiliaryWindows windows(dialogs, messages, updates, viewers,
+                             ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
     ClassDatabaseOperation::setDownloadavailable(0);
     ClassDatabaseOperation::setUpdateinfo(QString());
     ClassDatabaseOperation::setAutoupdate(1);
     QPointer<win_updateprogress> seen;
     QTimer::singleShot(300, [&] {
-        seen = win_updateprogress::instance();
+        seen = windows.findUpdate();
+        ASSERT_TRUE(seen);
         ASSERT_TRUE(seen->isModal());
         ASSERT_TRUE(seen->isVisible());
         ASSERT_EQ(seen->btn_yes()->text(), "Close");
         seen->btn_yes()->click();
     });
-    AppUpdateWindow().show(w.get()); // returns when the window has closed
+    AppUpdateWindow(windows).show(w.get()); // returns when the window has closed
     EXPECT_TRUE(seen.isNull() || !seen->isVisible()); // closed, deleted later
     EXPECT_EQ(dialogs.mainShown, 1);
     EXPECT_EQ(ClassDatabaseOperation::autoupdate(), 0);

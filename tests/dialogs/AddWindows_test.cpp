@@ -91,8 +91,10 @@ protected:
     }
     AddWindowSupport support(QList<qint64> categories = {1})
     {
-        AddWindowSupport s;
+        AddWindowSupport s(host, messages);
         s.database = db.get();
+        s.checker = appState().RacesheetCheck;
+        s.competition = appState().competition;
         s.pickers = &context;
         s.devicecategory = categories;
         s.brandPopup = [this](const QString& n) -> PopupMenu* {

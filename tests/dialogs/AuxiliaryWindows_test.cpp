@@ -1,5 +1,6 @@
 #include "FakeDialogHost.h"
 #include "dialogs/InfoPopups.h"
+#include "dialogs/OneWindow.h"
 #include "dialogs/win_About.h"
 #include "dialogs/win_processing_macOS.h"
 #include "dialogs/win_warning.h"
@@ -20,8 +21,20 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
+
+// The windows get the main window they open over by constructor: without a host there is none to build.
+static_assert(!std::is_default_constructible_v<win_About>);
+static_assert(std::is_constructible_v<win_About, DialogHost&, ProgramVersion>);
+
+// The version the About window shows, as the application hands it over.
+ProgramVersion programVersion()
+{
+    const AppState& s = appState();
+    return {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode};
+}
 
 // Sets an environment variable for the scope of a test.
 struct EnvGuard {
@@ -92,8 +105,10 @@ TEST(About, WindowShowsNameVersionCreditsAndLogo)
     host.frame = QRect(100, 50, 1001, 701);
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
     EnvGuard results("RACESHEET_RESULTS_ADDRESS", "<results>@ski.example");
-    win_About* w = win_About::instance();
-    EXPECT_EQ(win_About::instance(), w) << "one window while it is open";
+    OneWindow<win_About> about;
+    const auto make = [&] { return new win_About(host, programVersion()); };
+    win_About* w = about.get(make);
+    EXPECT_EQ(about.get(make), w) << "one window while it is open";
     EXPECT_EQ(w->objectName(), QStringLiteral("win_About"));
     EXPECT_EQ(w->size(), QSize(460, 380));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
@@ -154,7 +169,9 @@ TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
 {
     FakeDialogHost host;
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
-    win_About* w = win_About::instance();
+    OneWindow<win_About> about;
+    const auto make = [&] { return new win_About(host, programVersion()); };
+    win_About* w = about.get(make);
     QPointer<win_About> alive(w);
     w->show();
     QTest::mouseClick(w->lbl_email(), Qt::LeftButton);
@@ -171,8 +188,10 @@ TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
     EXPECT_FALSE(w->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
-    EXPECT_NE(win_About::instance(), nullptr) << "a new one is built after the close";
-    delete win_About::instance();
+    EXPECT_EQ(about.find(), nullptr);
+    win_About* again = about.get(make);
+    EXPECT_NE(again, nullptr) << "a new one is built after the close";
+    delete again;
 }
 
 TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
@@ -183,7 +202,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     int reports = 0;
     ErrorHook::install([&](const std::exception&, const QString&) { ++reports; });
     {
-        std::unique_ptr<win_About> w(win_About::instance());
+        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().isEmpty());
     }
     QFile f(dir.filePath(QStringLiteral("changelog.htm")));
@@ -191,7 +210,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     f.write("<html><body><h3>Version 9.9</h3><p>Faster.</p></body></html>");
     f.close();
     {
-        std::unique_ptr<win_About> w(win_About::instance());
+        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().contains(QStringLiteral("Version 9.9")));
     }
     EXPECT_EQ(reports, 0);

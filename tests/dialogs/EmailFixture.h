@@ -3,6 +3,7 @@
 // folder; message boxes are recorded, and the network answers as the test says.
 #include "FakeDialogHost.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "dialogs/win_email.h"
 #include "dialogs/win_emailguideline.h"
 #include "dialogs/win_emailsend.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -89,6 +91,7 @@ protected:
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>();
         appState().Settings = settings.get();
+        windows.emplace(host, main, messages, log.get(), settings.get());
         UserDialogs::install(&messages);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -114,8 +117,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : {static_cast<QWidget*>(win_email::find()), static_cast<QWidget*>(win_emailsend::find()),
-                           static_cast<QWidget*>(win_emailguideline::find())})
+        for (QWidget* w : {static_cast<QWidget*>(windows->findEmail()), static_cast<QWidget*>(windows->findQuestion()),
+                           static_cast<QWidget*>(windows->findGuideline())})
             delete w;
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
@@ -142,7 +145,7 @@ protected:
     // The e-mail window as the main window opens it, shown (not modally).
     win_email* openEmail()
     {
-        win_email* w = win_email::instance(host);
+        win_email* w = windows->email();
         w->show();
         return w;
     }
@@ -179,4 +182,5 @@ protected:
     QStringList errors;
     FakeDialogHost main;
     FakeEmailHost host;
+    std::optional<EmailNoteWindows> windows; // over the log and settings of SetUp
 };

@@ -31,7 +31,7 @@ TEST_F(EmailWindow, OpensCollapsedOverTheMainWindowAndTheTriangleSwitchesTheForm
 {
     win_email* w = openEmail();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(" | ").toStdString();
-    EXPECT_EQ(win_email::instance(host), w) << "one window at a time";
+    EXPECT_EQ(windows->email(), w) << "one window at a time";
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Send email"));
     EXPECT_EQ(w->size(), QSize(600, 190));
     EXPECT_EQ(w->geometry().topLeft(), QPoint(250, 340)); // 100 + 450 - 300, 100 + 335 - 95
@@ -408,7 +408,7 @@ TEST_F(EmailPress, CancelStaysLiveWhileTheNameIsLookedUp)
     EXPECT_TRUE(waitFor([&] { return gone.isNull(); }));
     host.held(); // the late answer reaches nobody
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(win_email::find(), nullptr);
+    EXPECT_EQ(windows->findEmail(), nullptr);
 }
 
 TEST_F(EmailPress, AConnectionFailureIsShownWithItsCodeAndTheWindowIsReadyAgain)
@@ -526,7 +526,7 @@ TEST_F(EmailPress, ClosingClearsTheProgressWhicheverWayTheWindowCloses)
         EXPECT_TRUE(w->prg_sendemail()->isHidden());
         EXPECT_EQ(w->e, 0);
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(win_email::find(), nullptr) << "a closed window is gone";
+        EXPECT_EQ(windows->findEmail(), nullptr) << "a closed window is gone";
         EXPECT_TRUE(waitFor([&] { return gone.isNull(); }));
     }
     // Return presses no button.
@@ -550,15 +550,15 @@ protected:
     Opened answer(const std::function<void(win_emailsend*)>& act)
     {
         Opened seen;
-        win_emailsend* q = win_emailsend::instance(host);
+        win_emailsend* q = windows->question();
         q->show();
         // Fires inside the e-mail window's modal run, or never (it goes with this call).
         QTimer inside;
         inside.setSingleShot(true);
         QObject::connect(&inside, &QTimer::timeout, [&] {
-            if (win_email* e = win_email::find()) {
+            if (win_email* e = windows->findEmail()) {
                 seen.email = e->isVisible();
-                win_emailsend* still = win_emailsend::find();
+                win_emailsend* still = windows->findQuestion();
                 seen.questionShown = still && still->isVisible();
                 e->close();
             }
@@ -603,16 +603,16 @@ TEST_F(EmailQuestion, AnswersStoreTheChoiceAndYesOpensTheEmailWindow)
             EXPECT_FALSE(seen.questionShown) << "the question is closed before the e-mail window opens";
         }
         EXPECT_EQ(host.captions, c.captions);
-        QPointer<win_emailsend> q = win_emailsend::find();
+        QPointer<win_emailsend> q = windows->findQuestion();
         EXPECT_TRUE(!q || !q->isVisible());
-        waitFor([] { return !win_emailsend::find() && !win_email::find(); }, 1000);
+        waitFor([this] { return !windows->findQuestion() && !windows->findEmail(); }, 1000);
     }
 }
 
 TEST_F(EmailQuestion, TheCloseBoxAndEscapeStoreNothingAndReturnIsYes)
 {
     const QString file = path(QStringLiteral("racesheet.xml"));
-    win_emailsend* q = win_emailsend::instance(host);
+    win_emailsend* q = windows->question();
     q->show();
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_EQ(q->windowTitle(), QStringLiteral("Send Email"));
@@ -624,7 +624,7 @@ TEST_F(EmailQuestion, TheCloseBoxAndEscapeStoreNothingAndReturnIsYes)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(ClassSettings::Get(SettingsKey::emailsend), 0);
     EXPECT_TRUE(host.captions.isEmpty());
-    EXPECT_TRUE(waitFor([] { return !win_emailsend::find(); }));
+    EXPECT_TRUE(waitFor([this] { return !windows->findQuestion(); }));
 
     const Opened seen = answer([&](win_emailsend* next) {
         ASSERT_TRUE(QFile::remove(file));
@@ -646,7 +646,7 @@ TEST_F(EmailQuestion, OpeningCentresAndReadsTheSettingsFileAgain)
     for (const Case& c : cases) {
         main.frame = c.frame;
         ClassSettings::Set(SettingsKey::emailsend, 5); // not in the file
-        win_emailsend* q = win_emailsend::instance(host);
+        win_emailsend* q = windows->question();
         EXPECT_EQ(q->geometry().topLeft(), c.at);
         EXPECT_EQ(ClassSettings::Get(SettingsKey::emailsend), 0);
         delete q;
@@ -672,7 +672,7 @@ TEST_F(EmailQuestion, GuidelineStoresOnlyATickedBoxAndOkOrReturnCloseIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(file);
-        win_emailguideline* g = win_emailguideline::instance();
+        win_emailguideline* g = windows->guideline();
         g->show();
         EXPECT_FALSE(g->chk_emailguideline()->isChecked());
         EXPECT_EQ(g->focusWidget(), g->btn_ok());
@@ -688,7 +688,7 @@ TEST_F(EmailQuestion, GuidelineStoresOnlyATickedBoxAndOkOrReturnCloseIt)
         EXPECT_FALSE(g->isVisible());
         EXPECT_EQ(ClassSettings::Get(SettingsKey::showemailguideline), c.stored);
         EXPECT_EQ(QFile::exists(file), c.written);
-        EXPECT_TRUE(waitFor([] { return !win_emailguideline::find(); }));
+        EXPECT_TRUE(waitFor([this] { return !windows->findGuideline(); }));
     }
     settings->LoadPrefs();
     EXPECT_EQ(ClassSettings::Get(SettingsKey::showemailguideline), 1);
@@ -705,7 +705,7 @@ TEST_F(EmailQuestion, GuidelineShowsTheResultsAddressToCopyOverTheMainWindow)
     };
     for (const Case& c : cases) {
         main.frame = c.frame;
-        win_emailguideline* g = win_emailguideline::instance();
+        win_emailguideline* g = windows->guideline();
         EXPECT_EQ(g->geometry().topLeft(), c.at);
         EXPECT_EQ(g->size(), QSize(296, 115));
         EXPECT_EQ(g->windowTitle(), QString());

@@ -1,6 +1,8 @@
 #pragma once
-// A main window and desktop for the auxiliary windows, as plain data; installs itself.
+// A main window and desktop for the auxiliary windows, as plain data (installs itself), and
+// recorded message boxes.
 #include "dialogs/DialogHost.h"
+#include "services/UserDialogs.h"
 
 #include <QHash>
 #include <QList>
@@ -55,4 +57,12 @@ struct FakeDialogHost : DialogHost {
         opened << url;
         return true;
     }
+};
+
+// Message boxes that record their texts and file dialogs that answer as if cancelled.
+struct RecordedUserDialogs : UserDialogs::Handler {
+    QStringList shown;
+    void message(const QString& text) override { shown << text; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
 };

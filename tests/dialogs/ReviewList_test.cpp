@@ -34,7 +34,7 @@ protected:
     // The window once its list request (no server here) has ended.
     void openWindow()
     {
-        w = win_attachement_review::instance();
+        w = review.instance();
         QElapsedTimer t;
         t.start();
         while ((w->loading() || w->timer_list()->isActive()) && t.elapsed() < 15000)
@@ -50,6 +50,7 @@ protected:
     }
     ViewerRun run;
     FakeXmlViewerHost host;
+    ReviewWindowSlot review{host};
     ScriptedUserDialogs dialogs;
     win_attachement_review* w = nullptr;
     QStringList reports;
@@ -178,7 +179,7 @@ TEST_F(ReviewList, ControlWAndEscapeCloseTheWindowKeepingItsBounds)
         QTest::keyClick(target, c.key, c.modifiers);
         settle();
         EXPECT_TRUE(window.isNull()) << "still open";
-        EXPECT_FALSE(win_attachement_review::exists());
+        EXPECT_FALSE(review.exists());
         EXPECT_TRUE(host.calls.contains(QStringLiteral("show main")));
         EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("WinAttWidth")), QString::number(frame.width()));
         EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("WinAttHeight")), QString::number(frame.height()));

@@ -78,8 +78,8 @@ protected:
     }
     void TearDown() override
     {
-        if (win_attachement_review::exists())
-            win_attachement_review::instance()->close();
+        if (review.exists())
+            review.instance()->close();
         settle();
         ErrorHook::install({});
         XMLOperation::setLoadHost(nullptr);
@@ -106,7 +106,7 @@ protected:
     }
     win_attachement_review* openLoaded()
     {
-        win_attachement_review* w = win_attachement_review::instance();
+        win_attachement_review* w = review.instance();
         EXPECT_TRUE(waitUntil([w] { return !w->loading() && !w->timer_list()->isActive(); }));
         QApplication::processEvents();
         return w;
@@ -131,6 +131,7 @@ protected:
     ViewerRun run;
     std::unique_ptr<ClassRacesheetCheck> check;
     FakeXmlViewerHost host;
+    ReviewWindowSlot review{host};
     ScriptedUserDialogs dialogs;
     LoadWindow main;
     QStringList reports;
@@ -223,7 +224,7 @@ TEST_F(ReviewWindow, AServerThatFailsOrNeverAnswersLeavesAnEmptyListAndAnAnsweri
     servertest::SilentServer silent;
     db.pointConfigHere(silent.port);
     LogReader logged;
-    win_attachement_review* w = win_attachement_review::instance();
+    win_attachement_review* w = review.instance();
     // The user-interface thread keeps turning while the query waits.
     qint64 longest = 0;
     QElapsedTimer tick;
@@ -250,11 +251,11 @@ TEST_F(ReviewWindow, ClosingDuringALoadDropsItsAnswer)
     seedReports();
     servertest::SilentServer silent;
     db.pointConfigHere(silent.port);
-    win_attachement_review* w = win_attachement_review::instance();
+    win_attachement_review* w = review.instance();
     EXPECT_TRUE(waitUntil([w] { return w->loading(); }, 2000));
     w->close();
     settle();
-    EXPECT_FALSE(win_attachement_review::exists());
+    EXPECT_FALSE(review.exists());
     QTest::qWait(3000); // the query's time-out passes; its answer finds no window
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }

@@ -7,6 +7,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/InstallerDownload.h"
 #include "data/UpdateModule.h"
+#include "dialogs/OneWindow.h"
 #include "dialogs/UpdateWindowHost.h"
 #include "dialogs/win_updateprogress.h"
 #include "services/AppState.h"
@@ -34,8 +35,6 @@
 struct FakeUpdateHost : UpdateWindowHost {
     int badgeHidden = 0;
     int quits = 0;
-    FakeUpdateHost() { UpdateWindowHosting::install(this); }
-    ~FakeUpdateHost() override { UpdateWindowHosting::install(nullptr); }
     void hideUpdateBadge() override { ++badgeHidden; }
     void quitForInstall() override { ++quits; }
 };
@@ -78,23 +77,31 @@ protected:
         ErrorHook::install({});
     }
 
-    // The window after its opening (shown, not modal: the test drives it).
-    win_updateprogress* open()
+    // The open window, else a new one over host (the fixture's main window when none).
+    win_updateprogress* instance(DialogHost* host = nullptr)
     {
-        window = win_updateprogress::instance();
+        return windows.get([&] {
+            return new win_updateprogress(host ? *host : dialogs, updates, messages, version, appState().Log,
+                                          appState().Databaseoperation);
+        });
+    }
+    // The window after its opening (shown, not modal: the test drives it).
+    win_updateprogress* open(DialogHost* host = nullptr)
+    {
+        window = instance(host);
         window->show();
         return window;
     }
     // The start-up check's values, then the window opened from the badge.
     win_updateprogress* openWithResult(qint64 download, const QString& serverVersion, const QString& info,
-                                       const QString& url = QString())
+                                       const QString& url = QString(), DialogHost* host = nullptr)
     {
         ClassDatabaseOperation::setDownloadavailable(download);
         ClassDatabaseOperation::setUpdateinfo(info);
         UpdateModule::setProgVersion(serverVersion);
         UpdateModule::setDownloadURL(url);
         ClassDatabaseOperation::setAutoupdate(1);
-        return open();
+        return open(host);
     }
     static bool waitFor(const std::function<bool()>& done, int ms = 15000)
     {
@@ -122,5 +129,7 @@ protected:
     QStringList reports;
     std::unique_ptr<ClassLog> log;
     LogLines logLines;
+    ProgramVersion version{QStringLiteral("Racesheet"), QStringLiteral("6.4.3"), 491, 3};
+    OneWindow<win_updateprogress> windows;
     QPointer<win_updateprogress> window;
 };

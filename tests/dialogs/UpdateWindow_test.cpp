@@ -6,8 +6,16 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <type_traits>
 
 namespace {
+
+// Both hosts come by constructor: a window without the badge's host would not compile, where an
+// install left out used to make hiding the badge and quitting do nothing.
+static_assert(!std::is_constructible_v<win_updateprogress, DialogHost&, UserDialogs::Handler&, ProgramVersion,
+                                       ClassLog*, ClassDatabaseOperation*>);
+static_assert(std::is_constructible_v<win_updateprogress, DialogHost&, UpdateWindowHost&, UserDialogs::Handler&,
+                                      ProgramVersion, ClassLog*, ClassDatabaseOperation*>);
 
 using UpdateWindow = UpdateWindowFixture;
 
@@ -16,9 +24,9 @@ const char* kOffer = "A new version is available.\n\nYour version is 6.4.3\nThe 
 
 TEST_F(UpdateWindow, StartsInItsLaidOutState)
 {
-    win_updateprogress* w = win_updateprogress::instance();
+    win_updateprogress* w = instance();
     window = w;
-    EXPECT_EQ(win_updateprogress::instance(), w); // one instance while it is open
+    EXPECT_EQ(instance(), w); // one instance while it is open
     EXPECT_TRUE(shown(w->can_update()));
     EXPECT_TRUE(shown(w->lbl_progress()));
     EXPECT_EQ(w->lbl_progress()->text(), "Connect to ZEV server, please wait...");
@@ -149,7 +157,7 @@ TEST_F(UpdateWindow, ButtonsActOnTheirCaption)
               QStringList{"[DEBUG] | win_updateprogress.btn_yes.Pressed || Download closed."});
 
     // A new opening makes a new window with fresh state.
-    win_updateprogress* again = win_updateprogress::instance();
+    win_updateprogress* again = instance();
     window = again;
     EXPECT_EQ(again->lbl_progress()->text(), "Connect to ZEV server, please wait...");
     EXPECT_TRUE(again->f.isEmpty());
@@ -170,7 +178,7 @@ TEST_F(UpdateWindow, InstallNowQuitsOnlyWhenTheDesktopOpenedTheInstaller)
     for (bool works : {false, true}) {
         SCOPED_TRACE(works);
         std::unique_ptr<FakeDialogHost> host = works ? std::make_unique<FakeDialogHost>() : std::make_unique<RefusingHost>();
-        win_updateprogress* w = openWithResult(1, "6.5.0", "");
+        win_updateprogress* w = openWithResult(1, "6.5.0", "", QString(), host.get());
         w->FileDownloader_FileReceived(QString(), 200, installer);
         w->f = installer;
         messages.texts.clear();
@@ -184,7 +192,6 @@ TEST_F(UpdateWindow, InstallNowQuitsOnlyWhenTheDesktopOpenedTheInstaller)
             EXPECT_EQ(w->btn_yes()->text(), "Install now");
         }
         delete w;
-        DialogHosting::install(&dialogs);
     }
 }
 

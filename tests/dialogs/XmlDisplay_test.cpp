@@ -25,8 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
+
+// The viewers are built over the main window they serve, never over an installed one.
+static_assert(!std::is_default_constructible_v<win_XML_display>);
+static_assert(!std::is_default_constructible_v<win_attachement_review>);
+static_assert(!std::is_default_constructible_v<XmlDisplayPreview>);
 
 // The light definition as its document reads, written out by hand.
 const char kLight[] = R"def(<?xml version="1.0" encoding="UTF-8"?>
@@ -128,13 +134,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        XMLOperation::setPreview(&win_XML_display::preview());
+        XMLOperation::setPreview(&preview);
         XMLOperation::state().view = false;
     }
     void TearDown() override
     {
-        if (win_XML_display::exists())
-            win_XML_display::instance()->close();
+        preview.close();
         settle();
         XMLOperation::setPreview(nullptr);
         XMLOperation::state().view = false;
@@ -143,7 +148,7 @@ protected:
     win_XML_display* open(const QString& text)
     {
         XMLOperation::state().view = true;
-        win_XML_display* w = win_XML_display::instance();
+        win_XML_display* w = preview.window();
         w->show();
         w->can_xml()->setText(text);
         waitForColouring(*w->can_xml());
@@ -154,13 +159,14 @@ protected:
     QTemporaryDir dir;
     ViewerRun run;
     FakeXmlViewerHost host;
+    XmlDisplayPreview preview{host};
     ScriptedUserDialogs dialogs;
 };
 
 TEST_F(XmlDisplay, LaidOutWithItsFiveControlsAndOneInstance)
 {
-    win_XML_display* w = win_XML_display::instance();
-    EXPECT_EQ(win_XML_display::instance(), w);
+    win_XML_display* w = preview.window();
+    EXPECT_EQ(preview.window(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("XML view[*]"));
     EXPECT_EQ(w->size(), QSize(800, 600));
     EXPECT_EQ(w->minimumSize(), QSize(640, 480));
@@ -187,7 +193,7 @@ TEST_F(XmlDisplay, CentresItselfOverTheMainWindowTruncatingTowardZero)
     } cases[] = {{{100, 80, 1201, 900}, {300, 230}}, {{0, 80, 641, 900}, {-79, 230}}};
     for (const Case& c : cases) {
         host.frame = c.main;
-        win_XML_display* w = win_XML_display::instance();
+        win_XML_display* w = preview.window();
         w->show();
         EXPECT_EQ(w->geometry().topLeft(), c.corner) << c.main.width();
         w->close();
@@ -231,9 +237,9 @@ TEST_F(XmlDisplay, ResizingShowsTheBarsThatHaveARangeAndSizesTheViewAfterThem)
 TEST_F(XmlDisplay, BarsFollowTheirRangesAfterTheWindowIsShown)
 {
     const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
-    auto openLikeThePreview = [] {
+    auto openLikeThePreview = [this] {
         XMLOperation::state().view = true;
-        win_XML_display* w = win_XML_display::instance();
+        win_XML_display* w = preview.window();
         w->can_xml()->setText(bigText(200, 400));
         w->Event_Resized();
         w->show();
@@ -304,7 +310,7 @@ TEST_F(XmlDisplay, SavingFollowsTheOpenIssuesAndTheUsersAnswers)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(kReport)) << c.what;
         }
-        EXPECT_EQ(win_XML_display::exists(), c.stillOpen) << c.what;
+        EXPECT_EQ(preview.find() != nullptr, c.stillOpen) << c.what;
         EXPECT_EQ(XMLOperation::state().view, c.stillOpen) << c.what;
         EXPECT_EQ(host.asked.size(), c.asked ? 1 : 0) << c.what;
         if (c.asked) {
@@ -314,8 +320,7 @@ TEST_F(XmlDisplay, SavingFollowsTheOpenIssuesAndTheUsersAnswers)
         }
         EXPECT_EQ(host.calls.contains(QStringLiteral("page 0")), c.eventDataPage) << c.what;
         EXPECT_EQ(host.calls.contains(QStringLiteral("show main")), !c.stillOpen) << c.what;
-        if (win_XML_display::exists())
-            win_XML_display::instance()->close();
+        preview.close();
         settle();
     }
 }
@@ -335,14 +340,14 @@ TEST_F(XmlDisplay, CloseButtonCloseBoxAndEscapeEndThePreviewAlike)
         host.calls.clear();
         way(open(QString::fromUtf8(kReport)));
         settle();
-        EXPECT_FALSE(win_XML_display::exists()) << n;
+        EXPECT_EQ(preview.find(), nullptr) << n;
         EXPECT_FALSE(XMLOperation::state().view) << n;
         EXPECT_TRUE(host.calls.contains(QStringLiteral("show main"))) << n;
         EXPECT_EQ(dialogs.saveAsked, 0) << n;
         ++n;
     }
     // A new request builds a new, empty window.
-    win_XML_display* again = win_XML_display::instance();
+    win_XML_display* again = preview.window();
     EXPECT_TRUE(again->can_xml()->Text().isEmpty());
     EXPECT_FALSE(again->SyntaxDefinition);
 }

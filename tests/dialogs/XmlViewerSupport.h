@@ -1,8 +1,10 @@
 #pragma once
 // Surroundings of the XML viewer windows in tests: a scripted main window and dialogs, a light or
 // dark palette, the log of the run and waiting for the view's colouring.
+#include "dialogs/OneWindow.h"
 #include "dialogs/XmlView.h"
 #include "dialogs/XmlViewerHost.h"
+#include "dialogs/win_attachement_review.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -25,9 +27,6 @@ struct FakeXmlViewerHost : XmlViewerHost {
     QStringList asked;
     QStringList calls;
 
-    FakeXmlViewerHost() { XmlViewerHosting::install(this); }
-    ~FakeXmlViewerHost() override { XmlViewerHosting::install(nullptr); }
-
     QRect mainWindowFrame() const override { return frame; }
     FormView& form() override { return reportForm; }
     qint64 openIssueCount() const override { return issues; }
@@ -43,6 +42,22 @@ struct FakeXmlViewerHost : XmlViewerHost {
         calls << QStringLiteral("place %1 %2 %3 %4").arg(top).arg(left).arg(height).arg(width);
         window->move(int(left), int(top));
     }
+};
+
+// The review window as the application opens it: the open one, else a new one over host, shown.
+struct ReviewWindowSlot {
+    XmlViewerHost& host;
+    OneWindow<win_attachement_review> slot;
+    win_attachement_review* instance()
+    {
+        if (win_attachement_review* w = slot.find())
+            return w;
+        win_attachement_review* w = slot.get(
+            [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck); });
+        w->show();
+        return w;
+    }
+    bool exists() const { return slot.find() != nullptr; }
 };
 
 struct ScriptedUserDialogs : UserDialogs::Handler {

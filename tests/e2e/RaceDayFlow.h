@@ -7,9 +7,13 @@
 
 #include "app/App.h"
 #include "app/AppMainWindowServices.h"
+#include "app/AppUpdateWindow.h"
+#include "app/AppXmlViewerHost.h"
+#include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ServerTestDb.h"
 #include "dialogs/EmailHost.h"
+#include "dialogs/EmailNoteWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_email.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -67,22 +71,27 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
+    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages)
+        : windows(*this, dialogs, messages, appState().Log, appState().Settings)
+    {
+    }
+    EmailNoteWindows windows;
     QList<Window> opened;
     void open(Window which) override
     {
         opened << which;
         if (which != Window::Email)
             return;
-        QTimer::singleShot(0, [] {
-            if (win_email* e = win_email::find())
+        QTimer::singleShot(0, [this] {
+            if (win_email* e = windows.findEmail())
                 QTest::mouseClick(e->btn_sendemail(), Qt::LeftButton);
         });
         // A transfer that never ends must not hold the test: the window is closed after a minute.
-        QTimer::singleShot(60000, [] {
-            if (win_email* e = win_email::find())
+        QTimer::singleShot(60000, [this] {
+            if (win_email* e = windows.findEmail())
                 e->close();
         });
-        win_email::showModal(*this);
+        windows.showEmail();
     }
     QString raceCodex() const override { return win_mainwindow::instance()->eventData().txt_racecodex()->text(); }
     QString nationalRaceCodex() const override
@@ -250,7 +259,9 @@ public:
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [] { return App::_mnu_loadXML_Action(); });
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
-            win_settings window(settingsHost);
+            const AppState& s = appState();
+            win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
+                                                                     s.RacesheetCheck});
             window.exec();
             return true;
         });
@@ -301,14 +312,14 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session, auxiliary, nullptr);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
         services.dialogs = std::move(h);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto e = std::make_unique<SendingEmailWindows>();
+        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs);
         email = e.get();
         services.email = std::move(e);
         w = std::make_unique<win_mainwindow>(std::move(services));
@@ -359,6 +370,11 @@ public:
     std::unique_ptr<ClassSettings> settings;
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
+    AppUpdateWindowHost updateHost;
+    AppXmlViewerHost viewers{windowPlace};
+    AuxiliaryServices auxiliaryServices; // none: the day opens no update window
+    AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
+                               auxiliaryServices};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
     ScriptedSettingsHost settingsHost;

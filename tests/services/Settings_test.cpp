@@ -93,7 +93,6 @@ protected:
         ErrorHook::install(nullptr);
         appState().Log = nullptr;
         ClassSettings::setMainWindowPlace(nullptr);
-        ClassSettings::setSettingsWindowCollector(nullptr);
         ClassSettings::setToday(nullptr);
         ClassSettings::setSettingsfile(QString());
         ClassSettings::ClearItems();
@@ -568,7 +567,7 @@ TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
     EXPECT_TRUE(readAll(file()).contains("<winleft>-1440</winleft>"));
 
     const QByteArray before = readAll(file());
-    ClassSettings::setSettingsWindowCollector([] {
+    store.setSettingsWindowCollector([] {
         ClassSettings::SetItem("timekeeperfirstname", QStringLiteral("Anna"));
         throw std::runtime_error("control missing");
     });

@@ -2,8 +2,6 @@
 #include "SettingsWindowFixture.h"
 
 #include "data/ServerTestDb.h"
-#include "dialogs/FakeDialogHost.h"
-#include "dialogs/win_processing_macOS.h"
 
 #include <QTimer>
 
@@ -40,7 +38,6 @@ protected:
     }
     PopupMenu* popup(const char* name) { return w->control<PopupMenu>(name); }
 
-    FakeDialogHost dialogs;
     std::unique_ptr<servertest::ServerTestDb> server;
     std::unique_ptr<ClassRacesheetCheck> checker;
     std::unique_ptr<ClassDatabaseOperation> op;
@@ -71,8 +68,8 @@ TEST_F(SettingsDownloads, DeviceListsRefillThePopupsKeepingTheChoicesAndRecordTh
 
     w->control<QPushButton>("btn_updatedevices")->click();
     EXPECT_EQ(w->open(), 2);
-    EXPECT_EQ(dialogs.loadingValue, 3);
-    EXPECT_NE(win_processing_macOS::find(), nullptr);
+    EXPECT_EQ(host.mainLoading, 3);
+    EXPECT_TRUE(host.busy);
     w->control<QPushButton>("btn_updatedevices")->click(); // ignored while the download runs
     ASSERT_TRUE(waitIdle("timer_updatetimingdevices"));
     EXPECT_EQ(brand->selectedRowText(), "ALGE-TIMING");
@@ -81,8 +78,8 @@ TEST_F(SettingsDownloads, DeviceListsRefillThePopupsKeepingTheChoicesAndRecordTh
     EXPECT_EQ(w->timingdeviceupdate(), 0);
     EXPECT_EQ(host.mainOpenHistory, (QList<qint64>{2, 0}));
     EXPECT_EQ(host.refills.last(), true);
-    EXPECT_EQ(dialogs.loadingValue, 0);
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_EQ(host.mainLoading, 0);
+    EXPECT_FALSE(host.busy);
     EXPECT_EQ(ClassSettings::ItemText("lastdeviceupdate"), "5.3.2024");
     QFile file(ClassSettings::settingsfile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -105,7 +102,7 @@ TEST_F(SettingsDownloads, DisciplineParametersRefreshTheMainWindowAndRecordTheDa
     EXPECT_EQ(host.mainOpen, 0);
     EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "5.3.2024");
     EXPECT_EQ(w->sportparameterupdate(), 0);
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_FALSE(host.busy);
 }
 
 TEST_F(SettingsDownloads, ServerDownOrRefusingTlsLogsTheReasonAndChangesNothing)
@@ -133,8 +130,8 @@ TEST_F(SettingsDownloads, ServerDownOrRefusingTlsLogsTheReasonAndChangesNothing)
         EXPECT_EQ(w->control<QLabel>("lbl_deviceupdate")->text(), "1.1.2020");
         EXPECT_EQ(popup("cbo_pref_timerA_brand")->rowCount(), rows);
         EXPECT_EQ(w->open(), 0);
-        EXPECT_EQ(win_processing_macOS::find(), nullptr);
-        EXPECT_EQ(dialogs.loadingValue, 0);
+        EXPECT_FALSE(host.busy);
+        EXPECT_EQ(host.mainLoading, 0);
         EXPECT_TRUE(ClassDatabaseOperation::errorinfo().isEmpty());
         w.reset();
     }
@@ -150,7 +147,7 @@ TEST_F(SettingsDownloads, SlowServerClosingTheWindowStopsTheDownload)
     w->btn_cancel()->click(); // waits for the worker, bounded by the server time-outs
     EXPECT_FALSE(timer("timer_updatesportparameter")->isActive());
     EXPECT_FALSE(w->control<QThread>("thread_updatesportparameter")->isRunning());
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_FALSE(host.busy);
     EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "");
 }
 

@@ -1,16 +1,12 @@
 // A download whose worker ends without a result or an error text still ends the busy state.
 #include "SettingsWindowFixture.h"
 
-#include "dialogs/FakeDialogHost.h"
-#include "dialogs/win_processing_macOS.h"
-
 #include <QTimer>
 
 namespace {
 
 TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
 {
-    FakeDialogHost dialogs;
     ClassDatabaseOperation db;
     appState().Databaseoperation = &db;
     ClassRacesheetCheck* checker = appState().RacesheetCheck;
@@ -19,11 +15,11 @@ TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
     ClassLog::setWriteToLogFile(1);
     openWindow();
     w->btn_updatesportparameter()->click();
-    EXPECT_EQ(dialogs.loadingValue, 3);
+    EXPECT_EQ(host.mainLoading, 3);
     QTimer* timer = w->control<QTimer>("timer_updatesportparameter");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 10000));
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
-    EXPECT_EQ(dialogs.loadingValue, 0);
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(host.mainLoading, 0);
     EXPECT_EQ(w->sportparameterupdate(), 0);
     EXPECT_EQ(host.disciplineCalls, 0);
     const QString logText = QString::fromUtf8(logBytes());

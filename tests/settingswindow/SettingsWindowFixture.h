@@ -38,6 +38,8 @@ struct ScriptedSettingsHost : SettingsWindowHost {
     QList<qint64> navigation;
     int disciplineCalls = 0;
     QRect frame;
+    bool busy = false;       // the busy window is shown
+    qint64 mainLoading = 0;  // the main window's busy step
 
     void message(QWidget*, const QString& text) override { messages << text; }
     bool confirm(QWidget*, const QString& text, const QString& action, const QString& cancel) override
@@ -69,6 +71,13 @@ struct ScriptedSettingsHost : SettingsWindowHost {
     {
         mainOpen = open;
         mainOpenHistory << open;
+    }
+    void setMainWindowLoading(qint64 step) override { mainLoading = step; }
+    void showBusy() override { busy = true; }
+    void closeBusy() override
+    {
+        busy = false;
+        mainLoading = 0;
     }
     void refillMainWindowLists(bool brands) override { refills << brands; }
     void setDeviceCategory(const QList<qint64>& codes) override { deviceCategory = codes; }
@@ -133,7 +142,12 @@ protected:
             ClassSettings::SetItem(k, v);
         ASSERT_TRUE(settings->SavePrefs(3)); // writes Items as they stand
     }
-    void openWindow() { w = std::make_unique<win_settings>(host); }
+    void openWindow()
+    {
+        const AppState& s = appState();
+        w = std::make_unique<win_settings>(
+            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck});
+    }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const
     {

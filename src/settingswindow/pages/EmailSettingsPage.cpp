@@ -1,8 +1,8 @@
 #include "settingswindow/pages/EmailSettingsPage.h"
 
 #include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowServices.h"
 
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -205,7 +205,7 @@ QStringList EmailSettingsPage::emailProblems() const
     if (sender.isEmpty())
         lines << QStringLiteral("Please enter a valid email address.");
     bool valid = true;
-    if (ClassFormats* formats = appState().Formats) {
+    if (ClassFormats* formats = w_.services().formats) {
         valid = formats->ValidateEmail(txt_emailsender()->text());
     } else {
         ClassFormats own;

@@ -1,10 +1,10 @@
 #include "settingswindow/pages/GeneralSettingsPage.h"
 
 #include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowServices.h"
 #include "settingswindow/SettingsWindowHost.h"
 
 #include "report/RuleData.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -22,9 +22,9 @@ namespace {
 const QString kClearTag = QStringLiteral("win_settings.btn_clearlog.Pressed");
 const QString kPathTag = QStringLiteral("win_settings.btn_defaultxmlpath.Pressed");
 
-void log(qint64 type, const QString& source, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, source, text);
 }
 }
@@ -144,13 +144,13 @@ void GeneralSettingsPage::btn_clearlog_Pressed()
         w_.host().message(w_.windowWidget(), QStringLiteral("Log file cleared"));
         if (ClassSettings::ItemInt(SettingsKey::writelogfile, 0) != 1)
             return;
-        log(ClassLog::DEBUG, kClearTag,
+        log(w_.services().log, ClassLog::DEBUG, kClearTag,
             QStringLiteral("======================log file cleared ")
                 + pressed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("========================="));
         // The operating system in place of the process environment, which may hold secrets.
-        ClassLog* l = appState().Log;
+        ClassLog* l = w_.services().log;
         const QString os = l ? l->GetOSversion() : QString();
-        log(ClassLog::DEBUG, kClearTag,
+        log(w_.services().log, ClassLog::DEBUG, kClearTag,
             QStringLiteral(" OS information:\n") + os + QLatin1Char('\n') + QString(65, QLatin1Char('='))
                 + QStringLiteral("\n\n"));
     } catch (const std::exception& e) {
@@ -187,9 +187,9 @@ void GeneralSettingsPage::btn_defaultxmlpath_Pressed()
                        FileTypes::Xml()->filter());
     if (!chosen.isEmpty()) {
         txt_defaultxmlpath()->setText(QDir::toNativeSeparators(chosen));
-        log(ClassLog::DEBUG, kPathTag, QStringLiteral("selected: ") + QDir::toNativeSeparators(chosen));
+        log(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("selected: ") + QDir::toNativeSeparators(chosen));
     } else {
-        log(ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
+        log(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
     }
 }
 

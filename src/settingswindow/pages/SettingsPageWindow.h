@@ -7,6 +7,7 @@ class ControlRegistry;
 class PickerContext;
 class QWidget;
 class SettingsWindowHost;
+struct SettingsWindowServices;
 
 class SettingsPageWindow {
 public:
@@ -16,6 +17,7 @@ public:
     virtual QWidget* windowWidget() = 0;
     virtual const ControlRegistry& controls() const = 0;
     virtual SettingsWindowHost& host() const = 0;
+    virtual const SettingsWindowServices& services() const = 0;
     virtual PickerContext& pickers() const = 0;
     // 1 while the opening fills the controls, 2 while a device-list update runs, 0 otherwise.
     virtual qint64 open() const = 0;

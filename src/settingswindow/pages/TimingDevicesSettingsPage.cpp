@@ -1,6 +1,7 @@
 #include "settingswindow/pages/TimingDevicesSettingsPage.h"
 
 #include "settingswindow/SettingsRows.h"
+#include "settingswindow/SettingsWindowServices.h"
 #include "settingswindow/SettingsWindowHost.h"
 
 #include "report/ClassRacesheetCheck.h"
@@ -321,7 +322,7 @@ void TimingDevicesSettingsPage::collectConnections()
 void TimingDevicesSettingsPage::EnableDisableControls(const QString& sector)
 {
     try {
-        const ClassRacesheetCheck* check = appState().RacesheetCheck;
+        const ClassRacesheetCheck* check = w_.services().checker;
         if (!check)
             throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
         const bool shown = !check->sector_without_homologation.contains(sector);

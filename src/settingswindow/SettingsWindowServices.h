@@ -1,0 +1,17 @@
+#pragma once
+// The program's service objects the settings window works with, handed over by the application.
+// Each may be missing (nullptr) where the program has none; the window then does without it as
+// each use says.
+class ClassDatabaseOperation;
+class ClassFormats;
+class ClassLog;
+class ClassRacesheetCheck;
+class ClassSettings;
+
+struct SettingsWindowServices {
+    ClassLog* log = nullptr;
+    ClassSettings* settings = nullptr;
+    ClassDatabaseOperation* database = nullptr;
+    ClassFormats* formats = nullptr;
+    const ClassRacesheetCheck* checker = nullptr;
+};
