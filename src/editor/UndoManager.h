@@ -2,8 +2,6 @@
 // behind the dirty flag.
 #pragma once
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <deque>
@@ -11,9 +9,6 @@
 #include <memory>
 
 namespace editor {
-
-struct TextLineAttributes;
-class ZideruVodeVidaz;
 
 class UndoableAction {
 public:
@@ -69,28 +64,6 @@ private:
     qint64 undoStackIndex = 0;
     bool saveLost = false;
     qint64 keptBytes = 0;
-};
-
-// One removal of characters (originalText empty) or one replacement of a range.
-class UndoableReplace : public UndoableAction {
-public:
-    UndoableReplace(ZideruVodeVidaz* owner, qint64 offset, qint64 length, QString originalText, QString text,
-                    QList<std::shared_ptr<TextLineAttributes>> attrs, qint64 oldCaretPos, qint64 eventID, bool deletion);
-    qint64 EventID() const override { return EventDesc; }
-    void setEventID(qint64 id) override { EventDesc = id; }
-    void Redo() override;
-    void Undo() override;
-    qint64 bytes() const override { return 96 + 2 * (originalText.size() + text.size()) + 16 * attrs.size(); }
-
-private:
-    QPointer<ZideruVodeVidaz> Reference;
-    qint64 offset, length;
-    QString originalText;   // what the range held before the edit
-    QString text;           // what stands there after it
-    QList<std::shared_ptr<TextLineAttributes>> attrs;
-    qint64 oldCaretPos;
-    qint64 EventDesc = 0;
-    bool deletion;
 };
 
 } // namespace editor

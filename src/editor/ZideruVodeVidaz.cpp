@@ -54,6 +54,8 @@ struct OnExit {
 ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
 {
     gWeakCEFs.insert(this);
+    mDocument.setListener(&mFollower);
+    mDocument.setTabWidth(mTabwidth);
     mIgnoreRepaintCount = 1;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -72,7 +74,7 @@ ZideruVodeVidaz::~ZideruVodeVidaz()
         mWindowIsClosing = true;
     }
     mHighlighter.reset();
-    mLines.reset();
+    mDocument.dropLines();
     gWeakCEFs.remove(this);
 }
 
@@ -80,8 +82,7 @@ ZideruVodeVidaz::~ZideruVodeVidaz()
 
 GapBuffer& ZideruVodeVidaz::TextStorage()
 {
-    if (!mTextstorage) {
-        mTextstorage = std::make_unique<GapBuffer>();
+    if (!caretBlinker) {
         caretBlinker = std::make_unique<QTimer>();
         caretBlinker->setInterval(500);
         // The tick flips the blink phase; painting only reads it.
@@ -90,30 +91,30 @@ GapBuffer& ZideruVodeVidaz::TextStorage()
             RedrawCaret();
         });
     }
-    return *mTextstorage;
+    return mDocument.storage();
 }
 
 LineManager& ZideruVodeVidaz::lines()
 {
-    if (!mLines) {
-        GapBuffer& storage = TextStorage();
-        mLines = std::make_unique<LineManager>(storage, mTabwidth);
-        MessageCenter::registerForMessage(this, mLines.get());
+    if (!mDocument.hasLines()) {
+        TextStorage();
+        MessageCenter::registerForMessage(this, &mDocument.lines());
     }
-    return *mLines;
+    return mDocument.lines();
 }
 
 QString ZideruVodeVidaz::Text()
 {
-    GapBuffer& s = TextStorage();
-    return QString::fromUtf8(s.getText(0, s.Length()));
+    TextStorage();
+    return mDocument.text();
 }
 
 QString ZideruVodeVidaz::Text(qint64 offset, qint64 length)
 {
     if (offset < 0 || length <= 0)
         return {};
-    return QString::fromUtf8(TextStorage().getText(offset, length));
+    TextStorage();
+    return mDocument.text(offset, length);
 }
 
 void ZideruVodeVidaz::setText(const QString& text)
@@ -141,17 +142,10 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     mCaretline = 0;
     changeSelection(0, 0, false);
     mVerticalMoveCaret = -1;
-    const QString before = disableReset ? Text() : QString();
     mModifiedlines.Clear();
-    fill(TextStorage());
-    table.setText(TextStorage().Length());
-    if (disableReset) {
-        UndoMgr().Push(std::make_unique<UndoableReplace>(this, 0, charCount(before), before, Text(),
-                                                          QList<std::shared_ptr<TextLineAttributes>>{}, 0, CurrentEventID, false));
-        disableReset = false;
-    } else {
-        UndoMgr().Reset();
-    }
+    TextStorage();
+    mDocument.load(fill, disableReset, CurrentEventID);
+    disableReset = false;
     if (table.Count() > kFoldingLineLimit) {
         if (mEnablelinefoldings)
             enableLineFoldingSetting = true;
@@ -180,129 +174,25 @@ qint64 ZideruVodeVidaz::ticks()
     return t.msecsSinceReference() * 60 / 1000 + 1;
 }
 
-qint64 ZideruVodeVidaz::charCount(const QString& s)
-{
-    qint64 n = s.size();
-    for (QChar c : s)
-        n -= c.isLowSurrogate();
-    return n;
-}
-
-UndoManager& ZideruVodeVidaz::UndoMgr()
-{
-    if (!mUndomgr)
-        mUndomgr = std::make_unique<UndoManager>();
-    return *mUndomgr;
-}
+UndoManager& ZideruVodeVidaz::UndoMgr() { return mDocument.undo(); }
 
 void ZideruVodeVidaz::private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID,
                                       bool keepSelection, bool skipBracketMatching)
 {
-    if (mReadOnly) {
-        QApplication::beep();
-        return;
-    }
-    LineManager& table = lines();
-    std::unique_lock<QRecursiveMutex> lock(table.linesLock());
-    // Every line end (and character 3) becomes the text's own delimiter.
-    const QString ending = QString::fromLatin1(table.lineEnding());
-    QString converted = text;
-    converted.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    converted.replace(QChar(3), QLatin1Char('\n'));
-    if (ending != QLatin1String("\n"))
-        converted.replace(QLatin1Char('\n'), ending);
-    GapBuffer& storage = TextStorage();
-    if (offset < 0 || length < 0 || offset + length > storage.Length())
-        throw std::out_of_range("edit outside the text");
-    const QString old = Text(offset, length);
-    auto attributes = table.getAttributesOfLinesInRange(offset, length);
-    if (eventID < 0)
-        eventID = CurrentEventID;
-    const qint64 caretBefore = mCaretPos;
-    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
-    const qint64 countBefore = table.Count();
-    const QByteArray utf8 = converted.toUtf8();
-    storage.replace(offset, length, QByteArrayView(utf8));
-    table.replace(offset, length, QByteArrayView(utf8), markDirty);
-    // Recorded once the edit is made: a refused edit leaves no undo step.
-    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, old, converted, std::move(attributes), caretBefore, eventID, false));
-    if (mHighlighter)
-        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
-    const qint64 newLength = charCount(converted);
-    if (!keepSelection) {
-        changeSelection(offset + newLength, 0, false);
-    } else if (newLength != length) {
-        const qint64 delta = newLength - length, m = std::min(newLength, length);
-        qint64 s = mSelStart, e = mSelStart + mSelLength;
-        if (offset + m <= e)
-            e = std::max(offset, e + delta);
-        if (offset + m <= s)
-            s = std::max(offset, s + delta);
-        changeSelection(s, std::max<qint64>(0, e - s), false);
-    }
-    lock.unlock();
-    if (mHighlighter)
-        mHighlighter->start();
-    rowsChanged();
-    InvalidateAllLines();
-    Redraw(false);
-    if (UndoMgr().IsUndoing())
-        return;
-    HandleTextChanged();
-    if (!old.isEmpty())
-        emit TextRemoved(offset, old);
-    emit TextInserted(offset, converted);
-    if (!skipBracketMatching && converted.size() == 1 && IsBlockChar(converted) && mHighlightMatchingBrackets)
-        matchBracketAt(offset);
+    lines();
+    mDocument.replace(offset, length, text, markDirty, eventID < 0 ? CurrentEventID : eventID, keepSelection, skipBracketMatching);
 }
 
 void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCaret)
 {
-    LineManager& table = lines();
-    LinesLock lock(table);
-    if (mReadOnly) {
-        QApplication::beep();
-        return;
-    }
-    GapBuffer& storage = TextStorage();
-    if (length <= 0 || offset < 0 || offset >= storage.Length())
-        return;
-    length = std::min(length, storage.Length() - offset);
-    const QString removed = Text(offset, length);
-    auto attributes = table.getAttributesOfLinesInRange(offset, length);
-    const qint64 firstLine = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
-    const qint64 countBefore = table.Count();
-    if (!storage.remove(offset, length))
-        return;
-    emit TextRemoved(offset, removed);
-    UndoMgr().Push(std::make_unique<UndoableReplace>(this, offset, length, removed, QString(), std::move(attributes), mCaretPos, CurrentEventID, true));
-    table.remove(offset, length);
-    if (mHighlighter)
-        mHighlighter->linesChanged(firstLine, table.Count() - countBefore);
-    if (moveCaret)
-        changeSelection(mSelStart - length, 0, false);
-    else if (mCaretPos > storage.Length())
-        changeSelection(storage.Length(), 0, false);
-    if (mHighlighter)
-        mHighlighter->start();
-    rowsChanged();
-    InvalidateAllLines();
-    Redraw(false);
-    HandleTextChanged();
+    lines();
+    mDocument.remove(offset, length, CurrentEventID, moveCaret);
 }
 
 void ZideruVodeVidaz::restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs)
 {
-    LineManager& table = lines();
-    LinesLock lock(table);
-    if (attrs.isEmpty())
-        return;
-    // As many lines as were recorded, from the line holding offset on.
-    const qint64 first = std::max<qint64>(0, table.getLineNumberForOffset(offset, 0));
-    const qint64 last = std::min(table.getLineNumberForOffset(offset + length, 0), table.Count() - 1);
-    qint64 k = 0;
-    for (qint64 i = first; i <= last && k < attrs.size(); ++i, ++k)
-        table.getLine(i).setAttributes(attrs[k]);
+    lines();
+    mDocument.restoreLineAttributes(offset, length, attrs);
 }
 
 QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSelLength) : QString(); }
@@ -616,9 +506,9 @@ void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinit
     stopIndentationThread();
     mHighlighter.reset();
     mSyntaxDefinition = std::move(definition);
-    if (mLines) {
-        LinesLock lock(*mLines);
-        mLines->dropAllWords();
+    if (mDocument.hasLines()) {
+        LinesLock lock(*mDocument.linesIfMade());
+        mDocument.linesIfMade()->dropAllWords();
     }
     if (mSyntaxDefinition)
         Highlight();
@@ -666,14 +556,14 @@ void ZideruVodeVidaz::StopHighlighter()
 
 void ZideruVodeVidaz::onLinesHighlighted(qint64 first, qint64 last)
 {
-    if (!mLines)
+    if (!mDocument.hasLines())
         return;
-    LinesLock lock(*mLines);
+    LinesLock lock(*mDocument.linesIfMade());
     // Lines on screen were coloured from what their neighbours held then: colour them again.
     const qint64 from = std::max(first, mVisibleLineRange.Offset());
-    const qint64 to = std::min({last, mVisibleLineRange.EndOffset() - 1, mLines->Count() - 1});
+    const qint64 to = std::min({last, mVisibleLineRange.EndOffset() - 1, mDocument.linesIfMade()->Count() - 1});
     for (qint64 i = from; i <= to; ++i) {
-        mLines->getLine(i).InvalidateWords();
+        mDocument.linesIfMade()->getLine(i).InvalidateWords();
         InvalidateLine(i);
     }
     if (from <= to)
@@ -745,7 +635,7 @@ void ZideruVodeVidaz::ensureWords(const TextLine& line)
     TextLine l = line;
     const qint64 index = l.index();
     if (mSyntaxDefinition) {
-        HighlightContext* incoming = index > 0 ? mLines->getLine(index - 1).Context() : nullptr;
+        HighlightContext* incoming = index > 0 ? mDocument.linesIfMade()->getLine(index - 1).Context() : nullptr;
         l.Highlight(mSyntaxDefinition.get(), TextStorage(), incoming, mSyntaxDefinition->DefaultColor());
     } else {
         l.ParseLine(TextStorage(), TextColor());
@@ -760,14 +650,14 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         handleSuggestionMessage(message);
         return;
     }
-    if (!mLines || message.Sender() != mLines.get())
+    if (!mDocument.hasLines() || message.Sender() != mDocument.linesIfMade())
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:
         rowsChanged();
         mlineNumOffset = 0;
         if (!mLoadingDocument)
-            emit LineCountChanged(mLines->Count());
+            emit LineCountChanged(mDocument.linesIfMade()->Count());
         CalculateMaxVerticalSB();
         InvalidateAllLines();
         break;
@@ -783,7 +673,7 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
     }
     case 3: {
         // A longest line one character longer or shorter is not measured again.
-        const TextLine longest = mLines->getLine(message.Info(2).toLongLong());
+        const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong());
         if (!longest.isNull() && std::abs(double(longest.Length() - lastLongestLineLength)) >= 2)
             mLongestDirty = true;
         break;
@@ -973,9 +863,9 @@ RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
 void ZideruVodeVidaz::setEnableLineFoldings(bool on)
 {
     // No line stays hidden once folding is off (a table just loaded has no folds).
-    if (mEnablelinefoldings && !on && mLines && !mLoadingDocument) {
-        LinesLock lock(*mLines);
-        mLines->unfoldAll();
+    if (mEnablelinefoldings && !on && mDocument.hasLines() && !mLoadingDocument) {
+        LinesLock lock(*mDocument.linesIfMade());
+        mDocument.linesIfMade()->unfoldAll();
     }
     mEnablelinefoldings = on;
     mlineNumOffset = 0;
@@ -1039,9 +929,9 @@ void ZideruVodeVidaz::setTabWidth(qint64 width)
 {
     width = std::max<qint64>(width, 1);
     mTabwidth = width;
-    if (mLines) {
-        LinesLock lock(*mLines);
-        mLines->setTabWidth(width);
+    if (mDocument.hasLines()) {
+        LinesLock lock(*mDocument.linesIfMade());
+        mDocument.linesIfMade()->setTabWidth(width);
     }
     updateDesiredColumn(-1);
     mLongestDirty = true;
@@ -1415,15 +1305,15 @@ void ZideruVodeVidaz::setScrollPositionX(qint64 px)
 
 void ZideruVodeVidaz::measureLongestLine()
 {
-    if (!mLongestDirty || !mLines)
+    if (!mLongestDirty || !mDocument.hasLines())
         return;
-    LinesLock lock(*mLines);
+    LinesLock lock(*mDocument.linesIfMade());
     mLongestDirty = false;
-    if (mLines->Count() == 0) {
+    if (mDocument.linesIfMade()->Count() == 0) {
         mLastLongestLinePixels = 0;
         return;
     }
-    const TextLine longest = mLines->getLine(std::clamp<qint64>(mLines->LongestLineIdx(), 0, mLines->Count() - 1));
+    const TextLine longest = mDocument.linesIfMade()->getLine(std::clamp<qint64>(mDocument.linesIfMade()->LongestLineIdx(), 0, mDocument.linesIfMade()->Count() - 1));
     const float px = XposForOffset(longest, -1);
     lastLongestLineLength = longest.Length();
     if (px != mLastLongestLinePixels) {

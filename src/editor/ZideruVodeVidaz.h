@@ -14,7 +14,7 @@
 #include "LineManager.h"
 #include "Message.h"
 #include "ModifiedLineRangeManager.h"
-#include "UndoManager.h"
+#include "TextDocument.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -62,8 +62,9 @@ public:
     // ---- text ----
     GapBuffer& TextStorage();
     LineManager& lines();
-    bool hasStorage() const { return mTextstorage != nullptr; }
-    bool hasLines() const { return mLines != nullptr; }
+    bool hasStorage() const { return mDocument.hasStorage(); }
+    bool hasLines() const { return mDocument.hasLines(); }
+    TextDocument& document() { return mDocument; }
     QString Text();
     // Loads a new document: caret to 0, nothing selected, changed ranges cleared, folding
     // off above 15000 lines, colouring restarted, one repaint at the end.
@@ -142,7 +143,7 @@ public:
     std::optional<CharSelection> MatchingBlockHighlight;
     // The lines of a restored range get their recorded attributes back (as many as recorded).
     void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
-    static qint64 charCount(const QString& s);
+    static qint64 charCount(const QString& s) { return TextDocument::charCount(s); }
     // Ticks of 1/60 s since the system started.
     static qint64 ticks();
 
@@ -400,7 +401,7 @@ public:
     static QImage RightMarginLineImage();
     void setSelStart(qint64 start);
     void setSelLength(qint64 length);
-    void setUndoMgr(std::unique_ptr<UndoManager> manager) { mUndomgr = std::move(manager); }
+    void setUndoMgr(std::unique_ptr<UndoManager> manager) { mDocument.setUndoManager(std::move(manager)); }
 signals:
     // Around the painting of a line's text: line, painter, and the text area's row (x, y, w, h).
     void PaintBelowLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
@@ -500,8 +501,22 @@ private:
     static QSet<ZideruVodeVidaz*> gWeakCEFs;
     static ZideruVodeVidaz* gCurrentFocusedField;
 
-    std::unique_ptr<GapBuffer> mTextstorage;
-    std::unique_ptr<LineManager> mLines;
+    // Follows the document's changes: selection, colouring, repaint and the host's signals.
+    class DocumentFollower final : public DocumentListener {
+    public:
+        explicit DocumentFollower(ZideruVodeVidaz& f) : field(f) {}
+        bool mayEdit() override;
+        qint64 caret() override;
+        void setCaret(qint64 pos) override;
+        void textRemoving(qint64 offset, const QString& removed) override;
+        void textChanged(const TextChange& change) override;
+        void textChangeDone(const TextChange& change) override;
+
+    private:
+        ZideruVodeVidaz& field;
+    };
+    TextDocument mDocument;
+    DocumentFollower mFollower{*this};
     std::unique_ptr<QTimer> caretBlinker;
     std::unique_ptr<LineHighlighter> mHighlighter;
     std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
@@ -526,7 +541,6 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    std::unique_ptr<UndoManager> mUndomgr;
     bool typing = false;
     qint64 selectionAnchor = 0;
     qint64 lastDoubleClickTicks = -1000;

@@ -11,7 +11,7 @@ namespace editor {
 
 std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::placeholderHolding(qint64 offset)
 {
-    if (!mLines || !mSyntaxDefinition)
+    if (!mDocument.hasLines() || !mSyntaxDefinition)
         return nullptr;
     const TextLine line = lines().getLine(lines().getLineNumberForOffset(offset, 0));
     if (line.isNull())

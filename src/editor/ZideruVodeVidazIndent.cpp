@@ -283,7 +283,7 @@ void ZideruVodeVidaz::indentBeforePaint()
 void ZideruVodeVidaz::continueIndentation()
 {
     mIndentContinuationPosted = false;
-    if (!mKeepEntireTextIndented || !mLines)
+    if (!mKeepEntireTextIndented || !mDocument.hasLines())
         return;
     // Slices of a few milliseconds, so that typing and painting go on meanwhile.
     QElapsedTimer clock;
@@ -342,10 +342,10 @@ void ZideruVodeVidaz::stopIndentationThread()
     mIndentThreadStop = true;
     mIndentThread.join();
     // What it left in the queue is done by the next paint.
-    if (mLines) {
-        LinesLock lock(*mLines);
-        if (mIndentResumeAt < 0 && mLines->FirstLineForIndentation() < mLines->Count())
-            mIndentResumeAt = mLines->FirstLineForIndentation();
+    if (mDocument.hasLines()) {
+        LinesLock lock(*mDocument.linesIfMade());
+        if (mIndentResumeAt < 0 && mDocument.linesIfMade()->FirstLineForIndentation() < mDocument.linesIfMade()->Count())
+            mIndentResumeAt = mDocument.linesIfMade()->FirstLineForIndentation();
     }
 }
 

@@ -148,7 +148,7 @@ void ZideruVodeVidaz::fillRange(QPainter& g, const CharSelection& r, qint64 inde
 
 void ZideruVodeVidaz::updateDesiredColumn(qint64 charPos)
 {
-    if (!mLines || mLines->Count() == 0)
+    if (!mDocument.hasLines() || mDocument.linesIfMade()->Count() == 0)
         return;
     desiredColumnCharPos = charPos < 0 ? mCaretPos : charPos;
 }
