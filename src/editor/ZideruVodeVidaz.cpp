@@ -593,63 +593,11 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
 
 // ---- colours ---------------------------------------------------------------------------------
 
-Color ZideruVodeVidaz::getCurrentModeColor(const QString& key)
-{
-    const bool dark = G::IsDarkMode();
-    auto& own = dark ? mDarkModeColors : mBrightModeColors;
-    auto& other = dark ? mBrightModeColors : mDarkModeColors;
-    auto it = own.find(key);
-    if (it != own.end()) {
-        if (auto* c = std::get_if<Color>(&it->second))
-            return *c;
-        if (auto* p = std::get_if<ColorReturningProc>(&it->second)) {
-            const Color c = (*p)();
-            it->second = c;
-            return c;
-        }
-    }
-    Color base = 0;
-    auto o = other.find(key);
-    if (o != other.end()) {
-        if (auto* c = std::get_if<Color>(&o->second))
-            base = *c;
-        else if (auto* p = std::get_if<ColorReturningProc>(&o->second))
-            base = (*p)();
-    }
-    const Color derived = dark ? G::AdjustColorForDarkMode(base) : G::InvertedModeColor(base);
-    own[key] = derived;
-    mDerivedColorKeys[dark ? 1 : 0].insert(key);
-    return derived;
-}
+Color ZideruVodeVidaz::getCurrentModeColor(const QString& key) { return mColours.get(key); }
 
-void ZideruVodeVidaz::setBrightModeColor(Color c, const QString& key)
-{
-    QString k = key;
-    const qsizetype at = k.indexOf(QLatin1String(".Set"));
-    if (at >= 0)
-        k.replace(at, 4, QStringLiteral(".Get"));
-    mBrightModeColors[k] = c;
-    mDerivedColorKeys[0].erase(k);
-    mDerivedColorKeys[1].erase(k);
-    if (!G::SupportDarkMode())
-        return;
-    if (G::IsDarkMode())
-        mDarkModeColors[k] = k == QLatin1String("ZideruVodeVidaz.BackColor.Get") ? Color(0x171717) : G::AdjustColorForDarkMode(c);
-    else
-        mDarkModeColors[k] = std::monostate{};
-}
+void ZideruVodeVidaz::setBrightModeColor(Color c, const QString& key) { mColours.setLight(c, key); }
 
-void ZideruVodeVidaz::setColorProvider(ColorReturningProc provider, const QString& key)
-{
-    QString k = key;
-    const qsizetype at = k.indexOf(QLatin1String(".Set"));
-    if (at >= 0)
-        k.replace(at, 4, QStringLiteral(".Get"));
-    mBrightModeColors[k] = provider;
-    mDarkModeColors[k] = provider;
-    mDerivedColorKeys[0].erase(k);
-    mDerivedColorKeys[1].erase(k);
-}
+void ZideruVodeVidaz::setColorProvider(ColorReturningProc provider, const QString& key) { mColours.setProvider(std::move(provider), key); }
 
 #define RS_COLOUR_SETTER(Name, Body)                                                   \
     void ZideruVodeVidaz::set##Name(Color c)                                           \
@@ -1704,7 +1652,7 @@ void ZideruVodeVidaz::handleOpening()
     enableBlinker(hasFocus && mSelLength == 0);
     setIgnoreRepaint(false);
     // A colour never set reads as a derived white in the light appearance: it is unset too.
-    if (!mBrightModeColors.count(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || TextSelectionColor() == 0)
+    if (!mColours.hasLight(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || TextSelectionColor() == 0)
         setTextSelectionColor(0);
 }
 

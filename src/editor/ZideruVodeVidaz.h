@@ -15,6 +15,7 @@
 #include "Message.h"
 #include "ModifiedLineRangeManager.h"
 #include "TextDocument.h"
+#include "ViewColours.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -50,7 +51,7 @@ struct AutocompleteOptions;
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
 public:
-    using ColorReturningProc = std::function<Color()>;
+    using ColorReturningProc = ViewColours::Provider;
 
     explicit ZideruVodeVidaz(QWidget* parent = nullptr);
     ~ZideruVodeVidaz() override;
@@ -463,8 +464,6 @@ protected:
     void markPartner(qint64 partnerOffset);
 
 private:
-    using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;
-
     void handleOpening();
     void handleClosing();
     void redrawThreadSafe();
@@ -522,8 +521,7 @@ private:
     std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
     ModifiedLineRangeManager mModifiedlines;
 
-    std::map<QString, ColorEntry> mBrightModeColors;
-    std::map<QString, ColorEntry> mDarkModeColors;
+    ViewColours mColours;
 
     // Repaint marks; the worker's thread may set them too.
     std::mutex mMarks;
@@ -745,7 +743,6 @@ private:
     qint64 desiredColumnCharPos = 0;
     bool mVerticalCaretMove = false;   // a vertical move keeps the column
     qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
-    std::set<QString> mDerivedColorKeys[2];   // light, dark: entries made by reading
     void forgetDerivedColors();
     // The first field told of a new application palette walks all fields, once per palette.
     static void appearanceMayHaveChanged();

@@ -30,17 +30,7 @@ void ZideruVodeVidaz::AppearanceChanged()
     }
 }
 
-void ZideruVodeVidaz::forgetDerivedColors()
-{
-    // Colours derived by reading follow the desktop's colours of the new appearance; assigned
-    // colours and those a provider gave stay.
-    for (int dark = 0; dark < 2; ++dark) {
-        auto& table = dark ? mDarkModeColors : mBrightModeColors;
-        for (const QString& key : mDerivedColorKeys[dark])
-            table[key] = std::monostate{};
-        mDerivedColorKeys[dark].clear();
-    }
-}
+void ZideruVodeVidaz::forgetDerivedColors() { mColours.forgetDerived(); }
 
 void ZideruVodeVidaz::appearanceMayHaveChanged()
 {
