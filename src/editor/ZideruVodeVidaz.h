@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CharSelectionManager.h"
+#include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
 #include "LineHighlighter.h"
@@ -483,7 +484,7 @@ private:
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
-    void rowsChanged() { mRowsValid = false; }
+    void rowsChanged() { mRows.invalidate(); }
     struct FontStyle {
         QFont font;
         QFontMetricsF metrics;
@@ -582,10 +583,7 @@ private:
     bool mLongestDirty = true;
     qint64 lastLongestLineLength = 0;
 
-    // Rows with folding on: the visible lines in order; rebuilt after any change of the line
-    // count or of a fold.
-    std::vector<qint64> mVisibleLines;
-    bool mRowsValid = false;
+    FoldedRows mRows;   // with folding on
     std::set<qint64> mBookmarkTable;
 
     // ---- automatic indentation, completion trigger and trailing suggestion ----

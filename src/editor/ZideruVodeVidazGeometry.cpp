@@ -114,43 +114,11 @@ qint64 ZideruVodeVidaz::MaxVisibleLines()
 
 // ---- rows ------------------------------------------------------------------------------------
 
-qint64 ZideruVodeVidaz::rowOfLine(qint64 line)
-{
-    if (!mEnablelinefoldings)
-        return line;
-    invisibleLines();
-    const auto it = std::upper_bound(mVisibleLines.begin(), mVisibleLines.end(), line);
-    return std::max<qint64>(0, qint64(it - mVisibleLines.begin()) - 1);
-}
+qint64 ZideruVodeVidaz::rowOfLine(qint64 line) { return mEnablelinefoldings ? mRows.rowOfLine(lines(), line) : line; }
 
-qint64 ZideruVodeVidaz::lineOfRow(qint64 row)
-{
-    if (!mEnablelinefoldings)
-        return row;
-    invisibleLines();
-    if (row < 0)
-        return row;
-    if (row >= qint64(mVisibleLines.size()))
-        return lines().Count() + (row - qint64(mVisibleLines.size()));
-    return mVisibleLines[std::size_t(row)];
-}
+qint64 ZideruVodeVidaz::lineOfRow(qint64 row) { return mEnablelinefoldings ? mRows.lineOfRow(lines(), row) : row; }
 
-qint64 ZideruVodeVidaz::invisibleLines()
-{
-    if (!mEnablelinefoldings)
-        return 0;
-    LineManager& table = lines();
-    if (!mRowsValid) {
-        LinesLock lock(table);
-        mVisibleLines.clear();
-        for (qint64 i = 0; i < table.Count(); ++i) {
-            if (table.getLine(i).visible())
-                mVisibleLines.push_back(i);
-        }
-        mRowsValid = true;
-    }
-    return table.Count() - qint64(mVisibleLines.size());
-}
+qint64 ZideruVodeVidaz::invisibleLines() { return mEnablelinefoldings ? mRows.hiddenLines(lines()) : 0; }
 
 void ZideruVodeVidaz::AddBookmark(qint64 line)
 {
