@@ -44,7 +44,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);
     mDocument.setTabWidth(mTabwidth);
-    mIgnoreRepaintCount = 1;
+    mRepaint.setSuspensions(1);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);

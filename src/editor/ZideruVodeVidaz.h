@@ -14,6 +14,7 @@
 #include "LineHighlighter.h"
 #include "LineManager.h"
 #include "Message.h"
+#include "RepaintMarks.h"
 #include "ModifiedLineRangeManager.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
@@ -205,16 +206,16 @@ public:
     void setColorProvider(ColorReturningProc provider, const QString& key);
 
     // ---- repaint ----
-    bool IgnoreRepaint() const { return mIgnoreRepaintCount > 0; }
+    bool IgnoreRepaint() const { return mRepaint.suspended(); }
     void setIgnoreRepaint(bool on);
-    qint64 ignoreRepaintCount() const { return mIgnoreRepaintCount; }
-    void ForceHonorRepaint() { mIgnoreRepaintCount = 0; }
+    qint64 ignoreRepaintCount() const { return mRepaint.suspensionCount(); }
+    void ForceHonorRepaint() { mRepaint.setSuspensions(0); }
     // May be called on any thread.
     void Redraw(bool force);
     void RedrawCaret();
     void InvalidateLine(qint64 lineNumber);
     void InvalidateAllLines() { InvalidateLine(-1); }
-    bool redrawEverything() const { return mRedrawEverything; }
+    bool redrawEverything() const { return mRepaint.everything; }
     // The lines the last paint visited: first line and count, hidden lines included.
     DataRange VisibleLineRange() const { return mVisibleLineRange; }
 
@@ -525,13 +526,7 @@ private:
     ViewColours mColours;
 
     // Repaint marks; the worker's thread may set them too.
-    std::mutex mMarks;
-    std::set<qint64> invalidLines;
-    bool fullRefresh = false;
-    std::atomic<bool> mRedrawEverything{false};
-    std::atomic<bool> mRedrawCaret{false};
-    std::atomic<bool> mRedrawPosted{false};
-    std::atomic<qint64> mIgnoreRepaintCount{0};
+    RepaintMarks mRepaint;
     bool mWindowIsClosing = false;
     bool mOpened = false;
     DataRange mVisibleLineRange;

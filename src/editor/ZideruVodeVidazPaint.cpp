@@ -37,13 +37,10 @@ QColor qc(Color c) { return G::toQColor(c); }
 
 void ZideruVodeVidaz::setIgnoreRepaint(bool on)
 {
-    if (on) {
-        ++mIgnoreRepaintCount;
-        return;
-    }
-    qint64 n = mIgnoreRepaintCount.load();
-    while (n > 0 && !mIgnoreRepaintCount.compare_exchange_weak(n, n - 1)) {
-    }
+    if (on)
+        mRepaint.suspend();
+    else
+        mRepaint.resume();
 }
 
 void ZideruVodeVidaz::Redraw(bool force)
@@ -51,7 +48,7 @@ void ZideruVodeVidaz::Redraw(bool force)
     if (IgnoreRepaint() && !force)
         return;
     setIgnoreRepaint(false);
-    mRedrawEverything = true;
+    mRepaint.everything = true;
     redrawThreadSafe();
 }
 
@@ -62,13 +59,13 @@ void ZideruVodeVidaz::redrawThreadSafe()
         return;
     }
     // From another thread: one hand-over to this thread until it has run.
-    if (!mRedrawPosted.exchange(true))
+    if (!mRepaint.posted.exchange(true))
         QMetaObject::invokeMethod(this, [this] { redrawNow(); }, Qt::QueuedConnection);
 }
 
 void ZideruVodeVidaz::redrawNow()
 {
-    mRedrawPosted = false;
+    mRepaint.posted = false;
     update();
 }
 
@@ -81,17 +78,11 @@ void ZideruVodeVidaz::RedrawCaret()
         top = lineOfRow(top);
     if (mCaretline < top || top + mVisibleLineRange.Length() < mCaretline)
         return;
-    mRedrawCaret = true;
+    mRepaint.caret = true;
     redrawThreadSafe();
 }
 
-void ZideruVodeVidaz::InvalidateLine(qint64 lineNumber)
-{
-    std::lock_guard<std::mutex> lock(mMarks);
-    if (lineNumber < 0)
-        fullRefresh = true;
-    invalidLines.insert(lineNumber);
-}
+void ZideruVodeVidaz::InvalidateLine(qint64 lineNumber) { mRepaint.invalidateLine(lineNumber); }
 
 void ZideruVodeVidaz::enableBlinker(bool on)
 {
@@ -257,7 +248,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     if (height() <= 0 || width() <= 0)
         return;
     indentBeforePaint();
-    mRedrawEverything = true;
+    mRepaint.everything = true;
     measureLongestLine();
     CalculateMaxHorizontalSB();
     CalculateMaxVerticalSB();
@@ -292,16 +283,10 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     const qint64 first = mEnablelinefoldings ? lineOfRow(mscrollPosition) : mscrollPosition;
     qint64 lastVisited = first - 1;
     double yTop = 0;
-    std::set<qint64> marks;
     bool full = false;
     const bool below = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine));
     const bool above = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine));
-    {
-        std::lock_guard<std::mutex> m(mMarks);
-        marks.swap(invalidLines);
-        full = fullRefresh;
-        fullRefresh = false;
-    }
+    const std::set<qint64> marks = mRepaint.takeLines(full);
     for (qint64 row = mscrollPosition; yTop <= surfaceH; ++row) {
         const qint64 i = lineOfRow(row);
         if (i < 0 || i >= count)
@@ -380,8 +365,8 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     paintTrailingSuggestion(g);
     PaintCaret(mCaretPos, g, W);
     emit PaintOver(&g, W);
-    mRedrawEverything = false;
-    mRedrawCaret = false;
+    mRepaint.everything = false;
+    mRepaint.caret = false;
     paintDropCaret(g, W);
 }
 
