@@ -18,6 +18,7 @@
 #include "ModifiedLineRangeManager.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
+#include "ViewFonts.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -486,16 +487,10 @@ private:
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
     void rowsChanged() { mRows.invalidate(); }
-    struct FontStyle {
-        QFont font;
-        QFontMetricsF metrics;
-    };
+    using FontStyle = ViewFonts::Style;
     // The text font in a style, with its metrics; made once per font name and size.
     const FontStyle& fontStyle(bool bold, bool italic, bool underline) const;
-    mutable std::optional<FontStyle> mFontStyles[8];
-    mutable std::pair<QString, qint64> mFontsFor;
-    mutable QFont mNumbersFont;
-    mutable std::pair<QString, qint64> mNumbersFontFor{QString(), -1};
+    mutable ViewFonts mFonts;
     static QImage marker(int kind);
     static const QImage& markerPicture(int kind);
 

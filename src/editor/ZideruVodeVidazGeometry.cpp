@@ -29,50 +29,16 @@ namespace G = EditFieldGlobals;
 
 // ---- fonts and metrics -----------------------------------------------------------------------
 
-QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size)
-{
-    QFont f;
-    if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("smallSystem"), Qt::CaseInsensitive) == 0)
-        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    else
-        f = QFont(name);
-    f.setPointSizeF(size > 0 ? double(size) : 12.0);
-    // Sums of measured pieces then equal the drawn width; plain text needs no shaping, which
-    // measuring and drawing would otherwise run for every piece.
-    f.setKerning(false);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
+QFont ZideruVodeVidaz::resolveFont(const QString& name, qint64 size) { return ViewFonts::resolve(name, size); }
 
 const ZideruVodeVidaz::FontStyle& ZideruVodeVidaz::fontStyle(bool bold, bool italic, bool underline) const
 {
-    if (mFontsFor != std::make_pair(mTextFont, mFontSize)) {
-        for (auto& s : mFontStyles)
-            s.reset();
-        mFontsFor = {mTextFont, mFontSize};
-    }
-    auto& slot = mFontStyles[(bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)];
-    if (!slot) {
-        QFont f = resolveFont(mTextFont, mFontSize);
-        f.setBold(bold);
-        f.setItalic(italic);
-        f.setUnderline(underline);
-        slot.emplace(FontStyle{f, QFontMetricsF(f)});
-    }
-    return *slot;
+    return mFonts.text(mTextFont, mFontSize, bold, italic, underline);
 }
 
 QFont ZideruVodeVidaz::textFont(bool bold, bool italic, bool underline) const { return fontStyle(bold, italic, underline).font; }
 
-QFont ZideruVodeVidaz::lineNumbersFont() const
-{
-    if (mNumbersFontFor != std::make_pair(mLinenumberstextfont, mLinenumbersFontSize)) {
-        mNumbersFont = resolveFont(mLinenumberstextfont, mLinenumbersFontSize);
-        mNumbersFontFor = {mLinenumberstextfont, mLinenumbersFontSize};
-    }
-    return mNumbersFont;
-}
+QFont ZideruVodeVidaz::lineNumbersFont() const { return mFonts.numbers(mLinenumberstextfont, mLinenumbersFontSize); }
 
 double ZideruVodeVidaz::measureText(const QString& s, bool bold, bool italic, bool underline)
 {
