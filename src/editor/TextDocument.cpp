@@ -59,6 +59,37 @@ qint64 TextDocument::charCount(const QString& s)
     return n;
 }
 
+QString TextDocument::lineText(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? QString() : text(l.Offset(), l.Length());
+}
+
+qint64 TextDocument::lineOffset(qint64 line)
+{
+    const TextLine l = lines().getLine(line);
+    return l.isNull() ? 0 : l.Offset();
+}
+
+std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start)
+{
+    if (what.isEmpty())
+        return {-1, 0};
+    const qint64 total = length();
+    start = std::min(start, total);
+    const qint64 needle = charCount(what);
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // In pieces, each overlapping the next by the needle's length.
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 at = start; at < total; at += kPiece) {
+        const QString piece = text(at, std::min(kPiece + needle - 1, total - at));
+        const qsizetype hit = piece.indexOf(what, 0, cs);
+        if (hit >= 0)
+            return {at + charCount(piece.left(hit)), charCount(piece.mid(hit, what.size()))};
+    }
+    return {-1, 0};
+}
+
 QString TextDocument::withOwnLineEnds(const QString& text)
 {
     const QString ending = QString::fromLatin1(lines().lineEnding());

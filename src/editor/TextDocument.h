@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace editor {
 
@@ -71,6 +72,12 @@ public:
     // "" for a negative offset or an empty range.
     QString text(qint64 offset, qint64 length);
     static qint64 charCount(const QString& s);
+    // The line with its delimiter ("" for no such line); its offset (0 for none).
+    QString lineText(qint64 line);
+    qint64 lineOffset(qint64 line);
+    // The first occurrence of what (literal) at or after start: its offset and length, or
+    // offset -1. The text is searched in pieces, never copied whole.
+    std::pair<qint64, qint64> find(const QString& what, bool ignoreCase, qint64 start);
     // Line ends (and character 3) in text as the text's own delimiter.
     QString withOwnLineEnds(const QString& text);
 

@@ -276,14 +276,14 @@ void ZideruVodeVidaz::matchBracketAt(qint64 offset)
 
 QString ZideruVodeVidaz::GetLine(qint64 line)
 {
-    const TextLine l = lines().getLine(line);
-    return l.isNull() ? QString() : Text(l.Offset(), l.Length());
+    lines();
+    return mDocument.lineText(line);
 }
 
 qint64 ZideruVodeVidaz::LineOffset(qint64 line)
 {
-    const TextLine l = lines().getLine(line);
-    return l.isNull() ? 0 : l.Offset();
+    lines();
+    return mDocument.lineOffset(line);
 }
 
 QString ZideruVodeVidaz::GetWord(qint64 p, const QString& text)
@@ -330,40 +330,29 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
 {
     if (what.isEmpty())
         return -1;
-    const qint64 total = TextLength();
-    if (start < 0)
-        start = mSelStart + mSelLength;
-    start = std::min(start, total);
-    const qint64 needle = charCount(what);
-    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    // In pieces, each overlapping the next by the needle's length, so the text is never copied whole.
-    constexpr qint64 kPiece = 1 << 20;
-    for (qint64 at = start; at < total; at += kPiece) {
-        const QString piece = Text(at, std::min(kPiece + needle - 1, total - at));
-        const qsizetype hit = piece.indexOf(what, 0, cs);
-        if (hit < 0)
-            continue;
-        const qint64 found = at + charCount(piece.left(hit));
-        const qint64 line = lines().getLineNumberForOffset(found, 0);
-        if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
-            // Open the folds that hide the line.
-            for (qint64 i = line; i >= 0; --i) {
-                if (lines().getLine(i).folded()) {
-                    ToggleLineFold(i);
-                    if (lines().getLine(line).visible())
-                        break;
-                }
+    lines();
+    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mSelStart + mSelLength : start);
+    if (found < 0) {
+        if (!wrapAround)
+            return -1;
+        QApplication::beep();
+        return Find(what, ignoreCase, false, repaint, 0);
+    }
+    const qint64 line = lines().getLineNumberForOffset(found, 0);
+    if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
+        // Open the folds that hide the line.
+        for (qint64 i = line; i >= 0; --i) {
+            if (lines().getLine(i).folded()) {
+                ToggleLineFold(i);
+                if (lines().getLine(line).visible())
+                    break;
             }
         }
-        changeSelection(found, charCount(piece.mid(hit, what.size())), false);
-        if (repaint)
-            Redraw(false);
-        return mSelStart;
     }
-    if (!wrapAround)
-        return -1;
-    QApplication::beep();
-    return Find(what, ignoreCase, false, repaint, 0);
+    changeSelection(found, length, false);
+    if (repaint)
+        Redraw(false);
+    return mSelStart;
 }
 
 void ZideruVodeVidaz::Copy()

@@ -114,3 +114,26 @@ TEST(TextDocument, ListenerHearsEachChangeRefusesEditsAndGetsTheCaretBack)
     EXPECT_EQ(d.text(), QStringLiteral("X\nY\ncd"));
     EXPECT_LE(r.caretPos, d.length());
 }
+
+TEST(TextDocument, FindsLiteralsFromAPlaceAndReadsLines)
+{
+    TextDocument d;
+    load(d, "a\xF0\x9F\x98\x80" "bc.*\nABC\r\n");
+    struct Case {
+        const char* what;
+        bool ignoreCase;
+        qint64 start, at, length;
+    } cases[] = {
+        {"bc", false, 0, 2, 2}, {"bc", true, 3, 8, 2},  {"BC", false, 0, 8, 2}, {".*", false, 0, 4, 2},
+        {"\n", false, 0, 6, 1}, {"bc", false, 99, -1, 0}, {"", false, 0, -1, 0}, {"x", true, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const auto [at, length] = d.find(QString::fromUtf8(c.what), c.ignoreCase, c.start);
+        EXPECT_EQ(at, c.at) << c.what << " from " << c.start;
+        EXPECT_EQ(length, c.length) << c.what << " from " << c.start;
+    }
+    EXPECT_EQ(d.lineText(1), QStringLiteral("ABC\r\n"));
+    EXPECT_EQ(d.lineOffset(1), 7);
+    EXPECT_EQ(d.lineText(9), QString());
+    EXPECT_EQ(d.lineOffset(9), 0);
+}
