@@ -15,6 +15,7 @@
 #include "LineManager.h"
 #include "Message.h"
 #include "RepaintMarks.h"
+#include "TableBatchThread.h"
 #include "ModifiedLineRangeManager.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
@@ -633,9 +634,7 @@ private:
     bool mHighlightCompleteHeld = false;
     qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before; under the lock
     bool mIndentContinuationPosted = false;
-    std::thread mIndentThread;
-    bool mIndentThreadRunning = false;   // under the table's lock
-    std::atomic<bool> mIndentThreadStop{false};
+    TableBatchThread mIndenter;   // the visual indentation's helper thread
 
     // ---- undo at the field, saving, clipboard text, drag and drop of text ----
 public:
