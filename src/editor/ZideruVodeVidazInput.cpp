@@ -1,6 +1,7 @@
 // The editor control's caret and selection moves, keys and mouse clicks.
 #include "ZideruVodeVidaz.h"
 
+#include "CaretSteps.h"
 #include "EditFieldGlobals.h"
 #include "OnExit.h"
 
@@ -61,21 +62,14 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 
 qint64 ZideruVodeVidaz::stepLeft(qint64 pos)
 {
-    if (pos <= 0)
-        return 0;
-    if (pos >= 2 && Text(pos - 2, 2) == QLatin1String("\r\n"))
-        return pos - 2;
-    return pos - 1;
+    TextStorage();
+    return CaretSteps::left(mDocument, pos);
 }
 
 qint64 ZideruVodeVidaz::stepRight(qint64 pos)
 {
-    const qint64 n = TextLength();
-    if (pos >= n)
-        return n;
-    if (Text(pos, 2) == QLatin1String("\r\n"))
-        return pos + 2;
-    return pos + 1;
+    TextStorage();
+    return CaretSteps::right(mDocument, pos);
 }
 
 void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
