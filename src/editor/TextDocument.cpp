@@ -1,5 +1,7 @@
 #include "TextDocument.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -182,6 +184,26 @@ bool TextDocument::remove(qint64 offset, qint64 length, qint64 eventID, bool mov
         mListener->textChangeDone(c);
     }
     return true;
+}
+
+void TextDocument::save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
+{
+    QByteArray bytes;
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        bytes = text().toUtf8();
+    } else {
+        QStringEncoder encoder(*encoding);
+        bytes = encoder.encode(text());
+    }
+    // Written beside the file and put in its place at the end: a failed write leaves the old
+    // file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw std::runtime_error(QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()).toStdString());
+    }
+    undo().ResetDirtyFlag();
+    LinesLock lock(lines());
+    lines().clearDirtyLines();
 }
 
 void TextDocument::restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs)

@@ -10,8 +10,11 @@
 #include <QList>
 #include <QString>
 
+#include <QStringConverter>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace editor {
@@ -91,6 +94,10 @@ public:
                  bool skipBracketMatching = false);
     // Removes up to length characters at offset (nothing outside the text), recorded for undo.
     bool remove(qint64 offset, qint64 length, qint64 eventID, bool moveCaret);
+    // Writes the whole text to path in encoding (none: UTF-8), without a byte order mark, in
+    // place of the old file only when complete; then the text counts as unchanged (history and
+    // changed-line marks). A failed write throws std::runtime_error and leaves the file as it was.
+    void save(const QString& path, std::optional<QStringConverter::Encoding> encoding);
     // The lines of a restored range get their recorded attributes back (as many as recorded).
     void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
 

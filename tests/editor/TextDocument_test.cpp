@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <vector>
 
 using editor::DocumentListener;
@@ -136,4 +139,27 @@ TEST(TextDocument, FindsLiteralsFromAPlaceAndReadsLines)
     EXPECT_EQ(d.lineOffset(1), 7);
     EXPECT_EQ(d.lineText(9), QString());
     EXPECT_EQ(d.lineOffset(9), 0);
+}
+
+TEST(TextDocument, SavingWritesTheTextAndMarksItUnchanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
+    TextDocument d;
+    load(d, "caf\xC3\xA9\n");
+    d.replace(0, 0, QStringLiteral("x"), true, 1);
+    ASSERT_TRUE(d.undo().IsDirty());
+    ASSERT_TRUE(d.lines().getLine(0).isDirty());
+    d.save(path, QStringConverter::Latin1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("xcaf\xE9\n"));
+    f.close();
+    EXPECT_FALSE(d.undo().IsDirty());
+    EXPECT_FALSE(d.lines().getLine(0).isDirty());
+
+    d.replace(0, 1, QString(), true, 2);
+    EXPECT_THROW(d.save(dir.filePath(QStringLiteral("no/such/folder/out.xml")), std::nullopt), std::runtime_error);
+    EXPECT_TRUE(d.undo().IsDirty());
 }
