@@ -1,5 +1,6 @@
 #include "ZideruVodeVidaz.h"
 
+#include "BlockStructure.h"
 #include "Brackets.h"
 #include "Words.h"
 #include "PrintGraphics.h"
@@ -419,63 +420,11 @@ void ZideruVodeVidaz::onLinesHighlighted(qint64 first, qint64 last)
         Redraw(false);
 }
 
-std::map<qint64, std::shared_ptr<SymbolTable>> ZideruVodeVidaz::CurrentDocumentSymbols()
-{
-    std::map<qint64, std::shared_ptr<SymbolTable>> out;
-    LineManager& table = lines();
-    LinesLock lock(table);
-    for (qint64 i = 0; i < table.Count(); ++i) {
-        if (auto s = table.getLine(i).LineSymbols())
-            out.emplace(i, std::move(s));
-    }
-    return out;
-}
+std::map<qint64, std::shared_ptr<SymbolTable>> ZideruVodeVidaz::CurrentDocumentSymbols() { return BlockStructure::symbolsByLine(lines()); }
 
-qint64 ZideruVodeVidaz::OpeningBlockLineForLine(qint64 line)
-{
-    LineManager& table = lines();
-    LinesLock lock(table);
-    const qint64 r = table.previousBlockStartLine(line, true);
-    if (r > 0)
-        return r;
-    const TextLine l = table.getLine(line);
-    return !l.isNull() && l.isBlockStart() ? line : r;
-}
+qint64 ZideruVodeVidaz::OpeningBlockLineForLine(qint64 line) { return BlockStructure::openingBlockLine(lines(), line); }
 
-std::optional<DocumentSymbol> ZideruVodeVidaz::SymbolAtLine(qint64 n)
-{
-    LineManager& table = lines();
-    LinesLock lock(table);
-    auto firstOf = [&](qint64 i) -> std::optional<DocumentSymbol> {
-        const TextLine l = table.getLine(i);
-        if (l.isNull())
-            return std::nullopt;
-        const auto symbols = l.LineSymbols();
-        if (!symbols || symbols->empty())
-            return std::nullopt;
-        DocumentSymbol copy = *symbols->begin();
-        copy.Offset += l.Offset();
-        return copy;
-    };
-    // A line past the end (the caret after a final line break) is in no block.
-    while (n >= 0 && n < table.Count()) {
-        if (auto s = firstOf(n))
-            return s;
-        if (table.getLine(n).isBlockStart()) {
-            if (auto s = firstOf(n - 1))
-                return s;
-        }
-        const qint64 b = OpeningBlockLineForLine(n);
-        if (b < 0)
-            return std::nullopt;
-        if (auto s = firstOf(b))
-            return s;
-        if (auto s = firstOf(b - 1))
-            return s;
-        n = b - 1;
-    }
-    return std::nullopt;
-}
+std::optional<DocumentSymbol> ZideruVodeVidaz::SymbolAtLine(qint64 n) { return BlockStructure::symbolAtLine(lines(), n); }
 
 void ZideruVodeVidaz::ensureWords(const TextLine& line)
 {
