@@ -2,6 +2,7 @@
 
 #include "BlockStructure.h"
 #include "Brackets.h"
+#include "CaretSteps.h"
 #include "Words.h"
 #include "PrintGraphics.h"
 
@@ -179,12 +180,6 @@ void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCare
     mDocument.remove(offset, length, CurrentEventID, moveCaret);
 }
 
-void ZideruVodeVidaz::restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs)
-{
-    lines();
-    mDocument.restoreLineAttributes(offset, length, attrs);
-}
-
 QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSelLength) : QString(); }
 
 void ZideruVodeVidaz::setSelText(const QString& text)
@@ -206,11 +201,11 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
         return;
     const qint64 p = mCaretPos;
     if (forward) {
-        const qint64 to = deleteWord ? nextNonAlpha(p) : stepRight(p);
+        const qint64 to = deleteWord ? nextNonAlpha(p) : CaretSteps::right(mDocument, p);
         if (to > p)
             private_remove(p, to - p, false);
     } else {
-        const qint64 from = deleteWord ? previousNonAlpha(p) : stepLeft(p);
+        const qint64 from = deleteWord ? previousNonAlpha(p) : CaretSteps::left(mDocument, p);
         if (from < p)
             private_remove(from, p - from, true);
     }

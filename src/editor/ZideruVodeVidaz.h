@@ -146,8 +146,6 @@ public:
     qint64 HighlightMatchingBracketsMode = 0;
     double blockBeginPosX = -1, blockBeginPosY = -1;
     std::optional<CharSelection> MatchingBlockHighlight;
-    // The lines of a restored range get their recorded attributes back (as many as recorded).
-    void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
     static qint64 charCount(const QString& s) { return TextDocument::charCount(s); }
     // Ticks of 1/60 s since the system started.
     static qint64 ticks();
@@ -433,9 +431,6 @@ protected:
     void changeSelection(qint64 start, qint64 length, bool flag);
     // The selection between anchor and caret, the caret at caret.
     void selectTo(qint64 anchor, qint64 caret);
-    // A caret position moved by one character, a CR LF pair taken as one.
-    qint64 stepLeft(qint64 pos);
-    qint64 stepRight(qint64 pos);
     void moveCaretVertically(qint64 rows, bool extend);
     // A placeholder as one caret unit: the one holding offset strictly inside (or null); a
     // new start or end carried out of one; a caret move into one.
@@ -730,7 +725,6 @@ private:
     qint64 desiredColumnCharPos = 0;
     bool mVerticalCaretMove = false;   // a vertical move keeps the column
     qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
-    void forgetDerivedColors();
     // The first field told of a new application palette walks all fields, once per palette.
     static void appearanceMayHaveChanged();
     // A host range's, the selection's or a word background's fill on line index.

@@ -60,18 +60,6 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 
 // ---- keyboard and mouse ----------------------------------------------------------------------
 
-qint64 ZideruVodeVidaz::stepLeft(qint64 pos)
-{
-    TextStorage();
-    return CaretSteps::left(mDocument, pos);
-}
-
-qint64 ZideruVodeVidaz::stepRight(qint64 pos)
-{
-    TextStorage();
-    return CaretSteps::right(mDocument, pos);
-}
-
 void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
 {
     const qint64 n = TextLength();
@@ -158,7 +146,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         else if (alt)
             moveTo(previousNonAlpha(mCaretPos));
         else {
-            moveTo(stepLeft(mCaretPos));
+            moveTo(CaretSteps::left(mDocument, mCaretPos));
             if (!shift)
                 matchBracketAt(mCaretPos);
         }
@@ -173,7 +161,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
             moveTo(nextNonAlpha(mCaretPos));
         else {
             const qint64 from = mCaretPos;
-            moveTo(stepRight(mCaretPos));
+            moveTo(CaretSteps::right(mDocument, mCaretPos));
             if (!shift)
                 matchBracketAt(from);
         }

@@ -24,13 +24,11 @@ void ZideruVodeVidaz::AppearanceChanged()
     for (ZideruVodeVidaz* f : fields) {
         if (!gWeakCEFs.contains(f))
             continue;
-        f->forgetDerivedColors();
+        f->mColours.forgetDerived();
         f->InvalidateAllLines();
         f->Redraw(false);
     }
 }
-
-void ZideruVodeVidaz::forgetDerivedColors() { mColours.forgetDerived(); }
 
 void ZideruVodeVidaz::appearanceMayHaveChanged()
 {
