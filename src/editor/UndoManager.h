@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -64,6 +65,30 @@ private:
     qint64 undoStackIndex = 0;
     bool saveLost = false;
     qint64 keptBytes = 0;
+};
+
+// Event ids that group undo steps: tick counts, each above every one given before. Typing, and
+// deleting, go on in one event while the same kind of edit follows within 180 ticks of the
+// event's start.
+class UndoEventClock {
+public:
+    qint64 newID(qint64 now)
+    {
+        last = std::max(now, last + 1);
+        return last;
+    }
+    // The event for an edit (typed: typing, else deleting) at now, current the event so far.
+    qint64 eventFor(bool typed, qint64 current, qint64 now)
+    {
+        if (typing != typed || current == 0 || current + 180 < now)
+            current = newID(now);
+        typing = typed;
+        return current;
+    }
+
+private:
+    qint64 last = 0;
+    bool typing = false;
 };
 
 } // namespace editor

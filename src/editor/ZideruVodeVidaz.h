@@ -526,7 +526,6 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    bool typing = false;
     qint64 selectionAnchor = 0;
     qint64 lastDoubleClickTicks = -1000;
     QPoint lastDoubleClickAt;
@@ -703,7 +702,7 @@ private:
     // The tick count for a new undo step, above every id this field gave before: two steps
     // begun within one tick stay apart.
     qint64 newUndoEventID();
-    qint64 mLastUndoEventID = 0;
+    UndoEventClock mUndoEvents;
     // With the text kept indented and the caret in a line's indentation: Backspace joins the
     // line to the one above without it, Delete beeps before white space. True when handled.
     bool deleteIndentation(bool forward);

@@ -31,11 +31,7 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
         ClearDirtyLines();
 }
 
-qint64 ZideruVodeVidaz::newUndoEventID()
-{
-    mLastUndoEventID = std::max(ticks(), mLastUndoEventID + 1);
-    return mLastUndoEventID;
-}
+qint64 ZideruVodeVidaz::newUndoEventID() { return mUndoEvents.newID(ticks()); }
 
 bool ZideruVodeVidaz::deleteIndentation(bool forward)
 {

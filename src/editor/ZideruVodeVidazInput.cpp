@@ -112,13 +112,7 @@ void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
     mVerticalMoveCaret = mCaretPos;
 }
 
-void ZideruVodeVidaz::startUndoEvent(bool typed)
-{
-    const qint64 now = ticks();
-    if (typing != typed || CurrentEventID == 0 || CurrentEventID + 180 < now)
-        CurrentEventID = newUndoEventID();
-    typing = typed;
-}
+void ZideruVodeVidaz::startUndoEvent(bool typed) { CurrentEventID = mUndoEvents.eventFor(typed, CurrentEventID, ticks()); }
 
 void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
 {
