@@ -170,6 +170,9 @@ UndoManager& ZideruVodeVidaz::UndoMgr() { return mDocument.undo(); }
 void ZideruVodeVidaz::private_replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID,
                                       bool keepSelection, bool skipBracketMatching)
 {
+    // A refused edit makes no text: the read-only check comes before the line table.
+    if (!mFollower.mayEdit())
+        return;
     lines();
     mDocument.replace(offset, length, text, markDirty, eventID < 0 ? CurrentEventID : eventID, keepSelection, skipBracketMatching);
 }
