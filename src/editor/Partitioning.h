@@ -5,7 +5,9 @@
 
 #include "SplitVector.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace editor {
@@ -13,6 +15,11 @@ namespace editor {
 class Partitioning {
 public:
     using Pos = std::int32_t;
+    // v cut to the range of a position.
+    static Pos clamp(std::int64_t v)
+    {
+        return static_cast<Pos>(std::clamp<std::int64_t>(v, std::numeric_limits<Pos>::min(), std::numeric_limits<Pos>::max()));
+    }
 
     Partitioning() { reset(0); }
 

@@ -1,7 +1,5 @@
 #include "UndoManager.h"
 
-#include "ZideruVodeVidaz.h"
-
 #include <algorithm>
 
 namespace editor {
@@ -111,37 +109,6 @@ void UndoManager::Reset()
     undoing = false;
     keptBytes = 0;
     refresh();
-}
-
-UndoableReplace::UndoableReplace(ZideruVodeVidaz* owner, qint64 offset, qint64 length, QString originalText, QString text,
-                                 QList<std::shared_ptr<TextLineAttributes>> attrs, qint64 oldCaretPos, qint64 eventID, bool deletion)
-    : Reference(owner), offset(offset), length(length), originalText(std::move(originalText)), text(std::move(text)),
-      attrs(std::move(attrs)), oldCaretPos(oldCaretPos), EventDesc(eventID), deletion(deletion)
-{
-}
-
-void UndoableReplace::Undo()
-{
-    if (!Reference)
-        return;
-    Reference->private_replace(offset, Reference->charCount(text), originalText, true, -1, false, true);
-    if (!Reference)
-        return;
-    Reference->restoreLineAttributes(offset, length, attrs);
-    Reference->setCaretPos(std::clamp<qint64>(oldCaretPos, 0, Reference->TextLength()));
-}
-
-void UndoableReplace::Redo()
-{
-    if (!Reference)
-        return;
-    if (deletion)
-        Reference->private_remove(offset, Reference->charCount(originalText), true);
-    else
-        Reference->private_replace(offset, Reference->charCount(originalText), text, true, -1, false, true);
-    if (!Reference)
-        return;
-    Reference->setCaretPos(std::clamp<qint64>(Reference->CaretPos(), 0, Reference->TextLength()));
 }
 
 } // namespace editor

@@ -2,18 +2,14 @@
 // behind the dirty flag.
 #pragma once
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
 
 namespace editor {
-
-struct TextLineAttributes;
-class ZideruVodeVidaz;
 
 class UndoableAction {
 public:
@@ -71,26 +67,28 @@ private:
     qint64 keptBytes = 0;
 };
 
-// One removal of characters (originalText empty) or one replacement of a range.
-class UndoableReplace : public UndoableAction {
+// Event ids that group undo steps: tick counts, each above every one given before. Typing, and
+// deleting, go on in one event while the same kind of edit follows within 180 ticks of the
+// event's start.
+class UndoEventClock {
 public:
-    UndoableReplace(ZideruVodeVidaz* owner, qint64 offset, qint64 length, QString originalText, QString text,
-                    QList<std::shared_ptr<TextLineAttributes>> attrs, qint64 oldCaretPos, qint64 eventID, bool deletion);
-    qint64 EventID() const override { return EventDesc; }
-    void setEventID(qint64 id) override { EventDesc = id; }
-    void Redo() override;
-    void Undo() override;
-    qint64 bytes() const override { return 96 + 2 * (originalText.size() + text.size()) + 16 * attrs.size(); }
+    qint64 newID(qint64 now)
+    {
+        last = std::max(now, last + 1);
+        return last;
+    }
+    // The event for an edit (typed: typing, else deleting) at now, current the event so far.
+    qint64 eventFor(bool typed, qint64 current, qint64 now)
+    {
+        if (typing != typed || current == 0 || current + 180 < now)
+            current = newID(now);
+        typing = typed;
+        return current;
+    }
 
 private:
-    QPointer<ZideruVodeVidaz> Reference;
-    qint64 offset, length;
-    QString originalText;   // what the range held before the edit
-    QString text;           // what stands there after it
-    QList<std::shared_ptr<TextLineAttributes>> attrs;
-    qint64 oldCaretPos;
-    qint64 EventDesc = 0;
-    bool deletion;
+    qint64 last = 0;
+    bool typing = false;
 };
 
 } // namespace editor

@@ -8,13 +8,18 @@
 #pragma once
 
 #include "CharSelectionManager.h"
+#include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
 #include "LineHighlighter.h"
 #include "LineManager.h"
 #include "Message.h"
+#include "RepaintMarks.h"
+#include "TableBatchThread.h"
 #include "ModifiedLineRangeManager.h"
-#include "UndoManager.h"
+#include "TextDocument.h"
+#include "ViewColours.h"
+#include "ViewFonts.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -50,7 +55,7 @@ struct AutocompleteOptions;
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
 public:
-    using ColorReturningProc = std::function<Color()>;
+    using ColorReturningProc = ViewColours::Provider;
 
     explicit ZideruVodeVidaz(QWidget* parent = nullptr);
     ~ZideruVodeVidaz() override;
@@ -62,8 +67,9 @@ public:
     // ---- text ----
     GapBuffer& TextStorage();
     LineManager& lines();
-    bool hasStorage() const { return mTextstorage != nullptr; }
-    bool hasLines() const { return mLines != nullptr; }
+    bool hasStorage() const { return mDocument.hasStorage(); }
+    bool hasLines() const { return mDocument.hasLines(); }
+    TextDocument& document() { return mDocument; }
     QString Text();
     // Loads a new document: caret to 0, nothing selected, changed ranges cleared, folding
     // off above 15000 lines, colouring restarted, one repaint at the end.
@@ -140,9 +146,7 @@ public:
     qint64 HighlightMatchingBracketsMode = 0;
     double blockBeginPosX = -1, blockBeginPosY = -1;
     std::optional<CharSelection> MatchingBlockHighlight;
-    // The lines of a restored range get their recorded attributes back (as many as recorded).
-    void restoreLineAttributes(qint64 offset, qint64 length, const QList<std::shared_ptr<TextLineAttributes>>& attrs);
-    static qint64 charCount(const QString& s);
+    static qint64 charCount(const QString& s) { return TextDocument::charCount(s); }
     // Ticks of 1/60 s since the system started.
     static qint64 ticks();
 
@@ -202,16 +206,16 @@ public:
     void setColorProvider(ColorReturningProc provider, const QString& key);
 
     // ---- repaint ----
-    bool IgnoreRepaint() const { return mIgnoreRepaintCount > 0; }
+    bool IgnoreRepaint() const { return mRepaint.suspended(); }
     void setIgnoreRepaint(bool on);
-    qint64 ignoreRepaintCount() const { return mIgnoreRepaintCount; }
-    void ForceHonorRepaint() { mIgnoreRepaintCount = 0; }
+    qint64 ignoreRepaintCount() const { return mRepaint.suspensionCount(); }
+    void ForceHonorRepaint() { mRepaint.setSuspensions(0); }
     // May be called on any thread.
     void Redraw(bool force);
     void RedrawCaret();
     void InvalidateLine(qint64 lineNumber);
     void InvalidateAllLines() { InvalidateLine(-1); }
-    bool redrawEverything() const { return mRedrawEverything; }
+    bool redrawEverything() const { return mRepaint.everything; }
     // The lines the last paint visited: first line and count, hidden lines included.
     DataRange VisibleLineRange() const { return mVisibleLineRange; }
 
@@ -400,7 +404,7 @@ public:
     static QImage RightMarginLineImage();
     void setSelStart(qint64 start);
     void setSelLength(qint64 length);
-    void setUndoMgr(std::unique_ptr<UndoManager> manager) { mUndomgr = std::move(manager); }
+    void setUndoMgr(std::unique_ptr<UndoManager> manager) { mDocument.setUndoManager(std::move(manager)); }
 signals:
     // Around the painting of a line's text: line, painter, and the text area's row (x, y, w, h).
     void PaintBelowLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
@@ -427,9 +431,6 @@ protected:
     void changeSelection(qint64 start, qint64 length, bool flag);
     // The selection between anchor and caret, the caret at caret.
     void selectTo(qint64 anchor, qint64 caret);
-    // A caret position moved by one character, a CR LF pair taken as one.
-    qint64 stepLeft(qint64 pos);
-    qint64 stepRight(qint64 pos);
     void moveCaretVertically(qint64 rows, bool extend);
     // A placeholder as one caret unit: the one holding offset strictly inside (or null); a
     // new start or end carried out of one; a caret move into one.
@@ -462,8 +463,6 @@ protected:
     void markPartner(qint64 partnerOffset);
 
 private:
-    using ColorEntry = std::variant<std::monostate, Color, ColorReturningProc>;
-
     void handleOpening();
     void handleClosing();
     void redrawThreadSafe();
@@ -483,41 +482,42 @@ private:
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
-    void rowsChanged() { mRowsValid = false; }
-    struct FontStyle {
-        QFont font;
-        QFontMetricsF metrics;
-    };
+    void rowsChanged() { mRows.invalidate(); }
+    using FontStyle = ViewFonts::Style;
     // The text font in a style, with its metrics; made once per font name and size.
     const FontStyle& fontStyle(bool bold, bool italic, bool underline) const;
-    mutable std::optional<FontStyle> mFontStyles[8];
-    mutable std::pair<QString, qint64> mFontsFor;
-    mutable QFont mNumbersFont;
-    mutable std::pair<QString, qint64> mNumbersFontFor{QString(), -1};
+    mutable ViewFonts mFonts;
     static QImage marker(int kind);
     static const QImage& markerPicture(int kind);
 
     static QSet<ZideruVodeVidaz*> gWeakCEFs;
     static ZideruVodeVidaz* gCurrentFocusedField;
 
-    std::unique_ptr<GapBuffer> mTextstorage;
-    std::unique_ptr<LineManager> mLines;
+    // Follows the document's changes: selection, colouring, repaint and the host's signals.
+    class DocumentFollower final : public DocumentListener {
+    public:
+        explicit DocumentFollower(ZideruVodeVidaz& f) : field(f) {}
+        bool mayEdit() override;
+        qint64 caret() override;
+        void setCaret(qint64 pos) override;
+        void textRemoving(qint64 offset, const QString& removed) override;
+        void textChanged(const TextChange& change) override;
+        void textChangeDone(const TextChange& change) override;
+
+    private:
+        ZideruVodeVidaz& field;
+    };
+    TextDocument mDocument;
+    DocumentFollower mFollower{*this};
     std::unique_ptr<QTimer> caretBlinker;
     std::unique_ptr<LineHighlighter> mHighlighter;
     std::shared_ptr<const HighlightDefinition> mSyntaxDefinition;
     ModifiedLineRangeManager mModifiedlines;
 
-    std::map<QString, ColorEntry> mBrightModeColors;
-    std::map<QString, ColorEntry> mDarkModeColors;
+    ViewColours mColours;
 
     // Repaint marks; the worker's thread may set them too.
-    std::mutex mMarks;
-    std::set<qint64> invalidLines;
-    bool fullRefresh = false;
-    std::atomic<bool> mRedrawEverything{false};
-    std::atomic<bool> mRedrawCaret{false};
-    std::atomic<bool> mRedrawPosted{false};
-    std::atomic<qint64> mIgnoreRepaintCount{0};
+    RepaintMarks mRepaint;
     bool mWindowIsClosing = false;
     bool mOpened = false;
     DataRange mVisibleLineRange;
@@ -526,8 +526,6 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    std::unique_ptr<UndoManager> mUndomgr;
-    bool typing = false;
     qint64 selectionAnchor = 0;
     qint64 lastDoubleClickTicks = -1000;
     QPoint lastDoubleClickAt;
@@ -570,10 +568,7 @@ private:
     bool mLongestDirty = true;
     qint64 lastLongestLineLength = 0;
 
-    // Rows with folding on: the visible lines in order; rebuilt after any change of the line
-    // count or of a fold.
-    std::vector<qint64> mVisibleLines;
-    bool mRowsValid = false;
+    FoldedRows mRows;   // with folding on
     std::set<qint64> mBookmarkTable;
 
     // ---- automatic indentation, completion trigger and trailing suggestion ----
@@ -633,9 +628,7 @@ private:
     bool mHighlightCompleteHeld = false;
     qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before; under the lock
     bool mIndentContinuationPosted = false;
-    std::thread mIndentThread;
-    bool mIndentThreadRunning = false;   // under the table's lock
-    std::atomic<bool> mIndentThreadStop{false};
+    TableBatchThread mIndenter;   // the visual indentation's helper thread
 
     // ---- undo at the field, saving, clipboard text, drag and drop of text ----
 public:
@@ -709,7 +702,7 @@ private:
     // The tick count for a new undo step, above every id this field gave before: two steps
     // begun within one tick stay apart.
     qint64 newUndoEventID();
-    qint64 mLastUndoEventID = 0;
+    UndoEventClock mUndoEvents;
     // With the text kept indented and the caret in a line's indentation: Backspace joins the
     // line to the one above without it, Delete beeps before white space. True when handled.
     bool deleteIndentation(bool forward);
@@ -731,8 +724,6 @@ private:
     qint64 desiredColumnCharPos = 0;
     bool mVerticalCaretMove = false;   // a vertical move keeps the column
     qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
-    std::set<QString> mDerivedColorKeys[2];   // light, dark: entries made by reading
-    void forgetDerivedColors();
     // The first field told of a new application palette walks all fields, once per palette.
     static void appearanceMayHaveChanged();
     // A host range's, the selection's or a word background's fill on line index.

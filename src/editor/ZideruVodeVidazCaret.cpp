@@ -1,6 +1,8 @@
 // Caret units of the editor control: placeholders kept whole, word steps.
 #include "ZideruVodeVidaz.h"
 
+#include "CaretSteps.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@ namespace editor {
 
 std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::placeholderHolding(qint64 offset)
 {
-    if (!mLines || !mSyntaxDefinition)
+    if (!mDocument.hasLines() || !mSyntaxDefinition)
         return nullptr;
     const TextLine line = lines().getLine(lines().getLineNumberForOffset(offset, 0));
     if (line.isNull())
@@ -104,29 +106,18 @@ void ZideruVodeVidaz::selectPlaceholderToDelete(bool forward)
     }
 }
 
-namespace {
-bool isWordChar(const QString& c)
-{
-    static const QRegularExpression word(QStringLiteral("^\\w$"), QRegularExpression::UseUnicodePropertiesOption);
-    return word.match(c).hasMatch();
-}
-} // namespace
+using CaretSteps::isWordChar;
 
 qint64 ZideruVodeVidaz::previousNonAlpha(qint64 p)
 {
-    qint64 q = p - 1;
-    while (q > 0 && isWordChar(Text(q - 1, 1)))
-        --q;
-    return std::max<qint64>(0, q);
+    TextStorage();
+    return CaretSteps::wordLeft(mDocument, p);
 }
 
 qint64 ZideruVodeVidaz::nextNonAlpha(qint64 p)
 {
-    const qint64 n = TextLength();
-    qint64 q = p + 1;
-    while (q < n && isWordChar(Text(q, 1)))
-        ++q;
-    return std::min(q, n);
+    TextStorage();
+    return CaretSteps::wordRight(mDocument, p);
 }
 
 void ZideruVodeVidaz::handleDoubleClick(qint64 p)

@@ -31,11 +31,7 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
         ClearDirtyLines();
 }
 
-qint64 ZideruVodeVidaz::newUndoEventID()
-{
-    mLastUndoEventID = std::max(ticks(), mLastUndoEventID + 1);
-    return mLastUndoEventID;
-}
+qint64 ZideruVodeVidaz::newUndoEventID() { return mUndoEvents.newID(ticks()); }
 
 bool ZideruVodeVidaz::deleteIndentation(bool forward)
 {
@@ -78,21 +74,10 @@ bool ZideruVodeVidaz::Save(const QString& path, const QString&, std::optional<QS
 {
     if (path.isEmpty())
         return false;
-    QByteArray bytes;
-    if (!encoding || *encoding == QStringConverter::Utf8) {
-        bytes = Text().toUtf8();
-    } else {
-        QStringEncoder encoder(*encoding);
-        bytes = encoder.encode(Text());
-    }
-    // Written beside the file and put in its place at the end: a failed write leaves the old
-    // file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error(QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()).toStdString());
-    }
-    UndoMgr().ResetDirtyFlag();
-    ClearDirtyLines();
+    lines();
+    mDocument.save(path, encoding);
+    InvalidateAllLines();
+    Redraw(false);
     return true;
 }
 

@@ -232,7 +232,7 @@ void ZideruVodeVidaz::updateIndentation()
 bool ZideruVodeVidaz::indentationPending()
 {
     LinesLock lock(lines());
-    return mIndentResumeAt >= 0 || mIndentThreadRunning;
+    return mIndentResumeAt >= 0 || mIndenter.running();
 }
 
 void ZideruVodeVidaz::highlightingDone()
@@ -268,7 +268,7 @@ void ZideruVodeVidaz::indentBeforePaint()
     const qint64 lastOnScreen = lineOfRow(mscrollPosition + rows);
     const qint64 first = std::max<qint64>(0, lines().FirstLineForIndentation());
     if (indentQueuedLines(std::min(lastOnScreen, first + kPaintIndentLines))) {
-        if (!mIndentThreadRunning)
+        if (!mIndenter.running())
             releaseHighlightingComplete();
         return;
     }
@@ -283,7 +283,7 @@ void ZideruVodeVidaz::indentBeforePaint()
 void ZideruVodeVidaz::continueIndentation()
 {
     mIndentContinuationPosted = false;
-    if (!mKeepEntireTextIndented || !mLines)
+    if (!mKeepEntireTextIndented || !mDocument.hasLines())
         return;
     // Slices of a few milliseconds, so that typing and painting go on meanwhile.
     QElapsedTimer clock;
@@ -308,44 +308,22 @@ void ZideruVodeVidaz::continueIndentation()
 // batches under the table's lock, while painting and typing go on.
 void ZideruVodeVidaz::startIndentationThread()
 {
-    LinesLock lock(lines());
-    if (mIndentThreadRunning)
-        return;   // it reads the queue anew before each batch
-    if (mIndentThread.joinable())
-        mIndentThread.join();   // it has left the lock for good
-    mIndentThreadRunning = true;
-    mIndentThreadStop = false;
-    mIndentThread = std::thread([this] {
-        LineManager& table = lines();
-        for (;;) {
-            // Stopped also while the stopping thread holds the lock.
-            std::unique_lock<QRecursiveMutex> batch(table.linesLock(), std::defer_lock);
-            while (!mIndentThreadStop && (table.lockWaiters() > 0 || !batch.try_lock()))
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            if (mIndentThreadStop) {
-                mIndentThreadRunning = false;   // the stopping thread joins before it reads
-                return;
-            }
-            if (indentQueuedLines(std::max<qint64>(0, table.FirstLineForIndentation()) + kThreadIndentLines - 1)) {
-                mIndentThreadRunning = false;
-                break;
-            }
-        }
-        QMetaObject::invokeMethod(this, &ZideruVodeVidaz::indentationThreadDone, Qt::QueuedConnection);
-    });
+    LineManager& table = lines();
+    mIndenter.start(
+        table, [this, &table] { return indentQueuedLines(std::max<qint64>(0, table.FirstLineForIndentation()) + kThreadIndentLines - 1); },
+        [this] { QMetaObject::invokeMethod(this, &ZideruVodeVidaz::indentationThreadDone, Qt::QueuedConnection); });
 }
 
 void ZideruVodeVidaz::stopIndentationThread()
 {
-    if (!mIndentThread.joinable())
+    if (!mIndenter.started())
         return;
-    mIndentThreadStop = true;
-    mIndentThread.join();
+    mIndenter.stop();
     // What it left in the queue is done by the next paint.
-    if (mLines) {
-        LinesLock lock(*mLines);
-        if (mIndentResumeAt < 0 && mLines->FirstLineForIndentation() < mLines->Count())
-            mIndentResumeAt = mLines->FirstLineForIndentation();
+    if (mDocument.hasLines()) {
+        LinesLock lock(*mDocument.linesIfMade());
+        if (mIndentResumeAt < 0 && mDocument.linesIfMade()->FirstLineForIndentation() < mDocument.linesIfMade()->Count())
+            mIndentResumeAt = mDocument.linesIfMade()->FirstLineForIndentation();
     }
 }
 
@@ -353,8 +331,7 @@ void ZideruVodeVidaz::indentationThreadDone()
 {
     if (indentationPending())
         return;
-    if (mIndentThread.joinable())
-        mIndentThread.join();
+    mIndenter.join();
     releaseHighlightingComplete();
     Redraw(false);
 }

@@ -24,21 +24,9 @@ void ZideruVodeVidaz::AppearanceChanged()
     for (ZideruVodeVidaz* f : fields) {
         if (!gWeakCEFs.contains(f))
             continue;
-        f->forgetDerivedColors();
+        f->mColours.forgetDerived();
         f->InvalidateAllLines();
         f->Redraw(false);
-    }
-}
-
-void ZideruVodeVidaz::forgetDerivedColors()
-{
-    // Colours derived by reading follow the desktop's colours of the new appearance; assigned
-    // colours and those a provider gave stay.
-    for (int dark = 0; dark < 2; ++dark) {
-        auto& table = dark ? mDarkModeColors : mBrightModeColors;
-        for (const QString& key : mDerivedColorKeys[dark])
-            table[key] = std::monostate{};
-        mDerivedColorKeys[dark].clear();
     }
 }
 
@@ -148,7 +136,7 @@ void ZideruVodeVidaz::fillRange(QPainter& g, const CharSelection& r, qint64 inde
 
 void ZideruVodeVidaz::updateDesiredColumn(qint64 charPos)
 {
-    if (!mLines || mLines->Count() == 0)
+    if (!mDocument.hasLines() || mDocument.linesIfMade()->Count() == 0)
         return;
     desiredColumnCharPos = charPos < 0 ? mCaretPos : charPos;
 }

@@ -1,0 +1,19 @@
+// Caret steps over a text: one character (a CR LF pair is one unit) or one word.
+#pragma once
+
+#include "TextDocument.h"
+
+#include <QString>
+
+namespace editor::CaretSteps {
+
+// c is one word character (letter, digit or underscore, in the Unicode sense).
+bool isWordChar(const QString& c);
+// One character left or right, kept within the text.
+qint64 left(TextDocument& text, qint64 pos);
+qint64 right(TextDocument& text, qint64 pos);
+// At least one character, then over word characters; kept within the text.
+qint64 wordLeft(TextDocument& text, qint64 pos);
+qint64 wordRight(TextDocument& text, qint64 pos);
+
+} // namespace editor::CaretSteps

@@ -1,0 +1,38 @@
+#include "FoldedRows.h"
+
+#include <algorithm>
+
+namespace editor {
+
+qint64 FoldedRows::hiddenLines(LineManager& table)
+{
+    if (!valid) {
+        LinesLock lock(table);
+        visibleLines.clear();
+        for (qint64 i = 0; i < table.Count(); ++i) {
+            if (table.getLine(i).visible())
+                visibleLines.push_back(i);
+        }
+        valid = true;
+    }
+    return table.Count() - qint64(visibleLines.size());
+}
+
+qint64 FoldedRows::rowOfLine(LineManager& table, qint64 line)
+{
+    hiddenLines(table);
+    const auto it = std::upper_bound(visibleLines.begin(), visibleLines.end(), line);
+    return std::max<qint64>(0, qint64(it - visibleLines.begin()) - 1);
+}
+
+qint64 FoldedRows::lineOfRow(LineManager& table, qint64 row)
+{
+    hiddenLines(table);
+    if (row < 0)
+        return row;
+    if (row >= qint64(visibleLines.size()))
+        return table.Count() + (row - qint64(visibleLines.size()));
+    return visibleLines[std::size_t(row)];
+}
+
+} // namespace editor

@@ -1,0 +1,25 @@
+// Rows over a line table with folds: the lines not hidden in folds, in order. A hidden line
+// has the row of the visible line above it; rows past the last count on from the line count.
+// The list is made again on the first question after invalidate.
+#pragma once
+
+#include "LineManager.h"
+
+#include <vector>
+
+namespace editor {
+
+class FoldedRows {
+public:
+    // Call after any change of the line count or of a fold.
+    void invalidate() { valid = false; }
+    qint64 hiddenLines(LineManager& table);
+    qint64 rowOfLine(LineManager& table, qint64 line);
+    qint64 lineOfRow(LineManager& table, qint64 row);
+
+private:
+    std::vector<qint64> visibleLines;   // valid: the table's visible lines, ascending
+    bool valid = false;
+};
+
+} // namespace editor

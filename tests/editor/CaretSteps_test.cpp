@@ -1,0 +1,32 @@
+#include "editor/CaretSteps.h"
+
+#include <gtest/gtest.h>
+
+namespace CaretSteps = editor::CaretSteps;
+using editor::GapBuffer;
+using editor::TextDocument;
+
+TEST(CaretSteps, CharacterAndWordStepsKeepCrLfWholeAndStayInTheText)
+{
+    TextDocument d;
+    d.load([](GapBuffer& s) { s.setTextUtf8("ab\r\n\xC3\xA9t\xC3\xA9 x_1, y"); }, false, 0);
+    // a0 b1 CR2 LF3 é4 t5 é6 ' '7 x8 _9 1(10) ,(11) ' '(12) y(13); length 14
+    struct Case {
+        qint64 pos, left, right, wordLeft, wordRight;
+    } cases[] = {
+        {0, 0, 1, 0, 2},    {2, 1, 4, 0, 3},   {4, 2, 5, 3, 7},     {7, 6, 8, 4, 11},
+        {11, 10, 12, 8, 12}, {14, 13, 14, 13, 14}, {-1, 0, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CaretSteps::left(d, c.pos), c.left) << c.pos;
+        if (c.pos >= 0) {
+            EXPECT_EQ(CaretSteps::right(d, c.pos), c.right) << c.pos;
+        }
+        EXPECT_EQ(CaretSteps::wordLeft(d, c.pos), c.wordLeft) << c.pos;
+        EXPECT_EQ(CaretSteps::wordRight(d, c.pos), c.wordRight) << c.pos;
+    }
+    EXPECT_TRUE(CaretSteps::isWordChar(QStringLiteral("\u00e9")));
+    EXPECT_TRUE(CaretSteps::isWordChar(QStringLiteral("_")));
+    EXPECT_FALSE(CaretSteps::isWordChar(QStringLiteral(",")));
+    EXPECT_FALSE(CaretSteps::isWordChar(QStringLiteral("ab")));
+}

@@ -1,0 +1,34 @@
+#include "editor/FoldedRows.h"
+
+#include <gtest/gtest.h>
+
+using editor::FoldedRows;
+using editor::GapBuffer;
+using editor::LineManager;
+
+TEST(FoldedRows, HiddenLinesShareTheRowAboveAndRowsPastTheEndCountOn)
+{
+    GapBuffer text;
+    text.setTextUtf8("a\nb\nc\nd\ne\nf");
+    LineManager table(text, 4);
+    table.setText(text.Length());
+    FoldedRows rows;
+    EXPECT_EQ(rows.hiddenLines(table), 0);
+
+    // Lines 1, 2 and 5 hidden: shown are 0, 3, 4.
+    for (qint64 i : {1, 2, 5})
+        table.getLine(i).setVisible(false);
+    EXPECT_EQ(rows.hiddenLines(table), 0);   // not asked again before invalidate
+    rows.invalidate();
+    EXPECT_EQ(rows.hiddenLines(table), 3);
+    struct Case {
+        qint64 line, row;
+    } byLine[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 2}, {9, 2}, {-1, 0}};
+    for (const Case& c : byLine)
+        EXPECT_EQ(rows.rowOfLine(table, c.line), c.row) << "line " << c.line;
+    struct RowCase {
+        qint64 row, line;
+    } byRow[] = {{0, 0}, {1, 3}, {2, 4}, {3, 6}, {5, 8}, {-2, -2}};
+    for (const RowCase& c : byRow)
+        EXPECT_EQ(rows.lineOfRow(table, c.row), c.line) << "row " << c.row;
+}
