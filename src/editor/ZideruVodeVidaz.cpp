@@ -56,14 +56,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
 ZideruVodeVidaz::~ZideruVodeVidaz()
 {
     stopIndentationThread();
-    if (!mWindowIsClosing) {
-        MessageCenter::unregisterReceiver(this);
-        StopHighlighter();
-        caretBlinker.reset();
-        if (gCurrentFocusedField == this)
-            gCurrentFocusedField = nullptr;
-        mWindowIsClosing = true;
-    }
+    releaseForClosing();
     mHighlighter.reset();
     mDocument.dropLines();
     gWeakCEFs.remove(this);

@@ -465,6 +465,8 @@ protected:
 private:
     void handleOpening();
     void handleClosing();
+    // Leaves the message centre, the highlighter, the caret blink and the focus; once.
+    void releaseForClosing();
     void redrawThreadSafe();
     void redrawNow();
     void loadText(const std::function<void(GapBuffer&)>& fill);

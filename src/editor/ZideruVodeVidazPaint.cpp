@@ -126,13 +126,20 @@ void ZideruVodeVidaz::handleClosing()
 {
     if (mWindowIsClosing)
         return;
+    releaseForClosing();
+    emit Close();
+}
+
+void ZideruVodeVidaz::releaseForClosing()
+{
+    if (mWindowIsClosing)
+        return;
     MessageCenter::unregisterReceiver(this);
     StopHighlighter();
     caretBlinker.reset();
     if (gCurrentFocusedField == this)
         gCurrentFocusedField = nullptr;
     mWindowIsClosing = true;
-    emit Close();
 }
 
 void ZideruVodeVidaz::showEvent(QShowEvent* event)
