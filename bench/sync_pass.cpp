@@ -5,6 +5,7 @@
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     appState().RacesheetCheck = &check;
     {
-        win_mainwindow w;
+        ReportSession session;
+        win_mainwindow w(MainWindowContext{session, check, formats});
         window = &w;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -280,7 +280,10 @@ QWidget* App::createDefaultWindow()
         services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_);
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
-    auto* w = new win_mainwindow(std::move(services));
+    const AppState& s = appState();
+    const MainWindowContext context{session_, *racesheetCheck_, *formats_, log_.get(), settings_.get(),
+                                    databaseoperation_.get(), {s.versionNumber, s.stageCode}};
+    auto* w = new win_mainwindow(context, std::move(services));
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;

@@ -22,10 +22,7 @@ void win_mainwindow::Set_DisciplineParameter()
             return;
         const QString s = ClassSettings::ItemText(SettingsKey::sector);
         if (!s.isEmpty() && s != QStringLiteral("0")) {
-            const ClassRacesheetCheck* check = appState().RacesheetCheck;
-            if (!check)
-                throw std::runtime_error("no report checker");
-            lbl_report()->setText(QStringLiteral("Racesheet ") + check->sectors_racesheett.at(s));
+            lbl_report()->setText(QStringLiteral("Racesheet ") + context_.checker.sectors_racesheett.at(s));
             menu().setAutoEnable(QStringLiteral("mnu_saveXML"), true);
         } else {
             lbl_report()->setText(QStringLiteral("Racesheet"));

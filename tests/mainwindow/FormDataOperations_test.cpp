@@ -44,6 +44,7 @@ TEST_F(MainWindowTest, MoveTimesMovesEighteenFieldsAndNothingElse)
     ClassLog log(QString(), dir.filePath("racesheet.log"));
     ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
     FormView& f = w->form();
     const QStringList sync{"txt_synctime1", "txt_synctime1_hand", "txt_syncconfirm1_A", "txt_syncconfirm1_B"};
     const struct Case {
@@ -95,6 +96,7 @@ TEST_F(MainWindowTest, MoveTimesMovesEighteenFieldsAndNothingElse)
         EXPECT_EQ(text.count(QLatin1String("win_mainwindow.CopyTimes")), 18);
     }
     appState().Log = nullptr;
+    remakeWindow();
     ClassLog::resetShared();
 }
 
@@ -154,7 +156,7 @@ protected:
         pdf = p.get();
         services.pdf = std::move(p);
         services.dialogs = std::move(h);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         UserDialogs::install(&dialog);
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"savepdfpath", ""}, {"showpdf", 0}});
         appState().category = "FIS";

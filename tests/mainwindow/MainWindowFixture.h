@@ -9,6 +9,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
@@ -237,6 +238,24 @@ struct ScriptedQuit : ApplicationControl {
     ScriptedHost& host;
 };
 
+// The session and service objects a test window is made with: those the test put into the
+// application state by then (a checker and the value formats are required), over the session given.
+inline MainWindowContext testWindowContext(ReportSession& session)
+{
+    const AppState& s = appState();
+    if (!s.RacesheetCheck || !s.Formats)
+        throw std::logic_error("a test window needs a checker and the value formats");
+    return {session, *s.RacesheetCheck, *s.Formats, s.Log, s.Settings, s.Databaseoperation,
+            {s.versionNumber, s.stageCode}};
+}
+
+// The report session of the test windows that bring none.
+inline ReportSession& testSession()
+{
+    static ReportSession session;
+    return session;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -257,7 +276,6 @@ protected:
         appState().competition.clear();
         appState().categories.clear();
         appState().disciplines.clear();
-        appState().newVersion = false;
         appState().win_settings_open = 0;
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
@@ -296,7 +314,15 @@ protected:
             if (services.xml.get() != xml)
                 xml = nullptr;
         }
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
+    }
+
+    // A new window over the application state of now (a log or settings object the test set).
+    void remakeWindow()
+    {
+        w->exitprog = 1;
+        w.reset();
+        makeWindow();
     }
 
     // Opens the window without network and waits for the start-up initialisation.

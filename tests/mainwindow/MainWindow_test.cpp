@@ -704,6 +704,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
     auto store = std::make_unique<ClassSettings>();
     appState().Settings = store.get();
+    remakeWindow();
     openWindow();
     w->move(3, 4);
     host->answers = {MainWindowHost::Answer::Action};
@@ -720,6 +721,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     w->Opening();
     EXPECT_EQ(w->pos(), App::PlaceCorner(App::Screens(), QPoint(3, 4), w->frameGeometry().size()));
     appState().Settings = nullptr;
+    remakeWindow();
     ClassSettings::setSettingsfile(QString());
 }
 
@@ -782,12 +784,14 @@ TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
     ClassLog log(QString(), dir.filePath("racesheet.log"));
     ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
     openWindow();
     choose(w->eventData().cbo_discipline(), "AL");
     w->eventData().txt_location()->setFocus();
     QTest::keyClicks(w->eventData().txt_location(), QStringLiteral("Wengen"));
     w->eventData().txt_eventname()->setFocus();
     appState().Log = nullptr;
+    remakeWindow();
     QFile f(dir.filePath("racesheet.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

@@ -609,12 +609,14 @@ TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMas
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("racesheet.log");
-    // The later pages' opening handlers log their first choices: before this log.
-    w->ensurePagesBuilt();
     ClassLog::resetShared();
     ClassLog log(QString(), file);
-    ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
+    // The later pages' opening handlers log their first choices: before the debug lines.
+    ClassLog::setLogDebug(0);
+    w->ensurePagesBuilt();
+    ClassLog::setLogDebug(1);
     race("CC", "IN");
     w->show();
     w->page_Racesheet()->setSelectedPanelIndex(3);
@@ -627,6 +629,10 @@ TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMas
         QApplication::processEvents();
     }
     appState().Log = nullptr;
+    // A window without the log; the closing one's last focus change is no line of this test.
+    ClassLog::setLogDebug(0);
+    remakeWindow();
+    ClassLog::setLogDebug(1);
     ClassLog::resetShared();
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));

@@ -43,7 +43,7 @@ protected:
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         // Built without a settings dictionary, the window's season text has configured page 1,
         // which reports the missing sector; errors count from here.
         ErrorHook::install([this](const std::exception& e, const QString& where) {

@@ -41,11 +41,6 @@ void selectFirstRow(PopupMenu* m)
         m->setSelectedRowIndex(0);
 }
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
 }
 
 struct EventDataPage::RefillGuard {
@@ -249,7 +244,7 @@ bool selectRowByTag(PopupMenu* m, const QString& code)
 
 void EventDataPage::fillFromCompetitionData(const OrderedMap& data)
 {
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    const ClassRacesheetCheck* check = &checker();
     const QList<std::pair<QString, TextField*>> texts = {
         {QStringLiteral("Racedate"), txt_date()},         {QStringLiteral("Place"), txt_location()},
         {QStringLiteral("Eventname"), txt_eventname()},   {QStringLiteral("Nationcode"), txt_nation()},
@@ -291,9 +286,7 @@ void EventDataPage::Configure()
         && !txt_season()->text().trimmed().isEmpty())
         btn_getcompetitiondata()->setEnabled(true);
 
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    const ClassRacesheetCheck* check = &checker();
     if (!ClassSettings::HasItem(SettingsKey::sector))
         throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
     if (check->sector_with_TDnumber.contains(sectorSetting())) {

@@ -8,7 +8,9 @@
 
 #include <QList>
 
+class ClassRacesheetCheck;
 class PageWindow;
+struct MainWindowContext;
 
 class FormPage {
 public:
@@ -27,6 +29,12 @@ public:
 protected:
     const ControlRegistry& registry() const;
     const ControlRegistry& registry(const QString& name) const;
+    // The window's session and service objects.
+    const MainWindowContext& context() const;
+    ClassRacesheetCheck& checker() const;
+    // A line in the window's log (none without a log); log(source, text) writes a DEBUG line.
+    void log(qint64 type, const QString& source, const QString& text) const;
+    void log(const QString& source, const QString& text) const;
     // Checked look-up (the window's later pages are built first when the control is not among
     // those built so far): a missing control throws std::out_of_range, another kind
     // std::bad_cast.

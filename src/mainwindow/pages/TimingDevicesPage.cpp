@@ -164,21 +164,6 @@ QList<ControlSpec> deviceRow(int k)
     return {label, brand, model, serial, homologation, status, warn};
 }
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
-// Rule questions: the checker, the sector and the competition are read anew at every question.
-const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
-    return *c;
-}
-
 QString sector()
 {
     if (!ClassSettings::HasItem(SettingsKey::sector))

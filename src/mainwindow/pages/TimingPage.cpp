@@ -100,30 +100,10 @@ QList<ControlSpec> laterRun(const LaterRun& r)
     };
 }
 
-const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
-        throw std::runtime_error("no report checker");
-    return *c;
-}
-
 // The race of this moment, read anew for every question.
 QString sector()
 {
     return ClassSettings::ItemText(SettingsKey::sector);
-}
-
-using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
-
-bool holds(Rule rule)
-{
-    return (checker().*rule)(sector(), appState().competition);
-}
-
-bool holdsForRun(qint64 run)
-{
-    return checker().Has_no_besttime(sector(), appState().competition, run);
 }
 
 void show(std::initializer_list<QWidget*> controls, bool visible = true)
@@ -137,13 +117,17 @@ void hide(std::initializer_list<QWidget*> controls)
     show(controls, false);
 }
 
-void debugLog(const QString& source, const QString& text)
+} // namespace
+
+bool TimingPage::holds(Rule rule) const
 {
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(ClassLog::DEBUG, source, text);
+    return (checker().*rule)(sector(), appState().competition);
 }
 
-} // namespace
+bool TimingPage::holdsForRun(qint64 run) const
+{
+    return checker().Has_no_besttime(sector(), appState().competition, run);
+}
 
 QStringList TimingPage::runFieldNames(int n)
 {
@@ -351,9 +335,9 @@ void TimingPage::open()
 
 void TimingPage::bindTimeChecks()
 {
-    auto logged = [](TextField* f) {
-        debugLog(QStringLiteral("win_mainwindow.") + f->objectName() + QStringLiteral(".FocusLost"),
-                 QStringLiteral("text entered: ") + f->text());
+    auto logged = [this](TextField* f) {
+        log(QStringLiteral("win_mainwindow.") + f->objectName() + QStringLiteral(".FocusLost"),
+            QStringLiteral("text entered: ") + f->text());
     };
     for (const char* name : {"txt_synctime1", "txt_syncconfirm1_A", "txt_syncconfirm1_B", "txt_syncconfirm1_A_start",
                              "txt_syncconfirm1_B_start", "txt_synctime1_hand"}) {
