@@ -61,13 +61,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ClassLog::setLogDebug(0);
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
-    appState().competition = QStringLiteral("DH");
+    ReportSession session;
+    appState().session = &session;
+    appState().session->race.competition = QStringLiteral("DH");
     ClassFormats formats;
     appState().Formats = &formats;
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     appState().RacesheetCheck = &check;
     {
-        ReportSession session;
         win_mainwindow w(MainWindowContext{session, check, formats});
         window = &w;
         benchmark::Initialize(&argc, argv);
@@ -78,5 +79,6 @@ int main(int argc, char** argv)
     }
     appState().RacesheetCheck = nullptr;
     appState().Formats = nullptr;
+    appState().session = nullptr;
     return 0;
 }

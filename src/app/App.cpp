@@ -238,6 +238,7 @@ App::~App()
     s.RacesheetCheck = nullptr;
     s.Settings = nullptr;
     s.Databaseoperation = nullptr;
+    s.session = nullptr;
     errors_->setLog(nullptr);
 }
 
@@ -294,6 +295,7 @@ void App::Event_Opening()
     AppState& s = appState();
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
+    s.session = &session_;
     log_ = std::make_unique<ClassLog>();
     s.Log = log_.get();
     errors_->setLog(log_.get());

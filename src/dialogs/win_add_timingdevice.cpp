@@ -3,6 +3,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/DialogHost.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -56,7 +57,7 @@ const ClassRacesheetCheck& checker()
 
 bool startGun()
 {
-    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), appState().competition);
+    return checker().Has_startgun(ClassSettings::Get(SettingsKey::sector), appState().session->race.competition);
 }
 
 // The brand pop-ups whose rows reload their models after an addition, main window's names.
@@ -91,7 +92,7 @@ QList<qint64> win_add_timingdevice::wantedCategories(const QString& modelPopup)
     case Group::Timers: return {1};
     case Group::StartDevices: {
         QList<qint64> codes{20};
-        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), appState().competition))
+        if (!checker().Has_heatstartgate(ClassSettings::Get(SettingsKey::sector), appState().session->race.competition))
             codes << 10 << 15;
         if (startGun())
             codes << 16 << 17;

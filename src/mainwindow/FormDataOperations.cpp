@@ -124,7 +124,7 @@ void win_mainwindow::SavePDF()
         return;
 
     const QString file = QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(chosen)).absoluteFilePath());
-    if (!services_.pdf->Process_PDF(sector, appState().category, appState().competition, file))
+    if (!services_.pdf->Process_PDF(sector, context_.session.race.category, context_.session.race.competition, file))
         return;
     ClassSettings::Set(SettingsKey::savepdfpath,
                        QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(chosen)).absolutePath()));

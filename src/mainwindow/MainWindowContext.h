@@ -3,6 +3,8 @@
 // with. They belong to the application and outlive the window. A pointer left empty means the
 // object is missing: no log lines, no settings object, and the calendar request of the report
 // check fails as without a database service.
+#include "report/ReportSession.h"
+
 #include <QString>
 
 class ClassDatabaseOperation;
@@ -10,7 +12,6 @@ class ClassFormats;
 class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
-class ReportSession;
 
 // The running program's version as the window shows and compares it.
 struct ProgramVersion {

@@ -28,18 +28,18 @@ void win_mainwindow::Set_DisciplineParameter()
             lbl_report()->setText(QStringLiteral("Racesheet"));
             menu().setAutoEnable(QStringLiteral("mnu_saveXML"), false);
         }
-        if (appState().selected_sector != s) {
-            qDebug().noquote() << appState().selected_sector + QStringLiteral("<>") + s;
+        if (context_.session.race.selected_sector != s) {
+            qDebug().noquote() << context_.session.race.selected_sector + QStringLiteral("<>") + s;
             PopupMenu* m = eventData().cbo_discipline();
             for (int i = 0; i < m->rowCount(); ++i)
                 if (m->rowTag(i).toString() == s) {
                     setsector = true;
                     m->setSelectedRowIndex(i);
-                    appState().selected_sector = m->rowTag(i).toString();
+                    context_.session.race.selected_sector = m->rowTag(i).toString();
                     break;
                 }
         }
-        if (setsector || setEvent || appState().newVersion) {
+        if (setsector || setEvent || newVersion) {
             eventData().Load_Category();
             eventData().Load_Event();
             setsector = false;

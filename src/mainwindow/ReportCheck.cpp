@@ -50,7 +50,7 @@ bool win_mainwindow::Check_Data(const QString& kind)
 {
     WindowSide side(*this);
     AppState& app = appState();
-    WholeReportCheck check(form(), side, {&context_.checker, &app.competition, &app.category, &app.disciplines,
+    WholeReportCheck check(form(), side, {&context_.checker, &context_.session.race.competition, &context_.session.race.category, &app.disciplines,
                                           context_.database, context_.log, &context_.formats,
                                           context_.version.versionNumber});
     check.requestCompetitionData = [this](const QString& sector, const QString& season, const QString& codex) {

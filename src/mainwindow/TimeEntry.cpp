@@ -22,7 +22,7 @@ using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const
 // Asked with the race of this moment, never cached.
 bool holds(const MainWindowContext& c, Rule rule)
 {
-    return (c.checker.*rule)(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
+    return (c.checker.*rule)(ClassSettings::ItemText(SettingsKey::sector), c.session.race.competition);
 }
 
 // One validator of the family: an empty text is left alone; a text not in the format gets the

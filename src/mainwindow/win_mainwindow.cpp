@@ -57,7 +57,7 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     eventData_->open();
     // This window's sector pop-up holds no choice yet: its first choice fills the category and
     // event lists, also when an earlier window chose the same sector.
-    appState().selected_sector.clear();
+    context_.session.race.selected_sector.clear();
     can_version()->setVisible(true);
     can_version()->update();
     current = this;

@@ -1,6 +1,7 @@
 // Moving the times of one run into another on the real window: the eighteen fields of each Move
 // Times item, the debug line of every move in order, run 4 and the synchronisation left alone.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "report/FormView.h"
 #include "services/SettingsKeys.h"
@@ -159,8 +160,8 @@ protected:
         w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         UserDialogs::install(&dialog);
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"savepdfpath", ""}, {"showpdf", 0}});
-        appState().category = "FIS";
-        appState().competition = "GS";
+        appState().session->race.category = "FIS";
+        appState().session->race.competition = "GS";
         report("2025", "", "");
     }
     void TearDown() override

@@ -249,11 +249,13 @@ inline MainWindowContext testWindowContext(ReportSession& session)
             {s.versionNumber, s.stageCode}};
 }
 
-// The report session of the test windows that bring none.
+// The session the test program put into the application state (its race selection is the one
+// the code outside the window reads).
 inline ReportSession& testSession()
 {
-    static ReportSession session;
-    return session;
+    if (!appState().session)
+        throw std::logic_error("the test program has no report session");
+    return *appState().session;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -271,9 +273,9 @@ protected:
     void SetUp() override
     {
         ClassSettings::ClearItems();
-        appState().selected_sector.clear();
-        appState().category.clear();
-        appState().competition.clear();
+        appState().session->race.selected_sector.clear();
+        appState().session->race.category.clear();
+        appState().session->race.competition.clear();
         appState().categories.clear();
         appState().disciplines.clear();
         appState().win_settings_open = 0;

@@ -1,6 +1,7 @@
 // Time entry on the timing page: warning colours, masks and hints, the checks on leaving a field,
 // the synchronisation cross-check, the re-check after loading and the page-4 time columns.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "report/FormView.h"
 #include "services/ClassFormats.h"
@@ -57,7 +58,7 @@ protected:
         if (!ClassSettings::ItemsExist())
             ClassSettings::SetItems(OrderedMap());
         ClassSettings::SetItem("sector", sector);
-        appState().competition = competition;
+        appState().session->race.competition = competition;
     }
 
     void freshWindow()

@@ -219,7 +219,7 @@ bool ClosingPage::holds(const char* rule) const
     if (!ClassSettings::HasItem(SettingsKey::sector))
         throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
     return (check->*rules.value(QString::fromLatin1(rule)))(ClassSettings::ItemText(SettingsKey::sector),
-                                                            appState().competition);
+                                                            context().session.race.competition);
 }
 
 void ClosingPage::Configure()

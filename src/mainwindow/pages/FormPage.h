@@ -4,13 +4,13 @@
 // unique across the window), then binds them, then runs their opening handlers: the first page
 // with the window, the others together once the window is first painted or one of their controls
 // is looked up. A page reaches the frame and the other pages only through the window.
+#include "mainwindow/MainWindowContext.h"
 #include "widgets/ControlFactory.h"
 
 #include <QList>
 
 class ClassRacesheetCheck;
 class PageWindow;
-struct MainWindowContext;
 
 class FormPage {
 public:

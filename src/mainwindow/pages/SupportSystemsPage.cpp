@@ -174,7 +174,7 @@ void SupportSystemsPage::Configure()
     show(heat + transponder + videoStart + videoFinish, false);
     const ClassRacesheetCheck* check = &checker();
     const QString sector = ClassSettings::Get(SettingsKey::sector);
-    const QString& competition = appState().competition;
+    const QString& competition = context().session.race.competition;
     if (check->Has_heatstartgate(sector, competition))
         show(heat, true);
     if (check->Has_transponder(sector, competition))

@@ -121,12 +121,12 @@ void hide(std::initializer_list<QWidget*> controls)
 
 bool TimingPage::holds(Rule rule) const
 {
-    return (checker().*rule)(sector(), appState().competition);
+    return (checker().*rule)(sector(), context().session.race.competition);
 }
 
 bool TimingPage::holdsForRun(qint64 run) const
 {
-    return checker().Has_no_besttime(sector(), appState().competition, run);
+    return checker().Has_no_besttime(sector(), context().session.race.competition, run);
 }
 
 QStringList TimingPage::runFieldNames(int n)
@@ -377,7 +377,7 @@ void TimingPage::configureTimeColumns()
                                   "txt_finishTOD_first%1_hand", "txt_finishTOD_last%1_hand"})
                 get<QWidget>(QString::fromLatin1(c).arg(n))->setVisible(true);
     }
-    if (checker().Has_nettimes_optional(sector(), appState().competition, 3))
+    if (checker().Has_nettimes_optional(sector(), context().session.race.competition, 3))
         show({lbl_nettimes_optional()});
     if (holds(&ClassRacesheetCheck::Has_speed)) {
         lbl_nettimefirstcompetitor()->setText(QStringLiteral("Speed System A / BIB First"));
@@ -400,7 +400,7 @@ void TimingPage::Set_Run_Selection()
         if (!ClassSettings::HasItem(SettingsKey::sector))
             throw std::runtime_error("no sector in the settings");
         const RunSelection selection =
-            RunSelectionFor(RunStructureOf(checker(), sector(), appState().category, appState().competition));
+            RunSelectionFor(RunStructureOf(checker(), sector(), context().session.race.category, context().session.race.competition));
         if (w_.page_Racesheet()->selectedPanelIndex() == 3 && selection.moveLimit > 0)
             w_.ShowHide_OptionMoveMenu(true, selection.moveLimit);
         else
@@ -462,7 +462,7 @@ void TimingPage::configureRunStructure()
         Set_Run_Selection();
 
     if (holds(&ClassRacesheetCheck::Has_1run_only)
-        && !checker().Has_2run_optional(sector(), appState().category, appState().competition))
+        && !checker().Has_2run_optional(sector(), context().session.race.category, context().session.race.competition))
         hide({grp_run2()});
 
     if (holds(&ClassRacesheetCheck::Has_Finals)) {
