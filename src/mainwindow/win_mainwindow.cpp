@@ -61,6 +61,7 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     can_version()->setVisible(true);
     can_version()->update();
     current = this;
+    host_->serve(this);
     constructed_ = true;
     loadHost_ = std::make_unique<WindowLoadHost>(*this);
     XMLOperation::setLoadHost(loadHost_.get());
