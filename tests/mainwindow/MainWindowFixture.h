@@ -295,8 +295,9 @@ protected:
     }
 
     // A new window answered by a new scripted host; change may replace services before the
-    // window is built.
-    void makeWindow(const std::function<void(MainWindowServices&)>& change = {})
+    // window is built; context, when given, replaces the one made from the application state.
+    void makeWindow(const std::function<void(MainWindowServices&)>& change = {},
+                    const MainWindowContext* context = nullptr)
     {
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
@@ -316,7 +317,8 @@ protected:
             if (services.xml.get() != xml)
                 xml = nullptr;
         }
-        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
+        w = std::make_unique<win_mainwindow>(context ? *context : testWindowContext(testSession()),
+                                             std::move(services));
     }
 
     // A new window over the application state of now (a log or settings object the test set).

@@ -778,6 +778,30 @@ TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
     appState().Databaseoperation = nullptr;
 }
 
+TEST_F(MainWindowTest, TheWindowWorksWithTheSessionAndTheLogItWasHandedNotWithTheApplicationState)
+{
+    QTemporaryDir dir;
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    ReportSession own;
+    MainWindowContext context = testWindowContext(own);
+    context.log = &log;
+    ASSERT_EQ(appState().Log, nullptr);
+    w->exitprog = 1;
+    w.reset();
+    makeWindow({}, &context);
+    openWindow();
+    choose(w->eventData().cbo_discipline(), "AL");
+    EXPECT_EQ(own.race.selected_sector, QStringLiteral("AL"));
+    EXPECT_EQ(testSession().race.selected_sector, QString());
+    remakeWindow();
+    QFile f(dir.filePath("racesheet.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("| win_mainwindow.cbo_discipline.SelectionChanged || selected: Alpine"));
+    ClassLog::resetShared();
+}
+
 TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
 {
     QTemporaryDir dir;
