@@ -3,6 +3,7 @@
 // as the application makes them, and the run of the registered benchmarks.
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -39,17 +40,20 @@ public:
         checker->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         appState().RacesheetCheck = checker.get();
         appState().Databaseoperation = &database;
+        appState().session = &session;
         appState().versionNumber = QStringLiteral("6.4.3");
-        appState().competition = QStringLiteral("SL");
-        appState().category = QStringLiteral("EC");
+        appState().session->race.competition = QStringLiteral("SL");
+        appState().session->race.category = QStringLiteral("EC");
         return true;
     }
     ~CheckerSetup()
     {
         appState().RacesheetCheck = nullptr;
         appState().Databaseoperation = nullptr;
+        appState().session = nullptr;
     }
 
+    ReportSession session;
     ClassDatabaseOperation database;
     std::unique_ptr<ClassRacesheetCheck> checker;
 };

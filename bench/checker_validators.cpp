@@ -4,6 +4,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -28,7 +29,7 @@ void prepareDatabase()
     sqlite::Connection c(ClassDatabaseOperation::SQLite_databasefile(), sqlite::Connection::Mode::ReadWrite);
     sqlite::execInTransaction(c, "UPDATE timingdevices SET Precision = 1000 WHERE Codex = 'T-0401'");
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
-    appState().category = QStringLiteral("WC");
+    appState().session->race.category = QStringLiteral("WC");
     ClassLog::setLogDebug(0);
 }
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     QCoreApplication app(argc, argv);
+    ReportSession session;
+    appState().session = &session;
     prepareDatabase();
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     checker = &check;

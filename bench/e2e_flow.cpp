@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ReportSession session;
+    appState().session = &session;
     Day::suite();
     return bench::runBenchmarks(argc, argv);
 }

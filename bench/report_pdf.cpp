@@ -3,6 +3,7 @@
 // database, the template, the embedded fonts and the write. The report comes from the
 // whole-report check over the in-memory form, run once before the measurement.
 #include "../tests/pdf/FourRunReport.h"
+#include "report/ReportSession.h"
 #include "BenchSetup.h"
 
 #include "check/CheckWindow.h"
@@ -37,7 +38,7 @@ static void BM_ReportPdf_FourRuns(benchmark::State& state)
     reportform::fourRunReport(form);
     QuietWindow window;
     AppState& app = appState();
-    WholeReportCheck check(form, window, {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines,
+    WholeReportCheck check(form, window, {app.RacesheetCheck, &app.session->race.competition, &app.session->race.category, &app.disciplines,
                                           app.Databaseoperation, app.Log, app.Formats, app.versionNumber});
     if (!check.Check_Data(QStringLiteral("PDF"))) {
         state.SkipWithError("the check failed");

@@ -5,6 +5,7 @@
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
@@ -60,13 +61,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ClassLog::setLogDebug(0);
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}});
-    appState().competition = QStringLiteral("DH");
+    ReportSession session;
+    appState().session = &session;
+    appState().session->race.competition = QStringLiteral("DH");
     ClassFormats formats;
     appState().Formats = &formats;
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     appState().RacesheetCheck = &check;
     {
-        win_mainwindow w;
+        win_mainwindow w(MainWindowContext{session, check, formats});
         window = &w;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
@@ -76,5 +79,6 @@ int main(int argc, char** argv)
     }
     appState().RacesheetCheck = nullptr;
     appState().Formats = nullptr;
+    appState().session = nullptr;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "check/WholeReportCheck.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -35,7 +36,7 @@ public:
 CheckSources sources()
 {
     AppState& app = appState();
-    return {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines, app.Databaseoperation,
+    return {app.RacesheetCheck, &app.session->race.competition, &app.session->race.category, &app.disciplines, app.Databaseoperation,
             app.Log, app.Formats, app.versionNumber};
 }
 
@@ -91,7 +92,7 @@ static void BM_RunChecks_FourRuns(benchmark::State& state)
 {
     MemoryForm form = reportform::full();
     ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
-    appState().competition = QStringLiteral("SL");
+    appState().session->race.competition = QStringLiteral("SL");
     OrderedMap issues;
     for (auto _ : state) {
         appState().RacesheetCheck->Define_Racesheet();

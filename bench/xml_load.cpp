@@ -3,6 +3,8 @@
 // (report load, which the mail-inbox review shares, and settings import): one element with as
 // many attributes as 10 MiB hold, and 10 MiB of elements each with the most attributes allowed.
 #include "../tests/xml/LoadWindow.h"
+#include "report/ReportSession.h"
+#include "services/AppState.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -167,6 +169,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    ReportSession session;
+    appState().session = &session;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

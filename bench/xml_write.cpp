@@ -1,6 +1,7 @@
 // Cost of "Save XML and Email" up to the file: building a four-run report from the form, the
 // pretty print and the save (file with byte-order mark, remembered folder in the settings file).
 #include "../tests/xml/ReportForm.h"
+#include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -76,7 +77,7 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     app.Log = &log;
     app.Settings = &settings;
     app.RacesheetCheck = &check;
-    app.competition = QStringLiteral("SL");
+    app.session->race.competition = QStringLiteral("SL");
     app.versionNumber = QStringLiteral("6.4.3");
     app.xmlversion = QStringLiteral("1.16");
     AnswerWith dialog;
@@ -105,7 +106,7 @@ static void BM_WriteAndPreviewFourRunReport(benchmark::State& state)
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
     AppState& app = appState();
     app.RacesheetCheck = &check;
-    app.competition = QStringLiteral("SL");
+    app.session->race.competition = QStringLiteral("SL");
     ShowNothing window;
     XMLOperation::setPreview(&window);
     ReportForm form = fourRuns();
@@ -123,6 +124,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen"); // the settings' defaults read the screens
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    ReportSession session;
+    appState().session = &session;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

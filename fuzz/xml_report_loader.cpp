@@ -11,6 +11,7 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
@@ -142,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Dialogs dialogs;
     static QStringList reports;
     static std::unique_ptr<ClassRacesheetCheck> check;
+    static ReportSession session;
     if (home.isEmpty()) {
         home = fuzzsupport::start();
         AppState& app = appState();
+        app.session = &session;
         app.versionNumber = QStringLiteral("6.4.3");
         app.osversion = QStringLiteral("Linux 6.1 x86_64");
         app.xmlversion = QStringLiteral("1.16");
@@ -156,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
     }
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
-    appState().category = QStringLiteral("FIS");
-    appState().competition = QStringLiteral("GS");
+    appState().session->race.category = QStringLiteral("FIS");
+    appState().session->race.competition = QStringLiteral("GS");
     dialogs.messages.clear();
     reports.clear();
 

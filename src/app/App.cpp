@@ -206,7 +206,7 @@ App::App(int& argc, char** argv)
     xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
-        ProgramVersion{s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode}, auxiliaryServices_);
+        programVersion(), auxiliaryServices_);
     XMLOperation::setPreview(&windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
@@ -232,6 +232,7 @@ App::~App()
     s.RacesheetCheck = nullptr;
     s.Settings = nullptr;
     s.Databaseoperation = nullptr;
+    s.session = nullptr;
     errors_->setLog(nullptr);
 }
 
@@ -263,6 +264,25 @@ int App::run()
     return code;
 }
 
+// The report checker over the session and the value formats, unless there already.
+void App::makeCheckerAndFormats()
+{
+    if (!racesheetCheck_) {
+        racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
+        appState().RacesheetCheck = racesheetCheck_.get();
+    }
+    if (!formats_) {
+        formats_ = std::make_unique<ClassFormats>();
+        appState().Formats = formats_.get();
+    }
+}
+
+ProgramVersion App::programVersion() const
+{
+    const AppState& s = appState();
+    return {s.versionName, applicationVersion(), s.nonReleaseVersion, s.stageCode};
+}
+
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
@@ -274,7 +294,10 @@ QWidget* App::createDefaultWindow()
         services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_);
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
-    auto* w = new win_mainwindow(std::move(services));
+    makeCheckerAndFormats(); // an opening stopped by an error (reported) before them
+    const MainWindowContext context{session_, *racesheetCheck_, *formats_, log_.get(), settings_.get(),
+                                    databaseoperation_.get(), programVersion()};
+    auto* w = new win_mainwindow(context, std::move(services));
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;
@@ -285,6 +308,7 @@ void App::Event_Opening()
     AppState& s = appState();
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
+    s.session = &session_;
     log_ = std::make_unique<ClassLog>();
     s.Log = log_.get();
     errors_->setLog(log_.get());
@@ -292,10 +316,7 @@ void App::Event_Opening()
     // The first start's settings file and the sweeps wait for the main window's first frame.
     settings_ = std::make_unique<ClassSettings>(ClassSettings::Start::Held);
     s.Settings = settings_.get();
-    racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
-    s.RacesheetCheck = racesheetCheck_.get();
-    formats_ = std::make_unique<ClassFormats>();
-    s.Formats = formats_.get();
+    makeCheckerAndFormats();
     // errorsem exists with the error handler
     databaseoperation_ = std::make_unique<ClassDatabaseOperation>();
     s.Databaseoperation = databaseoperation_.get();

@@ -155,6 +155,8 @@ private:
     void BindMenuHandlers();
     bool openResourceDocument(const QString& fileName, const QByteArray& bytes, const QString& tag);
     QWidget* createDefaultWindow();
+    ProgramVersion programVersion() const;
+    void makeCheckerAndFormats();
 
     // Reads the system's font list while the user-interface thread builds the menus and the
     // window; joined before the application object goes.

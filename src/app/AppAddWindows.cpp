@@ -38,7 +38,7 @@ private:
         AddWindowSupport s(windows_.dialogs(), windows_.messages());
         s.database = appState().Databaseoperation;
         s.checker = appState().RacesheetCheck;
-        s.competition = appState().competition;
+        s.competition = appState().session->race.competition;
         s.settingsOpen = appState().win_settings_open == 1;
         if (win_mainwindow* w = win_mainwindow::instance()) {
             s.pickers = &w->timingDevices().pickers();

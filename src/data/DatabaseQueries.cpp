@@ -9,6 +9,7 @@
 
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -410,7 +411,7 @@ qint64 ClassDatabaseOperation::SQL_Get_RaceLevel()
     runLocal(*this, SQLiteracelevel, "SQL_Get_RaceLevel", false, false, plainError(), [&] {
         sqlite::Statement st(localDb(), QStringLiteral("SELECT Racelevel FROM category WHERE "
                                                        "Sectorcode = ? AND Catcode = ?"));
-        st.bindAll({ClassSettings::ItemText(SettingsKey::sector), appState().category});
+        st.bindAll({ClassSettings::ItemText(SettingsKey::sector), appState().session->race.category});
         while (st.next())
             level = st.int64(0);
         return true;

@@ -3,6 +3,7 @@
 #include "mainwindow/pages/PageWindow.h"
 #include "widgets/ControlFactory.h"
 #include "services/AppState.h"
+#include "mainwindow/MainWindowContext.h"
 #include "services/ClassLog.h"
 #include "widgets/Controls.h"
 
@@ -54,10 +55,10 @@ void logTextOnFocusLost(PageWindow& w, const QStringList& names)
     for (const auto& n : names) {
         QWidget* c = w.registry().get<QWidget>(n);
         const QString source = QStringLiteral("win_mainwindow.") + n + QStringLiteral(".FocusLost");
-        Hooks::of(c).focusLost = [c, source] {
+        Hooks::of(c).focusLost = [&w, c, source] {
             const QString text = dynamic_cast<QLineEdit*>(c) ? static_cast<QLineEdit*>(c)->text()
                                                               : static_cast<QPlainTextEdit*>(c)->toPlainText();
-            if (ClassLog* l = appState().Log)
+            if (ClassLog* l = w.context().log)
                 l->LogDispatcher(ClassLog::DEBUG, source, QStringLiteral("text entered: ") + text);
         };
     }

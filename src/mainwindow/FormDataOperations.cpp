@@ -40,13 +40,6 @@ QString namePart(QString s)
     return s;
 }
 
-// The report model of the application's checker; nullptr when the application made none.
-OrderedMap* reportModel()
-{
-    ClassRacesheetCheck* check = appState().RacesheetCheck;
-    return check ? &check->Racesheet : nullptr;
-}
-
 }
 
 void win_mainwindow::ClearFormDataOnPage(qint64 page)
@@ -58,7 +51,7 @@ void win_mainwindow::ClearFormDataOnPage(qint64 page)
     } done{*this};
     open = 99;
     try {
-        PageClearing::ClearFormDataOnPage(form(), page, clearingClock(), reportModel());
+        PageClearing::ClearFormDataOnPage(form(), page, clearingClock(), &context_.checker.Racesheet);
         if (page == 1)
             for (const char* name : {"can_timerA", "can_timerAstart", "can_timerB", "can_timerBstart", "can_startdevice1",
                                      "can_startdevice2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",
@@ -106,7 +99,7 @@ void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)
 // Errors go to the caller (the outputs menu's handler).
 void win_mainwindow::SavePDF()
 {
-    const OrderedMap* model = reportModel();
+    const OrderedMap* model = &context_.checker.Racesheet;
     if (!model)
         throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
     const OrderedMap& report = *model;
@@ -115,7 +108,7 @@ void win_mainwindow::SavePDF()
     if (codex.isEmpty() && !national.isEmpty())
         codex = national;
 
-    if (ClassSettings* settings = appState().Settings)
+    if (ClassSettings* settings = context_.settings)
         settings->LoadPrefs();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString remembered = ClassSettings::Get(SettingsKey::savepdfpath);
@@ -131,7 +124,7 @@ void win_mainwindow::SavePDF()
         return;
 
     const QString file = QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(chosen)).absoluteFilePath());
-    if (!services_.pdf->Process_PDF(sector, appState().category, appState().competition, file))
+    if (!services_.pdf->Process_PDF(sector, context_.session.race.category, context_.session.race.competition, file))
         return;
     ClassSettings::Set(SettingsKey::savepdfpath,
                        QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(chosen)).absolutePath()));

@@ -89,7 +89,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
             timingDevices().selectDefaultConnections();
             Load_DefaultXML();
             open = 0;
-            appState().newVersion = false;
+            newVersion = false;
             log(ClassLog::INFO, kInitUpdate, QStringLiteral("enable window controls"));
             Enable_Controls();
             log(ClassLog::INFO, kInitUpdate, QStringLiteral("application initialization finished"));
@@ -109,8 +109,7 @@ void win_mainwindow::Fill_DisciplineList()
     m->addRow(QStringLiteral("select a ZEV discipline"), QStringLiteral("0"));
     int selected = 0;
     const QString sector = ClassSettings::Get(SettingsKey::sector);
-    if (const ClassRacesheetCheck* check = appState().RacesheetCheck)
-        for (const auto& [code, name] : check->sectors_racesheett) {
+    for (const auto& [code, name] : context_.checker.sectors_racesheett) {
             m->addRow(name, code);
             if (code.compare(sector, Qt::CaseInsensitive) == 0)
                 selected = m->rowCount() - 1;

@@ -4,7 +4,6 @@
 #include "dialogs/win_Calendar.h"
 #include "dialogs/win_processing_macOS.h"
 #include "dialogs/win_warning.h"
-#include "mainwindow/win_mainwindow.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,12 +13,9 @@ DefaultMainWindowHost::DefaultMainWindowHost() = default;
 
 DefaultMainWindowHost::~DefaultMainWindowHost() = default;
 
-namespace {
-// Every question opens over a window: the given one, else the main window.
-QWidget* over(QWidget* parent)
+QWidget* DefaultMainWindowHost::over(QWidget* parent) const
 {
-    return parent ? parent->window() : win_mainwindow::instance();
-}
+    return parent ? parent->window() : window_.data();
 }
 
 MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString& message, const QString& explanation,
@@ -53,8 +49,7 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
 // not on screen yet (its opening), the busy window is painted with it once the event loop runs.
 void DefaultMainWindowHost::showProcessing(const QString&)
 {
-    const win_mainwindow* main = win_mainwindow::instance();
-    win_processing_macOS::Show(!main || main->isVisible());
+    win_processing_macOS::Show(!window_ || window_->isVisible());
 }
 
 // Closes the window only: the main window resets its loading itself.

@@ -5,15 +5,18 @@
 #include "services/OrderedMap.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
 
 class MainWindowHost {
 public:
     enum class Answer { Action, Alternate, Cancel };
     virtual ~MainWindowHost() = default;
+
+    // The window this host serves, handed over once that window is built.
+    virtual void serve(QWidget* window) { (void)window; }
 
     // Caution dialog with an action button and an alternate button that is the default
     // (Return chooses it); no cancel button.
@@ -41,6 +44,7 @@ class DefaultMainWindowHost : public MainWindowHost {
 public:
     DefaultMainWindowHost();
     ~DefaultMainWindowHost() override;
+    void serve(QWidget* window) override { window_ = window; }
     Answer ask(QWidget* parent, const QString& message, const QString& explanation, const QString& action,
                const QString& alternate) override;
     void message(QWidget* parent, const QString& text) override;
@@ -50,4 +54,9 @@ public:
     QDateTime calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
                        const std::function<void(const QDate&)>& pick) override;
     bool showIssues(const OrderedMap& issues, const QString& kind) override;
+
+private:
+    // Every question opens over a window: the given one, else the window served.
+    QWidget* over(QWidget* parent) const;
+    QPointer<QWidget> window_; // the window served; none before it is built and after it is gone
 };

@@ -78,7 +78,7 @@ void win_mainwindow::Opening()
 
 void win_mainwindow::loadSettings()
 {
-    if (ClassSettings* settings = appState().Settings) {
+    if (ClassSettings* settings = context_.settings) {
         settings->Define_Settings();
         settings->LoadPrefs();
         return;
@@ -102,7 +102,7 @@ void win_mainwindow::loadSettings()
 
 void win_mainwindow::savePrefs(qint64 mode)
 {
-    if (ClassSettings* settings = appState().Settings)
+    if (ClassSettings* settings = context_.settings)
         settings->SavePrefs(mode);
 }
 

@@ -22,27 +22,24 @@ void win_mainwindow::Set_DisciplineParameter()
             return;
         const QString s = ClassSettings::ItemText(SettingsKey::sector);
         if (!s.isEmpty() && s != QStringLiteral("0")) {
-            const ClassRacesheetCheck* check = appState().RacesheetCheck;
-            if (!check)
-                throw std::runtime_error("no report checker");
-            lbl_report()->setText(QStringLiteral("Racesheet ") + check->sectors_racesheett.at(s));
+            lbl_report()->setText(QStringLiteral("Racesheet ") + context_.checker.sectors_racesheett.at(s));
             menu().setAutoEnable(QStringLiteral("mnu_saveXML"), true);
         } else {
             lbl_report()->setText(QStringLiteral("Racesheet"));
             menu().setAutoEnable(QStringLiteral("mnu_saveXML"), false);
         }
-        if (appState().selected_sector != s) {
-            qDebug().noquote() << appState().selected_sector + QStringLiteral("<>") + s;
+        if (context_.session.race.selected_sector != s) {
+            qDebug().noquote() << context_.session.race.selected_sector + QStringLiteral("<>") + s;
             PopupMenu* m = eventData().cbo_discipline();
             for (int i = 0; i < m->rowCount(); ++i)
                 if (m->rowTag(i).toString() == s) {
                     setsector = true;
                     m->setSelectedRowIndex(i);
-                    appState().selected_sector = m->rowTag(i).toString();
+                    context_.session.race.selected_sector = m->rowTag(i).toString();
                     break;
                 }
         }
-        if (setsector || setEvent || appState().newVersion) {
+        if (setsector || setEvent || newVersion) {
             eventData().Load_Category();
             eventData().Load_Event();
             setsector = false;

@@ -50,8 +50,9 @@ bool win_mainwindow::Check_Data(const QString& kind)
 {
     WindowSide side(*this);
     AppState& app = appState();
-    WholeReportCheck check(form(), side, {app.RacesheetCheck, &app.competition, &app.category, &app.disciplines,
-                                          app.Databaseoperation, app.Log, app.Formats, app.versionNumber});
+    WholeReportCheck check(form(), side, {&context_.checker, &context_.session.race.competition, &context_.session.race.category, &app.disciplines,
+                                          context_.database, context_.log, &context_.formats,
+                                          context_.version.number});
     check.requestCompetitionData = [this](const QString& sector, const QString& season, const QString& codex) {
         return awaitCompetitionData(sector, season, codex);
     };
@@ -66,7 +67,7 @@ bool win_mainwindow::Check_Data(const QString& kind)
 // goes on with its events (the user's input waits: the busy window is up) until the answer is in.
 std::optional<OrderedMap> win_mainwindow::awaitCompetitionData(const QString& sector, const QString& season, const QString& codex)
 {
-    ClassDatabaseOperation* db = appState().Databaseoperation;
+    ClassDatabaseOperation* db = context_.database;
     if (!db)
         throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
     std::optional<OrderedMap> answer; // written by the worker, read after it has ended

@@ -19,30 +19,10 @@ namespace {
 using Check = bool (ClassFormats::*)(const QString&);
 using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
 
-ClassFormats& formats()
-{
-    if (!appState().Formats)
-        throw std::runtime_error("no value formats");
-    return *appState().Formats;
-}
-
-const ClassRacesheetCheck& checker()
-{
-    if (!appState().RacesheetCheck)
-        throw std::runtime_error("no report checker");
-    return *appState().RacesheetCheck;
-}
-
 // Asked with the race of this moment, never cached.
-bool holds(Rule rule)
+bool holds(const MainWindowContext& c, Rule rule)
 {
-    return (checker().*rule)(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
-}
-
-void debug(const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(ClassLog::DEBUG, source, text);
+    return (c.checker.*rule)(ClassSettings::ItemText(SettingsKey::sector), c.session.race.competition);
 }
 
 // One validator of the family: an empty text is left alone; a text not in the format gets the
@@ -54,7 +34,7 @@ void validate(win_mainwindow& w, TextField* field, Check format, Check zero, con
         const QString text = field->text();
         if (text.isEmpty())
             return;
-        ClassFormats& f = formats();
+        ClassFormats& f = w.context().formats;
         if (!(f.*format)(text)) {
             w.Set_Textfield_Warning(field);
             win_mainwindow::setFieldTip(field, QString::fromLatin1(message));
@@ -98,12 +78,12 @@ void win_mainwindow::Set_Validation_Mask_TOD(TextField* field)
 
 void win_mainwindow::Set_Validation_Mask_Net(TextField* field, qint64 length)
 {
-    if (holds(&ClassRacesheetCheck::Has_speed)) {
+    if (holds(context_, &ClassRacesheetCheck::Has_speed)) {
         applyMask(field, QStringLiteral("#99\\.##9"), QStringLiteral("000.00"));
         return;
     }
-    if (holds(&ClassRacesheetCheck::Has_times_10th_seconds)) {
-        if (holds(&ClassRacesheetCheck::Has_times_hours)) {
+    if (holds(context_, &ClassRacesheetCheck::Has_times_10th_seconds)) {
+        if (holds(context_, &ClassRacesheetCheck::Has_times_hours)) {
             setLimit(field, 10);
             if (length > 7)
                 applyMask(field, QStringLiteral("#9\\:##\\:##\\.#"), QStringLiteral("00:00:00.0"));
@@ -123,10 +103,10 @@ void win_mainwindow::Update_Validationmask_Net(const QString& fieldName)
 
 void win_mainwindow::Update_Validationmask_Net(TextField* field)
 {
-    if (!holds(&ClassRacesheetCheck::Has_times_10th_seconds) || !holds(&ClassRacesheetCheck::Has_times_hours))
+    if (!holds(context_, &ClassRacesheetCheck::Has_times_10th_seconds) || !holds(context_, &ClassRacesheetCheck::Has_times_hours))
         return;
     const QString source = QStringLiteral("win_mainwindow.Update_Validationmask_Net");
-    debug(source, QStringLiteral("time used from ") + field->objectName() + QStringLiteral(" ") + field->text());
+    log(ClassLog::DEBUG, source, QStringLiteral("time used from ") + field->objectName() + QStringLiteral(" ") + field->text());
 
     enum System { A, B, Hand };
     struct Pair {
@@ -167,16 +147,16 @@ void win_mainwindow::Update_Validationmask_Net(TextField* field)
             return;
         }
     }
-    ClassFormats& f = formats();
+    ClassFormats& f = context_.formats;
     if (!p->filled() || !f.CheckTimeFormat_TOD_HHMMSSZZ_zzzzRegEx(p->start->text())
         || !f.CheckTimeFormat_TOD_HHMMSSZZ_zzzzRegEx(p->finish->text()))
         return;
     if (p->last && p->system == Hand)
-        debug(source, QStringLiteral("time used from ") + field->objectName());
+        log(ClassLog::DEBUG, source, QStringLiteral("time used from ") + field->objectName());
     const bool hours = f.Get_TODDiffAsSeconds(p->start->text(), p->finish->text(), true) >= 3600.0;
     const qint64 length = hours ? 10 : 7;
     if (!p->last) {
-        debug(source, (hours ? QStringLiteral("set time mask with hours for ")
+        log(ClassLog::DEBUG, source, (hours ? QStringLiteral("set time mask with hours for ")
                              : QStringLiteral("set time mask without hours for "))
                           + t.txt_finish_first1_net()->objectName());
         Set_Validation_Mask_Net(t.txt_finish_first1_net(), length);
@@ -245,16 +225,16 @@ void win_mainwindow::Set_Background_SPEED_Warning_kKKMMm(TextField* field)
 void win_mainwindow::Set_Background_NET_Warning_HHMMSSZZ(TextField* field)
 {
     try {
-        if (holds(&ClassRacesheetCheck::Has_speed)) {
+        if (holds(context_, &ClassRacesheetCheck::Has_speed)) {
             Set_Background_SPEED_Warning_kKKMMm(field);
             return;
         }
-        if (holds(&ClassRacesheetCheck::Has_times_10th_seconds)) {
+        if (holds(context_, &ClassRacesheetCheck::Has_times_10th_seconds)) {
             Set_Background_NET_Warning_HHMMSSZ(field);
             return;
         }
         const QString text = field->text();
-        if (!text.isEmpty() && !formats().CheckTimeFormat_HHMMSSZZRegEx(text)) {
+        if (!text.isEmpty() && !context_.formats.CheckTimeFormat_HHMMSSZZRegEx(text)) {
             Set_Textfield_Warning(field);
             setFieldTip(field, QStringLiteral("Please check the entered time format (HH:MM:SS.ZZ)."));
         }
@@ -269,7 +249,7 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
 {
     try {
         TimingPage& t = timing();
-        const ClassRacesheetCheck& check = checker();
+        const ClassRacesheetCheck& check = context_.checker;
         TextField* sync = t.txt_synctime1();
         TextField* a = t.txt_syncconfirm1_A();
         TextField* b = t.txt_syncconfirm1_B();

@@ -46,10 +46,7 @@ bool builtAndVisible(const ControlRegistry& reg, const QString& name)
 
 bool win_mainwindow::hasPage4() const
 {
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        return true;
-    return check->Has_page4(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
+    return context_.checker.Has_page4(ClassSettings::ItemText(SettingsKey::sector), context_.session.race.competition);
 }
 
 void win_mainwindow::focusSupportSystemsPage()

@@ -10,6 +10,7 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
+#include "data/UpdateModule.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -212,11 +213,11 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
         return;
     ClassDatabaseOperation::setAutoupdate(1);
     t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(db.MySQL_Check_SoftwareUpdate() ? 1 : 0)}});
-    appState().newVersion = ClassSettings::Get(SettingsKey::version) != appState().versionNumber;
+    newVersion = ClassSettings::Get(SettingsKey::version) != context_.version.number;
     open = 1;
     const auto due = [this](const QString& lastUpdate) {
         const bool interval = Check_UpdateInterval(lastUpdate);
-        return interval || ClassDatabaseOperation::rebuildtable() > 0 || appState().newVersion;
+        return interval || ClassDatabaseOperation::rebuildtable() > 0 || newVersion;
     };
     const struct {
         TextSetting lastUpdate;
@@ -331,7 +332,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
                 can_version()->setVisible(false);
                 notify("Update available.");
                 log(ClassLog::INFO, kCheckUpdate,
-                    QStringLiteral("Update to version ") + appState().prog_version + QStringLiteral(" available."));
+                    QStringLiteral("Update to version ") + UpdateModule::progVersion() + QStringLiteral(" available."));
             } else {
                 log(ClassLog::INFO, kCheckUpdate, QStringLiteral("no update available"));
             }

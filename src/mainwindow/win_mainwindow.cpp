@@ -32,8 +32,8 @@ namespace {
 QPointer<win_mainwindow> current;
 }
 
-win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services))
+win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), context_(context), services_(std::move(services))
 {
     services_.completeWithDefaults();
     host_ = services_.dialogs.get();
@@ -57,10 +57,11 @@ win_mainwindow::win_mainwindow(MainWindowServices services, QWidget* parent)
     eventData_->open();
     // This window's sector pop-up holds no choice yet: its first choice fills the category and
     // event lists, also when an earlier window chose the same sector.
-    appState().selected_sector.clear();
+    context_.session.race.selected_sector.clear();
     can_version()->setVisible(true);
     can_version()->update();
     current = this;
+    host_->serve(this);
     constructed_ = true;
     loadHost_ = std::make_unique<WindowLoadHost>(*this);
     XMLOperation::setLoadHost(loadHost_.get());
@@ -106,7 +107,7 @@ win_mainwindow* win_mainwindow::instance()
 
 void win_mainwindow::log(qint64 type, const QString& source, const QString& text) const
 {
-    if (ClassLog* l = appState().Log)
+    if (ClassLog* l = context_.log)
         l->LogDispatcher(type, source, text);
 }
 
@@ -255,8 +256,8 @@ void win_mainwindow::bindFrame()
     for (QWidget* w : {static_cast<QWidget*>(can_updateavailable()), static_cast<QWidget*>(lbl_updateavailable())})
         Hooks::of(w).mouseEnter = [w] { w->setCursor(Qt::PointingHandCursor); };
     can_version()->paint = [this](QPainter& g) {
-        QString text = appState().versionNumber;
-        if (appState().stageCode == 2)
+        QString text = context_.version.number;
+        if (context_.version.stage == 2)
             text += QStringLiteral(" BETA");
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(12);

@@ -5,6 +5,7 @@
 // through eventData() ... closing(). Every control is registered by its name in one registry.
 // The frame and the first page are built with the window; pages 2 to 5 right after the window is
 // first painted, or earlier on the first look-up that needs them (ensurePagesBuilt()).
+#include "mainwindow/MainWindowContext.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/PageWindow.h"
 #include "services/OrderedMap.h"
@@ -42,8 +43,10 @@ class XmlLoadHost;
 class win_mainwindow : public QMainWindow, public PageWindow {
 public:
     // Builds the window (Layout, CreateControls) and runs the controls' opening handlers.
-    // services: what the window reaches outside its controls; empty slots get the defaults.
-    explicit win_mainwindow(MainWindowServices services = {}, QWidget* parent = nullptr);
+    // context: the session and service objects it works with; services: what the window reaches
+    // outside its controls; empty slots get the defaults.
+    explicit win_mainwindow(const MainWindowContext& context, MainWindowServices services = {},
+                            QWidget* parent = nullptr);
     ~win_mainwindow() override;
 
     // The one main window of the program (the latest constructed and not yet destroyed).
@@ -52,6 +55,7 @@ public:
     MainWindowHost& host() const override { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
     const MainWindowServices& services() const override { return services_; }
+    const MainWindowContext& context() const override { return context_; }
     // Every control of the window: the later pages are built first.
     const ControlRegistry& registry() const override;
     FormView& form() const;
@@ -280,10 +284,13 @@ private:
     QString getcompetitiondata_racecodex;
     bool setsector = false;
     bool setEvent = false;
+    // The settings hold another program version than this one (set by the update check).
+    bool newVersion = false;
     QDateTime d;
     bool timerAwarning = false;
     std::function<QDateTime()> clearingClock = &QDateTime::currentDateTime;
 
+    MainWindowContext context_;
     MainWindowServices services_;
     MainWindowHost* host_ = nullptr; // services_.dialogs
     ControlRegistry registry_;

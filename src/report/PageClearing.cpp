@@ -1,6 +1,7 @@
 #include "report/PageClearing.h"
 
 #include "report/FormView.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 
 namespace PageClearing {
@@ -55,7 +56,7 @@ void page0(FormView& form, const QDateTime& now)
 {
     texts(form, {"txt_season", "txt_location", "txt_nation", "txt_eventname", "txt_racecodex", "txt_NATracecodex"});
     firstRow(form, {"cbo_category", "cbo_event", "cbo_gender"});
-    appState().now = now;
+    appState().session->race.now = now;
     const QDate d = now.date();
     form.setText(QStringLiteral("txt_date"), QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year()));
     texts(form, {"txt_tdnumber", "txt_tdlastname", "txt_tdfirstname", "txt_tdnation"});

@@ -15,6 +15,7 @@ class ClassRacesheetCheck;
 class ClassFormats;
 class ClassDatabaseOperation;
 class ClassRacesheetPDF;
+class ReportSession;
 
 struct AppState {
     // Service objects (owned by the application object).
@@ -32,13 +33,12 @@ struct AppState {
     QString xmlversion;    // "1.16"
     QString osversion;
     QString prog_version;  // newest version the server knows
-    bool newVersion = false;
     bool newinstallation = false;
 
-    // Race selection and reference lists shared by the windows.
-    QString selected_sector;
-    QString category;
-    QString competition;
+    // The application's report session (the race selection lives there); set by the application.
+    ReportSession* session = nullptr;
+
+    // Reference lists shared by the windows.
     OrderedMap categories;
     OrderedMap disciplines;
     OrderedMap timingdevicebrand;
@@ -55,7 +55,6 @@ struct AppState {
     bool datetrue = false;
     bool generatepdf = false;
     QString emailattachement;
-    QDateTime now;
 };
 
 // The one instance.

@@ -2,6 +2,7 @@
 #include "xml/XMLOperation.h"
 
 #include "report/FormView.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -102,7 +103,7 @@ XmlWriteResult Write_XML(FormView& form, qint64 mode)
         if (!app.RacesheetCheck)
             throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
 
-        ReportXmlWriter writer(form, *app.RacesheetCheck, sector, app.competition,
+        ReportXmlWriter writer(form, *app.RacesheetCheck, sector, app.session->race.competition,
                                {app.versionNumber, app.osversion, app.xmlversion});
         const XmlSupport::DocPtr doc = writer.build(mode);
         s.xml_content = XML_Transform(doc.get());

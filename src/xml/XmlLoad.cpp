@@ -5,6 +5,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -204,7 +205,7 @@ bool readHeaderChildren(FormView& form, const xmlNode* header)
         } else if (n == QLatin1String("CATEGORY")) {
             const int row = selectByTag(form, QStringLiteral("cbo_category"), value(c), 1);
             if (row >= 0)
-                appState().category = form.rowTag(QStringLiteral("cbo_category"), row).toString();
+                appState().session->race.category = form.rowTag(QStringLiteral("cbo_category"), row).toString();
         } else if (n == QLatin1String("TYPE")) {
             if (Cleanup_XMLValue(rawValue(c).toUpper()) != QLatin1String("RS")) {
                 UserDialogs::message(typeMessage(rawValue(c)));
@@ -219,7 +220,7 @@ bool readHeaderChildren(FormView& form, const xmlNode* header)
                     code = to;
             const int row = selectByTag(form, QStringLiteral("cbo_event"), code, 1);
             if (row >= 0)
-                appState().competition = form.rowTag(QStringLiteral("cbo_event"), row).toString();
+                appState().session->race.competition = form.rowTag(QStringLiteral("cbo_event"), row).toString();
         } else if (n == QLatin1String("RACEDATE")) {
             QString date;
             for (const xmlNode* d = c->children; d; d = d->next) {

@@ -50,7 +50,7 @@ protected:
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
         services.dialogs = std::move(h);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         ClassSettings::SetItems({{"sector", "AL"}, {"version", "6.4.3"}, {"lastsportparameterupdate", ""},
                                  {"lastdeviceupdate", ""}, {"defaultxmlpath", dir.filePath("none.xml")}});
         w->show();

@@ -3,6 +3,7 @@
 // default values, a fixed clock in March 2025, a calendar request that fails at once (no network)
 // unless a test points it at a server, and a scripted window side.
 #include "ReportForm.h"
+#include "report/ReportSession.h"
 #include "report/CheckerFixture.h"
 
 #include "check/CheckWindow.h"
@@ -68,8 +69,8 @@ protected:
         appState().RacesheetCheck = check.get();
         appState().Databaseoperation = &database;
         appState().versionNumber = QStringLiteral("6.4.3");
-        appState().competition = QStringLiteral("SL");
-        appState().category = QStringLiteral("EC");
+        appState().session->race.competition = QStringLiteral("SL");
+        appState().session->race.category = QStringLiteral("EC");
         appState().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
         ClassDatabaseOperation::setNetworkCheck([] { return false; });
         whole.emplace(form, window, sources());
@@ -89,8 +90,8 @@ protected:
         select("cbo_discipline", sector);
         select("cbo_event", event);
         select("cbo_category", category);
-        appState().competition = event;
-        appState().category = category;
+        appState().session->race.competition = event;
+        appState().session->race.category = category;
     }
     void select(const QString& popup, const QString& tag)
     {
@@ -120,7 +121,7 @@ protected:
     CheckSources sources()
     {
         AppState& app = appState();
-        return {check.get(), &app.competition, &app.category, &app.disciplines, &database, nullptr, nullptr,
+        return {check.get(), &app.session->race.competition, &app.session->race.category, &app.disciplines, &database, nullptr, nullptr,
                 app.versionNumber};
     }
 

@@ -2,6 +2,7 @@
 // which message remains where several steps write one place, the keys written for rows in use,
 // the device categories, the required devices, and the messages that stand without a flag.
 #include "CheckFixture.h"
+#include "report/ReportSession.h"
 
 #include "check/DeviceRows.h"
 #include "check/PageChecks.h"
@@ -108,7 +109,7 @@ protected:
     void on(const QString& sector, const QString& discipline, qint64 level)
     {
         race(sector, level);
-        appState().competition = discipline;
+        appState().session->race.competition = discipline;
     }
     bool devices()
     {
@@ -638,7 +639,7 @@ TEST_F(DeviceChecksTest, QuestionsWithoutAFlagAreShownOnlyWithOtherIssues)
     EXPECT_EQ(issueOf("Start_brand"), "Start device used for this compeititon?");
 
     // The whole check of a clean slalom with only the voice message does not open the issues window.
-    appState().competition = QStringLiteral("SL");
+    appState().session->race.competition = QStringLiteral("SL");
     form.setSelectedIndex("cbo_connectionVoice", 0);
     EXPECT_TRUE(whole->Check_Data("XML"));
     EXPECT_EQ(whole->checkdataissues.keys(), QStringList{"cbo_connectionVoice"});

@@ -1,5 +1,6 @@
 // The four run checks on their own: gates, copy, runs in use, captions, messages, the door.
 #include "CheckFixture.h"
+#include "report/ReportSession.h"
 
 #include "check/PageChecks.h"
 
@@ -63,7 +64,7 @@ protected:
     void onRace(const char* sector, const char* discipline)
     {
         ClassSettings::SetItem("sector", sector);
-        appState().competition = discipline;
+        appState().session->race.competition = discipline;
     }
     qint64 check(int run)
     {

@@ -1,5 +1,6 @@
 // Page 3 and 4 checks on their own: synchronisation, finals-codex rules, timing part 2.
 #include "CheckFixture.h"
+#include "report/ReportSession.h"
 
 #include "check/PageChecks.h"
 
@@ -40,7 +41,7 @@ TEST_F(SectionCheckTest, SynchronisationCopiesTheSixTimesAndPassesAGoodGroup)
     // A discipline without the synchronisation page: nothing copied, nothing judged.
     check->Define_Racesheet();
     ClassSettings::SetItem("sector", "FS");
-    appState().competition = "DM";
+    appState().session->race.competition = "DM";
     form.setText("txt_synctime1", "bad");
     EXPECT_EQ(synchronisation(), -1);
     EXPECT_TRUE(issues.isEmpty());
@@ -181,8 +182,8 @@ TEST_F(SectionCheckTest, RunSideFinalsCodexRules)
         if (c.run3Used)
             set("Firstbib_3", "7");
         ClassSettings::SetItem("sector", c.sector);
-        appState().competition = c.event;
-        appState().category = c.category;
+        appState().session->race.competition = c.event;
+        appState().session->race.category = c.category;
         issues = OrderedMap{{"txt_startTOD_first1_A", "earlier run-1 issue"}};
         CheckContext ctx = context();
         PageChecks::Check_FinalsCodex_Runs(ctx);
@@ -203,7 +204,7 @@ TEST_F(SectionCheckTest, RunSideFinalsCodexRules)
     CheckContext ctx = context();
     ctx.firstIssuePage = 0;
     ClassSettings::SetItem("sector", "SB");
-    appState().competition = "PSL";
+    appState().session->race.competition = "PSL";
     PageChecks::Check_FinalsCodex_Runs(ctx);
     EXPECT_EQ(ctx.firstIssuePage, 0);
 }

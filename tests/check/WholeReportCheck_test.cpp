@@ -1,6 +1,7 @@
 // The whole-report check: pass order, first-issue page, marking, the issues window and the way
 // back, the busy window on every way out.
 #include "CheckFixture.h"
+#include "report/ReportSession.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST_F(WholeReportCheckTest, ChecksWithWhatItWasHandedNotWithTheApplicationState
     otherCheck.Now = check->Now;
     const QString event = QStringLiteral("SL"), category = QStringLiteral("EC");
     appState().RacesheetCheck = nullptr;
-    appState().competition = QStringLiteral("GS"); // would ask for a giant slalom's runs
+    appState().session->race.competition = QStringLiteral("GS"); // would ask for a giant slalom's runs
     CheckSources handed = sources();
     handed.checker = &otherCheck;
     handed.competition = &event;

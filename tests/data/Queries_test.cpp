@@ -2,6 +2,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -87,7 +88,7 @@ protected:
                               &s.photofinishmodel})
             *m = OrderedMap();
         s.resultsoftwarecompany.clear();
-        s.category.clear();
+        s.session->race.category.clear();
 
         dbFile = QDir(Paths::appDataDir()).filePath(QStringLiteral("racesheet.sqlite"));
         QFile::remove(dbFile);
@@ -371,7 +372,7 @@ TEST_F(QueriesTest, RaceLevelFollowsTheSettingsSectorAndChosenCategory)
     };
     for (const auto& c : cases) {
         ClassSettings::SetItem("sector", c.sector);
-        appState().category = c.category;
+        appState().session->race.category = c.category;
         EXPECT_EQ(db->SQL_Get_RaceLevel(), c.level)
             << c.sector.toStdString() << "/" << c.category.toStdString();
     }
@@ -616,7 +617,7 @@ TEST_F(QueriesTest, UnreachableDatabaseGivesEachOperationsOwnResult)
     appState().timermodel = OrderedMap{{"0", S}};
     const OrderedMap categories = appState().categories;
     const QStringList results = appState().resultsoftwarecompany;
-    appState().category = "FIS";
+    appState().session->race.category = "FIS";
 
     // A directory where the file was: a thread without a connection cannot open it.
     ASSERT_TRUE(QFile::remove(dbFile));

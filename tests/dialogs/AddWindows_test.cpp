@@ -6,6 +6,7 @@
 
 #include "FakeDialogHost.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         ClassSettings::SetItems(OrderedMap{{QStringLiteral("sector"), QStringLiteral("AL")}});
-        appState().competition = QStringLiteral("DH");
+        appState().session->race.competition = QStringLiteral("DH");
         appState().timingdevicebrand.clear();
         db = PickerDb::make();
         ASSERT_TRUE(db);
@@ -94,7 +95,7 @@ protected:
         AddWindowSupport s(host, messages);
         s.database = db.get();
         s.checker = appState().RacesheetCheck;
-        s.competition = appState().competition;
+        s.competition = appState().session->race.competition;
         s.pickers = &context;
         s.devicecategory = categories;
         s.brandPopup = [this](const QString& n) -> PopupMenu* {
@@ -261,7 +262,7 @@ TEST_F(AddWindowsTest, DeviceTypesFollowTheCallingRowsGroupAndTheRaceRules)
     };
     for (const Case& c : cases) {
         ClassSettings::SetItem(QStringLiteral("sector"), c.sector);
-        appState().competition = c.competition;
+        appState().session->race.competition = c.competition;
         PopupMenu device;
         device.setObjectName(c.popup);
         win_add_timingdevice w(support(), &device, brandPopup("cbo_timerA_brand", "Timer Co"), "5");

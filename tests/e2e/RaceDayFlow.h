@@ -322,7 +322,7 @@ public:
         auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs);
         email = e.get();
         services.email = std::move(e);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
     }
 
     // The settings window as it opens: the defaults the day ran with and saved. Closed with Cancel.

@@ -2,6 +2,7 @@
 // A main window holding an alpine slalom report that passes the whole-report check, typed in as a
 // user would, the devices chosen from the local database.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "check/ReportForm.h"
 
@@ -40,7 +41,7 @@ protected:
             if (report.kind(name) == MemoryForm::Kind::Popup && report.selectedIndex(name) > 0) {
                 choose(w->registry().get<PopupMenu>(name), report.selectedTag(name).toString());
                 if (name == QLatin1String("cbo_category"))
-                    appState().category = report.selectedTag(name).toString();
+                    appState().session->race.category = report.selectedTag(name).toString();
             }
         }
         for (const QString& name : report.names()) {

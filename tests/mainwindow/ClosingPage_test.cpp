@@ -1,6 +1,7 @@
 // The closing page: its configuration by the run structure, the missed-times entry, the comment
 // panels; and the event-data page's part of the page configuration.
 #include "DarkAppearance.h"
+#include "report/ReportSession.h"
 #include "MainWindowFixture.h"
 #include "app/AppErrors.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -40,7 +41,7 @@ protected:
         if (!ClassSettings::ItemsExist())
             ClassSettings::SetItems(OrderedMap());
         ClassSettings::SetItem("sector", sector);
-        appState().competition = competition;
+        appState().session->race.competition = competition;
     }
 
     // Rows of the run pop-up as "tag:text|..." with the selected row marked by '*'.

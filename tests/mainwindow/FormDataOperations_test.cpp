@@ -1,6 +1,7 @@
 // Moving the times of one run into another on the real window: the eighteen fields of each Move
 // Times item, the debug line of every move in order, run 4 and the synchronisation left alone.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "report/FormView.h"
 #include "services/SettingsKeys.h"
@@ -44,6 +45,7 @@ TEST_F(MainWindowTest, MoveTimesMovesEighteenFieldsAndNothingElse)
     ClassLog log(QString(), dir.filePath("racesheet.log"));
     ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
     FormView& f = w->form();
     const QStringList sync{"txt_synctime1", "txt_synctime1_hand", "txt_syncconfirm1_A", "txt_syncconfirm1_B"};
     const struct Case {
@@ -95,6 +97,7 @@ TEST_F(MainWindowTest, MoveTimesMovesEighteenFieldsAndNothingElse)
         EXPECT_EQ(text.count(QLatin1String("win_mainwindow.CopyTimes")), 18);
     }
     appState().Log = nullptr;
+    remakeWindow();
     ClassLog::resetShared();
 }
 
@@ -154,11 +157,11 @@ protected:
         pdf = p.get();
         services.pdf = std::move(p);
         services.dialogs = std::move(h);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         UserDialogs::install(&dialog);
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"savepdfpath", ""}, {"showpdf", 0}});
-        appState().category = "FIS";
-        appState().competition = "GS";
+        appState().session->race.category = "FIS";
+        appState().session->race.competition = "GS";
         report("2025", "", "");
     }
     void TearDown() override

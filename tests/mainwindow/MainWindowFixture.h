@@ -9,6 +9,7 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
@@ -237,6 +238,26 @@ struct ScriptedQuit : ApplicationControl {
     ScriptedHost& host;
 };
 
+// The session and service objects a test window is made with: those the test put into the
+// application state by then (a checker and the value formats are required), over the session given.
+inline MainWindowContext testWindowContext(ReportSession& session)
+{
+    const AppState& s = appState();
+    if (!s.RacesheetCheck || !s.Formats)
+        throw std::logic_error("a test window needs a checker and the value formats");
+    return {session, *s.RacesheetCheck, *s.Formats, s.Log, s.Settings, s.Databaseoperation,
+            {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode}};
+}
+
+// The session the test program put into the application state (its race selection is the one
+// the code outside the window reads).
+inline ReportSession& testSession()
+{
+    if (!appState().session)
+        throw std::logic_error("the test program has no report session");
+    return *appState().session;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -252,12 +273,11 @@ protected:
     void SetUp() override
     {
         ClassSettings::ClearItems();
-        appState().selected_sector.clear();
-        appState().category.clear();
-        appState().competition.clear();
+        appState().session->race.selected_sector.clear();
+        appState().session->race.category.clear();
+        appState().session->race.competition.clear();
         appState().categories.clear();
         appState().disciplines.clear();
-        appState().newVersion = false;
         appState().win_settings_open = 0;
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
@@ -275,8 +295,9 @@ protected:
     }
 
     // A new window answered by a new scripted host; change may replace services before the
-    // window is built.
-    void makeWindow(const std::function<void(MainWindowServices&)>& change = {})
+    // window is built; context, when given, replaces the one made from the application state.
+    void makeWindow(const std::function<void(MainWindowServices&)>& change = {},
+                    const MainWindowContext* context = nullptr)
     {
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
@@ -296,7 +317,16 @@ protected:
             if (services.xml.get() != xml)
                 xml = nullptr;
         }
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(context ? *context : testWindowContext(testSession()),
+                                             std::move(services));
+    }
+
+    // A new window over the application state of now (a log or settings object the test set).
+    void remakeWindow()
+    {
+        w->exitprog = 1;
+        w.reset();
+        makeWindow();
     }
 
     // Opens the window without network and waits for the start-up initialisation.

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "mainwindow/MainWindowSupport.h"
 #include "app/App.h"
@@ -167,14 +168,14 @@ TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
     choose(w->eventData().cbo_discipline(), "CC");
     EXPECT_EQ(ClassSettings::ItemText("sector"), QStringLiteral("CC"));
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet Cross-Country"));
-    EXPECT_EQ(appState().selected_sector, QStringLiteral("CC"));
+    EXPECT_EQ(appState().session->race.selected_sector, QStringLiteral("CC"));
     ASSERT_EQ(w->eventData().cbo_category()->rowCount(), 3);
     EXPECT_EQ(w->eventData().cbo_category()->selectedRowText(), QStringLiteral("Select ..."));
 
     choose(w->eventData().cbo_category(), "OWG");
-    EXPECT_EQ(appState().category, QStringLiteral("OWG"));
+    EXPECT_EQ(appState().session->race.category, QStringLiteral("OWG"));
     choose(w->eventData().cbo_event(), "MS");
-    EXPECT_EQ(appState().competition, QStringLiteral("MS"));
+    EXPECT_EQ(appState().session->race.competition, QStringLiteral("MS"));
     EXPECT_EQ(w->eventData().cbo_event()->selectedRowText(), QStringLiteral("Mass Start"));
     EXPECT_EQ(w->eventData().cbo_category()->selectedRowTag().toString(), QStringLiteral("OWG")); // lists refilled, choice kept
     choose(w->eventData().cbo_gender(), "M");
@@ -370,7 +371,7 @@ TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
     ClassSettings::SetItem("sector", "0");
     w->Set_DisciplineParameter();
     EXPECT_EQ(w->lbl_report()->text(), QStringLiteral("Racesheet"));
-    EXPECT_EQ(appState().selected_sector, QStringLiteral("0"));
+    EXPECT_EQ(appState().session->race.selected_sector, QStringLiteral("0"));
     EXPECT_EQ(w->eventData().cbo_discipline()->selectedRowIndex(), 0);
     EXPECT_EQ(w->eventData().cbo_category()->rowCount(), 0);
     EXPECT_EQ(w->eventData().cbo_event()->rowCount(), 0);
@@ -383,7 +384,7 @@ TEST_F(MainWindowTest, DisciplineParameterFollowsTheSectorSetting)
 
     // SS with one event selects it whatever competition holds.
     ClassSettings::SetItem("sector", "SS");
-    appState().competition = "XYZ";
+    appState().session->race.competition = "XYZ";
     w->eventData().Load_Event();
     EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("S1"));
 
@@ -411,7 +412,7 @@ TEST_F(MainWindowTest, StartDeviceCategoriesFollowSectorAndDiscipline)
     ClassSettings::SetItems(OrderedMap{});
     for (const auto& c : cases) {
         ClassSettings::SetItem("sector", c.sector);
-        appState().competition = c.discipline;
+        appState().session->race.competition = c.discipline;
         EXPECT_EQ(w->timingDevices().Get_StartDeviceCategory(false), c.ids) << c.sector << " " << c.discipline;
     }
 }
@@ -629,7 +630,7 @@ TEST_F(MainWindowTest, CompetitionDataFillTheEventDataAsFound)
         EXPECT_TRUE(host->questions.isEmpty());
         EXPECT_EQ(p.cbo_category()->selectedRowText(), c.category);
         EXPECT_EQ(p.cbo_event()->selectedRowText(), c.event);
-        EXPECT_EQ(appState().competition, c.competition);
+        EXPECT_EQ(appState().session->race.competition, c.competition);
         EXPECT_EQ(p.cbo_gender()->selectedRowText(), c.gender);
         EXPECT_EQ(p.txt_date()->text(), c.date);
         EXPECT_EQ(p.txt_location()->text(), c.place);
@@ -704,6 +705,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
     auto store = std::make_unique<ClassSettings>();
     appState().Settings = store.get();
+    remakeWindow();
     openWindow();
     w->move(3, 4);
     host->answers = {MainWindowHost::Answer::Action};
@@ -720,6 +722,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     w->Opening();
     EXPECT_EQ(w->pos(), App::PlaceCorner(App::Screens(), QPoint(3, 4), w->frameGeometry().size()));
     appState().Settings = nullptr;
+    remakeWindow();
     ClassSettings::setSettingsfile(QString());
 }
 
@@ -771,8 +774,32 @@ TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
     EXPECT_TRUE(w->eventData().cbo_category()->rowText(1).contains(QStringLiteral(" - ")));
     EXPECT_GT(w->eventData().cbo_event()->rowCount(), 2);
     choose(w->eventData().cbo_event(), w->eventData().cbo_event()->rowTag(1).toString());
-    EXPECT_EQ(appState().competition, w->eventData().cbo_event()->rowTag(1).toString());
+    EXPECT_EQ(appState().session->race.competition, w->eventData().cbo_event()->rowTag(1).toString());
     appState().Databaseoperation = nullptr;
+}
+
+TEST_F(MainWindowTest, TheWindowWorksWithTheSessionAndTheLogItWasHandedNotWithTheApplicationState)
+{
+    QTemporaryDir dir;
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    ReportSession own;
+    MainWindowContext context = testWindowContext(own);
+    context.log = &log;
+    ASSERT_EQ(appState().Log, nullptr);
+    w->exitprog = 1;
+    w.reset();
+    makeWindow({}, &context);
+    openWindow();
+    choose(w->eventData().cbo_discipline(), "AL");
+    EXPECT_EQ(own.race.selected_sector, QStringLiteral("AL"));
+    EXPECT_EQ(testSession().race.selected_sector, QString());
+    remakeWindow();
+    QFile f(dir.filePath("racesheet.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("| win_mainwindow.cbo_discipline.SelectionChanged || selected: Alpine"));
+    ClassLog::resetShared();
 }
 
 TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
@@ -782,12 +809,14 @@ TEST_F(MainWindowTest, PageHandlersLogUnderTheWindowsName)
     ClassLog log(QString(), dir.filePath("racesheet.log"));
     ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
     openWindow();
     choose(w->eventData().cbo_discipline(), "AL");
     w->eventData().txt_location()->setFocus();
     QTest::keyClicks(w->eventData().txt_location(), QStringLiteral("Wengen"));
     w->eventData().txt_eventname()->setFocus();
     appState().Log = nullptr;
+    remakeWindow();
     QFile f(dir.filePath("racesheet.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

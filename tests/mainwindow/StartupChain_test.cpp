@@ -2,6 +2,7 @@
 // order, the initialisation that presets the form from the settings, the default start-up report,
 // and closing the window while the workers run.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -360,7 +361,7 @@ TEST_F(StartupChainTest, TheDefaultStartupReportRestoresCategoryAndEvent)
     EXPECT_EQ(w->open, 0);
     EXPECT_EQ(w->eventData().cbo_category()->selectedRowText(), QStringLiteral("FIS - FIS Races"));
     EXPECT_EQ(w->eventData().cbo_event()->selectedRowText(), QStringLiteral("Slalom"));
-    EXPECT_EQ(appState().category, QStringLiteral("FIS"));
-    EXPECT_EQ(appState().competition, QStringLiteral("SL"));
+    EXPECT_EQ(appState().session->race.category, QStringLiteral("FIS"));
+    EXPECT_EQ(appState().session->race.competition, QStringLiteral("SL"));
     EXPECT_EQ(w->eventData().cbo_gender()->selectedRowText(), QStringLiteral("Women"));
 }

@@ -1,6 +1,7 @@
 // The support-systems and software page: its controls as laid out, and its brand pop-ups filled
 // at start-up with the models following the brand.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "mainwindow/pages/SupportSystemsPage.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -187,7 +188,7 @@ TEST_F(SupportSystemsPageTest, RowsOfferedFollowTheRulesOfSectorAndCompetition)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sector) + " " + c.competition);
         ClassSettings::SetItems(OrderedMap{{"sector", c.sector}});
-        appState().competition = c.competition;
+        appState().session->race.competition = c.competition;
         w->EnableDisable_PageControls(3);
         EXPECT_EQ(!p.cbo_heatstartgates_model()->isHidden(), c.heat);
         EXPECT_EQ(!p.lbl_heatstartgates_specification()->isHidden(), c.heat);

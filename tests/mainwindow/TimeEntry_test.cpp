@@ -1,6 +1,7 @@
 // Time entry on the timing page: warning colours, masks and hints, the checks on leaving a field,
 // the synchronisation cross-check, the re-check after loading and the page-4 time columns.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "report/FormView.h"
 #include "services/ClassFormats.h"
@@ -57,7 +58,7 @@ protected:
         if (!ClassSettings::ItemsExist())
             ClassSettings::SetItems(OrderedMap());
         ClassSettings::SetItem("sector", sector);
-        appState().competition = competition;
+        appState().session->race.competition = competition;
     }
 
     void freshWindow()
@@ -609,12 +610,14 @@ TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMas
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("racesheet.log");
-    // The later pages' opening handlers log their first choices: before this log.
-    w->ensurePagesBuilt();
     ClassLog::resetShared();
     ClassLog log(QString(), file);
-    ClassLog::setLogDebug(1);
     appState().Log = &log;
+    remakeWindow();
+    // The later pages' opening handlers log their first choices: before the debug lines.
+    ClassLog::setLogDebug(0);
+    w->ensurePagesBuilt();
+    ClassLog::setLogDebug(1);
     race("CC", "IN");
     w->show();
     w->page_Racesheet()->setSelectedPanelIndex(3);
@@ -627,6 +630,10 @@ TEST_F(TimeEntryTest, LeavingAFieldLogsItsTextAfterTheCheckAndRunOneAskForTheMas
         QApplication::processEvents();
     }
     appState().Log = nullptr;
+    // A window without the log; the closing one's last focus change is no line of this test.
+    ClassLog::setLogDebug(0);
+    remakeWindow();
+    ClassLog::setLogDebug(1);
     ClassLog::resetShared();
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));

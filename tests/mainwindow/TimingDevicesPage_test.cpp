@@ -1,6 +1,7 @@
 // The timing-devices page: its controls as laid out, its configuration for the sector and
 // competition, and the handlers of its fields, pop-ups, boxes and help buttons.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "services/ErrorHook.h"
 
@@ -60,7 +61,7 @@ protected:
     void configure(const char* sector, const char* competition)
     {
         setting("sector", sector);
-        appState().competition = competition;
+        appState().session->race.competition = competition;
         w->EnableDisable_PageControls(2);
     }
 };

@@ -1,6 +1,7 @@
 // The synchronisation and Timing Part 1 page: its controls as built, the run selector, the run
 // selection, the captions per run structure and the move-times menu.
 #include "MainWindowFixture.h"
+#include "report/ReportSession.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ErrorHook.h"
 
@@ -43,7 +44,7 @@ protected:
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);
-        w = std::make_unique<win_mainwindow>(std::move(services));
+        w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         // Built without a settings dictionary, the window's season text has configured page 1,
         // which reports the missing sector; errors count from here.
         ErrorHook::install([this](const std::exception& e, const QString& where) {
@@ -68,8 +69,8 @@ protected:
         if (!ClassSettings::ItemsExist())
             ClassSettings::SetItems(OrderedMap());
         ClassSettings::SetItem("sector", sector);
-        appState().competition = competition;
-        appState().category = category;
+        appState().session->race.competition = competition;
+        appState().session->race.category = category;
     }
 
     // Rows of the run selector as "tag:text|..." with the selected row marked by '*'.

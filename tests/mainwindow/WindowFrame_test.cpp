@@ -79,6 +79,7 @@ TEST_F(WindowFrameTest, WindowHasAFixedSizeThatHoldsTheContentAndTheMenuBar)
 TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
 {
     DefaultMainWindowHost real;
+    real.serve(w.get());
     w->show();
     QWidget* page = w->eventData().txt_racecodex();
     EXPECT_EQ(parentOfBoxOpenedBy([&] { real.message(nullptr, "worker message"); }), w.get());
@@ -90,6 +91,7 @@ TEST_F(WindowFrameTest, BusyWindowOfTheOpeningIsPaintedWithTheWindowAndLaterOnes
 {
     PlainDialogHost dialogs;
     DefaultMainWindowHost real;
+    real.serve(w.get());
     BusyPaints busy;
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = true; });

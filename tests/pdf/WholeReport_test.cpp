@@ -2,6 +2,7 @@
 // check over it, then the PDF writer with every section: the text of both pages, the footers,
 // the colours of a finding, a conflict and a cell that does not apply, and the outside checks.
 #include "PdfTestSupport.h"
+#include "report/ReportSession.h"
 #include "check/CheckFixture.h"
 #include "FourRunReport.h"
 
@@ -21,7 +22,7 @@ protected:
         AppResources::resetCaches();
         // Grass skiing slalom over four runs, both timers and their start units filled.
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
-        appState().competition = QStringLiteral("SL");
+        appState().session->race.competition = QStringLiteral("SL");
         reportform::fourRunReport(form);
     }
     void TearDown() override

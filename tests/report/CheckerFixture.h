@@ -40,7 +40,7 @@ protected:
     void race(const QString& sector, qint64 level)
     {
         ClassSettings::SetItems(OrderedMap{{"sector", sector}});
-        appState().category = QStringLiteral("TST");
+        appState().session->race.category = QStringLiteral("TST");
         exec("DELETE FROM category WHERE Catcode = 'TST'");
         if (level >= 0)
             exec("INSERT INTO category (Sectorcode,Catcode,Description,Racelevel) VALUES (?,'TST','test',?)",

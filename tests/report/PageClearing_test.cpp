@@ -2,6 +2,7 @@
 #include "report/PageClearing.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "xml/ReportForm.h"
 
@@ -89,7 +90,7 @@ TEST(PageClearing, DetailsOfThePages)
     ReportForm f = filled();
     PageClearing::ClearFormDataOnPage(f, 0, march5);
     EXPECT_EQ(f.text("txt_date"), "5.3.2026");
-    EXPECT_EQ(appState().now, march5);
+    EXPECT_EQ(appState().session->race.now, march5);
     EXPECT_EQ(f.selectedText("cbo_discipline"), "chosen");
 
     PageClearing::ClearFormDataOnPage(f, 2, march5);

@@ -3,6 +3,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -36,7 +37,7 @@ protected:
     void race(const QString& sector, qint64 level)
     {
         ClassSettings::SetItems(OrderedMap{{"sector", sector}});
-        appState().category = QStringLiteral("TST");
+        appState().session->race.category = QStringLiteral("TST");
         sqlite::Connection c(ClassDatabaseOperation::SQLite_databasefile(), sqlite::Connection::Mode::ReadWrite);
         sqlite::execInTransaction(c, "DELETE FROM category WHERE Catcode = 'TST'");
         if (level >= 0)

@@ -1,5 +1,6 @@
 // The Timing Devices and Support Devices pages over a small local reference database.
 #include "SettingsWindowFixture.h"
+#include "report/ReportSession.h"
 
 #include "dialogs/FakeDialogHost.h"
 #include "services/Config.h"
@@ -139,7 +140,7 @@ TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
     auto sector = [&](const char* code, const char* discipline) {
         return [this, code, discipline] {
             ClassSettings::SetItem("sector", code);
-            appState().competition = discipline;
+            appState().session->race.competition = discipline;
             w->EnableDisableControls(code);
             EXPECT_FALSE(w->control<QWidget>("cbo_pref_photofinishA_model")->isHidden());
             EXPECT_EQ(w->control<QLabel>("lbl_pref_photofinishA_warning")->text(), "");
@@ -147,7 +148,7 @@ TEST_F(DevicePagesTest, DevicePagesRenderWithDataInBothAppearances)
     };
     renderPages({2, 3}, QStringLiteral("devices-AL-page"), sector("AL", "DH"));
     renderPages({2}, QStringLiteral("devices-NK-page"), sector("NK", "SP"));
-    appState().competition.clear();
+    appState().session->race.competition.clear();
 }
 
 TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishRows)
@@ -163,7 +164,7 @@ TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         ClassSettings::SetItem("sector", c.storedSector);
-        appState().competition = c.competition;
+        appState().session->race.competition = c.competition;
         w->EnableDisableControls(c.argument);
         for (const char* n : {"lbl_pref_homologation", "txt_pref_timerA_homologation", "can_pref_finishcellsB2",
                               "lbl_pref_startdevice_warning2", "txt_pref_startclock_homologation"})
@@ -175,10 +176,10 @@ TEST_F(DevicePagesTest, DisciplineDecidesTheHomologationColumnAndThePhotoFinishR
     }
     const bool photo = appState().RacesheetCheck->Has_photofinish("AL", "DH");
     ClassSettings::SetItem("sector", "AL");
-    appState().competition = "DH";
+    appState().session->race.competition = "DH";
     w->EnableDisableControls("NK");
     EXPECT_EQ(shown("txt_pref_photofinishB_serial"), photo);
-    appState().competition.clear();
+    appState().session->race.competition.clear();
     EXPECT_TRUE(errors.isEmpty());
 }
 

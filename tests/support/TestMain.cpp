@@ -1,4 +1,7 @@
 // Every test process runs in a private home: nothing touches the user's files.
+#include "report/ReportSession.h"
+#include "services/AppState.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,6 +43,9 @@ int main(int argc, char** argv)
     unsetenv("RACESHEET_CONFIG");
 
     ::testing::InitGoogleTest(&argc, argv);
+    // The report session of the run, as the application object hands it out.
+    ReportSession session;
+    appState().session = &session;
     int rc;
     {
         std::unique_ptr<QCoreApplication> app;

@@ -4,6 +4,7 @@
 #include "ReportForm.h"
 
 #include "report/PageClearing.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "xml/XmlLoadHost.h"
 
@@ -35,8 +36,8 @@ struct LoadWindow : XmlLoadHost {
         calls << QStringLiteral("clear %1").arg(page);
         PageClearing::ClearFormDataOnPage(rf(), page, now);
         if (page == 0) { // what the pop-ups' change handlers do
-            appState().category.clear();
-            appState().competition.clear();
+            appState().session->race.category.clear();
+            appState().session->race.competition.clear();
         }
         open_ = 0;
     }

@@ -1,5 +1,6 @@
 // Whole report files compared byte for byte with hand-written files, and checked by xmllint.
 #include "XmlFixture.h"
+#include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
@@ -208,7 +209,7 @@ protected:
     // The race level of the chosen category, for the rules that depend on it.
     static void raceLevel(const QString& sector, qint64 level)
     {
-        appState().category = QStringLiteral("TST");
+        appState().session->race.category = QStringLiteral("TST");
         sqlite::Connection c(ClassDatabaseOperation::SQLite_databasefile(), sqlite::Connection::Mode::ReadWrite);
         sqlite::execInTransaction(c, "DELETE FROM category WHERE Catcode = 'TST'");
         sqlite::execInTransaction(

@@ -3,6 +3,7 @@
 // The form's device pop-ups cascade as the pickers do, so the devices come back only through the
 // reader's apply order.
 #include "CascadeForm.h"
+#include "report/ReportSession.h"
 #include "LoadWindow.h"
 #include "XmlFixture.h"
 
@@ -47,7 +48,7 @@ TEST_F(RoundTrip, LoadedReportsAreWrittenAgainUnchanged)
         form.setVisible("txt_photofinishB_serial", false); // as on the forms the reports were written from
         window.loaddefault_ = 0;
         ClassSettings::SetItem(QStringLiteral("sector"), QLatin1String(c.sector));
-        appState().competition = QStringLiteral("stale");
+        appState().session->race.competition = QStringLiteral("stale");
         XMLOperation::ModuleState& s = XMLOperation::state();
         const QByteArray file = golden(c.golden);
         s.xml_content = QString::fromUtf8(file);

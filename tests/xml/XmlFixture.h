@@ -5,6 +5,7 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -64,7 +65,7 @@ protected:
         app.versionNumber = QStringLiteral("6.4.3");
         app.osversion = QStringLiteral("Linux 6.1 x86_64");
         app.xmlversion = QStringLiteral("1.16");
-        app.competition.clear();
+        app.session->race.competition.clear();
         app.emailattachement.clear();
         check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
         app.RacesheetCheck = check.get();
@@ -91,7 +92,7 @@ protected:
     void race(const QString& sector, const QString& discipline)
     {
         ClassSettings::SetItem(QStringLiteral("sector"), sector);
-        appState().competition = discipline;
+        appState().session->race.competition = discipline;
     }
 
     // The report text of a preview run.

@@ -1,6 +1,7 @@
 // Loading a report: validation with its sector switch, safe parsing, parser messages, the race
 // header and officials, the open command and the load sequence.
 #include "LoadWindow.h"
+#include "report/ReportSession.h"
 #include "XmlFixture.h"
 
 #include "services/ClassLog.h"
@@ -292,9 +293,9 @@ TEST_F(XmlLoad, RaceHeaderAndOfficials)
     EXPECT_EQ(f.text("txt_racecodex"), "77");
     EXPECT_EQ(f.text("txt_NATracecodex"), "kept");
     EXPECT_EQ(f.selectedTag("cbo_category").toString(), "NC");
-    EXPECT_EQ(appState().category, "NC");
+    EXPECT_EQ(appState().session->race.category, "NC");
     EXPECT_EQ(f.selectedTag("cbo_event").toString(), "SXF");
-    EXPECT_EQ(appState().competition, "SXF");
+    EXPECT_EQ(appState().session->race.competition, "SXF");
     EXPECT_EQ(f.text("txt_date"), "3.2025");
     EXPECT_EQ(f.text("txt_location"), QStringLiteral("Val dIs\u00e8re"));
     EXPECT_EQ(f.text("txt_eventname"), "CupFinal");

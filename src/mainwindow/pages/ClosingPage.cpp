@@ -32,12 +32,6 @@ const QString kReasons =
 const QString kDataSources = QStringLiteral("Select a sytem...,System B,System C,Manual");
 constexpr int kOtherReason = 5;
 
-void log(const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(ClassLog::DEBUG, source, text);
-}
-
 void show(std::initializer_list<QWidget*> controls, bool visible = true)
 {
     for (QWidget* c : controls)
@@ -221,13 +215,11 @@ bool ClosingPage::holds(const char* rule) const
         {"Has_1Quali_2Finals", &ClassRacesheetCheck::Has_1Quali_2Finals},
         {"Has_page4", &ClassRacesheetCheck::Has_page4},
     };
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    const ClassRacesheetCheck* check = &checker();
     if (!ClassSettings::HasItem(SettingsKey::sector))
         throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
     return (check->*rules.value(QString::fromLatin1(rule)))(ClassSettings::ItemText(SettingsKey::sector),
-                                                            appState().competition);
+                                                            context().session.race.competition);
 }
 
 void ClosingPage::Configure()

@@ -41,11 +41,6 @@ void selectFirstRow(PopupMenu* m)
         m->setSelectedRowIndex(0);
 }
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
 }
 
 struct EventDataPage::RefillGuard {
@@ -222,7 +217,7 @@ void EventDataPage::open()
 
 void EventDataPage::setDateField(const QDateTime& when)
 {
-    appState().now = when;
+    context().session.race.now = when;
     const QDate day = when.date();
     txt_date()->setText(QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()));
 }
@@ -249,7 +244,7 @@ bool selectRowByTag(PopupMenu* m, const QString& code)
 
 void EventDataPage::fillFromCompetitionData(const OrderedMap& data)
 {
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    const ClassRacesheetCheck* check = &checker();
     const QList<std::pair<QString, TextField*>> texts = {
         {QStringLiteral("Racedate"), txt_date()},         {QStringLiteral("Place"), txt_location()},
         {QStringLiteral("Eventname"), txt_eventname()},   {QStringLiteral("Nationcode"), txt_nation()},
@@ -265,7 +260,7 @@ void EventDataPage::fillFromCompetitionData(const OrderedMap& data)
         } else if (sameText(key, QStringLiteral("Disciplinecode"))) {
             const QString code = check ? check->Get_Disciplinecode(sectorSetting(), data, QString()) : QString();
             if (!code.isEmpty() && selectRowByTag(cbo_event(), code) && cbo_event()->selectedRowIndex() >= 0)
-                appState().competition = cbo_event()->selectedRowTag().toString();
+                context().session.race.competition = cbo_event()->selectedRowTag().toString();
         } else if (sameText(key, QStringLiteral("Gender"))) {
             selectRowByTag(cbo_gender(), value);
         } else {
@@ -291,9 +286,7 @@ void EventDataPage::Configure()
         && !txt_season()->text().trimmed().isEmpty())
         btn_getcompetitiondata()->setEnabled(true);
 
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    const ClassRacesheetCheck* check = &checker();
     if (!ClassSettings::HasItem(SettingsKey::sector))
         throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
     if (check->sector_with_TDnumber.contains(sectorSetting())) {
@@ -315,12 +308,12 @@ void EventDataPage::cbo_discipline_SelectionChanged()
     }
     if (row < 0)
         return;
-    if (m->selectedRowTag().toString() != appState().selected_sector) {
+    if (m->selectedRowTag().toString() != context().session.race.selected_sector) {
         Reset_Event();
         w_.Set_DisciplineParameter();
         Show_Raceinfo();
     }
-    appState().selected_sector = m->selectedRowTag().toString();
+    context().session.race.selected_sector = m->selectedRowTag().toString();
     w_.TabToNextControl(m);
 }
 
@@ -334,7 +327,7 @@ void EventDataPage::cbo_category_SelectionChanged()
             w_.TabToNextControl(m);
             return;
         }
-        appState().category = m->selectedRowTag().toString();
+        context().session.race.category = m->selectedRowTag().toString();
         if (w_.openState() == 0 && refilling_ == 0) {
             for (int page = 2; page <= 5; ++page)
                 w_.EnableDisable_PageControls(page);
@@ -359,7 +352,7 @@ void EventDataPage::cbo_event_SelectionChanged()
             w_.TabToNextControl(m);
             return;
         }
-        appState().competition = m->selectedRowIndex() > 0 ? m->selectedRowTag().toString() : QString();
+        context().session.race.competition = m->selectedRowIndex() > 0 ? m->selectedRowTag().toString() : QString();
         if (refilling_ == 0) {
             w_.Set_DisciplineParameter();
             if (w_.openState() == 0) {
@@ -451,7 +444,7 @@ bool EventDataPage::Load_Category()
             int i = 0;
             for (const auto& [code, text] : appState().categories) {
                 m->addRow(text.toString(), code);
-                if (code == appState().category)
+                if (code == context().session.race.category)
                     select = i;
                 ++i;
             }
@@ -480,7 +473,7 @@ bool EventDataPage::Load_Event()
         int i = 0;
         for (const auto& [code, text] : appState().disciplines) {
             m->addRow(text.toString(), code);
-            if (code == appState().competition)
+            if (code == context().session.race.competition)
                 select = i;
             ++i;
         }
@@ -500,7 +493,7 @@ void EventDataPage::Set_Event()
     if (w_.openState() != 0 || !ClassSettings::HasItem(SettingsKey::sector))
         return;
     static const QStringList sprintQualification = {"SPQW", "SPUQ", "SPJQ", "SPYQ", "ROLJSPWQ", "ROLSPWQ"};
-    if (sectorSetting() != QStringLiteral("CC") || !sprintQualification.contains(appState().category))
+    if (sectorSetting() != QStringLiteral("CC") || !sprintQualification.contains(context().session.race.category))
         return;
     PopupMenu* m = cbo_event();
     for (int i = 0; i < m->rowCount(); ++i)

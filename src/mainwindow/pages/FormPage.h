@@ -4,10 +4,12 @@
 // unique across the window), then binds them, then runs their opening handlers: the first page
 // with the window, the others together once the window is first painted or one of their controls
 // is looked up. A page reaches the frame and the other pages only through the window.
+#include "mainwindow/MainWindowContext.h"
 #include "widgets/ControlFactory.h"
 
 #include <QList>
 
+class ClassRacesheetCheck;
 class PageWindow;
 
 class FormPage {
@@ -27,6 +29,12 @@ public:
 protected:
     const ControlRegistry& registry() const;
     const ControlRegistry& registry(const QString& name) const;
+    // The window's session and service objects.
+    const MainWindowContext& context() const;
+    ClassRacesheetCheck& checker() const;
+    // A line in the window's log (none without a log); log(source, text) writes a DEBUG line.
+    void log(qint64 type, const QString& source, const QString& text) const;
+    void log(const QString& source, const QString& text) const;
     // Checked look-up (the window's later pages are built first when the control is not among
     // those built so far): a missing control throws std::out_of_range, another kind
     // std::bad_cast.

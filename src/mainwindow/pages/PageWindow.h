@@ -16,6 +16,7 @@ class QString;
 class QWidget;
 class TextField;
 class TimingDevicesPage;
+struct MainWindowContext;
 struct MainWindowServices;
 
 class PageWindow {
@@ -28,6 +29,8 @@ public:
     virtual const ControlRegistry& registry() const = 0;
     virtual const ControlRegistry& registryWith(const QString& name) const = 0;
     virtual const MainWindowServices& services() const = 0;
+    // The session and service objects the window was made with.
+    virtual const MainWindowContext& context() const = 0;
     virtual MainWindowHost& host() const = 0;
 
     // ---- the pages a page reaches ----

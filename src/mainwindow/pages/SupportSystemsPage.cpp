@@ -38,21 +38,6 @@ const SupportRow kRows[] = {
 const char* const kSpecificationKey[] = {"Transponder_category", "Transponder_decoder_category",
                                          "Heatstartgates_category"};
 
-// The application's report checker; throws when there is none.
-ClassRacesheetCheck& checker()
-{
-    ClassRacesheetCheck* check = appState().RacesheetCheck;
-    if (!check)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
-    return *check;
-}
-
-void log(const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(ClassLog::DEBUG, source, text);
-}
-
 QString brandOf(int k)
 {
     return QStringLiteral("cbo_") + QLatin1String(kRows[k].word) + QStringLiteral("_brand");
@@ -189,7 +174,7 @@ void SupportSystemsPage::Configure()
     show(heat + transponder + videoStart + videoFinish, false);
     const ClassRacesheetCheck* check = &checker();
     const QString sector = ClassSettings::Get(SettingsKey::sector);
-    const QString& competition = appState().competition;
+    const QString& competition = context().session.race.competition;
     if (check->Has_heatstartgate(sector, competition))
         show(heat, true);
     if (check->Has_transponder(sector, competition))
@@ -268,8 +253,7 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
     try {
         PopupMenu* brand = get<PopupMenu>(brandOf(k));
         PopupMenu* model = get<PopupMenu>(modelOf(k));
-        if (ClassLog* l = appState().Log)
-            l->LogDispatcher(ClassLog::DEBUG, tag, QStringLiteral("selected: ") + brand->selectedRowText());
+        log(tag, QStringLiteral("selected: ") + brand->selectedRowText());
         w_.setDeviceCategories(kRows[k].categories);
         const qint64 open = w_.openState();
         OtherRows::brand(w_, brand, model);

@@ -164,21 +164,6 @@ QList<ControlSpec> deviceRow(int k)
     return {label, brand, model, serial, homologation, status, warn};
 }
 
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
-// Rule questions: the checker, the sector and the competition are read anew at every question.
-const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
-    return *c;
-}
-
 QString sector()
 {
     if (!ClassSettings::HasItem(SettingsKey::sector))
@@ -350,7 +335,7 @@ void TimingDevicesPage::Configure()
     auto askRule = [this](const char* name, Rule rule) {
         const ClassRacesheetCheck& c = checker();
         const QString s = sector();
-        return ruleAnswers_ ? ruleAnswers_(QString::fromLatin1(name)) : (c.*rule)(s, appState().competition);
+        return ruleAnswers_ ? ruleAnswers_(QString::fromLatin1(name)) : (c.*rule)(s, context().session.race.competition);
     };
 #define ASK_RULE(rule) askRule(#rule, &ClassRacesheetCheck::rule)
     auto show = [this](std::initializer_list<const char*> names, bool visible) {
@@ -497,7 +482,7 @@ QList<qint64> TimingDevicesPage::Get_StartDeviceCategory(bool all)
         return {10, 15, 16, 17, 20};
     const ClassRacesheetCheck& check = checker();
     const QString s = sector();
-    const QString& competition = appState().competition;
+    const QString& competition = context().session.race.competition;
     QList<qint64> ids;
     if (check.Has_startdevice(s, competition))
         ids << 10;
@@ -620,7 +605,7 @@ void TimingDevicesPage::model_SelectionChanged(int k)
             w_.setDeviceCategories(Get_StartDeviceCategory(w_.openState() == 1));
         } else if (k == 5) {
             w_.setDeviceCategories({10, 15, 20});
-            if (checker().Has_startgun(sector(), appState().competition))
+            if (checker().Has_startgun(sector(), context().session.race.competition))
                 w_.setDeviceCategories({10, 15, 16, 17, 20});
         }
         OtherRows::model(w_, model, brand);

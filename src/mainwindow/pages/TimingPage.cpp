@@ -100,30 +100,10 @@ QList<ControlSpec> laterRun(const LaterRun& r)
     };
 }
 
-const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
-        throw std::runtime_error("no report checker");
-    return *c;
-}
-
 // The race of this moment, read anew for every question.
 QString sector()
 {
     return ClassSettings::ItemText(SettingsKey::sector);
-}
-
-using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
-
-bool holds(Rule rule)
-{
-    return (checker().*rule)(sector(), appState().competition);
-}
-
-bool holdsForRun(qint64 run)
-{
-    return checker().Has_no_besttime(sector(), appState().competition, run);
 }
 
 void show(std::initializer_list<QWidget*> controls, bool visible = true)
@@ -137,13 +117,17 @@ void hide(std::initializer_list<QWidget*> controls)
     show(controls, false);
 }
 
-void debugLog(const QString& source, const QString& text)
+} // namespace
+
+bool TimingPage::holds(Rule rule) const
 {
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(ClassLog::DEBUG, source, text);
+    return (checker().*rule)(sector(), context().session.race.competition);
 }
 
-} // namespace
+bool TimingPage::holdsForRun(qint64 run) const
+{
+    return checker().Has_no_besttime(sector(), context().session.race.competition, run);
+}
 
 QStringList TimingPage::runFieldNames(int n)
 {
@@ -351,9 +335,9 @@ void TimingPage::open()
 
 void TimingPage::bindTimeChecks()
 {
-    auto logged = [](TextField* f) {
-        debugLog(QStringLiteral("win_mainwindow.") + f->objectName() + QStringLiteral(".FocusLost"),
-                 QStringLiteral("text entered: ") + f->text());
+    auto logged = [this](TextField* f) {
+        log(QStringLiteral("win_mainwindow.") + f->objectName() + QStringLiteral(".FocusLost"),
+            QStringLiteral("text entered: ") + f->text());
     };
     for (const char* name : {"txt_synctime1", "txt_syncconfirm1_A", "txt_syncconfirm1_B", "txt_syncconfirm1_A_start",
                              "txt_syncconfirm1_B_start", "txt_synctime1_hand"}) {
@@ -393,7 +377,7 @@ void TimingPage::configureTimeColumns()
                                   "txt_finishTOD_first%1_hand", "txt_finishTOD_last%1_hand"})
                 get<QWidget>(QString::fromLatin1(c).arg(n))->setVisible(true);
     }
-    if (checker().Has_nettimes_optional(sector(), appState().competition, 3))
+    if (checker().Has_nettimes_optional(sector(), context().session.race.competition, 3))
         show({lbl_nettimes_optional()});
     if (holds(&ClassRacesheetCheck::Has_speed)) {
         lbl_nettimefirstcompetitor()->setText(QStringLiteral("Speed System A / BIB First"));
@@ -416,7 +400,7 @@ void TimingPage::Set_Run_Selection()
         if (!ClassSettings::HasItem(SettingsKey::sector))
             throw std::runtime_error("no sector in the settings");
         const RunSelection selection =
-            RunSelectionFor(RunStructureOf(checker(), sector(), appState().category, appState().competition));
+            RunSelectionFor(RunStructureOf(checker(), sector(), context().session.race.category, context().session.race.competition));
         if (w_.page_Racesheet()->selectedPanelIndex() == 3 && selection.moveLimit > 0)
             w_.ShowHide_OptionMoveMenu(true, selection.moveLimit);
         else
@@ -478,7 +462,7 @@ void TimingPage::configureRunStructure()
         Set_Run_Selection();
 
     if (holds(&ClassRacesheetCheck::Has_1run_only)
-        && !checker().Has_2run_optional(sector(), appState().category, appState().competition))
+        && !checker().Has_2run_optional(sector(), context().session.race.category, context().session.race.competition))
         hide({grp_run2()});
 
     if (holds(&ClassRacesheetCheck::Has_Finals)) {

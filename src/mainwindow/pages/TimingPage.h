@@ -178,6 +178,10 @@ public:
     void btn_synchelp_mac_Pressed();
 
 private:
+    // Rule questions on the race of this moment, never cached.
+    using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
+    bool holds(Rule rule) const;
+    bool holdsForRun(qint64 run) const;
     // Leaving a time field checks it (the synchronisation fields all six together) and logs it.
     void bindTimeChecks();
 

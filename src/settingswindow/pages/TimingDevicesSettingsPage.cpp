@@ -6,6 +6,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -335,7 +336,7 @@ void TimingDevicesSettingsPage::EnableDisableControls(const QString& sector)
             control<QWidget>(n.canvas)->setVisible(shown);
             control<QWidget>(n.warning)->setVisible(shown);
         }
-        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().competition);
+        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().session->race.competition);
         for (int k : {kPhotoFinishA, kPhotoFinishA + 1}) {
             const TimingRow& r = kTimingRows[k];
             const RowNames n = namesOf(r);

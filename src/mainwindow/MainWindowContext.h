@@ -1,0 +1,26 @@
+#pragma once
+// The report session and the application's service objects the main window and its pages work
+// with. They belong to the application and outlive the window. A pointer left empty means the
+// object is missing: no log lines, no settings object, and the calendar request of the report
+// check fails as without a database service.
+#include "report/ReportSession.h"
+#include "services/ProgramVersion.h"
+
+#include <QString>
+
+class ClassDatabaseOperation;
+class ClassFormats;
+class ClassLog;
+class ClassRacesheetCheck;
+class ClassSettings;
+
+
+struct MainWindowContext {
+    ReportSession& session;
+    ClassRacesheetCheck& checker;
+    ClassFormats& formats;
+    ClassLog* log = nullptr;
+    ClassSettings* settings = nullptr;
+    ClassDatabaseOperation* database = nullptr;
+    ProgramVersion version; // the window shows number and stage (2: a beta) and compares the number
+};
