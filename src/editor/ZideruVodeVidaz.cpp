@@ -123,9 +123,8 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
         mLoadingDocument = false;
     };
     OnExit<decltype(restore)> onFailure{restore};
-    mCaretline = 0;
+    mCaret.reset();
     changeSelection(0, 0, false);
-    mVerticalMoveCaret = -1;
     mModifiedlines.Clear();
     TextStorage();
     mDocument.load(fill, disableReset, CurrentEventID);
@@ -176,26 +175,26 @@ void ZideruVodeVidaz::private_remove(qint64 offset, qint64 length, bool moveCare
     mDocument.remove(offset, length, CurrentEventID, moveCaret);
 }
 
-QString ZideruVodeVidaz::SelText() { return mSelLength > 0 ? Text(mSelStart, mSelLength) : QString(); }
+QString ZideruVodeVidaz::SelText() { return mCaret.length() > 0 ? Text(mCaret.start(), mCaret.length()) : QString(); }
 
 void ZideruVodeVidaz::setSelText(const QString& text)
 {
     CurrentEventID = newUndoEventID();
-    private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+    private_replace(mCaret.start(), mCaret.length(), text, true, -1, false, false);
 }
 
 void ZideruVodeVidaz::DeleteChars(bool forward)
 {
     selectPlaceholderToDelete(forward);
-    if (mSelLength > 0) {
-        private_replace(mSelStart, mSelLength, QString(), true, -1, false, false);
+    if (mCaret.length() > 0) {
+        private_replace(mCaret.start(), mCaret.length(), QString(), true, -1, false, false);
         return;
     }
-    if (forward && mCaretPos >= TextLength())
+    if (forward && mCaret.caret() >= TextLength())
         return;
     if (mKeepEntireTextIndented && !mIndentVisually && deleteIndentation(forward))
         return;
-    const qint64 p = mCaretPos;
+    const qint64 p = mCaret.caret();
     if (forward) {
         const qint64 to = deleteWord ? nextNonAlpha(p) : CaretSteps::right(mDocument, p);
         if (to > p)
@@ -288,7 +287,7 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
     if (what.isEmpty())
         return -1;
     lines();
-    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mSelStart + mSelLength : start);
+    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mCaret.start() + mCaret.length() : start);
     if (found < 0) {
         if (!wrapAround)
             return -1;
@@ -309,19 +308,19 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
     changeSelection(found, length, false);
     if (repaint)
         Redraw(false);
-    return mSelStart;
+    return mCaret.start();
 }
 
 void ZideruVodeVidaz::Copy()
 {
     // Character 1 stands for a NUL in the field.
-    if (mSelLength > 0)
+    if (mCaret.length() > 0)
         QGuiApplication::clipboard()->setText(SelText().replace(QChar(1), QChar(0)));
 }
 
 void ZideruVodeVidaz::Cut()
 {
-    if (mSelLength == 0 || mReadOnly)
+    if (mCaret.length() == 0 || mReadOnly)
         return;
     Copy();
     setSelText(QString());

@@ -7,6 +7,7 @@
 // paint: they mark lines (InvalidateLine) and ask for a repaint (Redraw).
 #pragma once
 
+#include "CaretSelection.h"
 #include "CharSelectionManager.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
@@ -169,10 +170,10 @@ public:
     std::map<qint64, std::shared_ptr<SymbolTable>> CurrentDocumentSymbols();
 
     // ---- caret and selection ----
-    qint64 CaretPos() const { return mCaretPos; }
-    qint64 CaretLine() const { return mCaretline; }
-    qint64 SelStart() const { return mSelStart; }
-    qint64 SelLength() const { return mSelLength; }
+    qint64 CaretPos() const { return mCaret.caret(); }
+    qint64 CaretLine() const { return mCaret.caretLine(); }
+    qint64 SelStart() const { return mCaret.start(); }
+    qint64 SelLength() const { return mCaret.length(); }
     void setCaretPos(qint64 pos);
     void setSelection(qint64 start, qint64 length) { changeSelection(start, length, false); }
     bool CaretState() const { return mCaretState; }
@@ -391,7 +392,7 @@ public:
     bool ClearHighlightedRangesOnTextChange = true;
     // The offset whose column vertical caret moves keep (negative: the caret's).
     void updateDesiredColumn(qint64 charPos);
-    qint64 desiredColumnPosition() const { return desiredColumnCharPos; }
+    qint64 desiredColumnPosition() const { return mCaret.keptColumnOffset(); }
     // That column in text pixels, independent of the gutter, the margin and horizontal scroll.
     qint64 caretDesiredColumn();
     // The field's top-left corner on the screen.
@@ -528,11 +529,10 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    qint64 selectionAnchor = 0;
     qint64 lastDoubleClickTicks = -1000;
     QPoint lastDoubleClickAt;
     bool lineSelecting = false;
-    qint64 mCaretPos = 0, mCaretline = 0, mSelStart = 0, mSelLength = 0;
+    CaretSelection mCaret;
     bool mCaretState = false;
     bool mThickInsertionPoint = true;
     bool hasFocus = false;
@@ -723,9 +723,6 @@ private:
 
     // ---- view: host ranges, kept caret column, colours derived by reading ----
     std::shared_ptr<CharSelectionManager> mHighlightedranges;
-    qint64 desiredColumnCharPos = 0;
-    bool mVerticalCaretMove = false;   // a vertical move keeps the column
-    qint64 mVerticalMoveCaret = -1;    // the caret where the last vertical move left it
     // The first field told of a new application palette walks all fields, once per palette.
     static void appearanceMayHaveChanged();
     // A host range's, the selection's or a word background's fill on line index.

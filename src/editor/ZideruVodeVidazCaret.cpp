@@ -61,7 +61,7 @@ std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepCaretOffPlaceholders(qint6
         return nullptr;
     const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(caret, 0)).Offset();
     const qint64 first = lineStart + p->Offset(), last = first + p->Length();
-    const bool forward = caret > mCaretPos;
+    const bool forward = caret > mCaret.caret();
     if (anchor == caret) {
         // Stepping onto it selects it whole; the caret stays on the near edge.
         anchor = forward ? last : first;
@@ -77,9 +77,9 @@ void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whol
     // An undo or redo tells the host once, when it is done.
     if (UndoMgr().IsUndoing())
         return;
-    const qint64 index = std::max<qint64>(0, lines().getLineNumberForOffset(mSelStart, 0));
+    const qint64 index = std::max<qint64>(0, lines().getLineNumberForOffset(mCaret.start(), 0));
     const TextLine line = lines().getLine(index);
-    emit SelChanged(index + 1, line.isNull() ? 0 : mSelStart - line.Offset(), mSelLength);
+    emit SelChanged(index + 1, line.isNull() ? 0 : mCaret.start() - line.Offset(), mCaret.length());
     if (whole && !line.isNull()) {
         const QString label = Text(line.Offset() + whole->textRange.Offset(), whole->textRange.Length());
         emit PlaceholderSelected(label, index, whole->Offset(), whole->Length(), flag);
@@ -88,12 +88,12 @@ void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whol
 
 void ZideruVodeVidaz::selectPlaceholderToDelete(bool forward)
 {
-    if (mSelLength > 0 || !mSyntaxDefinition)
+    if (mCaret.length() > 0 || !mSyntaxDefinition)
         return;
-    const qint64 at = forward ? mCaretPos : mCaretPos - 1;
+    const qint64 at = forward ? mCaret.caret() : mCaret.caret() - 1;
     if (at < 0)
         return;
-    const TextLine line = lines().getLine(mCaretline);
+    const TextLine line = lines().getLine(mCaret.caretLine());
     if (line.isNull())
         return;
     ensureWords(line);
@@ -184,7 +184,7 @@ void ZideruVodeVidaz::inputMethodEvent(QInputMethodEvent* event)
     const QString text = event->commitString();
     if (!text.isEmpty()) {
         startUndoEvent(true);
-        private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+        private_replace(mCaret.start(), mCaret.length(), text, true, -1, false, false);
     }
     event->accept();
 }

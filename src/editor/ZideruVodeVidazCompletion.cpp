@@ -25,11 +25,11 @@ QString fromUcs4(const QList<uint>& chars)
 std::pair<qint64, qint64> ZideruVodeVidaz::CurrentWord()
 {
     // A word never crosses a line delimiter, so the caret's line holds all of it.
-    const TextLine line = lines().getLine(lines().getLineNumberForOffset(mCaretPos, 0));
+    const TextLine line = lines().getLine(lines().getLineNumberForOffset(mCaret.caret(), 0));
     if (line.isNull())
-        return {mCaretPos, 0};
+        return {mCaret.caret(), 0};
     const QList<uint> chars = Text(line.Offset(), line.Length()).toUcs4();
-    const qint64 at = mCaretPos - line.Offset();
+    const qint64 at = mCaret.caret() - line.Offset();
     qint64 start = at, end = at;
     while (start > 0 && inWord(chars.at(start - 1)))
         --start;
@@ -42,7 +42,7 @@ bool ZideruVodeVidaz::fetchAutocompleteOptions()
 {
     mCurrentAutocompleteOptions.reset();
     const auto [offset, length] = CurrentWord();
-    if (length == 0 || mCaretPos == offset)
+    if (length == 0 || mCaret.caret() == offset)
         return false;
     const QString prefix = Text(offset, length).trimmed();
     if (prefix.isEmpty() || prefix == QLatin1String("."))
@@ -63,14 +63,14 @@ bool ZideruVodeVidaz::fetchAutocompleteOptions()
 void ZideruVodeVidaz::AutocompleteOptionSelected(const QString& option)
 {
     // Without a query there is no typed component to complete: nothing is inserted.
-    if (!option.isEmpty() && (mSelLength > 0 || mCurrentAutocompleteOptions)) {
-        if (mSelLength > 0) {
+    if (!option.isEmpty() && (mCaret.length() > 0 || mCurrentAutocompleteOptions)) {
+        if (mCaret.length() > 0) {
             setSelText(option);
         } else {
             const QString component = mCurrentAutocompleteOptions->CurrentPathComponent;
             if (AutocompleteAppliesStandardCase) {
                 const qint64 n = component.toUcs4().size();
-                private_replace(mCaretPos - n, n, option, true, CurrentEventID, false, false);
+                private_replace(mCaret.caret() - n, n, option, true, CurrentEventID, false, false);
             } else {
                 const qint64 m = EditFieldGlobals::LongestCommonPrefixIndex(option, component);
                 setSelText(fromUcs4(option.toUcs4().mid(m)));
@@ -105,7 +105,7 @@ void ZideruVodeVidaz::AutocompleteManual()
     if (!fetchAutocompleteOptions())
         return;
     double x = 0, y = 0;
-    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    XYAtCharPos(mCaret.caret(), mCaret.caretLine(), x, y);
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     qint64 left = qint64(x + origin.x()), top = qint64(y + origin.y());
     const qint64 proposedLeft = left, proposedTop = top;
@@ -143,30 +143,30 @@ void ZideruVodeVidaz::AutocompleteEOL()
         return;
     }
     double x = 0, y = 0;
-    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    XYAtCharPos(mCaret.caret(), mCaret.caretLine(), x, y);
     AutocompleteSuggestionInsertionX = x;
 }
 
 void ZideruVodeVidaz::selectionChangedForCompletion()
 {
-    if (!mEnableAutocomplete || mSelLength > 0)
+    if (!mEnableAutocomplete || mCaret.length() > 0)
         return;
     trailingSuggestion.clear();
-    const TextLine line = lines().getLine(mCaretline);
-    if (!line.isNull() && mCaretPos == line.Offset() + line.Length() - line.delimiterLength())
+    const TextLine line = lines().getLine(mCaret.caretLine());
+    if (!line.isNull() && mCaret.caret() == line.Offset() + line.Length() - line.delimiterLength())
         AutocompleteEOL();
-    InvalidateLine(mCaretline);
+    InvalidateLine(mCaret.caretLine());
 }
 
 void ZideruVodeVidaz::paintTrailingSuggestion(QPainter& g)
 {
-    if (mSelLength > 0 || trailingSuggestion.isEmpty())
+    if (mCaret.length() > 0 || trailingSuggestion.isEmpty())
         return;
-    const TextLine line = lines().getLine(mCaretline);
+    const TextLine line = lines().getLine(mCaret.caretLine());
     if (line.isNull() || !line.visible())
         return;
     double x = 0, y = 0;
-    XYAtCharPos(mCaretPos, mCaretline, x, y);
+    XYAtCharPos(mCaret.caret(), mCaret.caretLine(), x, y);
     Color c = EditFieldGlobals::AdjustColorForDarkMode(0xAAAAAA);
     if (EditFieldGlobals::IsDarkMode()) {
         QColor q = EditFieldGlobals::toQColor(c);

@@ -14,7 +14,7 @@ bool ZideruVodeVidaz::DocumentFollower::mayEdit()
     return false;
 }
 
-qint64 ZideruVodeVidaz::DocumentFollower::caret() { return field.mCaretPos; }
+qint64 ZideruVodeVidaz::DocumentFollower::caret() { return field.mCaret.caret(); }
 
 void ZideruVodeVidaz::DocumentFollower::setCaret(qint64 pos) { field.setCaretPos(pos); }
 
@@ -27,8 +27,8 @@ void ZideruVodeVidaz::DocumentFollower::textChanged(const TextChange& c)
         f.mHighlighter->linesChanged(c.firstLine, c.lineDelta);
     if (c.removal) {
         if (c.moveCaret)
-            f.changeSelection(f.mSelStart - c.removedLength, 0, false);
-        else if (f.mCaretPos > f.mDocument.length())
+            f.changeSelection(f.mCaret.start() - c.removedLength, 0, false);
+        else if (f.mCaret.caret() > f.mDocument.length())
             f.changeSelection(f.mDocument.length(), 0, false);
         return;
     }
@@ -36,13 +36,8 @@ void ZideruVodeVidaz::DocumentFollower::textChanged(const TextChange& c)
     if (!c.keepSelection) {
         f.changeSelection(c.offset + newLength, 0, false);
     } else if (newLength != length) {
-        const qint64 delta = newLength - length, m = std::min(newLength, length);
-        qint64 s = f.mSelStart, e = f.mSelStart + f.mSelLength;
-        if (c.offset + m <= e)
-            e = std::max(c.offset, e + delta);
-        if (c.offset + m <= s)
-            s = std::max(c.offset, s + delta);
-        f.changeSelection(s, std::max<qint64>(0, e - s), false);
+        const auto [s, n] = f.mCaret.afterReplace(c.offset, newLength, length);
+        f.changeSelection(s, n, false);
     }
 }
 

@@ -36,14 +36,11 @@ void ZideruVodeVidaz::HandleDragOnGutter(qint64 x, qint64 y)
     }
     // The anchor stays inside the new range, so the view does not jump to the caret; then
     // the caret goes to the moving end, as with Shift.
-    mCaretPos = dragAnchor;
-    mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
+    mCaret.placeCaret(dragAnchor, lines());
     changeSelection(std::min(pos, dragAnchor), std::abs(pos - dragAnchor), false);
-    selectionAnchor = dragAnchor;
-    if (mSelLength > 0) {
-        mCaretPos = pos < dragAnchor ? mSelStart : mSelStart + mSelLength;
-        mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
-    }
+    mCaret.setAnchor(dragAnchor);
+    if (mCaret.length() > 0)
+        mCaret.placeCaret(pos < dragAnchor ? mCaret.start() : mCaret.start() + mCaret.length(), lines());
 }
 
 void ZideruVodeVidaz::HandleVerticalMouseDrag(qint64, qint64 y)
@@ -96,7 +93,7 @@ QImage ZideruVodeVidaz::SelectedTextDragImage()
 
 void ZideruVodeVidaz::HandleTextDrag(qint64, qint64)
 {
-    mDragTextSelection = DataRange(mSelStart, mSelLength);
+    mDragTextSelection = DataRange(mCaret.start(), mCaret.length());
     auto* item = new QMimeData;
     item->setText(SelText());
     QPointer<QDrag> drag = new QDrag(this);
@@ -202,8 +199,8 @@ void ZideruVodeVidaz::dropEvent(QDropEvent* event)
     }
     Insert(at0, text);
     // The inserted text becomes the selection (its line ends may have been converted).
-    const qint64 inserted = mCaretPos - at0;
-    changeSelection(mSelStart, -inserted, false);
+    const qint64 inserted = mCaret.caret() - at0;
+    changeSelection(mCaret.start(), -inserted, false);
     setIgnoreRepaint(false);
     if (!own) {
         // A drag from another field ends here; that field tidies up when its drag returns.

@@ -23,9 +23,9 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
     else
         UndoMgr().Redo();
     // The selection moved without telling the host while the actions ran: tell it once.
-    const TextLine line = lines().getLine(mCaretline);
+    const TextLine line = lines().getLine(mCaret.caretLine());
     if (!line.isNull())
-        emit SelChanged(mCaretline + 1, mSelStart - line.Offset(), mSelLength);
+        emit SelChanged(mCaret.caretLine() + 1, mCaret.start() - line.Offset(), mCaret.length());
     HandleTextChanged();
     if (!UndoMgr().IsDirty())
         ClearDirtyLines();
@@ -35,19 +35,19 @@ qint64 ZideruVodeVidaz::newUndoEventID() { return mUndoEvents.newID(ticks()); }
 
 bool ZideruVodeVidaz::deleteIndentation(bool forward)
 {
-    const TextLine line = lines().getLine(mCaretline);
-    if (line.isNull() || !Text(line.Offset(), mCaretPos - line.Offset()).trimmed().isEmpty())
+    const TextLine line = lines().getLine(mCaret.caretLine());
+    if (line.isNull() || !Text(line.Offset(), mCaret.caret() - line.Offset()).trimmed().isEmpty())
         return false;
     if (!forward) {
         // The blanks before the caret and the line end above; nothing on the first line.
-        if (mCaretline > 0) {
-            const qint64 g = mCaretPos - line.Offset() + lines().getLine(mCaretline - 1).delimiterLength();
-            private_remove(mCaretPos - g, g, true);
+        if (mCaret.caretLine() > 0) {
+            const qint64 g = mCaret.caret() - line.Offset() + lines().getLine(mCaret.caretLine() - 1).delimiterLength();
+            private_remove(mCaret.caret() - g, g, true);
         }
         return true;
     }
     const qint64 contentEnd = line.Offset() + line.Length() - line.delimiterLength();
-    if (mCaretPos < contentEnd && Text(mCaretPos, 1).at(0).isSpace()) {
+    if (mCaret.caret() < contentEnd && Text(mCaret.caret(), 1).at(0).isSpace()) {
         QApplication::beep();
         return true;
     }

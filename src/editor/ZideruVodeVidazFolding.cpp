@@ -24,9 +24,9 @@ void ZideruVodeVidaz::FoldBlockAtCaretPos()
     if (!mEnablelinefoldings)
         return;
     // A caret after a final line break stands on no line, so on no block.
-    if (mCaretline >= lines().Count())
+    if (mCaret.caretLine() >= lines().Count())
         return;
-    const qint64 block = OpeningBlockLineForLine(mCaretline);
+    const qint64 block = OpeningBlockLineForLine(mCaret.caretLine());
     if (block >= 0)
         ToggleLineFold(block);
 }

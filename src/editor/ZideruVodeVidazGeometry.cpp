@@ -121,7 +121,7 @@ void ZideruVodeVidaz::ToggleLineFold(qint64 line)
     }
     rowsChanged();
     // A caret the fold has hidden goes to the block's first line.
-    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(mCaretPos, 0));
+    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(mCaret.caret(), 0));
     if (!caretLine.isNull() && !caretLine.visible())
         changeSelection(table.getLine(start).Offset(), 0, false);
     InvalidateAllLines();

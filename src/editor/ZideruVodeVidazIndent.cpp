@@ -367,12 +367,12 @@ void ZideruVodeVidaz::autoIndentCaretLine(bool afterReturn)
         return;
     LineManager& table = lines();
     LinesLock lock(table);
-    TextLine line = table.getLine(mCaretline);
+    TextLine line = table.getLine(mCaret.caretLine());
     if (line.isNull())
         return;
     // The block rules of this line and the one above judged now: colouring, which keeps them,
     // may not have reached them yet.
-    for (qint64 i = std::max<qint64>(0, mCaretline - 1); i <= mCaretline; ++i) {
+    for (qint64 i = std::max<qint64>(0, mCaret.caretLine() - 1); i <= mCaret.caretLine(); ++i) {
         TextLine l = table.getLine(i);
         const TextLine above = table.getLine(i - 1);
         const QString text = Text(l.Offset(), l.Length() - l.delimiterLength()).trimmed();
@@ -382,18 +382,18 @@ void ZideruVodeVidaz::autoIndentCaretLine(bool afterReturn)
         return;
     // A block end line's white space is replaced, so that each further key on it keeps one indent.
     std::optional<QString> state;
-    if (private_indentline(mCaretline, !afterReturn, state))
-        InvalidateLine(mCaretline);
+    if (private_indentline(mCaret.caretLine(), !afterReturn, state))
+        InvalidateLine(mCaret.caretLine());
 }
 
 bool ZideruVodeVidaz::indentSelectionByTab(const QKeyEvent* event)
 {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    if (!tab || mSelLength <= 0 || mKeepEntireTextIndented || mIndentVisually || (event->modifiers() & Qt::ControlModifier))
+    if (!tab || mCaret.length() <= 0 || mKeepEntireTextIndented || mIndentVisually || (event->modifiers() & Qt::ControlModifier))
         return false;
     startUndoEvent(true);
     const bool outdent = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-    IndentLines(LineNumAtCharPos(mSelStart), LineNumAtCharPos(mSelStart + mSelLength), !outdent);
+    IndentLines(LineNumAtCharPos(mCaret.start()), LineNumAtCharPos(mCaret.start() + mCaret.length()), !outdent);
     Redraw(false);
     return true;
 }

@@ -33,24 +33,11 @@ namespace G = EditFieldGlobals;
 
 void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 {
-    if (start == mSelStart && length == mSelLength)
+    if (start == mCaret.start() && length == mCaret.length())
         return;
-    if (length < 0) {
-        start += length;
-        length = -length;
-    }
-    const qint64 total = TextLength();
-    start = std::clamp<qint64>(start, 0, total);
-    length = std::clamp<qint64>(length, 0, total - start);
-    const auto whole = keepPlaceholdersWhole(mSelStart, mSelLength, start, length);
-    mVerticalMoveCaret = -1;
-    mSelStart = start;
-    mSelLength = length;
-    selectionAnchor = start;
-    if (length == 0 || mCaretPos < start || mCaretPos > start + length) {
-        mCaretPos = start;
-        mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(mCaretPos, 0));
-    }
+    std::tie(start, length) = CaretSelection::clamped(start, length, TextLength());
+    const auto whole = keepPlaceholdersWhole(mCaret.start(), mCaret.length(), start, length);
+    mCaret.select(start, length, lines());
     enableBlinker(length == 0);
     InvalidateAllLines();
     tellSelection(whole, flag);
@@ -66,21 +53,15 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     anchor = std::clamp<qint64>(anchor, 0, n);
     caret = std::clamp<qint64>(caret, 0, n);
     const auto whole = keepCaretOffPlaceholders(anchor, caret);
-    selectionAnchor = anchor;
-    const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
-    const bool changed = start != mSelStart || length != mSelLength || caret != mCaretPos;
-    mSelStart = start;
-    mSelLength = length;
-    mCaretPos = caret;
-    mCaretline = std::max<qint64>(0, lines().getLineNumberForOffset(caret, 0));
-    enableBlinker(length == 0);
+    const bool changed = mCaret.selectTo(anchor, caret, lines());
+    enableBlinker(mCaret.length() == 0);
     if (changed) {
         InvalidateAllLines();
         tellSelection(whole, false);
         selectionChangedForCompletion();
     }
-    ViewToCharPos(mCaretline, mCaretPos);
-    if (!mVerticalCaretMove)
+    ViewToCharPos(mCaret.caretLine(), mCaret.caret());
+    if (!mCaret.inVerticalMove())
         updateDesiredColumn(-1);
     Redraw(false);
 }
@@ -90,14 +71,14 @@ void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
     LineManager& table = lines();
     if (table.Count() == 0)
         return;
-    const qint64 anchor = extend ? (mSelLength ? selectionAnchor : mCaretPos) : mCaretPos;
+    const qint64 anchor = extend ? mCaret.extendFrom() : mCaret.caret();
     // A caret placed by other means since the last vertical move brings its own column.
-    if (mCaretPos != mVerticalMoveCaret)
+    if (mCaret.movedSinceVerticalMove())
         updateDesiredColumn(-1);
     // Past the first row: the start of the text; past the last: the end of its text. Otherwise
     // the kept column, so that the caret comes back to it after shorter lines.
     const qint64 lastRow = table.Count() - 1 - invisibleLines();
-    const qint64 row = rowOfLine(mCaretline) + rows;
+    const qint64 row = rowOfLine(mCaret.caretLine()) + rows;
     qint64 pos = 0;
     if (row > lastRow) {
         const TextLine last = table.getLine(std::clamp<qint64>(lineOfRow(lastRow), 0, table.Count() - 1));
@@ -105,11 +86,10 @@ void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
     } else if (row >= 0) {
         pos = offsetForXPos(table.getLine(std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1)), caretDesiredColumn());
     }
-    mVerticalCaretMove = true;
-    auto keep = [this] { mVerticalCaretMove = false; };
+    mCaret.beginVerticalMove();
+    auto keep = [this] { mCaret.endVerticalMove(); };
     OnExit<decltype(keep)> done{keep};
     selectTo(extend ? anchor : pos, pos);
-    mVerticalMoveCaret = mCaretPos;
 }
 
 void ZideruVodeVidaz::startUndoEvent(bool typed) { CurrentEventID = mUndoEvents.eventFor(typed, CurrentEventID, ticks()); }
@@ -124,38 +104,38 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         caretBlinker->start();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
-    const qint64 anchor = mSelLength ? selectionAnchor : mCaretPos;
+    const qint64 anchor = mCaret.extendFrom();
     auto moveTo = [&](qint64 pos) { selectTo(shift ? anchor : pos, pos); };
     LineManager& table = lines();
     if (offerKeyToCompletion(event))
         return;
-    const TextLine caretLine = table.getLine(mCaretline);
+    const TextLine caretLine = table.getLine(mCaret.caretLine());
     switch (event->key()) {
     case Qt::Key_Left:
         CurrentEventID = 0;
-        if (!shift && mSelLength)
-            selectTo(mSelStart, mSelStart);
+        if (!shift && mCaret.length())
+            selectTo(mCaret.start(), mCaret.start());
         else if (ctrl && !caretLine.isNull())
             moveTo(caretLine.Offset());
         else if (alt)
-            moveTo(previousNonAlpha(mCaretPos));
+            moveTo(previousNonAlpha(mCaret.caret()));
         else {
-            moveTo(CaretSteps::left(mDocument, mCaretPos));
+            moveTo(CaretSteps::left(mDocument, mCaret.caret()));
             if (!shift)
-                matchBracketAt(mCaretPos);
+                matchBracketAt(mCaret.caret());
         }
         return;
     case Qt::Key_Right:
         CurrentEventID = 0;
-        if (!shift && mSelLength)
-            selectTo(mSelStart + mSelLength, mSelStart + mSelLength);
+        if (!shift && mCaret.length())
+            selectTo(mCaret.start() + mCaret.length(), mCaret.start() + mCaret.length());
         else if (ctrl && !caretLine.isNull())
             moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
         else if (alt)
-            moveTo(nextNonAlpha(mCaretPos));
+            moveTo(nextNonAlpha(mCaret.caret()));
         else {
-            const qint64 from = mCaretPos;
-            moveTo(CaretSteps::right(mDocument, mCaretPos));
+            const qint64 from = mCaret.caret();
+            moveTo(CaretSteps::right(mDocument, mCaret.caret()));
             if (!shift)
                 matchBracketAt(from);
         }
@@ -192,7 +172,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         startUndoEvent(true);
-        private_replace(mSelStart, mSelLength, QString::fromLatin1(table.lineEnding()), true, -1, false, false);
+        private_replace(mCaret.start(), mCaret.length(), QString::fromLatin1(table.lineEnding()), true, -1, false, false);
         autoIndentCaretLine(true);
         return;
     default:
@@ -220,7 +200,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     // Control characters are not typed.
     if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
         startUndoEvent(true);
-        private_replace(mSelStart, mSelLength, text, true, -1, false, false);
+        private_replace(mCaret.start(), mCaret.length(), text, true, -1, false, false);
         autoIndentCaretLine(false);
         return;
     }
@@ -263,7 +243,7 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         lastDoubleClickTicks = -1000;
         multiClick = true;
         lineSelecting = true;
-        SelectLine(mCaretline);
+        SelectLine(mCaret.caretLine());
         return;
     }
     lineSelecting = false;
@@ -278,19 +258,19 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
             ToggleLineFold(line);
         else
             SelectLine(line);
-        dragAnchor = l.isNull() ? mCaretPos : l.Offset();
+        dragAnchor = l.isNull() ? mCaret.caret() : l.Offset();
         return;
     }
     const qint64 pos = CharPosAtXY(at.x(), at.y());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && mSelLength > 0 && mSelStart <= pos && pos <= mSelStart + mSelLength) {
+    if (!shift && mCaret.length() > 0 && mCaret.start() <= pos && pos <= mCaret.start() + mCaret.length()) {
         // Inside the selection: a drag takes the text along, a click drops the selection.
         mDragTextOnDrag = true;
         return;
     }
     if (!shift)
         selectedLine = -1;
-    dragAnchor = shift ? (mSelLength ? selectionAnchor : mCaretPos) : pos;
+    dragAnchor = shift ? (mCaret.extendFrom()) : pos;
     selectTo(dragAnchor, pos);
 }
 

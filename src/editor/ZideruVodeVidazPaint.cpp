@@ -76,7 +76,7 @@ void ZideruVodeVidaz::RedrawCaret()
     qint64 top = mscrollPosition;
     if (mEnablelinefoldings)
         top = lineOfRow(top);
-    if (mCaretline < top || top + mVisibleLineRange.Length() < mCaretline)
+    if (mCaret.caretLine() < top || top + mVisibleLineRange.Length() < mCaret.caretLine())
         return;
     mRepaint.caret = true;
     redrawThreadSafe();
@@ -115,7 +115,7 @@ void ZideruVodeVidaz::handleOpening()
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();
     TextStorage();
-    enableBlinker(hasFocus && mSelLength == 0);
+    enableBlinker(hasFocus && mCaret.length() == 0);
     setIgnoreRepaint(false);
     // A colour never set reads as a derived white in the light appearance: it is unset too.
     if (!mColours.hasLight(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || TextSelectionColor() == 0)
@@ -159,7 +159,7 @@ void ZideruVodeVidaz::focusInEvent(QFocusEvent* event)
 {
     hasFocus = true;
     emit GotFocus();
-    enableBlinker(mSelLength == 0);
+    enableBlinker(mCaret.length() == 0);
     Redraw(false);
     gCurrentFocusedField = this;
     QWidget::focusInEvent(event);
@@ -274,9 +274,9 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     }
 
     std::optional<CharSelection> selection;
-    if (mSelLength > 0) {
-        selection.emplace(mSelStart, mSelLength, table.getLineNumberForOffset(mSelStart, 0),
-                          table.getLineNumberForOffset(mSelStart + mSelLength, 0), TextSelectionColor());
+    if (mCaret.length() > 0) {
+        selection.emplace(mCaret.start(), mCaret.length(), table.getLineNumberForOffset(mCaret.start(), 0),
+                          table.getLineNumberForOffset(mCaret.start() + mCaret.length(), 0), TextSelectionColor());
     }
 
     mPaintColours = {TextColor(), G::DarkerColor(G::systemHighlightColor(), 50, true), G::IsDarkMode()};
@@ -370,7 +370,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         blockBeginPosX = blockBeginPosY = -1;
     }
     paintTrailingSuggestion(g);
-    PaintCaret(mCaretPos, g, W);
+    PaintCaret(mCaret.caret(), g, W);
     emit PaintOver(&g, W);
     mRepaint.everything = false;
     mRepaint.caret = false;
@@ -421,7 +421,7 @@ void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, doubl
             case TextSegment::Placeholder: {
                 const auto& p = static_cast<const TextPlaceholder&>(*s);
                 const qint64 abs = line.Offset() + p.Offset();
-                const bool inside = mSelLength > 0 && mSelStart <= abs && abs + p.Length() <= mSelStart + mSelLength;
+                const bool inside = mCaret.length() > 0 && mCaret.start() <= abs && abs + p.Length() <= mCaret.start() + mCaret.length();
                 const qint64 a = inside ? 50 : 0;
                 if (inside)
                     colour = G::InvertColor(colour);
@@ -474,7 +474,7 @@ void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine&
     const double H = TextHeight();
     if (mEnablelinefoldings)
         g.fillRect(QRectF(double(W - F), yTop, double(F), H), qc(G::LighterColor(GutterBackgroundColor(), 10, true)));
-    const bool caretLine = index == mCaretline;
+    const bool caretLine = index == mCaret.caretLine();
     g.fillRect(QRectF(0, yTop, double(W - F) - 1, H), qc(caretLine ? G::DarkerColor(GutterBackgroundColor(), 20, true) : GutterBackgroundColor()));
     if (mDisplaydirtylines && line.isDirty())
         g.fillRect(QRectF(double(W - 4), yTop, 3, H), qc(DirtyLinesColor()));
@@ -525,10 +525,10 @@ void ZideruVodeVidaz::PaintHighlightedBlock(QPainter& g)
 
 void ZideruVodeVidaz::PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit)
 {
-    if (!hasFocus || mSelLength > 0 || !mCaretState)
+    if (!hasFocus || mCaret.length() > 0 || !mCaretState)
         return;
     double x = 0, y = 0;
-    XYAtCharPos(charPos, mCaretline, x, y);
+    XYAtCharPos(charPos, mCaret.caretLine(), x, y);
     if (double(leftLimit) > x || y < 0)
         return;
     QPen pen(qc(CaretColor()));

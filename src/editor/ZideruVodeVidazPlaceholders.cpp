@@ -7,8 +7,8 @@ void ZideruVodeVidaz::SelectNextPlaceholder()
 {
     LineManager& table = lines();
     LinesLock lock(table);
-    const qint64 caretLine = mCaretline;
-    const qint64 caretPos = mCaretPos;
+    const qint64 caretLine = mCaret.caretLine();
+    const qint64 caretPos = mCaret.caret();
 
     // On the caret line only placeholders after the caret count; on every other line the
     // search starts before the line's first character, so a placeholder there is reached.

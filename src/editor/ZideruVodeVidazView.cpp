@@ -138,12 +138,12 @@ void ZideruVodeVidaz::updateDesiredColumn(qint64 charPos)
 {
     if (!mDocument.hasLines() || mDocument.linesIfMade()->Count() == 0)
         return;
-    desiredColumnCharPos = charPos < 0 ? mCaretPos : charPos;
+    mCaret.keepColumn(charPos);
 }
 
 qint64 ZideruVodeVidaz::caretDesiredColumn()
 {
-    const qint64 pos = desiredColumnCharPos < 0 ? mCaretPos : desiredColumnCharPos;
+    const qint64 pos = mCaret.columnOffset();
     double x = 0, y = 0;
     XYAtCharPos(std::min(pos, TextLength()), x, y);
     return qint64(x - double(LineNumOffset()) - double(mLeftMarginOffset) + double(mScrollPositionX));
@@ -181,7 +181,7 @@ QImage ZideruVodeVidaz::RightMarginLineImage()
 void ZideruVodeVidaz::setCaretPos(qint64 pos)
 {
     // Only a move: the same offset keeps a selection.
-    if (pos != mCaretPos)
+    if (pos != mCaret.caret())
         changeSelection(pos, 0, false);
 }
 
@@ -193,7 +193,7 @@ void ZideruVodeVidaz::setSelStart(qint64 start)
 
 void ZideruVodeVidaz::setSelLength(qint64 length)
 {
-    changeSelection(mSelStart, length, false);
+    changeSelection(mCaret.start(), length, false);
     Redraw(false);
 }
 

@@ -1,0 +1,63 @@
+#include "CaretSelection.h"
+
+#include <algorithm>
+
+namespace editor {
+
+std::pair<qint64, qint64> CaretSelection::clamped(qint64 start, qint64 length, qint64 total)
+{
+    if (length < 0) {
+        start += length;
+        length = -length;
+    }
+    start = std::clamp<qint64>(start, 0, total);
+    return {start, std::clamp<qint64>(length, 0, total - start)};
+}
+
+void CaretSelection::setCaret(qint64 pos, const LineManager& lines)
+{
+    mCaret = pos;
+    mCaretLine = std::max<qint64>(0, lines.getLineNumberForOffset(pos, 0));
+}
+
+void CaretSelection::select(qint64 start, qint64 length, const LineManager& lines)
+{
+    mVerticalCaret = -1;
+    mStart = start;
+    mLength = length;
+    mAnchor = start;
+    if (length == 0 || mCaret < start || mCaret > start + length)
+        setCaret(start, lines);
+}
+
+bool CaretSelection::selectTo(qint64 anchor, qint64 caret, const LineManager& lines)
+{
+    mAnchor = anchor;
+    const qint64 start = std::min(anchor, caret), length = std::abs(caret - anchor);
+    const bool changed = start != mStart || length != mLength || caret != mCaret;
+    mStart = start;
+    mLength = length;
+    setCaret(caret, lines);
+    return changed;
+}
+
+void CaretSelection::placeCaret(qint64 pos, const LineManager& lines) { setCaret(pos, lines); }
+
+void CaretSelection::reset()
+{
+    mCaretLine = 0;
+    mVerticalCaret = -1;
+}
+
+std::pair<qint64, qint64> CaretSelection::afterReplace(qint64 offset, qint64 inserted, qint64 removed) const
+{
+    const qint64 delta = inserted - removed, common = std::min(inserted, removed);
+    qint64 s = mStart, e = mStart + mLength;
+    if (offset + common <= e)
+        e = std::max(offset, e + delta);
+    if (offset + common <= s)
+        s = std::max(offset, s + delta);
+    return {s, std::max<qint64>(0, e - s)};
+}
+
+} // namespace editor
