@@ -74,16 +74,19 @@ QString InstallerDownload::refusal(const QString& url, const QString& allowedHos
 
 bool InstallerDownload::isRunning() const
 {
-    return thread_ && thread_->isRunning();
+    return transfer_ != nullptr;
 }
 
-void InstallerDownload::post(quint64 id, std::function<void()> event)
+void InstallerDownload::post(quint64 id, std::function<void()> event, bool last)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, id, event = std::move(event)] {
-            if (transfer_ && id == current_ && !transfer_->cancelled)
-                event();
+        [this, id, last, event = std::move(event)] {
+            if (!transfer_ || id != current_ || transfer_->cancelled)
+                return;
+            if (last) // ended: its thread may still be winding down, start() waits for it
+                transfer_.reset();
+            event();
         },
         Qt::QueuedConnection);
 }
@@ -204,14 +207,14 @@ void InstallerDownload::run(Transfer& transfer, quint64 id)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         const QString message = QStringLiteral("The installer file could not be created: ") + file.errorString();
-        post(id, [this, message] { emit error(0, message); });
+        post(id, [this, message] { emit error(0, message); }, true);
         return;
     }
     t->file = &file;
     CURL* easy = curl_easy_init();
     if (!easy) {
         file.cancelWriting();
-        post(id, [this] { emit error(0, QStringLiteral("The download could not be prepared.")); });
+        post(id, [this] { emit error(0, QStringLiteral("The download could not be prepared.")); }, true);
         return;
     }
     t->easy = easy;
@@ -269,12 +272,12 @@ void InstallerDownload::run(Transfer& transfer, quint64 id)
     }
     if (!message.isEmpty()) {
         file.cancelWriting();
-        post(id, [this, number, message] { emit error(number, message); });
+        post(id, [this, number, message] { emit error(number, message); }, true);
         return;
     }
     const int status = static_cast<int>(t->status);
     const QString target = t->target;
-    post(id, [this, finalUrl, status, target] { emit fileReceived(finalUrl, status, target); });
+    post(id, [this, finalUrl, status, target] { emit fileReceived(finalUrl, status, target); }, true);
 }
 
 void InstallerDownload::cancel()

@@ -43,6 +43,7 @@ public:
     bool start(const QString& url, const QString& targetFile);
     // Stops a running transfer and waits for it to end; its temporary file is removed.
     void cancel();
+    // From start() until its fileReceived or error has been delivered, or cancel().
     bool isRunning() const;
     QString errorString() const { return error_; }
 
@@ -59,7 +60,7 @@ signals:
     void error(int number, const QString& message);
 
 private:
-    void post(quint64 id, std::function<void()> event);
+    void post(quint64 id, std::function<void()> event, bool last = false);
     void run(Transfer& transfer, quint64 id);
     Options options_;
     quint64 current_ = 0; // the transfer whose events are delivered

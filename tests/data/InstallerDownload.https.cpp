@@ -101,6 +101,32 @@ TEST_F(InstallerDownloadPeer, CompleteAnswerBecomesTheFile)
     }
 }
 
+// Once fileReceived or error has arrived the download has ended: a new one starts at once, even
+// while its thread is still winding down.
+TEST_F(InstallerDownloadPeer, NextDownloadStartsFromTheLastOnesEndEvent)
+{
+    InstallerDownload d;
+    d.setOptions(options);
+    int ended = 0;
+    QString refused;
+    QEventLoop loop;
+    const auto next = [&] {
+        if (++ended == 20)
+            return loop.quit();
+        if (!d.start(base + (ended % 2 ? QStringLiteral("status/404") : QStringLiteral("Racesheet_Install.dmg")), target()))
+            refused += d.errorString();
+        if (!d.isRunning())
+            loop.quit();
+    };
+    QObject::connect(&d, &InstallerDownload::fileReceived, &loop, next);
+    QObject::connect(&d, &InstallerDownload::error, &loop, next);
+    ASSERT_TRUE(d.start(base + QStringLiteral("status/404"), target()));
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(refused.toStdString(), "");
+    EXPECT_EQ(ended, 20);
+}
+
 TEST_F(InstallerDownloadPeer, FailuresLeaveNoFileAndKeepTheOlderInstaller)
 {
     struct Case {

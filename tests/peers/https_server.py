@@ -61,12 +61,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-handler = functools.partial(Handler, directory=www)
-httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-httpd.daemon_threads = True
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def finish_request(self, request, client_address):
+        # The TLS handshake runs on the request's own thread, not on the accepting one: a slow or
+        # silent client holds up no other.
+        request.settimeout(30)
+        try:
+            tls = ctx.wrap_socket(request, server_side=True)
+        except OSError:
+            return
+        tls.settimeout(None)
+        try:
+            super().finish_request(tls, client_address)
+        finally:
+            self.shutdown_request(tls)
+
+
 ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 ctx.load_cert_chain(cert, key)
-httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
+httpd = Server(("127.0.0.1", port), functools.partial(Handler, directory=www))
 with open(os.path.join(directory, "port.tmp"), "w") as f:
     f.write("%d\n" % port)
 os.rename(os.path.join(directory, "port.tmp"), os.path.join(directory, "port"))
