@@ -22,6 +22,7 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
 #include "pdf/PdfDialogs.h"
 #include "report/ClassRacesheetCheck.h"
@@ -201,7 +202,7 @@ App::App(int& argc, char** argv)
     UserDialogs::install(dialogs_.get());
     pdfDialogs_ = std::make_unique<SystemPdfDialogs>();
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
-    DialogHosting::install(dialogHost_.get());
+    busyWindow_ = std::make_unique<BusyWindow>(*dialogHost_);
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
     xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
     windows_ = std::make_unique<AuxiliaryWindows>(
@@ -222,7 +223,6 @@ App::~App()
     qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
-    DialogHosting::install(nullptr);
     XMLOperation::setPreview(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
@@ -291,7 +291,7 @@ QWidget* App::createDefaultWindow()
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
-        services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_);
+        services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_, *dialogHost_, *busyWindow_);
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them

@@ -28,6 +28,7 @@ class QWidget;
 class AppDialogHost;
 class AppErrors;
 class AppXmlViewerHost;
+class BusyWindow;
 class MenuBar_Racesheet;
 class ClassLog;
 class ClassFormats;
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;
+    std::unique_ptr<BusyWindow> busyWindow_; // the program's one busy window, over dialogHost_
     std::unique_ptr<class AppUpdateWindowHost> updateHost_;
     std::unique_ptr<AppXmlViewerHost> xmlViewerHost_;
     std::unique_ptr<UserDialogs::Handler> dialogs_;

@@ -197,7 +197,6 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
                         AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs)
 {
     MainWindowServices s;
-    s.dialogs = std::make_unique<DefaultMainWindowHost>();
     s.database = db ? database(*db, session) : std::make_unique<NoMainWindowDatabase>();
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);

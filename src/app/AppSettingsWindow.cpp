@@ -22,7 +22,7 @@ namespace {
 
 class AppSettingsWindowHost : public SettingsWindowHost {
 public:
-    explicit AppSettingsWindowHost(DialogHost& dialogs) : dialogs_(dialogs) {}
+    AppSettingsWindowHost(DialogHost& dialogs, BusyWindow& busy) : dialogs_(dialogs), busy_(busy) {}
     void message(QWidget* parent, const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -91,11 +91,10 @@ public:
     }
     void showBusy() override
     {
-        win_processing_macOS* busy = win_processing_macOS::instance();
-        busy->setWindowModality(Qt::ApplicationModal);
-        win_processing_macOS::Show();
+        busy_.window()->setWindowModality(Qt::ApplicationModal);
+        busy_.Show();
     }
-    void closeBusy() override { win_processing_macOS::Close(); }
+    void closeBusy() override { busy_.Close(); }
     void setDeviceCategory(const QList<qint64>& codes) override
     {
         if (win_mainwindow* w = win_mainwindow::instance())
@@ -146,6 +145,7 @@ public:
 
 private:
     DialogHost& dialogs_;
+    BusyWindow& busy_;
 };
 
 }
@@ -153,7 +153,7 @@ private:
 bool App::_mnu_Settings_Action()
 {
     try {
-        AppSettingsWindowHost host(*dialogHost_);
+        AppSettingsWindowHost host(*dialogHost_, *busyWindow_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
                                                          formats_.get(), racesheetCheck_.get()});
         window.exec();

@@ -2,8 +2,10 @@
 #include "app/App.h"
 
 #include "app/MenuBar_Racesheet.h"
+#include "dialogs/win_Calendar.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "widgets/Controls.h"
 #include "widgets/WindowPlacement.h"
@@ -82,17 +84,17 @@ void App::Event_AppearanceChanged()
 
 void App::RefreshAppearance(MenuBar_Racesheet* bar)
 {
-    AppState& s = appState();
     win_mainwindow* main = win_mainwindow::instance();
     if (!main)
         throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
     main->eventData().btn_calendar()->setIcon(main->Set_DesktopButton_Background(main->eventData().btn_calendar(), 0));
     MainWindowSupport::styleOutputsButton(main->btn_outputs());
-    refreshInfoWindow(s.showinfosync, "win_infosync", "can_infotext");
-    refreshInfoWindow(s.showinfophoto, "win_infophotofinish", "Canvas1");
-    refreshInfoWindow(s.showinfostart, "win_infotimerstart", "Canvas1");
-    if (s.showcalendar == 1) {
-        if (QWidget* calendar = openTopLevel("win_Calendar")) {
+    const InformationPopups& popups = main->timingDevices().informationPopups();
+    refreshInfoWindow(popups.showinfosync, "win_infosync", "can_infotext");
+    refreshInfoWindow(popups.showinfophoto, "win_infophotofinish", "Canvas1");
+    refreshInfoWindow(popups.showinfostart, "win_infotimerstart", "Canvas1");
+    if (auto* calendar = dynamic_cast<win_Calendar*>(openTopLevel("win_Calendar"))) {
+        if (calendar->showcalendar() == 1) {
             for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
                 b->setIcon(main->Set_DesktopButton_Background(b, 2));
                 setCaptionColour(b, IsDarkMode());

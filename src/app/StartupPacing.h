@@ -37,7 +37,10 @@ private:
 // The main window's dialogs; a busy window asked for before the first frame comes up after it.
 class PacedMainWindowHost : public DefaultMainWindowHost {
 public:
-    explicit PacedMainWindowHost(FirstFramePacing& pacing) : pacing_(pacing) {}
+    PacedMainWindowHost(FirstFramePacing& pacing, DialogHost& dialogs, BusyWindow& busy)
+        : DefaultMainWindowHost(dialogs, busy), pacing_(pacing)
+    {
+    }
     void showProcessing(const QString& text) override;
     void closeProcessing() override;
     bool processingShown() const override;

@@ -1,27 +1,9 @@
 #include "dialogs/DialogHost.h"
 
-#include "services/ErrorHook.h"
-
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
-
-namespace {
-DialogHost* g_host = nullptr;
-}
-
-void DialogHosting::install(DialogHost* host)
-{
-    g_host = host;
-}
-
-DialogHost& DialogHosting::host()
-{
-    if (!g_host)
-        throw RuntimeException(QStringLiteral("No main window for the auxiliary windows"), 0, "NilObjectException");
-    return *g_host;
-}
 
 bool DialogSupport::isDarkAppearance()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // What the auxiliary windows need of the world outside them: the main window (its place on the
 // screen, a few of its controls, its busy-step number) and the desktop (opening a mail link).
-// The application installs the implementation at start-up; tests install their own.
+// The application makes the implementation and hands it to each window by constructor; tests
+// hand their own.
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -32,13 +33,6 @@ public:
     // Hands a link to the desktop (mail program, browser); false when it could not be opened.
     virtual bool openUrl(const QUrl& url) = 0;
 };
-
-namespace DialogHosting {
-// Not owned; nullptr removes it.
-void install(DialogHost* host);
-// The installed host; throws a NilObjectException when none is installed.
-DialogHost& host();
-}
 
 namespace DialogSupport {
 // The dark appearance: the window colour of the application's palette is dark.

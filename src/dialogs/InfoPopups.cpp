@@ -1,7 +1,6 @@
 #include "dialogs/InfoPopups.h"
 
 #include "dialogs/DialogHost.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
@@ -36,41 +35,35 @@ const Member& member(InfoPopup::Kind k)
 
 }
 
-InfoPopup* InfoPopup::find(Kind kind)
+InfoPopupWindows::~InfoPopupWindows()
 {
-    // A pop-up counts as open from its construction to its close (it is deleted later).
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* p = dynamic_cast<InfoPopup*>(w);
-        if (p && p->kind_ == kind && !p->property("closed").toBool())
-            return p;
-    }
-    return nullptr;
+    for (const auto& w : windows_)
+        delete w.find();
 }
 
-InfoPopup* InfoPopup::instance(Kind kind)
+InfoPopup* InfoPopupWindows::instance(InfoPopup::Kind kind, qint64& shown)
 {
-    if (InfoPopup* p = find(kind))
-        return p;
-    return new InfoPopup(kind);
+    return windows_[kind].get([&] { return new InfoPopup(kind, host_, shown); });
 }
 
-void InfoPopup::Toggle(Kind kind)
+void InfoPopupWindows::Toggle(InfoPopup::Kind kind, qint64& shown)
 {
     if (InfoPopup* open = find(kind)) {
         open->close();
         return;
     }
-    instance(kind)->show();
+    instance(kind, shown)->show();
 }
 
-InfoPopup::InfoPopup(Kind kind)
+InfoPopup::InfoPopup(Kind kind, DialogHost& host, qint64& shown)
     : QWidget(nullptr)
     , kind_(kind)
+    , shown_(shown)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     _CreateControls0();
-    Event_Opening();
+    Event_Opening(host);
 }
 
 void InfoPopup::Layout()
@@ -105,39 +98,19 @@ Canvas* InfoPopup::canvas() const
     return c;
 }
 
-qint64& InfoPopup::flag() const
-{
-    return flagOf(kind_);
-}
-
-qint64& InfoPopup::flagOf(Kind kind)
-{
-    AppState& s = appState();
-    switch (kind) {
-    case Sync:
-        return s.showinfosync;
-    case TimerStart:
-        return s.showinfostart;
-    case PhotoFinish:
-        break;
-    }
-    return s.showinfophoto;
-}
-
 QString InfoPopup::HelpButton(Kind kind)
 {
     return QLatin1String(member(kind).helpButton);
 }
 
-void InfoPopup::Event_Opening()
+void InfoPopup::Event_Opening(DialogHost& host)
 {
-    flag() = 1;
+    shown_ = 1;
     if (DialogSupport::isDarkAppearance()) {
         QPalette pal = palette();
         pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
         setPalette(pal);
     }
-    DialogHost& host = DialogHosting::host();
     const QRect main = host.mainWindowFrame();
     const QRect button = host.mainWindowControl(HelpButton(kind_));
     DialogSupport::placeAt(this, QPoint(main.left() + button.left() + button.width(),
@@ -210,7 +183,7 @@ void InfoPopup::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted()) {
-        setProperty("closed", true);
-        flag() = 0; // a closed pop-up is never restyled
+        closed_ = true;
+        shown_ = 0; // a closed pop-up is never restyled
     }
 }

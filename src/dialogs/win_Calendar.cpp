@@ -1,7 +1,6 @@
 #include "dialogs/win_Calendar.h"
 
 #include "dialogs/DialogHost.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-QPointer<win_Calendar> g_instance;
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
@@ -54,15 +51,9 @@ DayOfWeekLabel::DayOfWeekLabel(qint64 index, QWidget* parent)
     setTextFormat(Qt::PlainText);
 }
 
-win_Calendar* win_Calendar::instance()
-{
-    if (!g_instance)
-        g_instance = new win_Calendar();
-    return g_instance;
-}
-
-win_Calendar::win_Calendar()
+win_Calendar::win_Calendar(DialogHost& host)
     : QDialog(nullptr)
+    , host_(host)
 {
     Layout();
     _CreateControls0();
@@ -359,9 +350,8 @@ void win_Calendar::CalendarDateButton_Pressed(CalendarDateButton* button)
     const QDate shown = mSelectedDate.date();
     const int day = button->text().toInt();
     mSelectedDate = QDateTime(QDate(shown.year(), shown.month(), day), QTime(0, 0), Qt::LocalTime);
-    DialogHost& host = DialogHosting::host();
-    host.setDateText(QStringLiteral("%1.%2.%3").arg(day).arg(shown.month()).arg(shown.year()));
-    host.focusRaceCodex();
+    host_.setDateText(QStringLiteral("%1.%2.%3").arg(day).arg(shown.month()).arg(shown.year()));
+    host_.focusRaceCodex();
     close();
 }
 
@@ -372,9 +362,8 @@ void win_Calendar::btn_cancel_Pressed()
 
 QPoint win_Calendar::PlaceUnderDateField() const
 {
-    DialogHost& host = DialogHosting::host();
-    const QRect main = host.mainWindowFrame();
-    const QRect field = host.mainWindowControl(QStringLiteral("txt_date"));
+    const QRect main = host_.mainWindowFrame();
+    const QRect field = host_.mainWindowControl(QStringLiteral("txt_date"));
     QPoint p(main.left() + field.left(), main.top() + field.top() + field.height());
     // Kept inside the available area of the screen the corner lies on (or the nearest one).
     QScreen* screen = QGuiApplication::screenAt(p);
@@ -391,7 +380,7 @@ QPoint win_Calendar::PlaceUnderDateField() const
 
 void win_Calendar::TimerWindowPosition_Action()
 {
-    if (appState().showcalendar != 1)
+    if (showcalendar_ != 1)
         return;
     const QPoint p = PlaceUnderDateField();
     if (geometry().topLeft() != p) {
@@ -405,7 +394,7 @@ void win_Calendar::Event_Opening()
     setStartYear(1904);
     setEndYear(2039);
     LoadYearPopup();
-    appState().showcalendar = 1;
+    showcalendar_ = 1;
     TimerWindowPosition()->start();
 }
 
@@ -415,9 +404,7 @@ void win_Calendar::Event_Closing()
         return;
     closed_ = true;
     TimerWindowPosition()->stop();
-    appState().showcalendar = 0;
-    if (g_instance == this)
-        g_instance = nullptr; // the next use builds a new window
+    showcalendar_ = 0; // its owner's next use builds a new window
 }
 
 void win_Calendar::done(int r)

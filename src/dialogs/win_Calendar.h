@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+class DialogHost;
 class QComboBox;
 class QPushButton;
 class QTimer;
@@ -34,9 +35,14 @@ class win_Calendar : public QDialog {
 public:
     static constexpr int kDayButtons = 37;
 
-    // The open calendar window, else a new one: built and opened (years 1904 to 2039 loaded,
-    // showcalendar 1, placement timer running), not yet shown.
-    static win_Calendar* instance();
+    // Built and opened under the date field of the main window the host gives (years 1904 to
+    // 2039 loaded, showcalendar 1, placement timer running), not yet shown. Its owner keeps one
+    // open at a time (OneWindow).
+    explicit win_Calendar(DialogHost& host);
+    // 1 from the opening to the closing, then 0.
+    qint64 showcalendar() const { return showcalendar_; }
+    // Closed: on its way out, no longer the open calendar.
+    bool isClosed() const { return closed_; }
     // The top-left corner under the date field: the main window's corner plus the field's left,
     // top + height, kept inside the available area of the screen it lies on.
     QPoint PlaceUnderDateField() const;
@@ -72,7 +78,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    win_Calendar();
     void Layout();
     void _CreateControls0();
     void _CreateControls1();
@@ -89,9 +94,11 @@ private:
     CalendarDateButton* addDayButton(qint64 i);
     QPushButton* addPushButton(const char* name, const QString& caption, int left, int width, int tab);
 
+    DialogHost& host_;
     QDateTime mSelectedDate; // day 1 of the month shown, or the pressed day; 00:00 local time
     qint64 mStartYear = 0;
     qint64 mEndYear = 0;
+    qint64 showcalendar_ = 0;
     bool closed_ = false;
     bool inGetDate_ = false;
 };

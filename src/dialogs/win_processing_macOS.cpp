@@ -99,24 +99,9 @@ void ProgressWheel::hideEvent(QHideEvent* e)
 
 // ---- window ----
 
-namespace {
-QPointer<win_processing_macOS> g_instance;
-}
-
-win_processing_macOS* win_processing_macOS::find()
-{
-    return g_instance;
-}
-
-win_processing_macOS* win_processing_macOS::instance()
-{
-    if (!g_instance)
-        g_instance = new win_processing_macOS();
-    return g_instance;
-}
-
-win_processing_macOS::win_processing_macOS()
+win_processing_macOS::win_processing_macOS(DialogHost& host)
     : QWidget(nullptr)
+    , host_(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -183,17 +168,21 @@ QString win_processing_macOS::Message(qint64 loading)
 
 void win_processing_macOS::Event_Opening()
 {
-    DialogHost& host = DialogHosting::host();
-    if (host.loading() == 0)
-        host.setLoading(2);
-    lbl_processing()->setText(Message(host.loading()));
+    if (host_.loading() == 0)
+        host_.setLoading(2);
+    lbl_processing()->setText(Message(host_.loading()));
     lbl_processing()->update();
-    DialogSupport::placeAt(this, DialogSupport::centredOver(host.mainWindowFrame(), size()));
+    DialogSupport::placeAt(this, DialogSupport::centredOver(host_.mainWindowFrame(), size()));
 }
 
-void win_processing_macOS::Show(bool waitForPaint)
+win_processing_macOS* BusyWindow::window()
 {
-    QPointer<win_processing_macOS> w = instance();
+    return window_.get([this] { return new win_processing_macOS(host_); });
+}
+
+void BusyWindow::Show(bool waitForPaint)
+{
+    QPointer<win_processing_macOS> w = window();
     w->show();
     w->raise();
     if (!waitForPaint)
@@ -213,11 +202,11 @@ void win_processing_macOS::Show(bool waitForPaint)
         w->repaint();
 }
 
-void win_processing_macOS::Close()
+void BusyWindow::Close()
 {
     if (win_processing_macOS* w = find())
         w->close();
-    DialogHosting::host().setLoading(0);
+    host_.setLoading(0);
 }
 
 void win_processing_macOS::closeEvent(QCloseEvent* e)
@@ -228,20 +217,20 @@ void win_processing_macOS::closeEvent(QCloseEvent* e)
         return;
     }
     QWidget::closeEvent(e);
-    if (g_instance == this)
-        g_instance = nullptr; // deleted later; the next show builds a new window
+    closed_ = true; // deleted later; the next show builds a new window
 }
 
-ProcessingScope::ProcessingScope(qint64 step)
+ProcessingScope::ProcessingScope(BusyWindow& busy, qint64 step)
+    : busy_(busy)
 {
-    DialogHosting::host().setLoading(step);
-    win_processing_macOS::Show();
+    busy_.host().setLoading(step);
+    busy_.Show();
 }
 
 ProcessingScope::~ProcessingScope()
 {
     try {
-        win_processing_macOS::Close();
+        busy_.Close();
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_processing_macOS.Close"));
     }

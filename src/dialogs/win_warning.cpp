@@ -44,8 +44,9 @@ T* named(const QObject* w, const char* name)
 
 }
 
-win_warning::win_warning()
+win_warning::win_warning(DialogHost& host)
     : QDialog(nullptr)
+    , host_(host)
 {
     Layout();
     _CreateControls0();
@@ -173,7 +174,7 @@ void win_warning::keyPressEvent(QKeyEvent* e)
 
 void win_warning::Event_Opening()
 {
-    const QRect main = DialogHosting::host().mainWindowFrame();
+    const QRect main = host_.mainWindowFrame();
     DialogSupport::placeAt(this, DialogSupport::centredOver(main, size()));
 }
 
@@ -202,16 +203,16 @@ void win_warning::fill(const OrderedMap& issues, const QString& kind)
     AutoFitColumn();
 }
 
-win_warning* win_warning::build(const OrderedMap& issues, const QString& kind)
+win_warning* win_warning::build(DialogHost& host, const OrderedMap& issues, const QString& kind)
 {
-    auto* w = new win_warning();
+    auto* w = new win_warning(host);
     w->fill(issues, kind);
     return w;
 }
 
-bool win_warning::ShowIssues(const OrderedMap& issues, const QString& kind)
+bool win_warning::ShowIssues(DialogHost& host, const OrderedMap& issues, const QString& kind)
 {
-    std::unique_ptr<win_warning> w(build(issues, kind));
+    std::unique_ptr<win_warning> w(build(host, issues, kind));
     w->exec();
     return w->action_;
 }
@@ -248,7 +249,7 @@ void win_warning::btn_cancelcheck_Pressed()
 {
     action_ = false;
     close();
-    DialogHosting::host().showMainWindow();
+    host_.showMainWindow();
 }
 
 void win_warning::btn_continue_Pressed()

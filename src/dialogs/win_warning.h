@@ -9,6 +9,7 @@
 #include <QRect>
 
 class Canvas;
+class DialogHost;
 class ListBox;
 class QLabel;
 class QPushButton;
@@ -16,14 +17,15 @@ class QPushButton;
 class win_warning : public QDialog {
 public:
     // Lists the values of the issues (in their order) under the sentence for the kind ("XML",
-    // "PDF", "PREVIEW") and runs the window modally; true only after "Continue".
-    static bool ShowIssues(const OrderedMap& issues, const QString& kind);
+    // "PDF", "PREVIEW") and runs the window modally over the main window the host gives; true
+    // only after "Continue".
+    static bool ShowIssues(DialogHost& host, const OrderedMap& issues, const QString& kind);
 
     // Colour of a row's background by its parity and the appearance.
     static QColor StripeColour(int row, bool dark);
 
     // The window before its modal run (tests): built, opened and filled as ShowIssues does.
-    static win_warning* build(const OrderedMap& issues, const QString& kind);
+    static win_warning* build(DialogHost& host, const OrderedMap& issues, const QString& kind);
 
     void AutoFitColumn();
     bool action() const { return action_; }
@@ -40,7 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    win_warning();
+    explicit win_warning(DialogHost& host);
     void Layout();
     void _CreateControls0();
     void Event_Opening();
@@ -55,6 +57,7 @@ private:
         QRect design;
         int edges;
     };
+    DialogHost& host_;
     QList<Anchor> anchors_;
     bool action_ = false;
     OrderedMap RSIssues;

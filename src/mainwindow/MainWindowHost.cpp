@@ -4,12 +4,16 @@
 #include "dialogs/win_Calendar.h"
 #include "dialogs/win_processing_macOS.h"
 #include "dialogs/win_warning.h"
+#include "mainwindow/pages/HelpPopups.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <cmath>
 
-DefaultMainWindowHost::DefaultMainWindowHost() = default;
+DefaultMainWindowHost::DefaultMainWindowHost(DialogHost& dialogs, BusyWindow& busy)
+    : dialogs_(dialogs), busy_(busy)
+{
+}
 
 DefaultMainWindowHost::~DefaultMainWindowHost() = default;
 
@@ -49,19 +53,19 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
 // not on screen yet (its opening), the busy window is painted with it once the event loop runs.
 void DefaultMainWindowHost::showProcessing(const QString&)
 {
-    win_processing_macOS::Show(!window_ || window_->isVisible());
+    busy_.Show(!window_ || window_->isVisible());
 }
 
 // Closes the window only: the main window resets its loading itself.
 void DefaultMainWindowHost::closeProcessing()
 {
-    if (win_processing_macOS* w = win_processing_macOS::find())
+    if (win_processing_macOS* w = busy_.find())
         w->close();
 }
 
 bool DefaultMainWindowHost::processingShown() const
 {
-    const win_processing_macOS* w = win_processing_macOS::find();
+    const win_processing_macOS* w = busy_.find();
     return w && w->isVisible();
 }
 
@@ -69,7 +73,7 @@ bool DefaultMainWindowHost::processingShown() const
 QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTime& date,
                                           const std::function<void(const QDate&)>&)
 {
-    win_Calendar* c = win_Calendar::instance();
+    win_Calendar* c = calendar_.get([this] { return new win_Calendar(dialogs_); });
     DialogSupport::placeAt(c, c->PlaceUnderDateField());
     const double seconds = c->GetDate(date);
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)));
@@ -77,5 +81,10 @@ QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTi
 
 bool DefaultMainWindowHost::showIssues(const OrderedMap& issues, const QString& kind)
 {
-    return win_warning::ShowIssues(issues, kind);
+    return win_warning::ShowIssues(dialogs_, issues, kind);
+}
+
+std::unique_ptr<InformationPopups> DefaultMainWindowHost::informationPopups()
+{
+    return std::make_unique<ShownInformationPopups>(dialogs_);
 }

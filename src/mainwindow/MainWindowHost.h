@@ -1,7 +1,9 @@
 #pragma once
-// The main window's dialogs: modal questions and messages, the busy window, the calendar and
-// the issues window of the report check.
+// The main window's dialogs: modal questions and messages, the busy window, the calendar, the
+// issues window of the report check and the information pop-ups.
 // The application uses DefaultMainWindowHost; tests install their own and answer the questions.
+#include "dialogs/OneWindow.h"
+#include "mainwindow/seams/InformationPopups.h"
 #include "services/OrderedMap.h"
 
 #include <QDateTime>
@@ -9,6 +11,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class BusyWindow;
+class DialogHost;
+class win_Calendar;
 
 class MainWindowHost {
 public:
@@ -37,12 +44,20 @@ public:
     // The modal issues window over the messages in the map's order; kind ("XML", "PDF",
     // "PREVIEW") chooses its heading. True after "Continue", false after "Cancel and Check Data".
     virtual bool showIssues(const OrderedMap& issues, const QString& kind) = 0;
+
+    // The information pop-ups of the help buttons, for the page that holds them.
+    virtual std::unique_ptr<InformationPopups> informationPopups()
+    {
+        return std::make_unique<NoInformationPopups>();
+    }
 };
 
-// Qt message boxes, the busy window, the calendar window and the issues window.
+// Qt message boxes, the busy window, the calendar window, the issues window and the information
+// pop-ups, over the main window the dialog host gives. The busy window is the program's one
+// (shared with the settings window); the calendar is this host's, one open at a time.
 class DefaultMainWindowHost : public MainWindowHost {
 public:
-    DefaultMainWindowHost();
+    DefaultMainWindowHost(DialogHost& dialogs, BusyWindow& busy);
     ~DefaultMainWindowHost() override;
     void serve(QWidget* window) override { window_ = window; }
     Answer ask(QWidget* parent, const QString& message, const QString& explanation, const QString& action,
@@ -54,9 +69,13 @@ public:
     QDateTime calendar(QWidget* parent, const QPoint& topLeft, const QDateTime& date,
                        const std::function<void(const QDate&)>& pick) override;
     bool showIssues(const OrderedMap& issues, const QString& kind) override;
+    std::unique_ptr<InformationPopups> informationPopups() override;
 
 private:
     // Every question opens over a window: the given one, else the window served.
     QWidget* over(QWidget* parent) const;
     QPointer<QWidget> window_; // the window served; none before it is built and after it is gone
+    DialogHost& dialogs_;
+    BusyWindow& busy_;
+    OneWindow<win_Calendar> calendar_;
 };

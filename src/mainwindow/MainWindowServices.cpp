@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindowServices.h"
 
+#include <stdexcept>
+
 namespace {
 template <class Default, class Slot>
 void orDefault(std::unique_ptr<Slot>& slot)
@@ -11,7 +13,8 @@ void orDefault(std::unique_ptr<Slot>& slot)
 
 void MainWindowServices::completeWithDefaults()
 {
-    orDefault<DefaultMainWindowHost>(dialogs);
+    if (!dialogs)
+        throw std::invalid_argument("the main window needs its dialogs host");
     orDefault<NoMainWindowDatabase>(database);
     orDefault<NoNetwork>(network);
     orDefault<NoMainWindowMenu>(menu);

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the main window reaches outside its own controls, each behind an interface the
 // main window declares (MainWindowHost.h, seams/). The application fills every slot; a slot left
-// empty gets the default named beside it.
+// empty gets the default named beside it, except the dialogs, which have none.
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/seams/AddWindows.h"
 #include "mainwindow/seams/ApplicationControl.h"
@@ -18,7 +18,7 @@
 #include <memory>
 
 struct MainWindowServices {
-    std::unique_ptr<MainWindowHost> dialogs;          // DefaultMainWindowHost
+    std::unique_ptr<MainWindowHost> dialogs;          // required (the application's: DefaultMainWindowHost)
     std::unique_ptr<MainWindowDatabase> database;     // NoMainWindowDatabase
     std::unique_ptr<NetworkProbe> network;            // NoNetwork
     std::unique_ptr<MainWindowMenu> menu;             // NoMainWindowMenu
@@ -31,6 +31,6 @@ struct MainWindowServices {
     std::unique_ptr<ApplicationControl> application;  // QuitEventLoop
     std::unique_ptr<UserNotifications> notifications; // DesktopNotifications
 
-    // Fills the empty slots with their defaults.
+    // Fills the empty slots with their defaults; throws when the dialogs are missing.
     void completeWithDefaults();
 };

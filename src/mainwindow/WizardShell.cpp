@@ -3,10 +3,10 @@
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
+#include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -267,9 +267,10 @@ void win_mainwindow::Close_InfoWindow()
                 && (n == QStringLiteral("win_infosync") || n == QStringLiteral("win_infotimerstart")
                     || n == QStringLiteral("win_infophotofinish"))) {
                 w->close();
-                appState().showinfophoto = 0;
-                appState().showinfostart = 0;
-                appState().showinfosync = 0;
+                InformationPopups& popups = timingDevices().informationPopups();
+                popups.showinfophoto = 0;
+                popups.showinfostart = 0;
+                popups.showinfosync = 0;
                 return;
             }
         }

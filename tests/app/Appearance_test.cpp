@@ -29,7 +29,7 @@ protected:
 TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpensNoPopUp)
 {
     MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
-    appState().showinfosync = 1; // flag left at 1 by a pop-up the user clicked away
+    w->timingDevices().informationPopups().showinfosync = 1; // flag left at 1 by a pop-up the user clicked away
     const int windows = QApplication::topLevelWidgets().size();
 
     setDark(true);
@@ -46,5 +46,5 @@ TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpen
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::black));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16()));
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
-    appState().showinfosync = 0;
+    w->timingDevices().informationPopups().showinfosync = 0;
 }

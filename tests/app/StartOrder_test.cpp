@@ -3,9 +3,8 @@
 #include "ProgramApplication.h"
 
 #include "app/App.h"
+#include "app/AppDialogHost.h"
 #include "app/StartupPacing.h"
-#include "dialogs/DialogHost.h"
-#include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
@@ -46,7 +45,7 @@ struct StartWatch : QObject {
             busyShown = true;
             busyBeforeFrame = !mainPainted;
             busy = w->frameGeometry();
-            mainContent = DialogHosting::host().mainWindowFrame();
+            mainContent = AppDialogHost(App()).mainWindowFrame();
         }
         return false;
     }

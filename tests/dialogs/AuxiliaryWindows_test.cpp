@@ -28,6 +28,10 @@ namespace {
 // The windows get the main window they open over by constructor: without a host there is none to build.
 static_assert(!std::is_default_constructible_v<win_About>);
 static_assert(std::is_constructible_v<win_About, DialogHost&, ProgramVersion>);
+static_assert(!std::is_default_constructible_v<BusyWindow>);
+static_assert(!std::is_default_constructible_v<InfoPopupWindows>);
+static_assert(std::is_constructible_v<InfoPopup, InfoPopup::Kind, DialogHost&, qint64&>);
+static_assert(!std::is_constructible_v<InfoPopup, InfoPopup::Kind>);
 
 // The version the About window shows, as the application hands it over.
 ProgramVersion programVersion()
@@ -255,7 +259,7 @@ TEST(Issues, ListsTheIssuesInInsertionOrderUnderTheSentenceOfTheKind)
                                     {"txt_empty", ""},
                                     {"txt_html", "<b>not bold</b>"}});
     for (const auto& c : cases) {
-        std::unique_ptr<win_warning> w(win_warning::build(list, QLatin1String(c.kind)));
+        std::unique_ptr<win_warning> w(win_warning::build(host, list, QLatin1String(c.kind)));
         EXPECT_EQ(w->lbl_warning()->text(),
                   QLatin1String(c.first) + QStringLiteral("\nIssues for following field(s) has been noticed:"))
             << c.kind;
@@ -275,7 +279,7 @@ TEST(Issues, WindowFrameControlsAndResizing)
 {
     FakeDialogHost host;
     host.frame = QRect(0, 100, 900, 801);
-    std::unique_ptr<win_warning> w(win_warning::build(issues({{"a", "Location"}}), QStringLiteral("PDF")));
+    std::unique_ptr<win_warning> w(win_warning::build(host, issues({{"a", "Location"}}), QStringLiteral("PDF")));
     EXPECT_EQ(w->objectName(), QStringLiteral("win_warning"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Issues Racesheet"));
     EXPECT_EQ(w->size(), QSize(800, 400));
@@ -322,11 +326,11 @@ TEST(Issues, LongIssueWidensTheColumnToItsText)
 {
     FakeDialogHost host;
     const QString longText = QString(200, QLatin1Char('W'));
-    std::unique_ptr<win_warning> w(win_warning::build(issues({{"a", "short"}, {"b", "x"}}), QStringLiteral("XML")));
+    std::unique_ptr<win_warning> w(win_warning::build(host, issues({{"a", "short"}, {"b", "x"}}), QStringLiteral("XML")));
     OrderedMap m;
     m.insert(QStringLiteral("a"), QStringLiteral("short"));
     m.insert(QStringLiteral("b"), longText);
-    std::unique_ptr<win_warning> wide(win_warning::build(m, QStringLiteral("XML")));
+    std::unique_ptr<win_warning> wide(win_warning::build(host, m, QStringLiteral("XML")));
     const int expected = int(QFontMetricsF(wide->lst_issues()->font()).horizontalAdvance(longText) + 8);
     ASSERT_GT(expected, 757);
     EXPECT_EQ(wide->lst_issues()->columnWidth(0), expected);
@@ -361,7 +365,7 @@ TEST(Issues, AnswersContinueOrBackAndCopiesTheList)
             else
                 QTest::keyClick(w, how == QLatin1String("return") ? Qt::Key_Return : Qt::Key_Escape);
         });
-        EXPECT_EQ(win_warning::ShowIssues(list, QStringLiteral("XML")), c.answer) << c.how;
+        EXPECT_EQ(win_warning::ShowIssues(host, list, QStringLiteral("XML")), c.answer) << c.how;
         EXPECT_EQ(host.mainShown, c.mainShown) << c.how;
         EXPECT_EQ(copied, QStringLiteral("Location\nDate\n"));
     }
@@ -377,7 +381,7 @@ TEST(Issues, AnswersContinueOrBackAndCopiesTheList)
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("no issue found\n"));
         w->btn_continue()->click();
     });
-    EXPECT_TRUE(win_warning::ShowIssues(OrderedMap(), QStringLiteral("PDF")));
+    EXPECT_TRUE(win_warning::ShowIssues(host, OrderedMap(), QStringLiteral("PDF")));
 }
 
 TEST(Issues, RowsAreStripedByParityAndAppearance)
@@ -394,7 +398,7 @@ TEST(Issues, RowsAreStripedByParityAndAppearance)
 
     // Painted: the first row's background follows the appearance of the moment.
     FakeDialogHost host;
-    std::unique_ptr<win_warning> w(win_warning::build(issues({{"a", "x"}, {"b", "y"}}), QStringLiteral("XML")));
+    std::unique_ptr<win_warning> w(win_warning::build(host, issues({{"a", "x"}, {"b", "y"}}), QStringLiteral("XML")));
     w->show();
     ListBox* l = w->lst_issues();
     for (bool dark : {false, true}) {
@@ -419,18 +423,17 @@ TEST(InfoPopups, HelpButtonTogglesThePopupAtTheButtonsCorner)
         const char* canvas;
         QSize size;
         QPoint at;
-        qint64 AppState::*flag;
     };
     const Case cases[] = {
-        {InfoPopup::Sync, "win_infosync", "can_infotext", {490, 245}, {300 + 214, 200 + 180}, &AppState::showinfosync},
-        {InfoPopup::TimerStart, "win_infotimerstart", "Canvas1", {300, 100}, {300 + 180, 200 + 194},
-         &AppState::showinfostart},
-        {InfoPopup::PhotoFinish, "win_infophotofinish", "Canvas1", {300, 100}, {300 + 180, 200 + 418},
-         &AppState::showinfophoto},
+        {InfoPopup::Sync, "win_infosync", "can_infotext", {490, 245}, {300 + 214, 200 + 180}},
+        {InfoPopup::TimerStart, "win_infotimerstart", "Canvas1", {300, 100}, {300 + 180, 200 + 194}},
+        {InfoPopup::PhotoFinish, "win_infophotofinish", "Canvas1", {300, 100}, {300 + 180, 200 + 418}},
     };
+    InfoPopupWindows popups(host);
     for (const auto& c : cases) {
-        InfoPopup::Toggle(c.kind);
-        InfoPopup* p = InfoPopup::find(c.kind);
+        qint64 shown = 0;
+        popups.Toggle(c.kind, shown);
+        InfoPopup* p = popups.find(c.kind);
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(p->isVisible());
         EXPECT_EQ(p->objectName(), QLatin1String(c.window));
@@ -438,24 +441,24 @@ TEST(InfoPopups, HelpButtonTogglesThePopupAtTheButtonsCorner)
         EXPECT_EQ(p->geometry().topLeft(), c.at);
         EXPECT_EQ(p->canvas()->objectName(), QLatin1String(c.canvas));
         EXPECT_EQ(p->canvas()->geometry(), QRect(QPoint(0, 0), c.size));
-        EXPECT_EQ(appState().*c.flag, 1);
+        EXPECT_EQ(shown, 1);
         EXPECT_FALSE(p->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(p->minimumSize(), p->maximumSize());
 
-        InfoPopup::Toggle(c.kind); // second press closes
-        EXPECT_EQ(InfoPopup::find(c.kind), nullptr);
+        popups.Toggle(c.kind, shown); // second press closes
+        EXPECT_EQ(popups.find(c.kind), nullptr);
         EXPECT_FALSE(p->isVisible());
-        EXPECT_EQ(appState().*c.flag, 0);
+        EXPECT_EQ(shown, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         host.frame.translate(10, 0); // third press: a new one, placed anew
-        InfoPopup::Toggle(c.kind);
-        ASSERT_NE(InfoPopup::find(c.kind), nullptr);
-        EXPECT_EQ(InfoPopup::find(c.kind)->geometry().topLeft(), c.at + QPoint(10, 0));
+        popups.Toggle(c.kind, shown);
+        ASSERT_NE(popups.find(c.kind), nullptr);
+        EXPECT_EQ(popups.find(c.kind)->geometry().topLeft(), c.at + QPoint(10, 0));
         // A press anywhere on it, margins included, closes it.
-        QTest::mouseClick(InfoPopup::find(c.kind)->canvas(), Qt::LeftButton, {}, QPoint(1, 1));
-        EXPECT_EQ(InfoPopup::find(c.kind), nullptr);
+        QTest::mouseClick(popups.find(c.kind)->canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_EQ(popups.find(c.kind), nullptr);
         host.frame.translate(-10, 0);
     }
 }
@@ -463,20 +466,24 @@ TEST(InfoPopups, HelpButtonTogglesThePopupAtTheButtonsCorner)
 TEST(InfoPopups, TimerStartAndPhotoFinishCanBeOpenTogether)
 {
     FakeDialogHost host;
-    InfoPopup::Toggle(InfoPopup::TimerStart);
-    InfoPopup::Toggle(InfoPopup::PhotoFinish);
-    EXPECT_NE(InfoPopup::find(InfoPopup::TimerStart), nullptr);
-    EXPECT_NE(InfoPopup::find(InfoPopup::PhotoFinish), nullptr);
-    InfoPopup::find(InfoPopup::TimerStart)->close();
-    InfoPopup::find(InfoPopup::PhotoFinish)->close();
+    InfoPopupWindows popups(host);
+    qint64 start = 0, photo = 0;
+    popups.Toggle(InfoPopup::TimerStart, start);
+    popups.Toggle(InfoPopup::PhotoFinish, photo);
+    EXPECT_NE(popups.find(InfoPopup::TimerStart), nullptr);
+    EXPECT_NE(popups.find(InfoPopup::PhotoFinish), nullptr);
+    popups.find(InfoPopup::TimerStart)->close();
+    popups.find(InfoPopup::PhotoFinish)->close();
 }
 
 TEST(InfoPopups, BackgroundAndTextFollowTheAppearance)
 {
     FakeDialogHost host;
+    InfoPopupWindows popups(host);
+    qint64 shown = 0;
     for (bool dark : {false, true}) {
         Appearance look(dark);
-        InfoPopup* p = InfoPopup::instance(InfoPopup::TimerStart);
+        InfoPopup* p = popups.instance(InfoPopup::TimerStart, shown);
         const QColor background = dark ? QApplication::palette().color(QPalette::Window) : QColor(0xE8, 0xF3, 0xFF);
         EXPECT_EQ(p->palette().color(QPalette::Window), background) << dark;
         const QImage img = p->grab().toImage();
@@ -501,6 +508,7 @@ TEST(InfoPopups, BackgroundAndTextFollowTheAppearance)
 TEST(Processing, MessageComesFromTheStepNumberAtOpening)
 {
     FakeDialogHost host;
+    BusyWindow busy(host);
     struct Case {
         qint64 loading;
         qint64 after;
@@ -514,10 +522,10 @@ TEST(Processing, MessageComesFromTheStepNumberAtOpening)
     };
     for (const auto& c : cases) {
         host.loadingValue = c.loading;
-        win_processing_macOS* w = win_processing_macOS::instance();
+        win_processing_macOS* w = busy.window();
         EXPECT_EQ(w->lbl_processing()->text(), QLatin1String(c.message)) << c.loading;
         EXPECT_EQ(host.loadingValue, c.after) << c.loading;
-        win_processing_macOS::Close();
+        busy.Close();
         EXPECT_EQ(host.loadingValue, 0);
     }
 }
@@ -525,10 +533,11 @@ TEST(Processing, MessageComesFromTheStepNumberAtOpening)
 TEST(Processing, WindowLayoutAndPlace)
 {
     FakeDialogHost host;
+    BusyWindow busy(host);
     host.frame = QRect(100, 50, 900, 700);
     host.loadingValue = 1;
-    win_processing_macOS::Show();
-    win_processing_macOS* w = win_processing_macOS::find();
+    busy.Show();
+    win_processing_macOS* w = busy.find();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->objectName(), QStringLiteral("win_processing_macOS"));
@@ -554,35 +563,36 @@ TEST(Processing, WindowLayoutAndPlace)
     static_cast<QObject*>(w)->event(&byUser); // sendEvent would clear the flag
     EXPECT_TRUE(w->isVisible());
     host.loadingValue = 4;
-    win_processing_macOS::Show();
-    EXPECT_EQ(win_processing_macOS::find(), w);
+    busy.Show();
+    EXPECT_EQ(busy.find(), w);
     EXPECT_EQ(w->lbl_processing()->text(), QStringLiteral("Initialize application. Please wait..."));
 
-    win_processing_macOS::Close();
+    busy.Close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_EQ(busy.find(), nullptr);
     EXPECT_EQ(host.loadingValue, 0);
-    win_processing_macOS::Close(); // nothing open: stays so
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    busy.Close(); // nothing open: stays so
+    EXPECT_EQ(busy.find(), nullptr);
 
     // The next show builds a new window with the message of that moment.
     host.loadingValue = 3;
-    win_processing_macOS::Show();
-    EXPECT_EQ(win_processing_macOS::find()->lbl_processing()->text(), QStringLiteral("Update data from ZEV database..."));
-    win_processing_macOS::Close();
+    busy.Show();
+    EXPECT_EQ(busy.find()->lbl_processing()->text(), QStringLiteral("Update data from ZEV database..."));
+    busy.Close();
 }
 
 TEST(Processing, ScopeClosesTheWindowOnEveryWayOut)
 {
     FakeDialogHost host;
+    BusyWindow busy(host);
     try {
-        ProcessingScope busy(4);
-        ASSERT_NE(win_processing_macOS::find(), nullptr);
+        ProcessingScope scope(busy, 4);
+        ASSERT_NE(busy.find(), nullptr);
         EXPECT_EQ(host.loadingValue, 4);
-        EXPECT_EQ(win_processing_macOS::find()->lbl_processing()->text(), QStringLiteral("Check data..."));
+        EXPECT_EQ(busy.find()->lbl_processing()->text(), QStringLiteral("Check data..."));
         throw std::runtime_error("check failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(win_processing_macOS::find(), nullptr);
+    EXPECT_EQ(busy.find(), nullptr);
     EXPECT_EQ(host.loadingValue, 0);
 }

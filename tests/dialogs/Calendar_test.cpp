@@ -1,28 +1,34 @@
 #include "FakeDialogHost.h"
+#include "dialogs/OneWindow.h"
 #include "dialogs/win_Calendar.h"
-#include "services/AppState.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The calendar gets the main window it opens under by constructor.
+static_assert(!std::is_default_constructible_v<win_Calendar>);
 
 QDateTime localDay(int y, int m, int d)
 {
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::LocalTime);
 }
 
-// Runs GetDate on a new calendar; 'during' acts on the open window, which is then closed with
-// "x" unless 'during' closed it.
-double pick(const QDateTime& date, const std::function<void(win_Calendar*)>& during)
+// Runs GetDate on the calendar of the slot (a new one when none is open); 'during' acts on the
+// open window, which is then closed with "x" unless 'during' closed it.
+double pick(OneWindow<win_Calendar>& slot, DialogHost& host, const QDateTime& date,
+            const std::function<void(win_Calendar*)>& during)
 {
-    win_Calendar* c = win_Calendar::instance();
+    win_Calendar* c = slot.get([&] { return new win_Calendar(host); });
     QTimer::singleShot(0, c, [c, during] {
         during(c);
         if (c->isVisible())
@@ -60,7 +66,8 @@ QString shown(win_Calendar* c)
 TEST(Calendar, BuildsItsControlsWhereTheLayoutPutsThem)
 {
     FakeDialogHost host;
-    std::unique_ptr<win_Calendar> c(win_Calendar::instance());
+    OneWindow<win_Calendar> calendar;
+    std::unique_ptr<win_Calendar> c(new win_Calendar(host));
     EXPECT_EQ(c->objectName(), QStringLiteral("win_Calendar"));
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Choose a Date"));
     EXPECT_EQ(c->size(), QSize(213, 229));
@@ -76,7 +83,7 @@ TEST(Calendar, BuildsItsControlsWhereTheLayoutPutsThem)
     ASSERT_EQ(c->YearPopup()->count(), 136);
     EXPECT_EQ(c->YearPopup()->itemText(0), QStringLiteral("1904"));
     EXPECT_EQ(c->YearPopup()->itemText(135), QStringLiteral("2039"));
-    EXPECT_EQ(appState().showcalendar, 1);
+    EXPECT_EQ(c->showcalendar(), 1);
     EXPECT_TRUE(c->TimerWindowPosition()->isActive());
     EXPECT_EQ(c->TimerWindowPosition()->interval(), 10);
 
@@ -131,6 +138,7 @@ TEST(Calendar, DaysOfAMonth)
 TEST(Calendar, GridPutsDayOneUnderItsWeekday)
 {
     FakeDialogHost host;
+    OneWindow<win_Calendar> calendar;
     struct Case {
         QDate date;
         int firstButton, days;
@@ -147,19 +155,20 @@ TEST(Calendar, GridPutsDayOneUnderItsWeekday)
     for (const auto& k : cases) {
         QList<int> days;
         QString month;
-        pick(QDateTime(k.date, QTime(13, 5)), [&](win_Calendar* c) {
+        pick(calendar, host, QDateTime(k.date, QTime(13, 5)), [&](win_Calendar* c) {
             days = grid(c);
             month = shown(c);
         });
         EXPECT_EQ(month, QLatin1String(k.shown));
         EXPECT_EQ(days, expectedGrid(k.firstButton, k.days)) << k.shown;
     }
-    EXPECT_EQ(appState().showcalendar, 0);
+    EXPECT_EQ(calendar.find(), nullptr) << "closed";
 }
 
 TEST(Calendar, MonthButtonsCrossTheYearAndStopAtTheListsEnds)
 {
     FakeDialogHost host;
+    OneWindow<win_Calendar> calendar;
     struct Case {
         QDate start;
         const char* button;
@@ -175,7 +184,7 @@ TEST(Calendar, MonthButtonsCrossTheYearAndStopAtTheListsEnds)
     for (const auto& k : cases) {
         QString month;
         QList<int> days;
-        const double result = pick(QDateTime(k.start, QTime(0, 0)), [&](win_Calendar* c) {
+        const double result = pick(calendar, host, QDateTime(k.start, QTime(0, 0)), [&](win_Calendar* c) {
             c->findChild<QPushButton*>(QLatin1String(k.button))->click();
             month = shown(c);
             days = grid(c);
@@ -192,8 +201,9 @@ TEST(Calendar, MonthButtonsCrossTheYearAndStopAtTheListsEnds)
 TEST(Calendar, CurrentMonthButtonShowsTodaysMonthInTheYearShown)
 {
     FakeDialogHost host;
+    OneWindow<win_Calendar> calendar;
     QString month;
-    pick(QDateTime(QDate(2030, 8, 1), QTime(0, 0)), [&](win_Calendar* c) {
+    pick(calendar, host, QDateTime(QDate(2030, 8, 1), QTime(0, 0)), [&](win_Calendar* c) {
         c->CurrentMonthButton()->click();
         month = shown(c);
     });
@@ -203,7 +213,8 @@ TEST(Calendar, CurrentMonthButtonShowsTodaysMonthInTheYearShown)
 TEST(Calendar, PressedDayWritesTheDateFieldAndCloses)
 {
     FakeDialogHost host;
-    const double result = pick(QDateTime(QDate(2024, 3, 20), QTime(9, 0)), [](win_Calendar* c) {
+    OneWindow<win_Calendar> calendar;
+    const double result = pick(calendar, host, QDateTime(QDate(2024, 3, 20), QTime(9, 0)), [](win_Calendar* c) {
         // 1 March 2024 is a Friday (column 5): day 5 lies on button 9.
         ASSERT_EQ(c->CalendarDateButton_(9)->text(), QStringLiteral("5"));
         c->CalendarDateButton_(9)->click();
@@ -211,10 +222,10 @@ TEST(Calendar, PressedDayWritesTheDateFieldAndCloses)
     EXPECT_EQ(host.dateText, QStringLiteral("5.3.2024"));
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("date"), QStringLiteral("focus")}));
     EXPECT_DOUBLE_EQ(result, double(localDay(2024, 3, 5).toSecsSinceEpoch()));
-    EXPECT_EQ(appState().showcalendar, 0);
+    EXPECT_EQ(calendar.find(), nullptr) << "closed";
 
     // Two-digit days and months need no zeros to drop: 31.12.2025.
-    pick(QDateTime(QDate(2025, 12, 1), QTime(0, 0)), [](win_Calendar* c) {
+    pick(calendar, host, QDateTime(QDate(2025, 12, 1), QTime(0, 0)), [](win_Calendar* c) {
         c->CalendarDateButton_(1 + 30)->click(); // 1 December 2025 is a Monday
     });
     EXPECT_EQ(host.dateText, QStringLiteral("31.12.2025"));
@@ -223,10 +234,11 @@ TEST(Calendar, PressedDayWritesTheDateFieldAndCloses)
 TEST(Calendar, ClosingWithoutADayKeepsTheFieldAndAnswersTheMonthShown)
 {
     FakeDialogHost host;
+    OneWindow<win_Calendar> calendar;
     for (const char* how : {"x", "escape", "close"}) {
         host.calls.clear();
-        win_Calendar* window = nullptr;
-        const double result = pick(QDateTime(QDate(2026, 3, 14), QTime(0, 0)), [&](win_Calendar* c) {
+        QPointer<win_Calendar> window;
+        const double result = pick(calendar, host, QDateTime(QDate(2026, 3, 14), QTime(0, 0)), [&](win_Calendar* c) {
             window = c;
             c->NextMonthButton()->click();
             if (QLatin1String(how) == QLatin1String("x"))
@@ -239,17 +251,18 @@ TEST(Calendar, ClosingWithoutADayKeepsTheFieldAndAnswersTheMonthShown)
         });
         EXPECT_DOUBLE_EQ(result, double(localDay(2026, 4, 1).toSecsSinceEpoch())) << how;
         EXPECT_TRUE(host.calls.isEmpty()) << how;
-        EXPECT_EQ(appState().showcalendar, 0);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->showcalendar(), 0);
         // The next use builds a new window.
-        EXPECT_NE(win_Calendar::instance(), window);
-        win_Calendar::instance()->close();
+        EXPECT_EQ(calendar.find(), nullptr);
     }
 }
 
 TEST(Calendar, SitsUnderTheDateFieldInsideTheScreen)
 {
     FakeDialogHost host;
-    std::unique_ptr<win_Calendar> c(win_Calendar::instance());
+    OneWindow<win_Calendar> calendar;
+    std::unique_ptr<win_Calendar> c(new win_Calendar(host));
     host.frame = QRect(100, 50, 900, 500);
     EXPECT_EQ(c->PlaceUnderDateField(), QPoint(100 + 440, 50 + 108 + 22));
 

@@ -1,5 +1,5 @@
 #pragma once
-// A main window and desktop for the auxiliary windows, as plain data (installs itself), and
+// A main window and desktop for the auxiliary windows, as plain data, and
 // recorded message boxes.
 #include "dialogs/DialogHost.h"
 #include "services/UserDialogs.h"
@@ -24,9 +24,6 @@ struct FakeDialogHost : DialogHost {
     qint64 loadingValue = 0;
     QList<QUrl> opened;
     QStringList calls; // the order of the calls that change the main window
-
-    FakeDialogHost() { DialogHosting::install(this); }
-    ~FakeDialogHost() override { DialogHosting::install(nullptr); }
 
     QRect mainWindowFrame() const override { return frame; }
     QRect mainWindowControl(const QString& name) const override

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "dialogs/DialogHost.h"
 #include "dialogs/InfoPopups.h"
+#include "mainwindow/pages/HelpPopups.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ErrorHook.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 // The main window as the pop-ups see it: its content on the screen and its controls' places.
 struct WindowDialogHost : DialogHost {
-    explicit WindowDialogHost(win_mainwindow& w) : w(w) { DialogHosting::install(this); }
-    ~WindowDialogHost() override { DialogHosting::install(nullptr); }
+    explicit WindowDialogHost(win_mainwindow& w) : w(w) {}
     QRect mainWindowFrame() const override
     {
         return QRect(w.content()->mapToGlobal(QPoint(0, 0)), w.content()->size());
@@ -42,31 +42,40 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MainWindowTest::TearDown();
     }
+    // The pop-ups as the program shows them, over the window, held by the page as in the program.
+    ShownInformationPopups& showPopups(DialogHost& dialogs)
+    {
+        auto popups = std::make_unique<ShownInformationPopups>(dialogs);
+        ShownInformationPopups& shown = *popups;
+        w->timingDevices().setInformationPopups(std::move(popups));
+        return shown;
+    }
     QStringList errors;
 };
 
 TEST_F(HelpPopupsTest, EachHelpButtonOpensItsPopUpAtTheBevelButtonAndClosesItAgain)
 {
     WindowDialogHost dialogs(*w);
+    ShownInformationPopups& popups = showPopups(dialogs);
     w->show();
     struct Case {
         const char* button;
         InfoPopup::Kind kind;
         const char* window;
         QPoint offset; // from the content's top-left corner: the bevel button's lower right corner
-        qint64 AppState::*flag;
+        qint64 InformationPopups::*flag;
     };
     const Case cases[] = {
-        {"btn_synchelp_mac", InfoPopup::Sync, "win_infosync", {192 + 22, 158 + 22}, &AppState::showinfosync},
-        {"btn_synchelp", InfoPopup::Sync, "win_infosync", {192 + 22, 158 + 22}, &AppState::showinfosync},
+        {"btn_synchelp_mac", InfoPopup::Sync, "win_infosync", {192 + 22, 158 + 22}, &InformationPopups::showinfosync},
+        {"btn_synchelp", InfoPopup::Sync, "win_infosync", {192 + 22, 158 + 22}, &InformationPopups::showinfosync},
         {"btn_timerstarthelp_mac", InfoPopup::TimerStart, "win_infotimerstart", {158 + 22, 172 + 22},
-         &AppState::showinfostart},
+         &InformationPopups::showinfostart},
         {"btn_timerstarthelp", InfoPopup::TimerStart, "win_infotimerstart", {158 + 22, 172 + 22},
-         &AppState::showinfostart},
+         &InformationPopups::showinfostart},
         {"btn_photofinishhelp_mac", InfoPopup::PhotoFinish, "win_infophotofinish", {158 + 22, 396 + 22},
-         &AppState::showinfophoto},
+         &InformationPopups::showinfophoto},
         {"btn_photofinishhelp", InfoPopup::PhotoFinish, "win_infophotofinish", {158 + 22, 396 + 22},
-         &AppState::showinfophoto},
+         &InformationPopups::showinfophoto},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -76,17 +85,17 @@ TEST_F(HelpPopupsTest, EachHelpButtonOpensItsPopUpAtTheBevelButtonAndClosesItAga
         w->page_Racesheet()->setSelectedPanelIndex(QString::fromLatin1(c.button).startsWith("btn_sync") ? 3 : 1);
 
         QTest::mouseClick(button, Qt::LeftButton);
-        InfoPopup* popup = InfoPopup::find(c.kind);
+        InfoPopup* popup = popups.windows().find(c.kind);
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->objectName(), QLatin1String(c.window));
         EXPECT_EQ(popup->geometry().topLeft(), w->content()->mapToGlobal(c.offset));
-        EXPECT_EQ(appState().*c.flag, 1);
+        EXPECT_EQ(popups.*c.flag, 1);
 
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(InfoPopup::find(c.kind), nullptr);
+        EXPECT_EQ(popups.windows().find(c.kind), nullptr);
         EXPECT_FALSE(popup->isVisible());
-        EXPECT_EQ(appState().*c.flag, 0);
+        EXPECT_EQ(popups.*c.flag, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
@@ -95,15 +104,16 @@ TEST_F(HelpPopupsTest, EachHelpButtonOpensItsPopUpAtTheBevelButtonAndClosesItAga
 TEST_F(HelpPopupsTest, TheSynchronisationHelpLeavesTheDevicePopUpsOpen)
 {
     WindowDialogHost dialogs(*w);
+    ShownInformationPopups& popups = showPopups(dialogs);
     w->show();
     w->page_Racesheet()->setSelectedPanelIndex(3);
     w->timing().btn_synchelp_mac()->setVisible(true);
-    InfoPopup::Toggle(InfoPopup::TimerStart);
+    popups.toggle(InformationPopups::Kind::TimerStart);
     QTest::mouseClick(w->timing().btn_synchelp_mac(), Qt::LeftButton);
-    EXPECT_NE(InfoPopup::find(InfoPopup::Sync), nullptr);
+    EXPECT_NE(popups.windows().find(InfoPopup::Sync), nullptr);
     QTest::mouseClick(w->timing().btn_synchelp_mac(), Qt::LeftButton);
-    EXPECT_EQ(InfoPopup::find(InfoPopup::Sync), nullptr);
-    EXPECT_NE(InfoPopup::find(InfoPopup::TimerStart), nullptr);
+    EXPECT_EQ(popups.windows().find(InfoPopup::Sync), nullptr);
+    EXPECT_NE(popups.windows().find(InfoPopup::TimerStart), nullptr);
 }
 
 } // namespace

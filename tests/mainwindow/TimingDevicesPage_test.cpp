@@ -21,7 +21,7 @@ struct RecordingPopups : InformationPopups {
         if (open.removeOne(kind))
             return true;
         open << kind;
-        (kind == Kind::TimerStart ? appState().showinfostart : appState().showinfophoto) = 1;
+        (kind == Kind::TimerStart ? showinfostart : showinfophoto) = 1;
         return false;
     }
 };
@@ -524,15 +524,15 @@ TEST_F(TimingDevicesPageTest, PressOnAnyControlClosesAnOpenInformationPopup)
     for (const QString& n : names) {
         SCOPED_TRACE(n.toStdString());
         auto info = openInfoWindow("win_infophotofinish");
-        appState().showinfophoto = 1;
-        appState().showinfostart = 1;
+        page().informationPopups().showinfophoto = 1;
+        page().informationPopups().showinfostart = 1;
         QWidget* target = widget(n);
         if (auto* area = dynamic_cast<QAbstractScrollArea*>(target))
             target = area->viewport();
         press(target);
         EXPECT_FALSE(info->isVisible());
-        EXPECT_EQ(appState().showinfophoto, 0);
-        EXPECT_EQ(appState().showinfostart, 0);
+        EXPECT_EQ(page().informationPopups().showinfophoto, 0);
+        EXPECT_EQ(page().informationPopups().showinfostart, 0);
     }
     // The press still reaches the check box.
     QTest::mouseClick(page().chk_systemA_notused(), Qt::LeftButton);
@@ -704,13 +704,13 @@ TEST_F(TimingDevicesPageTest, HelpButtonsToggleTheirPopupAndClearItsFlagOnClose)
     auto popups = std::make_unique<RecordingPopups>();
     RecordingPopups* rec = popups.get();
     page().setInformationPopups(std::move(popups));
-    appState().showinfostart = 0;
-    appState().showinfophoto = 0;
+    page().informationPopups().showinfostart = 0;
+    page().informationPopups().showinfophoto = 0;
     auto sync = openInfoWindow("win_infosync");
 
     QTest::mouseClick(page().btn_timerstarthelp_mac(), Qt::LeftButton);
     EXPECT_EQ(rec->open, QList<Kind>{Kind::TimerStart});
-    EXPECT_EQ(appState().showinfostart, 1);
+    EXPECT_EQ(page().informationPopups().showinfostart, 1);
     // The photo-finish pop-up opens beside it; neither press closes another kind.
     page().btn_photofinishhelp_mac()->setVisible(true);
     QTest::mouseClick(page().btn_photofinishhelp_mac(), Qt::LeftButton);
@@ -719,11 +719,11 @@ TEST_F(TimingDevicesPageTest, HelpButtonsToggleTheirPopupAndClearItsFlagOnClose)
     // The twin closes what the other opened, and the closed pop-up no longer counts as shown.
     page().btn_timerstarthelp_Pressed();
     EXPECT_EQ(rec->open, QList<Kind>{Kind::PhotoFinish});
-    EXPECT_EQ(appState().showinfostart, 0);
-    EXPECT_EQ(appState().showinfophoto, 1);
+    EXPECT_EQ(page().informationPopups().showinfostart, 0);
+    EXPECT_EQ(page().informationPopups().showinfophoto, 1);
     page().btn_photofinishhelp_Pressed();
     EXPECT_TRUE(rec->open.isEmpty());
-    EXPECT_EQ(appState().showinfophoto, 0);
+    EXPECT_EQ(page().informationPopups().showinfophoto, 0);
     page().btn_photofinishhelp_mac_Pressed();
     EXPECT_EQ(rec->open, QList<Kind>{Kind::PhotoFinish});
     EXPECT_EQ(rec->toggles.size(), 5);

@@ -2,7 +2,9 @@
 #include "mainwindow/MainWindowFixture.h"
 
 #include "dialogs/DialogHost.h"
+#include "dialogs/InfoPopups.h"
 #include "dialogs/win_processing_macOS.h"
+#include "mainwindow/pages/HelpPopups.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -10,6 +12,9 @@
 
 namespace {
 using WindowFrameTest = MainWindowTest;
+
+// The program's host opens its windows over the main window it was given.
+static_assert(!std::is_default_constructible_v<DefaultMainWindowHost>);
 
 // Runs open(), then closes the message box it shows and returns the box's parent.
 QWidget* parentOfBoxOpenedBy(const std::function<void()>& open)
@@ -34,8 +39,6 @@ QWidget* parentOfBoxOpenedBy(const std::function<void()>& open)
 // The main window as the auxiliary windows see it.
 struct PlainDialogHost : DialogHost {
     qint64 loadingValue = 1;
-    PlainDialogHost() { DialogHosting::install(this); }
-    ~PlainDialogHost() override { DialogHosting::install(nullptr); }
     QRect mainWindowFrame() const override { return {100, 50, 900, 700}; }
     QRect mainWindowControl(const QString&) const override { return {}; }
     void setDateText(const QString&) override {}
@@ -49,10 +52,11 @@ struct PlainDialogHost : DialogHost {
 // Counts the paints of the busy window, whichever window that is at the time.
 struct BusyPaints : QObject {
     int paints = 0;
-    BusyPaints() { QApplication::instance()->installEventFilter(this); }
+    const BusyWindow& busy;
+    explicit BusyPaints(const BusyWindow& busy) : busy(busy) { QApplication::instance()->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o == win_processing_macOS::find())
+        if (e->type() == QEvent::Paint && o == busy.find())
             ++paints;
         return false;
     }
@@ -78,7 +82,9 @@ TEST_F(WindowFrameTest, WindowHasAFixedSizeThatHoldsTheContentAndTheMenuBar)
 
 TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
 {
-    DefaultMainWindowHost real;
+    PlainDialogHost dialogs;
+    BusyWindow busyWindow(dialogs);
+    DefaultMainWindowHost real(dialogs, busyWindow);
     real.serve(w.get());
     w->show();
     QWidget* page = w->eventData().txt_racecodex();
@@ -90,9 +96,10 @@ TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
 TEST_F(WindowFrameTest, BusyWindowOfTheOpeningIsPaintedWithTheWindowAndLaterOnesAtOnce)
 {
     PlainDialogHost dialogs;
-    DefaultMainWindowHost real;
+    BusyWindow busyWindow(dialogs);
+    DefaultMainWindowHost real(dialogs, busyWindow);
     real.serve(w.get());
-    BusyPaints busy;
+    BusyPaints busy(busyWindow);
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = true; });
 
@@ -114,4 +121,23 @@ TEST_F(WindowFrameTest, BusyWindowOfTheOpeningIsPaintedWithTheWindowAndLaterOnes
     ASSERT_TRUE(real.processingShown());
     EXPECT_GT(busy.paints, 0);
     real.closeProcessing();
+}
+
+TEST_F(WindowFrameTest, TheProgramsHostGivesThePageThePopUpsOverItsDialogHostAndTheyGoWithTheirOwner)
+{
+    PlainDialogHost dialogs;
+    BusyWindow busyWindow(dialogs);
+    DefaultMainWindowHost real(dialogs, busyWindow);
+    std::unique_ptr<InformationPopups> popups = real.informationPopups();
+    auto* shown = dynamic_cast<ShownInformationPopups*>(popups.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(popups->toggle(InformationPopups::Kind::TimerStart));
+    QPointer<InfoPopup> open = shown->windows().find(InfoPopup::TimerStart);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->geometry().topLeft(), QPoint(100, 50)) << "at the main window the dialog host gives";
+    EXPECT_EQ(popups->showinfostart, 1);
+    // The pop-up writes its owner's flag when it closes: it does not outlive the owner.
+    popups.reset();
+    EXPECT_FALSE(open);
 }

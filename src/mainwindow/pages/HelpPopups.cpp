@@ -22,17 +22,18 @@ InfoPopup::Kind shownKind(InformationPopups::Kind kind)
 
 bool ShownInformationPopups::toggle(Kind kind)
 {
-    const bool open = InfoPopup::find(shownKind(kind)) != nullptr;
-    InfoPopup::Toggle(shownKind(kind));
+    const bool open = windows_.find(shownKind(kind)) != nullptr;
+    windows_.Toggle(shownKind(kind), shown(kind));
     return open;
 }
+
 
 void HelpPopups::press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag)
 {
     try {
         // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
         if (popups.toggle(kind))
-            InfoPopup::flagOf(shownKind(kind)) = 0;
+            popups.shown(kind) = 0;
     } catch (const std::exception& e) {
         ErrorHook::report(e, tag);
     }

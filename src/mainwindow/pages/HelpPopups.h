@@ -1,14 +1,22 @@
 #pragma once
 // The information pop-ups of the help buttons as the program shows them, and what a press on a
 // help button does.
+#include "dialogs/InfoPopups.h"
 #include "mainwindow/seams/InformationPopups.h"
 
+class DialogHost;
 class QString;
 
-// The auxiliary windows themselves: one open pop-up of a kind at a time.
+// The auxiliary windows themselves over the main window the host gives: one open pop-up of a
+// kind at a time.
 class ShownInformationPopups : public InformationPopups {
 public:
+    explicit ShownInformationPopups(DialogHost& host) : windows_(host) {}
     bool toggle(Kind kind) override;
+    const InfoPopupWindows& windows() const { return windows_; }
+
+private:
+    InfoPopupWindows windows_;
 };
 
 namespace HelpPopups {

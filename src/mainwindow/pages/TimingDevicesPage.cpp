@@ -174,7 +174,7 @@ QString sector()
 } // namespace
 
 TimingDevicesPage::TimingDevicesPage(PageWindow& window)
-    : FormPage(window), popups_(std::make_unique<ShownInformationPopups>()),
+    : FormPage(window), popups_(window.host().informationPopups()),
       pickers_(std::make_unique<MainWindowPickers>(window))
 {
 }
@@ -183,7 +183,7 @@ TimingDevicesPage::~TimingDevicesPage() = default;
 
 void TimingDevicesPage::setInformationPopups(std::unique_ptr<InformationPopups> popups)
 {
-    popups_ = popups ? std::move(popups) : std::make_unique<ShownInformationPopups>();
+    popups_ = popups ? std::move(popups) : w_.host().informationPopups();
 }
 
 QList<ControlSpec> TimingDevicesPage::controls() const
