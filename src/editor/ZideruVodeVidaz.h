@@ -9,6 +9,7 @@
 
 #include "CaretSelection.h"
 #include "CharSelectionManager.h"
+#include "ClickCounter.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
@@ -524,8 +525,7 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    qint64 lastDoubleClickTicks = -1000;
-    QPoint lastDoubleClickAt;
+    ClickCounter mClicks;
     bool lineSelecting = false;
     CaretSelection mCaret;
     bool mCaretState = false;
