@@ -9,6 +9,7 @@
 
 #include "CaretSelection.h"
 #include "CharSelectionManager.h"
+#include "ClickCounter.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
@@ -21,6 +22,7 @@
 #include "TextDocument.h"
 #include "ViewColours.h"
 #include "ViewFonts.h"
+#include "ViewPainter.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -29,7 +31,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
-#include <QStaticText>
 #include <QStringConverter>
 #include <QTimer>
 #include <QWidget>
@@ -42,7 +43,6 @@
 #include <optional>
 #include <set>
 #include <thread>
-#include <unordered_map>
 #include <variant>
 
 class QDrag;
@@ -342,10 +342,10 @@ public:
     void SelectNextPlaceholder();
 
     // ---- pictures ----
-    static QImage BlockStartImage() { return markerPicture(0); }
-    static QImage BlockEndImage() { return markerPicture(1); }
-    static QImage BlockFoldedImage() { return markerPicture(2); }
-    static QImage BookmarkImage() { return markerPicture(3); }
+    static QImage BlockStartImage() { return ViewPainter::markerPicture(0); }
+    static QImage BlockEndImage() { return ViewPainter::markerPicture(1); }
+    static QImage BlockFoldedImage() { return ViewPainter::markerPicture(2); }
+    static QImage BookmarkImage() { return ViewPainter::markerPicture(3); }
 
     // ---- host hooks with a result (raised only when set) ----
     std::function<bool(qint64 line, Color& colour)> UseBackgroundColorForLine;
@@ -474,15 +474,13 @@ private:
     // Segments for a line about to be painted or measured, coloured from the line above.
     void ensureWords(const TextLine& line);
     QString segmentText(const TextLine& line, const TextSegment& segment);
-    // Colours read once per paint.
-    struct PaintColours {
-        Color text = 0, invisible = 0;
-        bool dark = false;
-    } mPaintColours;
-    void paintLine(QPainter& g, qint64 index, const TextLine& line, double x0, double yTop, double yBase);
-    void drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text);
-    std::unordered_map<const TextSegment*, QStaticText> mRuns;
-    void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F);
+    // The painter's settings for this paint: colours, fonts, options, selection.
+    void preparePainter();
+    // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
+    QImage bookmarkPicture(qint64 line);
+    ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
+                          [this](const TextLine& line, const TextSegment& segment) { return segmentText(line, segment); },
+                          [this](const TextLine& line, qint64 offset) { return double(XposForOffset(line, offset)); }}};
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
     void rowsChanged() { mRows.invalidate(); }
@@ -490,8 +488,6 @@ private:
     // The text font in a style, with its metrics; made once per font name and size.
     const FontStyle& fontStyle(bool bold, bool italic, bool underline) const;
     mutable ViewFonts mFonts;
-    static QImage marker(int kind);
-    static const QImage& markerPicture(int kind);
 
     static QSet<ZideruVodeVidaz*> gWeakCEFs;
     static ZideruVodeVidaz* gCurrentFocusedField;
@@ -529,8 +525,7 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    qint64 lastDoubleClickTicks = -1000;
-    QPoint lastDoubleClickAt;
+    ClickCounter mClicks;
     bool lineSelecting = false;
     CaretSelection mCaret;
     bool mCaretState = false;
@@ -725,8 +720,6 @@ private:
     std::shared_ptr<CharSelectionManager> mHighlightedranges;
     // The first field told of a new application palette walks all fields, once per palette.
     static void appearanceMayHaveChanged();
-    // A host range's, the selection's or a word background's fill on line index.
-    void fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop, double W);
 };
 
 } // namespace editor

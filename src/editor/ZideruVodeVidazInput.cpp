@@ -237,10 +237,7 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
     lastMouseDown = at;
     multiClick = false;
     // A third quick click near the double click's place selects the line.
-    const qint64 interval = std::max<qint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0) * 60 / 1000;
-    if (ticks() - lastDoubleClickTicks <= (interval > 0 ? interval : 20) && std::abs(at.x() - lastDoubleClickAt.x()) <= 4
-        && std::abs(at.y() - lastDoubleClickAt.y()) <= 4) {
-        lastDoubleClickTicks = -1000;
+    if (mClicks.pressIsTriple(ticks(), at, QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
         multiClick = true;
         lineSelecting = true;
         SelectLine(mCaret.caretLine());
@@ -330,8 +327,7 @@ void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
-    lastDoubleClickTicks = ticks();
-    lastDoubleClickAt = at;
+    mClicks.doubleClicked(ticks(), at);
     multiClick = true;
     handleDoubleClick(CharPosAtXY(at.x(), at.y()));
 }

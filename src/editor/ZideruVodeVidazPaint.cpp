@@ -213,41 +213,6 @@ void ZideruVodeVidaz::paintEvent(QPaintEvent*)
 
 // ---- painting --------------------------------------------------------------------------------
 
-QImage ZideruVodeVidaz::marker(int kind)
-{
-    // 0 block start, 1 block end, 2 folded block, 3 bookmark
-    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x80, 0x80, 0x80));
-    QPainterPath path;
-    switch (kind) {
-    case 0:
-        path.addPolygon(QPolygonF({{1, 2}, {8, 2}, {4.5, 7.5}}));
-        break;
-    case 1:
-        path.addPolygon(QPolygonF({{1, 7}, {8, 7}, {4.5, 1.5}}));
-        break;
-    case 2:
-        path.addPolygon(QPolygonF({{2, 1}, {2, 8}, {7.5, 4.5}}));
-        break;
-    default:
-        p.setBrush(QColor(0x30, 0x70, 0xD0));
-        path.addPolygon(QPolygonF({{1, 0}, {8, 0}, {8, 9}, {4.5, 6}, {1, 9}}));
-        break;
-    }
-    p.drawPath(path);
-    return img;
-}
-
-const QImage& ZideruVodeVidaz::markerPicture(int kind)
-{
-    static const QImage pictures[] = {marker(0), marker(1), marker(2), marker(3)};
-    return pictures[kind];
-}
-
 void ZideruVodeVidaz::drawContents(QPainter& g)
 {
     LineManager& table = lines();
@@ -279,7 +244,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
                           table.getLineNumberForOffset(mCaret.start() + mCaret.length(), 0), TextSelectionColor());
     }
 
-    mPaintColours = {TextColor(), G::DarkerColor(G::systemHighlightColor(), 50, true), G::IsDarkMode()};
+    preparePainter();
     const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
     const double hf = double(qint64(fm.height()));
     const double x0 = double(W + mLeftMarginOffset - mScrollPositionX);
@@ -315,7 +280,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             // selection, the bracket mark.
             if (mHighlightedranges) {
                 for (const auto& r : mHighlightedranges->SelectionsForLine(i))
-                    fillRange(g, *r, i, line, x0, yTop, double(W));
+                    mPainter.fillRange(g, *r, i, line, x0, yTop);
             }
             std::vector<CharSelection> ranges;
             line.AppendHighlightedWords(ranges, i);
@@ -324,21 +289,21 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
             if (MatchingBlockHighlight)
                 ranges.push_back(*MatchingBlockHighlight);
             for (const CharSelection& r : ranges)
-                fillRange(g, r, i, line, x0, yTop, double(W));
+                mPainter.fillRange(g, r, i, line, x0, yTop);
             const qint64 rowY = qint64(yTop), rowW = qint64(surfaceW - double(W) - 1), rowH = qint64(H);
             if (below) {
                 g.save();
                 emit PaintBelowLine(i, &g, W, rowY, rowW, rowH);
                 g.restore();
             }
-            paintLine(g, i, line, x0, yTop, yTop + fm.ascent());
+            mPainter.paintLine(g, line, x0, yTop, yTop + fm.ascent());
             if (above) {
                 g.save();
                 emit PaintAboveLine(i, &g, W, rowY, rowW, rowH);
                 g.restore();
             }
             if (mDisplayLineNumbers)
-                paintGutterCell(g, i, line, yTop, yTop + hf, W, F);
+                mPainter.paintGutterCell(g, i, line, yTop, yTop + hf, bookmarkPicture(i));
         }
         yTop += H;
     }
@@ -377,137 +342,40 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     paintDropCaret(g, W);
 }
 
-void ZideruVodeVidaz::paintLine(QPainter& g, qint64, const TextLine& line, double x0, double yTop, double yBase)
+void ZideruVodeVidaz::preparePainter()
 {
-    const Segments words = line.words();
-    const bool highlighted = line.highlighted();
-    const Color defaultColor = mPaintColours.text;
-    const Color invisible = mPaintColours.invisible;
-    const bool dark = mPaintColours.dark;
-    int style = -1;
-    const double surfaceW = width();
-    double x = x0 + double(mIndentVisually ? line.VisualIndent(true) : 0);
-    const double H = TextHeight();
-    for (const auto& s : words) {
-        const bool bold = s->Bold, italic = s->Italic, underline = s->Underline;
-        if (s->Width < 0 || s->lastFont != mTextFont || s->lastSize != mFontSize) {
-            s->Width = measureText(segmentText(line, *s), bold, italic, underline);
-            s->lastFont = mTextFont;
-            s->lastSize = mFontSize;
-        }
-        const double w = s->Width;
-        const bool shows = s->Type == TextSegment::Text || s->Type == TextSegment::Placeholder || mDisplayInvisibleCharacters;
-        if (shows && x + w >= 0 && x < surfaceW) {
-            const int wanted = (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0);
-            if (wanted != style) {
-                g.setFont(textFont(bold, italic, underline));
-                style = wanted;
-            }
-            Color colour = !highlighted ? defaultColor : dark ? G::AdjustColorForDarkMode(s->TextColor) : s->TextColor;
-            QString text;
-            switch (s->Type) {
-            case TextSegment::Space:
-                colour = invisible;
-                text = QStringLiteral("\u00b7");
-                break;
-            case TextSegment::Tab:
-                colour = invisible;
-                text = QStringLiteral("\u279d");
-                break;
-            case TextSegment::Delimiter:
-                colour = invisible;
-                text = QStringLiteral("\u00b6");
-                break;
-            case TextSegment::Placeholder: {
-                const auto& p = static_cast<const TextPlaceholder&>(*s);
-                const qint64 abs = line.Offset() + p.Offset();
-                const bool inside = mCaret.length() > 0 && mCaret.start() <= abs && abs + p.Length() <= mCaret.start() + mCaret.length();
-                const qint64 a = inside ? 50 : 0;
-                if (inside)
-                    colour = G::InvertColor(colour);
-                g.setPen(qc(G::DarkerColor(G::DarkerColor(p.placeholderBackgroundColor, 30, true), a, true)));
-                g.setBrush(qc(G::DarkerColor(p.placeholderBackgroundColor, a, true)));
-                g.drawRoundedRect(QRectF(x + 1, yTop + 1, w - 2, H - 3), 4, 4);
-                g.setBrush(Qt::NoBrush);
-                text = segmentText(line, *s);
-                break;
-            }
-            default:
-                text = segmentText(line, *s).replace(QChar(1), QChar(0x2400));
-                break;
-            }
-            g.setPen(qc(colour));
-            drawRun(g, *s, QPointF(x, yBase - fontStyle(bold, italic, underline).metrics.ascent()), text);
-        }
-        x += w;
-        if (x >= surfaceW)
-            break;
-    }
-    if (line.folded()) {
-        // The folded block's tail after the text.
-        const double tx = x + 6;
-        g.setPen(qc(G::DarkerColor(GutterBackgroundColor(), 40, true)));
-        g.setBrush(qc(GutterBackgroundColor()));
-        g.drawRoundedRect(QRectF(tx, yTop + 2, 22, H - 5), 3, 3);
-        g.setBrush(Qt::NoBrush);
-        g.setFont(textFont());
-        g.drawText(QRectF(tx, yTop + 1, 22, H - 3), Qt::AlignCenter, QStringLiteral("\u2026"));
-    }
+    ViewPainter::Settings& s = mPainter.settings;
+    s.fonts = &mFonts;
+    s.fontName = mTextFont;
+    s.fontSize = mFontSize;
+    s.numbersFontName = mLinenumberstextfont;
+    s.numbersFontSize = mLinenumbersFontSize;
+    s.text = TextColor();
+    s.invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
+    s.back = BackColor();
+    s.gutterBackground = GutterBackgroundColor();
+    s.lineNumbers = LineNumbersColor();
+    s.dirtyLines = DirtyLinesColor();
+    s.dark = G::IsDarkMode();
+    s.focused = hasFocus;
+    s.invisibleCharacters = mDisplayInvisibleCharacters;
+    s.indentVisually = mIndentVisually;
+    s.lineFoldings = mEnablelinefoldings;
+    s.dirtyLinesShown = mDisplaydirtylines;
+    s.rowHeight = TextHeight();
+    s.width = width();
+    s.gutterWidth = LineNumOffset();
+    s.foldingWidth = FoldingOffset();
+    s.selection = DataRange(mCaret.start(), mCaret.length());
+    s.caretLine = mCaret.caretLine();
 }
 
-void ZideruVodeVidaz::drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text)
+QImage ZideruVodeVidaz::bookmarkPicture(qint64 line)
 {
-    // Laid-out runs of the segments painted lately; an entry counts only for the same text.
-    if (mRuns.size() > 8192)
-        mRuns.clear();
-    QStaticText& run = mRuns[&segment];
-    if (run.text() != text) {
-        run.setText(text);
-        run.setTextFormat(Qt::PlainText);
-        run.setPerformanceHint(QStaticText::AggressiveCaching);
-    }
-    g.drawStaticText(topLeft, run);
-}
-
-void ZideruVodeVidaz::paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, qint64 W, qint64 F)
-{
-    const double H = TextHeight();
-    if (mEnablelinefoldings)
-        g.fillRect(QRectF(double(W - F), yTop, double(F), H), qc(G::LighterColor(GutterBackgroundColor(), 10, true)));
-    const bool caretLine = index == mCaret.caretLine();
-    g.fillRect(QRectF(0, yTop, double(W - F) - 1, H), qc(caretLine ? G::DarkerColor(GutterBackgroundColor(), 20, true) : GutterBackgroundColor()));
-    if (mDisplaydirtylines && line.isDirty())
-        g.fillRect(QRectF(double(W - 4), yTop, 3, H), qc(DirtyLinesColor()));
-    if (mBookmarkTable.count(index)) {
-        QImage img = UseBookmarkIconForLine ? UseBookmarkIconForLine(index) : QImage();
-        if (img.isNull())
-            img = BookmarkImage();
-        g.drawImage(QPointF(0, yTop + (H - img.height()) / 2), img);
-    }
-    const QImage icon = line.icon();
-    if (!icon.isNull()) {
-        g.drawImage(QPointF(double(W - F - 2 - icon.width()), yTop + (H - icon.height()) / 2), icon);
-    } else {
-        QFont f = lineNumbersFont();
-        f.setBold(caretLine);
-        g.setFont(f);
-        const QFontMetricsF fm(f);
-        const QString n = QString::number(index + 1);
-        g.setPen(qc(LineNumbersColor()));
-        g.drawText(QPointF(double(W) - 2 - fm.horizontalAdvance(n) - double(F), yBase - (H - fm.ascent()) / 2), n);
-        g.setFont(textFont());
-    }
-    if (mEnablelinefoldings) {
-        QImage img;
-        if (line.folded())
-            img = BlockFoldedImage();
-        else if (line.isBlockStart())
-            img = BlockStartImage();
-        else if (line.isBlockEnd())
-            img = BlockEndImage();
-        if (!img.isNull())
-            g.drawImage(QPointF(double(W - F), yTop + (H - img.height()) / 2 + 1), img);
-    }
+    if (!mBookmarkTable.count(line))
+        return QImage();
+    QImage img = UseBookmarkIconForLine ? UseBookmarkIconForLine(line) : QImage();
+    return img.isNull() ? BookmarkImage() : img;
 }
 
 void ZideruVodeVidaz::PaintHighlightedBlock(QPainter& g)

@@ -89,49 +89,6 @@ void ZideruVodeVidaz::HandleTextChanged()
     emit TextChanged();
 }
 
-void ZideruVodeVidaz::fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop, double W)
-{
-    if (!r.IsLineIndexInRange(index))
-        return;
-    // Without the focus a range that loses it is shown in a neutral colour.
-    const Color colour = hasFocus || !r.LosesFocus ? r.SelectionColor : G::DarkerColor(BackColor(), 30, true);
-    const double H = TextHeight(), right = width();
-    auto charX = [&](qint64 offset) { return std::trunc(x0 + double(XposForOffset(line, offset))); };
-    double x = W, w = right - W, corner = 0;
-    if (r.StartLine < index && index < r.EndLine) {
-        // a middle line: the whole row, never rounded
-    } else if (r.StartLine == index && r.EndLine != r.StartLine) {
-        x = charX(r.Offset());
-        w = right - x;
-        corner = r.Rounded ? 10 : 0;   // the right corners lie past the edge
-    } else if (r.EndLine == index && r.EndLine != r.StartLine) {
-        w = charX(r.EndOffset()) - W;
-        if (r.Rounded) {
-            x = W - 10;   // the left corners lie in the gutter, painted over by it
-            w += 10;
-        }
-    } else {
-        x = charX(r.Offset());
-        w = charX(r.EndOffset()) - x;
-    }
-    if (!r.Rounded) {
-        // Scrolled out to the left: not into the gutter.
-        if (x < W) {
-            w -= W - x;
-            x = W;
-        }
-        if (w > 0)
-            g.fillRect(QRectF(x, yTop, w, H), G::toQColor(colour));
-        return;
-    }
-    g.save();
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(G::toQColor(colour));
-    g.drawRoundedRect(QRectF(x, yTop, w + corner, H), 4, 4);
-    g.restore();
-}
-
 // ---- kept caret column ---------------------------------------------------------------------------
 
 void ZideruVodeVidaz::updateDesiredColumn(qint64 charPos)

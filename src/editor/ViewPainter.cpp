@@ -1,0 +1,230 @@
+#include "ViewPainter.h"
+
+#include "EditFieldGlobals.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace editor {
+
+namespace G = EditFieldGlobals;
+
+namespace {
+
+QColor qc(Color c) { return G::toQColor(c); }
+
+QImage marker(int kind)
+{
+    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x80, 0x80, 0x80));
+    QPainterPath path;
+    switch (kind) {
+    case 0:
+        path.addPolygon(QPolygonF({{1, 2}, {8, 2}, {4.5, 7.5}}));
+        break;
+    case 1:
+        path.addPolygon(QPolygonF({{1, 7}, {8, 7}, {4.5, 1.5}}));
+        break;
+    case 2:
+        path.addPolygon(QPolygonF({{2, 1}, {2, 8}, {7.5, 4.5}}));
+        break;
+    default:
+        p.setBrush(QColor(0x30, 0x70, 0xD0));
+        path.addPolygon(QPolygonF({{1, 0}, {8, 0}, {8, 9}, {4.5, 6}, {1, 9}}));
+        break;
+    }
+    p.drawPath(path);
+    return img;
+}
+
+} // namespace
+
+const QImage& ViewPainter::markerPicture(int kind)
+{
+    static const QImage pictures[] = {marker(0), marker(1), marker(2), marker(3)};
+    return pictures[kind];
+}
+
+const ViewFonts::Style& ViewPainter::style(bool bold, bool italic, bool underline) const
+{
+    return settings.fonts->text(settings.fontName, settings.fontSize, bold, italic, underline);
+}
+
+void ViewPainter::fillRange(QPainter& g, const CharSelection& r, qint64 index, const TextLine& line, double x0, double yTop) const
+{
+    if (!r.IsLineIndexInRange(index))
+        return;
+    const Settings& s = settings;
+    const Color colour = s.focused || !r.LosesFocus ? r.SelectionColor : G::DarkerColor(s.back, 30, true);
+    const double H = s.rowHeight, right = s.width, W = double(s.gutterWidth);
+    auto charX = [&](qint64 offset) { return std::trunc(x0 + mMeasures.xForOffset(line, offset)); };
+    double x = W, w = right - W, corner = 0;
+    if (r.StartLine < index && index < r.EndLine) {
+        // a middle line: the whole row, never rounded
+    } else if (r.StartLine == index && r.EndLine != r.StartLine) {
+        x = charX(r.Offset());
+        w = right - x;
+        corner = r.Rounded ? 10 : 0;   // the right corners lie past the edge
+    } else if (r.EndLine == index && r.EndLine != r.StartLine) {
+        w = charX(r.EndOffset()) - W;
+        if (r.Rounded) {
+            x = W - 10;   // the left corners lie in the gutter, painted over by it
+            w += 10;
+        }
+    } else {
+        x = charX(r.Offset());
+        w = charX(r.EndOffset()) - x;
+    }
+    if (!r.Rounded) {
+        // Scrolled out to the left: not into the gutter.
+        if (x < W) {
+            w -= W - x;
+            x = W;
+        }
+        if (w > 0)
+            g.fillRect(QRectF(x, yTop, w, H), qc(colour));
+        return;
+    }
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(qc(colour));
+    g.drawRoundedRect(QRectF(x, yTop, w + corner, H), 4, 4);
+    g.restore();
+}
+
+void ViewPainter::paintLine(QPainter& g, const TextLine& line, double x0, double yTop, double yBase)
+{
+    const Settings& set = settings;
+    const Segments words = line.words();
+    const bool highlighted = line.highlighted();
+    int style = -1;
+    const double surfaceW = set.width;
+    double x = x0 + double(set.indentVisually ? line.VisualIndent(true) : 0);
+    const double H = set.rowHeight;
+    for (const auto& s : words) {
+        const bool bold = s->Bold, italic = s->Italic, underline = s->Underline;
+        if (s->Width < 0 || s->lastFont != set.fontName || s->lastSize != set.fontSize) {
+            s->Width = mMeasures.measureText(mMeasures.segmentText(line, *s), bold, italic, underline);
+            s->lastFont = set.fontName;
+            s->lastSize = set.fontSize;
+        }
+        const double w = s->Width;
+        const bool shows = s->Type == TextSegment::Text || s->Type == TextSegment::Placeholder || set.invisibleCharacters;
+        if (shows && x + w >= 0 && x < surfaceW) {
+            const ViewFonts::Style& font = this->style(bold, italic, underline);
+            const int wanted = (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0);
+            if (wanted != style) {
+                g.setFont(font.font);
+                style = wanted;
+            }
+            Color colour = !highlighted ? set.text : set.dark ? G::AdjustColorForDarkMode(s->TextColor) : s->TextColor;
+            QString text;
+            switch (s->Type) {
+            case TextSegment::Space:
+                colour = set.invisible;
+                text = QStringLiteral("\u00b7");
+                break;
+            case TextSegment::Tab:
+                colour = set.invisible;
+                text = QStringLiteral("\u279d");
+                break;
+            case TextSegment::Delimiter:
+                colour = set.invisible;
+                text = QStringLiteral("\u00b6");
+                break;
+            case TextSegment::Placeholder: {
+                const auto& p = static_cast<const TextPlaceholder&>(*s);
+                const qint64 abs = line.Offset() + p.Offset();
+                const bool inside = set.selection.Length() > 0 && set.selection.Offset() <= abs
+                    && abs + p.Length() <= set.selection.EndOffset();
+                const qint64 a = inside ? 50 : 0;
+                if (inside)
+                    colour = G::InvertColor(colour);
+                g.setPen(qc(G::DarkerColor(G::DarkerColor(p.placeholderBackgroundColor, 30, true), a, true)));
+                g.setBrush(qc(G::DarkerColor(p.placeholderBackgroundColor, a, true)));
+                g.drawRoundedRect(QRectF(x + 1, yTop + 1, w - 2, H - 3), 4, 4);
+                g.setBrush(Qt::NoBrush);
+                text = mMeasures.segmentText(line, *s);
+                break;
+            }
+            default:
+                text = mMeasures.segmentText(line, *s).replace(QChar(1), QChar(0x2400));
+                break;
+            }
+            g.setPen(qc(colour));
+            drawRun(g, *s, QPointF(x, yBase - font.metrics.ascent()), text);
+        }
+        x += w;
+        if (x >= surfaceW)
+            break;
+    }
+    if (line.folded()) {
+        // The folded block's tail after the text.
+        const double tx = x + 6;
+        g.setPen(qc(G::DarkerColor(set.gutterBackground, 40, true)));
+        g.setBrush(qc(set.gutterBackground));
+        g.drawRoundedRect(QRectF(tx, yTop + 2, 22, H - 5), 3, 3);
+        g.setBrush(Qt::NoBrush);
+        g.setFont(this->style(false, false, false).font);
+        g.drawText(QRectF(tx, yTop + 1, 22, H - 3), Qt::AlignCenter, QStringLiteral("\u2026"));
+    }
+}
+
+void ViewPainter::drawRun(QPainter& g, const TextSegment& segment, const QPointF& topLeft, const QString& text)
+{
+    // An entry counts only for the same text.
+    if (mRuns.size() > 8192)
+        mRuns.clear();
+    QStaticText& run = mRuns[&segment];
+    if (run.text() != text) {
+        run.setText(text);
+        run.setTextFormat(Qt::PlainText);
+        run.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    g.drawStaticText(topLeft, run);
+}
+
+void ViewPainter::paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, const QImage& bookmark)
+{
+    const Settings& s = settings;
+    const double H = s.rowHeight;
+    const qint64 W = s.gutterWidth, F = s.foldingWidth;
+    if (s.lineFoldings)
+        g.fillRect(QRectF(double(W - F), yTop, double(F), H), qc(G::LighterColor(s.gutterBackground, 10, true)));
+    const bool caretLine = index == s.caretLine;
+    g.fillRect(QRectF(0, yTop, double(W - F) - 1, H), qc(caretLine ? G::DarkerColor(s.gutterBackground, 20, true) : s.gutterBackground));
+    if (s.dirtyLinesShown && line.isDirty())
+        g.fillRect(QRectF(double(W - 4), yTop, 3, H), qc(s.dirtyLines));
+    if (!bookmark.isNull())
+        g.drawImage(QPointF(0, yTop + (H - bookmark.height()) / 2), bookmark);
+    const QImage icon = line.icon();
+    if (!icon.isNull()) {
+        g.drawImage(QPointF(double(W - F - 2 - icon.width()), yTop + (H - icon.height()) / 2), icon);
+    } else {
+        QFont f = s.fonts->numbers(s.numbersFontName, s.numbersFontSize);
+        f.setBold(caretLine);
+        g.setFont(f);
+        const QFontMetricsF fm(f);
+        const QString n = QString::number(index + 1);
+        g.setPen(qc(s.lineNumbers));
+        g.drawText(QPointF(double(W) - 2 - fm.horizontalAdvance(n) - double(F), yBase - (H - fm.ascent()) / 2), n);
+        g.setFont(style(false, false, false).font);
+    }
+    if (s.lineFoldings) {
+        const int kind = line.folded() ? 2 : line.isBlockStart() ? 0 : line.isBlockEnd() ? 1 : -1;
+        if (kind >= 0) {
+            const QImage& img = markerPicture(kind);
+            g.drawImage(QPointF(double(W - F), yTop + (H - img.height()) / 2 + 1), img);
+        }
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,133 @@
+#include "editor/EditFieldGlobals.h"
+#include "editor/TextDocument.h"
+#include "editor/ViewPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+using editor::CharSelection;
+using editor::Color;
+using editor::GapBuffer;
+using editor::TextDocument;
+using editor::TextLine;
+using editor::TextSegment;
+using editor::ViewFonts;
+using editor::ViewPainter;
+namespace G = editor::EditFieldGlobals;
+
+namespace {
+
+constexpr int kWidth = 200, kRow = 16, kGutter = 30, kAdvance = 8;
+
+// Every character kAdvance pixels wide; the painter's own, no view.
+struct Canvas {
+    TextDocument doc;
+    ViewFonts fonts;
+    ViewPainter painter{{[](const QString& s, bool, bool, bool) { return double(kAdvance * s.size()); },
+                         [](const TextLine&, const TextSegment&) { return QString(); },
+                         [](const TextLine& line, qint64 offset) { return double(kAdvance * (offset - line.Offset())); }}};
+    QImage image{kWidth, 3 * kRow, QImage::Format_RGB32};
+
+    explicit Canvas(const char* text)
+    {
+        doc.load([&](GapBuffer& s) { s.setTextUtf8(text); }, false, 0);
+        ViewPainter::Settings& s = painter.settings;
+        s.fonts = &fonts;
+        s.rowHeight = kRow;
+        s.width = kWidth;
+        s.gutterWidth = kGutter;
+        s.back = 0xFFFFFF;
+        s.gutterBackground = 0xE0E0E0;
+        s.lineNumbers = 0x000000;
+        s.dirtyLines = 0xFF8000;
+        s.focused = true;
+        image.fill(Qt::white);
+    }
+    TextLine line(qint64 i) { return doc.lines().getLine(i); }
+    Color at(int x, int y) const { return Color(image.pixel(x, y) & 0xFFFFFF); }
+};
+
+} // namespace
+
+TEST(ViewPainter, RangesFillTheirPartOfEachRowAndNeverTheGutter)
+{
+    struct Case {
+        const char* what;
+        qint64 offset, length, startLine, endLine;
+        double x0;
+        bool focused, losesFocus;
+        int fromX, toX;   // filled on line 1's row: [fromX, toX)
+    };
+    // Line 1 ("ghij\n") starts at offset 7.
+    const Case cases[] = {
+        {"within the line", 8, 2, 1, 1, 40, true, true, 48, 64},
+        {"from the line to a later one", 9, 10, 1, 2, 40, true, true, 56, kWidth},
+        {"a middle line: the whole row", 2, 12, 0, 2, 40, true, true, kGutter, kWidth},
+        {"ending on the line", 2, 7, 0, 1, 40, true, true, kGutter, 56},
+        {"scrolled out to the left", 7, 3, 1, 1, kGutter - 16, true, true, kGutter, kGutter + 8},
+    };
+    for (const Case& c : cases) {
+        Canvas v("abcdef\nghij\nklmnop");
+        v.painter.settings.focused = c.focused;
+        CharSelection r(c.offset, c.length, c.startLine, c.endLine, 0xFF0000);
+        r.LosesFocus = c.losesFocus;
+        {
+            QPainter g(&v.image);
+            v.painter.fillRange(g, r, 1, v.line(1), c.x0, kRow);
+        }
+        for (int x = 0; x < kWidth; ++x) {
+            const bool filled = c.fromX <= x && x < c.toX;
+            EXPECT_EQ(v.at(x, kRow + kRow / 2), filled ? Color(0xFF0000) : Color(0xFFFFFF)) << c.what << " x " << x;
+        }
+        EXPECT_EQ(v.at(c.fromX, 0), Color(0xFFFFFF)) << c.what << ": only its row";
+    }
+
+    // A range missing the line paints nothing; without the focus a range that loses it is neutral.
+    Canvas v("abcdef\nghij\nklmnop");
+    CharSelection elsewhere(14, 2, 2, 2, 0xFF0000);
+    CharSelection kept(8, 1, 1, 1, 0x00FF00);
+    kept.LosesFocus = false;
+    CharSelection losing(9, 1, 1, 1, 0xFF0000);
+    v.painter.settings.focused = false;
+    {
+        QPainter g(&v.image);
+        v.painter.fillRange(g, elsewhere, 1, v.line(1), 40, kRow);
+        v.painter.fillRange(g, kept, 1, v.line(1), 40, kRow);
+        v.painter.fillRange(g, losing, 1, v.line(1), 40, kRow);
+    }
+    EXPECT_EQ(v.at(44, kRow + 4), Color(0xFFFFFF));
+    EXPECT_EQ(v.at(52, kRow + 4), Color(0x00FF00));
+    EXPECT_EQ(v.at(60, kRow + 4), G::DarkerColor(0xFFFFFF, 30, true));
+}
+
+TEST(ViewPainter, TheGutterCellShowsTheCaretLineDirtyMarkBookmarkAndNumber)
+{
+    Canvas v("abcdef\nghij\nklmnop");
+    v.painter.settings.dirtyLinesShown = true;
+    v.painter.settings.caretLine = 1;
+    TextLine dirty = v.line(2);
+    dirty.setDirty(true);
+    QImage mark(6, 6, QImage::Format_RGB32);
+    mark.fill(QColor(0x00, 0x00, 0xFF));
+    {
+        QPainter g(&v.image);
+        for (qint64 i = 0; i < 3; ++i)
+            v.painter.paintGutterCell(g, i, v.line(i), double(i * kRow), double(i * kRow + 12), i == 0 ? mark : QImage());
+    }
+    const Color plain = 0xE0E0E0, caret = G::DarkerColor(plain, 20, true);
+    EXPECT_EQ(v.at(8, 0), plain);
+    EXPECT_EQ(v.at(8, kRow), caret);
+    EXPECT_EQ(v.at(kGutter - 3, 2 * kRow + 1), Color(0xFF8000));
+    EXPECT_EQ(v.at(kGutter - 3, 1), plain);   // line 0 is unchanged
+    EXPECT_EQ(v.at(2, (kRow - 6) / 2 + 2), Color(0x0000FF));
+    EXPECT_EQ(v.at(2, kRow + kRow / 2), caret);   // no bookmark on line 1
+    // The right-aligned number is drawn in the numbers' colour (some dark pixels in the cell).
+    int dark = 0;
+    for (int x = 8; x < kGutter - 2; ++x)
+        for (int y = kRow; y < 2 * kRow; ++y)
+            dark += qGray(v.image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 3);
+    EXPECT_EQ(v.at(kGutter + 5, 1), Color(0xFFFFFF));   // the text area is left alone
+}
