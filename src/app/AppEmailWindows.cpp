@@ -8,7 +8,9 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/ErrorHook.h"
+#include "services/AppState.h"
 #include "services/SystemNetwork.h"
+#include "xml/XMLOperation.h"
 #include "widgets/Controls.h"
 
 
@@ -49,6 +51,8 @@ public:
     {
         mainWindow().btn_wizard_continue_ok()->setText(caption);
     }
+    QString savefilename() const override { return XMLOperation::state().savefilename; }
+    QString emailattachement() const override { return appState().emailattachement; }
     bool networkConnected() override { return AppMainWindowServices::networkConnected(); }
     void lookUpHost(const QString& host, QObject* context, std::function<void(const QString&)> done) override
     {

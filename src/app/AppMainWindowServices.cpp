@@ -176,6 +176,9 @@ public:
     void setLoadxml(qint64 value) override { XMLOperation::state().loadxml = value; }
     bool runset() const override { return XMLOperation::state().runset; }
     void setRunset(bool value) override { XMLOperation::state().runset = value; }
+    void setLoadHost(XmlLoadHost* host) override { XMLOperation::setLoadHost(host); }
+    XmlLoadHost* loadHost() const override { return XMLOperation::loadHost(); }
+    void loadReport(const QString& text, XmlLoadHost& host) override { XMLOperation::loadReport(text, host); }
 };
 
 // The open settings window's download flag; 0 while none is open.

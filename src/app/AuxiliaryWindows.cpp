@@ -7,7 +7,7 @@
 AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UserDialogs::Handler& messages, UpdateWindowHost& update,
                                    XmlViewerHost& viewers, ProgramVersion version, const AuxiliaryServices& services)
     : dialogs_(dialogs), messages_(messages), updateHost_(update), viewers_(viewers), version_(std::move(version)),
-      services_(services), preview_(viewers)
+      services_(services), preview_(viewers, services.log)
 {
 }
 
@@ -28,7 +28,7 @@ win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const 
     if (win_attachement_review* w = review_.find())
         return w;
     win_attachement_review* w
-        = review_.get([&] { return new win_attachement_review(viewers_, settings, checker); });
+        = review_.get([&] { return new win_attachement_review(viewers_, settings, checker, services_.log); });
     w->show();
     return w;
 }

@@ -16,6 +16,9 @@ public:
     virtual QString nationalRaceCodex() const = 0;
     // Caption of the main window's btn_wizard_continue_ok.
     virtual void setContinueCaption(const QString& caption) = 0;
+    // The report file saved last: its codex (the subject's end) and its path; "" before a save.
+    virtual QString savefilename() const = 0;
+    virtual QString emailattachement() const = 0;
 
     // Whether the computer has a network connection (a running interface besides loopback).
     virtual bool networkConnected() = 0;

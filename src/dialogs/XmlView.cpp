@@ -1,7 +1,6 @@
 #include "dialogs/XmlView.h"
 
 #include "dialogs/DialogHost.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
@@ -123,14 +122,14 @@ QString XmlView::definitionText(bool dark)
 }
 
 bool XmlView::setUp(XmlView& view, QScrollBar* horizontal, QScrollBar* vertical,
-                    std::shared_ptr<editor::HighlightDefinition>& definition, const QString& source)
+                    std::shared_ptr<editor::HighlightDefinition>& definition, const QString& source, ClassLog* log)
 {
     try {
         view.SetScrollbars(horizontal, vertical);
         if (!definition)
             definition = std::make_shared<editor::HighlightDefinition>();
         if (!definition->LoadFromXml(definitionText(DialogSupport::isDarkAppearance()))) {
-            if (ClassLog* log = appState().Log)
+            if (log)
                 log->LogDispatcher(ClassLog::ERROR, source, QStringLiteral("Syntax highlight definition could not be loaded."));
             return false;
         }

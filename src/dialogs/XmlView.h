@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class ClassLog;
+
 class QPrinter;
 class QScrollBar;
 namespace editor {
@@ -34,10 +36,12 @@ public:
     // The view's opening: the host's scroll bars, then the definition of the appearance (dark:
     // XML_Highlight_Dark.xml, light: XML_Highlight_Light.xml) loaded into `definition` (made
     // when null) and handed to the view with folding as the definition allows. A definition that
-    // does not load gives one ERROR entry under `source` and leaves the view plain. Errors are
+    // does not load gives one ERROR entry under `source` in `log` (none: not logged) and leaves
+    // the view plain. Errors are
     // reported under `source`. False when the view got no definition.
     static bool setUp(XmlView& view, QScrollBar* horizontal, QScrollBar* vertical,
-                      std::shared_ptr<editor::HighlightDefinition>& definition, const QString& source);
+                      std::shared_ptr<editor::HighlightDefinition>& definition, const QString& source,
+                      ClassLog* log);
     // One of the host window's two scroll bars: range 0 to 0, line step 1, page step 20, live,
     // no tab stop.
     static QScrollBar* hostScrollBar(QWidget* window, const char* name, Qt::Orientation o, const QRect& r);

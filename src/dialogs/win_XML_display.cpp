@@ -54,11 +54,11 @@ void XmlDisplayPreview::close()
 
 win_XML_display* XmlDisplayPreview::window()
 {
-    return window_.get([this] { return new win_XML_display(host_); });
+    return window_.get([this] { return new win_XML_display(host_, log_); });
 }
 
-win_XML_display::win_XML_display(XmlViewerHost& host)
-    : QDialog(nullptr), host_(host)
+win_XML_display::win_XML_display(XmlViewerHost& host, ClassLog* log)
+    : QDialog(nullptr), host_(host), log_(log)
 {
     Layout();
     _CreateControls0();
@@ -129,7 +129,7 @@ XmlView* win_XML_display::can_xml() const { return control<XmlView>("can_xml"); 
 void win_XML_display::can_xml_Opening()
 {
     const QString source = QStringLiteral("win_XML_display.can_xml.Opening");
-    if (XmlView::setUp(*can_xml(), horizontalSB(), verticalSB(), SyntaxDefinition, source))
+    if (XmlView::setUp(*can_xml(), horizontalSB(), verticalSB(), SyntaxDefinition, source, log_))
         can_xml()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <memory>
 
+class ClassLog;
 class PushButton;
 class QScrollBar;
 class XmlView;
@@ -21,7 +22,8 @@ class win_XML_display : public QDialog {
     Q_OBJECT
 public:
     // Built, not yet shown; deletes itself once closed.
-    explicit win_XML_display(XmlViewerHost& host);
+    // The log (may be missing) takes the view's errors.
+    win_XML_display(XmlViewerHost& host, ClassLog* log);
     ~win_XML_display() override;
     // Closed in some way: no longer the open window.
     bool isClosed() const { return closed_; }
@@ -60,6 +62,7 @@ private:
     T* control(const char* name) const;
 
     XmlViewerHost& host_;
+    ClassLog* log_;
     bool opened_ = false;
     bool closed_ = false;
 };
@@ -67,7 +70,8 @@ private:
 // The window as the report XML module's preview: the one open window, run modally.
 class XmlDisplayPreview : public XmlPreview {
 public:
-    explicit XmlDisplayPreview(XmlViewerHost& host) : host_(host) {}
+    // `log` is the owner's pointer, read each time a window is built.
+    XmlDisplayPreview(XmlViewerHost& host, ClassLog* const& log) : host_(host), log_(log) {}
     void showModal(const QString& text) override;
     // Throws a NilObjectException when no window is open.
     QString text() const override;
@@ -80,5 +84,6 @@ public:
 
 private:
     XmlViewerHost& host_;
+    ClassLog* const& log_;
     OneWindow<win_XML_display> window_;
 };

@@ -114,8 +114,8 @@ qint64 win_attachement_review::CodexOrder(const QString& first, const QString& s
 }
 
 win_attachement_review::win_attachement_review(XmlViewerHost& host, ClassSettings* settings,
-                                               const ClassRacesheetCheck* checker)
-    : QWidget(nullptr), host_(host), settings_(settings), checker_(checker)
+                                               const ClassRacesheetCheck* checker, ClassLog* log)
+    : QWidget(nullptr), host_(host), settings_(settings), checker_(checker), log_(log)
 {
     Layout();
     _CreateControls0();
@@ -319,7 +319,7 @@ void win_attachement_review::cbo_discipline_Opening()
 void win_attachement_review::can_xml_Opening()
 {
     XmlView::setUp(*can_xml(), horizontalSB(), verticalSB(), SyntaxDefinition,
-                   QStringLiteral("win_attachement_review.can_xml.Opening"));
+                   QStringLiteral("win_attachement_review.can_xml.Opening"), log_);
 }
 
 // ---- window life cycle ----

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CheckBox;
+class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
 class Label;
@@ -35,8 +36,10 @@ class win_attachement_review : public QWidget {
     Q_OBJECT
 public:
     // Built, not yet shown; deletes itself once closed. The settings store keeps its place (none:
-    // nothing read or written), the report rules name the sectors of its filter.
-    win_attachement_review(XmlViewerHost& host, ClassSettings* settings, const ClassRacesheetCheck* checker);
+    // nothing read or written), the report rules name the sectors of its filter; the log (may be
+    // missing) takes the view's errors.
+    win_attachement_review(XmlViewerHost& host, ClassSettings* settings, const ClassRacesheetCheck* checker,
+                           ClassLog* log);
     ~win_attachement_review() override;
     // Closed: no longer the open review window.
     bool isClosed() const { return closed_; }
@@ -105,6 +108,7 @@ private:
     XmlViewerHost& host_;
     ClassSettings* settings_;
     const ClassRacesheetCheck* checker_;
+    ClassLog* log_;
     bool opened_ = false;
     bool closed_ = false;
     qint64 pending_ = 0;  // id of the request waiting for its answer, 0 none

@@ -3,14 +3,12 @@
 #include "dialogs/win_processing_macOS.h"
 #include "mail/ReportMail.h"
 #include "mail/SmtpClient.h"
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Config.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
-#include "xml/XMLOperation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -305,8 +303,8 @@ void win_email::Event_Opening()
     chk_emailauthentification()->setChecked(ClassSettings::Get(SettingsKey::emailautentification) == 1);
     chk_emailauthentification_ValueChanged();
     txt_emailsubject()->setText(QStringLiteral("Racesheet ") + ClassSettings::Get(SettingsKey::sector)
-                                + QLatin1Char(' ') + XMLOperation::state().savefilename);
-    txt_emailattachement()->setText(appState().emailattachement);
+                                + QLatin1Char(' ') + host_.savefilename());
+    txt_emailattachement()->setText(host_.emailattachement());
     selectStoredRow(cbo_connectionsecurity(), SettingsKey::emailconnectionsecurity);
     selectStoredRow(cbo_connectionmode(), SettingsKey::emailconnectiontype);
     txt_cc()->setText(ClassSettings::Get(SettingsKey::emailcc));

@@ -51,7 +51,7 @@ void win_mainwindow::ClearFormDataOnPage(qint64 page)
     } done{*this};
     open = 99;
     try {
-        PageClearing::ClearFormDataOnPage(form(), page, clearingClock(), &context_.checker.Racesheet);
+        PageClearing::ClearFormDataOnPage(form(), page, clearingClock(), context_.session.race, &context_.checker.Racesheet);
         if (page == 1)
             for (const char* name : {"can_timerA", "can_timerAstart", "can_timerB", "can_timerBstart", "can_startdevice1",
                                      "can_startdevice2", "can_finishcellsA1", "can_finishcellsB1", "can_finishcellsA2",

@@ -16,7 +16,6 @@
 #include "services/XmlSupport.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
-#include "xml/XMLOperation.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,17 +163,8 @@ void win_mainwindow::Load_DefaultXML()
 
 void win_mainwindow::loadReportText(const QString& text)
 {
-    XMLOperation::ModuleState& s = XMLOperation::state();
-    s.xml_content = text;
-    // This window answers the loader for this load, whichever host is installed.
-    struct OwnHost {
-        XmlLoadHost* previous;
-        ~OwnHost() { XMLOperation::setLoadHost(previous); }
-    } own{XMLOperation::loadHost()};
-    XMLOperation::setLoadHost(loadHost_.get());
-    XMLOperation::Load_XML_raceheader();
-    s.loadxml = 0;
-    s.runset = false;
+    // This window answers the loader for this load, whichever host the module has.
+    services_.xml->loadReport(text, *loadHost_);
     services_.xml->setLoadxml(0);
     services_.xml->setRunset(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window as the report loader sees it. The window installs its own for as long as it
-// lives (XMLOperation::setLoadHost), so the open command, the review window's hand-over and the
+// The main window as the report loader sees it. The window hands its own to its XML module for as
+// long as it lives, so the open command, the review window's hand-over and the
 // start-up report all fill this window.
 #include "xml/XmlLoadHost.h"
 

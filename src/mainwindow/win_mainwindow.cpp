@@ -19,7 +19,6 @@
 #include "widgets/Controls.h"
 #include "widgets/WidgetForm.h"
 #include "widgets/WorkerThread.h"
-#include "xml/XMLOperation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,7 +63,7 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     host_->serve(this);
     constructed_ = true;
     loadHost_ = std::make_unique<WindowLoadHost>(*this);
-    XMLOperation::setLoadHost(loadHost_.get());
+    services_.xml->setLoadHost(loadHost_.get());
     ClassSettings::setMainWindowPlace([this] {
         ClassSettings::MainWindowPlace place;
         place.left = frameGeometry().left();
@@ -78,8 +77,8 @@ win_mainwindow::~win_mainwindow()
 {
     if (current == this)
         ClassSettings::setMainWindowPlace(nullptr);
-    if (XMLOperation::loadHost() == loadHost_.get())
-        XMLOperation::setLoadHost(nullptr);
+    if (services_.xml->loadHost() == loadHost_.get())
+        services_.xml->setLoadHost(nullptr);
     stopWorkers();
     host_->closeProcessing();
     // The handlers need the members that go before the controls: unbind them first.

@@ -2,7 +2,6 @@
 
 #include "report/FormView.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 
 namespace PageClearing {
 
@@ -52,11 +51,11 @@ void shortRow(FormView& form, const QString& d)
     form.setText(QStringLiteral("txt_%1_serial").arg(d), QString());
 }
 
-void page0(FormView& form, const QDateTime& now)
+void page0(FormView& form, const QDateTime& now, RaceSelection& race)
 {
     texts(form, {"txt_season", "txt_location", "txt_nation", "txt_eventname", "txt_racecodex", "txt_NATracecodex"});
     firstRow(form, {"cbo_category", "cbo_event", "cbo_gender"});
-    appState().session->race.now = now;
+    race.now = now;
     const QDate d = now.date();
     form.setText(QStringLiteral("txt_date"), QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year()));
     texts(form, {"txt_tdnumber", "txt_tdlastname", "txt_tdfirstname", "txt_tdnation"});
@@ -137,10 +136,10 @@ void page4(FormView& form)
 
 } // namespace
 
-void ClearFormDataOnPage(FormView& form, qint64 page, const QDateTime& now, OrderedMap* report)
+void ClearFormDataOnPage(FormView& form, qint64 page, const QDateTime& now, RaceSelection& race, OrderedMap* report)
 {
     switch (page) {
-    case 0: page0(form, now); break;
+    case 0: page0(form, now, race); break;
     case 1: page1(form); break;
     case 2: page2(form); break;
     case 3: page3(form, report); break;

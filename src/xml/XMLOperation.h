@@ -80,6 +80,9 @@ QString Cleanup_XMLValue(const QString& value);
 // The main window for the loader (installed by the window layer; not owned; nullptr removes it).
 void setLoadHost(XmlLoadHost* host);
 XmlLoadHost* loadHost();
+// Loads the report text with `host` answering the loader for this load only (the host before it
+// is back afterwards); loadxml and runset end at 0.
+void loadReport(const QString& text, XmlLoadHost& host);
 
 // The XML display window (installed by the window layer; not owned; nullptr removes it).
 void setPreview(XmlPreview* preview);

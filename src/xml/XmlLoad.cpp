@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <utility>
 
 namespace XMLOperation {
 
@@ -258,6 +259,19 @@ void setLoadHost(XmlLoadHost* h)
 XmlLoadHost* loadHost()
 {
     return currentHost;
+}
+
+void loadReport(const QString& text, XmlLoadHost& h)
+{
+    ModuleState& s = state();
+    s.xml_content = text;
+    struct OwnHost {
+        XmlLoadHost* previous;
+        ~OwnHost() { currentHost = previous; }
+    } own{std::exchange(currentHost, &h)};
+    Load_XML_raceheader();
+    s.loadxml = 0;
+    s.runset = false;
 }
 
 void setRacesheet1Reader(std::function<void()> reader)

@@ -46,6 +46,8 @@ struct FakeEmailHost : EmailHost {
     QString raceCodex() const override { return codex; }
     QString nationalRaceCodex() const override { return national; }
     void setContinueCaption(const QString& caption) override { captions << caption; }
+    QString savefilename() const override { return XMLOperation::state().savefilename; }
+    QString emailattachement() const override { return appState().emailattachement; }
     bool networkConnected() override { return network; }
     void lookUpHost(const QString& host, QObject* context, std::function<void(const QString&)> done) override
     {

@@ -159,7 +159,7 @@ protected:
     QTemporaryDir dir;
     ViewerRun run;
     FakeXmlViewerHost host;
-    XmlDisplayPreview preview{host};
+    XmlDisplayPreview preview{host, appState().Log};
     ScriptedUserDialogs dialogs;
 };
 

@@ -53,7 +53,8 @@ struct ReviewWindowSlot {
         if (win_attachement_review* w = slot.find())
             return w;
         win_attachement_review* w = slot.get(
-            [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck); });
+            [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck,
+                                                           appState().Log); });
         w->show();
         return w;
     }

@@ -102,6 +102,8 @@ struct SendingEmailWindows : EmailWindows, EmailHost {
     {
         win_mainwindow::instance()->btn_wizard_continue_ok()->setText(caption);
     }
+    QString savefilename() const override { return XMLOperation::state().savefilename; }
+    QString emailattachement() const override { return appState().emailattachement; }
     bool networkConnected() override { return true; }
     void lookUpHost(const QString&, QObject* context, std::function<void(const QString&)> done) override
     {

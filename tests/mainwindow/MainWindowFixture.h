@@ -15,6 +15,7 @@
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
+#include "xml/XMLOperation.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -159,6 +160,8 @@ struct RecordingXmlWriter : UnavailableReportXmlModule {
         writes << view();
         return {saved == 1 ? XMLOperation::XmlWriteResult::Saved : XMLOperation::XmlWriteResult::Cancelled, {}, {}, {}};
     }
+    // The report module's own loading.
+    void loadReport(const QString& text, XmlLoadHost& host) override { XMLOperation::loadReport(text, host); }
 };
 
 struct ScriptedDatabase : MainWindowDatabase {

@@ -71,7 +71,8 @@ TEST(PageClearing, EachPageEmptiesItsOwnControls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         ReportForm f = filled();
-        PageClearing::ClearFormDataOnPage(f, c.page, march5);
+        RaceSelection race;
+        PageClearing::ClearFormDataOnPage(f, c.page, march5, race);
         for (const QString& n : c.emptied)
             EXPECT_EQ(f.text(n), QString()) << n.toStdString();
         for (const QString& n : c.firstRow)
@@ -88,16 +89,17 @@ TEST(PageClearing, EachPageEmptiesItsOwnControls)
 TEST(PageClearing, DetailsOfThePages)
 {
     ReportForm f = filled();
-    PageClearing::ClearFormDataOnPage(f, 0, march5);
+    RaceSelection race;
+    PageClearing::ClearFormDataOnPage(f, 0, march5, race);
     EXPECT_EQ(f.text("txt_date"), "5.3.2026");
-    EXPECT_EQ(appState().session->race.now, march5);
+    EXPECT_EQ(race.now, march5);
     EXPECT_EQ(f.selectedText("cbo_discipline"), "chosen");
 
-    PageClearing::ClearFormDataOnPage(f, 2, march5);
+    PageClearing::ClearFormDataOnPage(f, 2, march5, race);
     EXPECT_GT(f.rowCount("cbo_transponder_model"), 1); // page 2 keeps its model rows
 
     OrderedMap report{{"grp_run2.Visible", true}};
-    PageClearing::ClearFormDataOnPage(f, 3, march5, &report);
+    PageClearing::ClearFormDataOnPage(f, 3, march5, race, &report);
     EXPECT_FALSE(f.visible("grp_run2"));
     EXPECT_FALSE(f.visible("grp_run4"));
     EXPECT_TRUE(f.visible("grp_run1"));
@@ -105,7 +107,7 @@ TEST(PageClearing, DetailsOfThePages)
     EXPECT_EQ(f.selectedText("cbo_runs"), "chosen");
     EXPECT_EQ(report.value(QStringLiteral("grp_run2.Visible")), QVariant(false));
 
-    PageClearing::ClearFormDataOnPage(f, 4, march5);
+    PageClearing::ClearFormDataOnPage(f, 4, march5, race);
     EXPECT_EQ(f.listRowCount("lst_missed"), 0);
     EXPECT_EQ(f.text("txt_otherreasons"), "x");
     for (const char* n : {"txt_otherreasons", "txt_missedBIB", "cbo_missedRun", "btn_add", "btn_deleterow",
@@ -117,7 +119,8 @@ TEST(PageClearing, PagesOutsideTheFormClearNothing)
 {
     for (const qint64 page : {qint64(-1), qint64(5)}) {
         ReportForm f = filled();
-        PageClearing::ClearFormDataOnPage(f, page, march5);
+        RaceSelection race;
+        PageClearing::ClearFormDataOnPage(f, page, march5, race);
         EXPECT_EQ(f.text("txt_season"), "x");
         EXPECT_EQ(f.text("txt_comment1"), "x");
         EXPECT_EQ(f.listRowCount("lst_missed"), 1);

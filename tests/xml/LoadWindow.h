@@ -34,7 +34,7 @@ struct LoadWindow : XmlLoadHost {
     void ClearFormDataOnPage(qint64 page) override
     {
         calls << QStringLiteral("clear %1").arg(page);
-        PageClearing::ClearFormDataOnPage(rf(), page, now);
+        PageClearing::ClearFormDataOnPage(rf(), page, now, appState().session->race);
         if (page == 0) { // what the pop-ups' change handlers do
             appState().session->race.category.clear();
             appState().session->race.competition.clear();

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class FormView;
+class XmlLoadHost;
 
 class ReportXmlModule {
 public:
@@ -22,9 +23,17 @@ public:
     // the timing page then keeps the selector as the file set it.
     virtual bool runset() const = 0;
     virtual void setRunset(bool value) = 0;
+    // The window that answers the loader (not owned; nullptr: none): the window hands over its
+    // own while it lives.
+    virtual void setLoadHost(XmlLoadHost* host) = 0;
+    virtual XmlLoadHost* loadHost() const = 0;
+    // Loads the report text with `host` answering the loader for this load only; loadxml and
+    // runset end at 0.
+    virtual void loadReport(const QString& text, XmlLoadHost& host) = 0;
 };
 
-// A window without the writer (tools): the flags are kept, nothing is written or saved.
+// A window without the writer (tools): the flags and the host are kept, nothing is written,
+// saved or loaded.
 class UnavailableReportXmlModule : public ReportXmlModule {
 public:
     void setView(bool view) override { view_ = view; }
@@ -37,8 +46,12 @@ public:
     void setLoadxml(qint64 value) override { loadxml_ = value; }
     bool runset() const override { return runset_; }
     void setRunset(bool value) override { runset_ = value; }
+    void setLoadHost(XmlLoadHost* host) override { host_ = host; }
+    XmlLoadHost* loadHost() const override { return host_; }
+    void loadReport(const QString&, XmlLoadHost&) override {}
 
 private:
+    XmlLoadHost* host_ = nullptr;
     bool view_ = false;
     qint64 loadxml_ = 0;
     bool runset_ = false;
