@@ -309,12 +309,12 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
     s.session = &session_;
-    log_ = std::make_unique<ClassLog>();
+    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')));
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
     // The first start's settings file and the sweeps wait for the main window's first frame.
-    settings_ = std::make_unique<ClassSettings>(ClassSettings::Start::Held);
+    settings_ = std::make_unique<ClassSettings>(log_.get(), programVersion(), ClassSettings::Start::Held);
     s.Settings = settings_.get();
     makeCheckerAndFormats();
     // errorsem exists with the error handler

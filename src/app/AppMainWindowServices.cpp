@@ -210,7 +210,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.add = addWindows(windows);
     s.settings = std::make_unique<OpenSettingsWindow>();
     s.application = std::make_unique<QuitEventLoop>();
-    s.notifications = std::make_unique<DesktopNotifications>();
+    s.notifications = std::make_unique<DesktopNotifications>(appState().versionName);
     return s;
 }
 

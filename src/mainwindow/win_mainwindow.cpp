@@ -64,19 +64,20 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     constructed_ = true;
     loadHost_ = std::make_unique<WindowLoadHost>(*this);
     services_.xml->setLoadHost(loadHost_.get());
-    ClassSettings::setMainWindowPlace([this] {
-        ClassSettings::MainWindowPlace place;
-        place.left = frameGeometry().left();
-        place.top = frameGeometry().top();
-        place.screen = QGuiApplication::screens().indexOf(screen());
-        return place;
-    });
+    if (context_.settings)
+        context_.settings->setMainWindowPlace([this] {
+            ClassSettings::MainWindowPlace place;
+            place.left = frameGeometry().left();
+            place.top = frameGeometry().top();
+            place.screen = QGuiApplication::screens().indexOf(screen());
+            return place;
+        });
 }
 
 win_mainwindow::~win_mainwindow()
 {
-    if (current == this)
-        ClassSettings::setMainWindowPlace(nullptr);
+    if (current == this && context_.settings)
+        context_.settings->setMainWindowPlace(nullptr);
     if (services_.xml->loadHost() == loadHost_.get())
         services_.xml->setLoadHost(nullptr);
     stopWorkers();

@@ -33,7 +33,6 @@ struct AppState {
     QString xmlversion;    // "1.16"
     QString osversion;
     QString prog_version;  // newest version the server knows
-    bool newinstallation = false;
 
     // The application's report session (the race selection lives there); set by the application.
     ReportSession* session = nullptr;

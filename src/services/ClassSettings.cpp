@@ -1,6 +1,5 @@
 #include "services/ClassSettings.h"
 
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/PrivateFiles.h"
@@ -25,16 +24,9 @@ std::optional<OrderedMap> items;
 
 QMutex hooksMutex; // guards the hooks and the settings file name
 QString settingsFile;
-std::function<ClassSettings::MainWindowPlace()> mainWindowPlace;
 std::function<QDate()> todayFn;
 bool badCopyMissing = false; // an invalid settings file could not be copied to .bad
 
-
-QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-        + QString(appState().versionName).remove(QLatin1Char(' '));
-}
 
 QRect screen0()
 {
@@ -57,26 +49,36 @@ void freeDoc(_xmlDoc* doc)
 }
 }
 
-void ClassSettings::log(qint64 type, const QString& source, const QString& text)
+void ClassSettings::log(qint64 type, const QString& source, const QString& text) const
 {
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
+    if (log_)
+        log_->LogDispatcher(type, source, text);
 }
 
-ClassSettings::ClassSettings(Start start)
-    : xdoc_settings(nullptr, &freeDoc)
+QString ClassSettings::programName() const
+{
+    return QString(program_.name).remove(QLatin1Char(' '));
+}
+
+QString ClassSettings::dataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + programName();
+}
+
+ClassSettings::ClassSettings(ClassLog* log, const ProgramVersion& program, Start start)
+    : log_(log)
+    , program_(program)
+    , xdoc_settings(nullptr, &freeDoc)
 {
     {
         QMutexLocker l(&hooksMutex);
-        if (settingsFile.isEmpty()) {
-            const QString n = QString(appState().versionName).remove(QLatin1Char(' '));
-            settingsFile = dataFolder() + QLatin1Char('/') + n.toLower() + QStringLiteral(".xml");
-        }
+        if (settingsFile.isEmpty())
+            settingsFile = dataFolder() + QLatin1Char('/') + programName().toLower() + QStringLiteral(".xml");
     }
     const bool hold = start == Start::Held;
     if (!ItemsExist()) {
         if (!QFileInfo::exists(settingsfile())) {
-            appState().newinstallation = true;
+            newinstallation = true;
             if (!(hold && !settingsfile().isEmpty() && holdDefaultsFile()))
                 SavePrefs(2);
         }
@@ -152,7 +154,7 @@ void ClassSettings::setSettingsfile(const QString& path)
 void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place)
 {
     QMutexLocker l(&hooksMutex);
-    mainWindowPlace = std::move(place);
+    mainWindowPlace_ = std::move(place);
 }
 
 void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)
@@ -184,7 +186,7 @@ void ClassSettings::Define_Settings()
 #define RACESHEET_LAY(key, value) d.insert(SettingsKey::key, SettingsKey::defaultValue(SettingsKey::key));
         RACESHEET_SETTINGS(RACESHEET_LAY, RACESHEET_LAY)
 #undef RACESHEET_LAY
-        d.insert(SettingsKey::version, appState().versionNumber);
+        d.insert(SettingsKey::version, program_.number);
         d.insert(SettingsKey::WinAttTop, screenHalf(screen0().height(), 200));
         d.insert(SettingsKey::WinAttLeft, screenHalf(screen0().width(), 300));
         SetItems(d);
@@ -205,7 +207,7 @@ void ClassSettings::loadPrefs(bool repeated)
     try {
         const QString path = settingsfile();
         if (path.isEmpty() || !QFileInfo::exists(path)) {
-            appState().newinstallation = true;
+            newinstallation = true;
             SavePrefs(2);
             return;
         }
@@ -272,7 +274,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
             std::function<MainWindowPlace()> place;
             {
                 QMutexLocker l(&hooksMutex);
-                place = mainWindowPlace;
+                place = mainWindowPlace_;
             }
             if (!place)
                 throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
@@ -281,7 +283,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
             SetItem(SettingsKey::winleft, QString::number(p.left));
             SetItem(SettingsKey::wintop, QString::number(p.top));
             SetItem(SettingsKey::screen, p.screen);
-            SetItem(SettingsKey::version, appState().versionNumber);
+            SetItem(SettingsKey::version, program_.number);
         } else if (mode == 1) {
             std::function<void()> collect;
             {

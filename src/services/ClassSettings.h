@@ -3,6 +3,7 @@
 // the settings file racesheet.xml in the application data folder.
 // Items is guarded: worker threads may read it while the user-interface thread changes it.
 #include "services/OrderedMap.h"
+#include "services/ProgramVersion.h"
 #include "services/SettingsKeys.h"
 
 #include <QDate>
@@ -14,10 +15,11 @@
 #include <optional>
 
 struct _xmlDoc;
+class ClassLog;
 
 class ClassSettings {
 public:
-    // Where the main window stands, for saving mode 0 (installed by the main window).
+    // Where the main window stands, for saving mode 0 (handed over by the main window).
     struct MainWindowPlace {
         int left = 0;
         int top = 0;
@@ -33,8 +35,9 @@ public:
 
     // Fixes the settings file (once per run), lays the defaults and reads the file. Held: a
     // missing file is not written yet; the dictionary holds at once what writing and reading it
-    // would give.
-    explicit ClassSettings(Start start = Start::Complete);
+    // would give. log may be nullptr (no entries); program names the data folder and the file
+    // and gives the version written into it.
+    ClassSettings(ClassLog* log, const ProgramVersion& program, Start start = Start::Complete);
     // Finishes the start first.
     ~ClassSettings();
 
@@ -72,10 +75,12 @@ public:
     QStringList toencrypt;
     // The settings text last read or built.
     QString xml_content_settings;
+    // Set when this store found no settings file and laid the defaults.
+    bool newinstallation = false;
 
-    // Hooks of the windows that mode 0 and mode 1 collect from: the main window's place, and the
-    // settings window that this store was handed to (nullptr: none open).
-    static void setMainWindowPlace(std::function<MainWindowPlace()> place);
+    // Hooks of the windows that mode 0 and mode 1 collect from, set by the windows this store
+    // was handed to: the main window's place and the settings window (nullptr: none open).
+    void setMainWindowPlace(std::function<MainWindowPlace()> place);
     void setSettingsWindowCollector(std::function<void()> collect);
 
     // Today's date in names (tests replace it).
@@ -113,8 +118,12 @@ public:
     static constexpr qint64 maxFileSize = 10 * 1024 * 1024;
 
 private:
-    // An entry in the application's log, when it has one.
-    static void log(qint64 type, const QString& source, const QString& text);
+    // An entry in the log this store was handed, when it has one.
+    void log(qint64 type, const QString& source, const QString& text) const;
+    // The program's name without blanks (file and folder names).
+    QString programName() const;
+    // The application data folder.
+    QString dataFolder() const;
     static QDate today();
     static QString textFromFile(const QByteArray& bytes);
     void loadPrefs(bool repeated);
@@ -139,6 +148,9 @@ private:
     bool buildOk_ = false;
     std::optional<OrderedMap> heldDefaults_; // the default settings file not yet written
     bool sweepsHeld_ = false;
+    ClassLog* log_;
+    ProgramVersion program_;
+    std::function<MainWindowPlace()> mainWindowPlace_; // guarded by the hooks' mutex
     std::function<void()> settingsWindowCollector_; // guarded by the hooks' mutex
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

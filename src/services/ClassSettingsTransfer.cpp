@@ -1,7 +1,6 @@
 // Settings export to a file the user chooses, and import from one with a backup copy first.
 #include "services/ClassSettings.h"
 
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
@@ -14,11 +13,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString programName()
-{
-    return QString(appState().versionName).remove(QLatin1Char(' '));
-}
 
 QString xmlFilter()
 {

@@ -1,7 +1,5 @@
 #include "services/NotificationClass.h"
 
-#include "services/AppState.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -23,9 +21,9 @@ bool sessionBusAnnounced()
 
 }
 
-QString NotificationClass::summaryOf(const QString& title)
+QString NotificationClass::summaryOf(const QString& title) const
 {
-    return title.isEmpty() ? appState().versionName : title;
+    return title.isEmpty() ? programName_ : title;
 }
 
 QString NotificationClass::bodyOf(const QString& subtitle, const QString& informativeText)
@@ -50,7 +48,7 @@ void NotificationClass::CreateNotification(const QString& title, const QString& 
                                                     QStringLiteral("/org/freedesktop/Notifications"),
                                                     QStringLiteral("org.freedesktop.Notifications"),
                                                     QStringLiteral("Notify"));
-    m << appState().versionName << 0u << QStringLiteral("racesheet") << summaryOf(title)
+    m << programName_ << 0u << QStringLiteral("racesheet") << summaryOf(title)
       << bodyOf(subtitle, informativeText) << QStringList() << QVariantMap() << -1;
     bus.send(m); // no answer awaited
 }

@@ -6,11 +6,16 @@
 
 class NotificationClass {
 public:
+    // programName: the sender of the banners and their title when none is given.
+    explicit NotificationClass(const QString& programName) : programName_(programName) {}
     virtual ~NotificationClass() = default;
     // Empty title: the program's name. An empty subtitle or text is left out.
     virtual void CreateNotification(const QString& title, const QString& subtitle, const QString& informativeText);
 
     // Summary and body as the notification service receives them.
-    static QString summaryOf(const QString& title);
+    QString summaryOf(const QString& title) const;
     static QString bodyOf(const QString& subtitle, const QString& informativeText);
+
+private:
+    QString programName_;
 };

@@ -60,7 +60,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-        settings = std::make_unique<ClassSettings>();
+        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("AL"));
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QString());

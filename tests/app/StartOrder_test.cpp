@@ -95,14 +95,16 @@ TEST(StartOrder, FirstStartsSettingsAreThereForTheFirstFrameAndTheirFileAfterIt)
     } watch;
     App().installEventFilter(&watch);
     QByteArray fileAfter;
-    ASSERT_TRUE(ProgramApplication::runProgram([&](class App&, win_mainwindow&) {
+    bool newInstallation = false;
+    ASSERT_TRUE(ProgramApplication::runProgram([&](class App&, win_mainwindow& w) {
+        newInstallation = w.context().settings && w.context().settings->newinstallation;
         QFile f(ClassSettings::settingsfile());
         if (f.open(QIODevice::ReadOnly))
             fileAfter = f.readAll();
     }));
     App().removeEventFilter(&watch);
     ASSERT_TRUE(watch.painted);
-    EXPECT_TRUE(appState().newinstallation);
+    EXPECT_TRUE(newInstallation);
     EXPECT_FALSE(watch.fileAtFrame);
     EXPECT_EQ(watch.itemsAtFrame.size(), 119);
     EXPECT_EQ(watch.itemsAtFrame.value("autoupdate"), QVariant(QStringLiteral("1"))); // text, as read back

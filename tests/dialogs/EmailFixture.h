@@ -91,7 +91,7 @@ protected:
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
-        settings = std::make_unique<ClassSettings>();
+        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         windows.emplace(host, main, messages, log.get(), settings.get());
         UserDialogs::install(&messages);

@@ -244,7 +244,7 @@ public:
         ClassLog::setLogDebug(1);
         ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        settings = std::make_unique<ClassSettings>();
+        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         qputenv("RACESHEET_SMTP_CA_FILE", Peers::caFile().toLocal8Bit());
         qputenv("RACESHEET_SMTP_TIMEOUT", "5");

@@ -61,7 +61,7 @@ TEST(Notification, WithoutASessionBusReturnsAtOnce)
     EnvSwap bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     QElapsedTimer t;
     t.start();
-    NotificationClass().CreateNotification(QString(), QString(), QStringLiteral("Update available."));
+    NotificationClass(QStringLiteral("Racesheet")).CreateNotification(QString(), QString(), QStringLiteral("Update available."));
     EXPECT_LT(t.elapsed(), 100);
 }
 
@@ -83,13 +83,13 @@ TEST(Notification, ReachesTheSessionsNotificationService)
         // No service yet: the call does not wait for one.
         QElapsedTimer t;
         t.start();
-        NotificationClass().CreateNotification(QString(), QString(), QStringLiteral("Update available."));
+        NotificationClass(QStringLiteral("Racesheet")).CreateNotification(QString(), QString(), QStringLiteral("Update available."));
         EXPECT_LT(t.elapsed(), 1000);
 
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                            QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
-        NotificationClass n;
+        NotificationClass n(QStringLiteral("Racesheet"));
         n.CreateNotification(QString(), QString(), QStringLiteral("Update available."));
         n.CreateNotification(QStringLiteral("Reference lists"), QStringLiteral("Federation server"),
                              QStringLiteral("Timing devices has been updated."));

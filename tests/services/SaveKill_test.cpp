@@ -1,7 +1,6 @@
 // A save of the settings or an export killed at any moment leaves the previous file or the
 // complete new one, owner-only, never a part of one. The test runs itself again as the program
 // being killed: with RACESHEET_KILL_FOLDER set, the same test saves in a loop until it dies.
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/UserDialogs.h"
@@ -43,13 +42,12 @@ struct NumberedExports : UserDialogs::Handler {
 
 [[noreturn]] void saveUntilKilled(const QString& folder, bool exporting)
 {
-    appState().versionNumber = QStringLiteral("6.4.3");
     Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     ClassSettings::setSettingsfile(folder + QStringLiteral("/racesheet.xml"));
     NumberedExports dialogs;
     dialogs.folder = folder;
     UserDialogs::install(&dialogs);
-    ClassSettings store;
+    ClassSettings store(nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     if (exporting)
         store.Export_Settings(); // one whole export before the kill can come
     std::printf("ready %s\n", qPrintable(qEnvironmentVariable("HOME")));

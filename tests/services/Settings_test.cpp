@@ -1,4 +1,3 @@
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
@@ -77,11 +76,8 @@ protected:
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
         ClassSettings::setToday([] { return QDate(2024, 3, 9); });
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        appState().versionNumber = "6.4.3";
-        appState().newinstallation = false;
         log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"));
         ClassLog::setLogDebug(1);
-        appState().Log = log.get();
         UserDialogs::install(&dialogs);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
@@ -91,8 +87,6 @@ protected:
     {
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
-        appState().Log = nullptr;
-        ClassSettings::setMainWindowPlace(nullptr);
         ClassSettings::setToday(nullptr);
         ClassSettings::setSettingsfile(QString());
         ClassSettings::ClearItems();
@@ -103,16 +97,32 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<ClassLog> log;
+    const ProgramVersion program{QStringLiteral("Racesheet"), QStringLiteral("6.4.3")};
     FakeDialogs dialogs;
     QStringList errors;
 };
 
 } // namespace
 
+// The program the store is handed names its folder and file and gives the version it writes.
+TEST_F(SettingsTest, TheHandedProgramNamesTheFileAndGivesTheVersion)
+{
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    ClassSettings::setSettingsfile(QString());
+    ClassSettings store(log.get(), {QStringLiteral("Race Sheet"), QStringLiteral("7.0.1")});
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(ClassSettings::settingsfile(), home.path() + "/RaceSheet/racesheet.xml");
+    EXPECT_TRUE(QFile::exists(home.path() + "/RaceSheet/racesheet.xml"));
+    EXPECT_EQ(ClassSettings::ItemText("version"), "7.0.1");
+    EXPECT_TRUE(store.newinstallation);
+}
+
 TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
 {
-    ClassSettings store;
-    EXPECT_TRUE(appState().newinstallation);
+    ClassSettings store(log.get(), program);
+    EXPECT_TRUE(store.newinstallation);
     const OrderedMap items = ClassSettings::Items();
     ASSERT_EQ(items.size(), 119);
     EXPECT_EQ(items.keys().first(), "autoupdate");
@@ -154,19 +164,18 @@ TEST_F(SettingsTest, HeldFirstStartHasTheSettingsAtOnceAndTheSameFileAtItsFinish
     OrderedMap complete;
     QByteArray completeFile;
     {
-        ClassSettings store;
+        ClassSettings store(log.get(), program);
         complete = ClassSettings::Items();
         completeFile = readAll(file());
     }
     QFile::remove(file());
     ClassSettings::ClearItems();
-    appState().newinstallation = false;
     const QString listing = "ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0";
     const qsizetype listings = logText().count(listing);
 
-    ClassSettings store(ClassSettings::Start::Held);
+    ClassSettings store(log.get(), program, ClassSettings::Start::Held);
     EXPECT_FALSE(QFile::exists(file()));
-    EXPECT_TRUE(appState().newinstallation);
+    EXPECT_TRUE(store.newinstallation);
     expectSameItems(ClassSettings::Items(), complete);
     EXPECT_EQ(store.toencrypt, QStringList{"emailpassword"});
     EXPECT_EQ(logText().count(listing), listings + 1);
@@ -189,7 +198,7 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
 {
     QByteArray defaults;
     {
-        ClassSettings store;
+        ClassSettings store(log.get(), program);
         defaults = readAll(file());
     }
     QTemporaryDir elsewhere;
@@ -241,7 +250,7 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
         QFile::remove(importBackup());
         ClassSettings::ClearItems();
         {
-            ClassSettings store(ClassSettings::Start::Held);
+            ClassSettings store(log.get(), program, ClassSettings::Start::Held);
             ASSERT_FALSE(QFile::exists(file()));
             ClassSettings::SetItem("sector", QStringLiteral("CC"));
             c.run(store);
@@ -255,7 +264,7 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
 TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
 {
     // Read back from the file every value is text; an integer key still reads as a number.
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItem(SettingsKey::autoupdate, QStringLiteral("0"));
     EXPECT_EQ(ClassSettings::Get(SettingsKey::autoupdate), 0);
     EXPECT_EQ(ClassSettings::Get(SettingsKey::sector), QStringLiteral("AL"));
@@ -274,7 +283,7 @@ TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
 
 TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     OrderedMap expected = ClassSettings::Items();
     int i = 0;
     for (const QString& key : expected.keys()) {
@@ -299,7 +308,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     EXPECT_TRUE(bytes.contains("&lt;a&amp;b&gt;"));
 
     ClassSettings::ClearItems();
-    ClassSettings again;
+    ClassSettings again(log.get(), program);
     EXPECT_EQ(ClassSettings::Items(), expected);
 
     // The same dictionary gives the same bytes.
@@ -310,7 +319,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
 // Blanks and line breaks at any place of a value come back as they were written.
 TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     const QStringList values = {
         " \nsmtp.example.org", "  \r\nx", "\t\n\tx", " \n", "\n", " ", "\t", " \n \n ", "x \n y",
         "a\rb", "a\r\nb", "\r\n", "\r", "trailing \n", "x\n\n\n", " <a> \n &amp; ",
@@ -322,14 +331,14 @@ TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
     ASSERT_TRUE(store.SavePrefs(3));
 
     ClassSettings::ClearItems();
-    ClassSettings again;
+    ClassSettings again(log.get(), program);
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ(ClassSettings::ItemText(keys[i]), values[i]) << QString(values[i]).replace('\n', "\\n").replace('\r', "\\r").toStdString();
 }
 
 TEST_F(SettingsTest, EmptyDictionaryGivesAnEmptyRoot)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItems(OrderedMap{});
     store.Write_XML_Settings();
     EXPECT_EQ(store.xml_content_settings, "<?xml version=\"1.0\"?>\r\n<Settings/>");
@@ -351,7 +360,7 @@ TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
         ClassSettings::ClearItems();
         QFile::remove(file() + ".bad");
         writeFile(file(), content);
-        ClassSettings store;
+        ClassSettings store(log.get(), program);
         EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
         EXPECT_EQ(ClassSettings::Items().size(), 119);
         EXPECT_EQ(readAll(file() + ".bad"), content);
@@ -374,7 +383,7 @@ TEST_F(SettingsTest, InvalidFileThatCannotBeKeptAsBadIsNotOverwritten)
     const QByteArray content = "<Settings><sector>CC</sec";
     writeFile(file(), content);
     QDir().mkpath(file() + ".bad/inside"); // the copy cannot be made, not even by root
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     EXPECT_EQ(dialogs.messages, QStringList{"The settings file is not valid and could not be copied to " + file()
                                             + ".bad.\nIt is kept unchanged; the default settings are used."});
     EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
@@ -407,7 +416,7 @@ TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
                       "  <emailsmtpserver>smtp&#46;example&amp;co</emailsmtpserver>\r\n"
                       "</Settings>\n");
     ClassSettings::SetItems(OrderedMap{});
-    ClassSettings store; // Items exist: no defaults laid, the file is read over them
+    ClassSettings store(log.get(), program); // Items exist: no defaults laid, the file is read over them
     ClassSettings::ClearItems();
     store.Define_Settings();
     ClassSettings::SetItem("emailpassword", QStringLiteral("kept"));
@@ -426,7 +435,7 @@ TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
 
 TEST_F(SettingsTest, LoadResultsAndScrambledValue)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     struct Case {
         const char* xml;
         bool loaded;
@@ -464,7 +473,7 @@ TEST_F(SettingsTest, ErrorCodeTexts)
 
 TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItem("sector", QStringLiteral("GS"));
     const QString before = dir.filePath("moved.xml");
     QFile::rename(file(), before);
@@ -481,7 +490,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
 {
     QTemporaryDir reports, pdfs;
     {
-        ClassSettings first;
+        ClassSettings first(log.get(), program);
         ClassSettings::SetItem("xmlsavepath", QDir::toNativeSeparators(reports.path()));
         ClassSettings::SetItem("savepdfpath", QDir::toNativeSeparators(pdfs.path()));
         ASSERT_TRUE(first.SavePrefs(3));
@@ -500,7 +509,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
     makeStale();
     ClassSettings::ClearItems();
     {
-        ClassSettings store;
+        ClassSettings store(log.get(), program);
         for (const QString& name : stale)
             EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
         for (const QString& name : kept)
@@ -510,7 +519,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
     // A held start sweeps when it is finished.
     makeStale();
     ClassSettings::ClearItems();
-    ClassSettings held(ClassSettings::Start::Held);
+    ClassSettings held(log.get(), program, ClassSettings::Start::Held);
     for (const QString& name : stale + kept)
         EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
     held.FinishStart();
@@ -522,12 +531,11 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
 
 TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     const QByteArray good = readAll(file());
     // A fresh small log, so that the debug line still fits under the file size limit below.
     ClassLog::resetShared();
     ClassLog small(QString(), dir.filePath("small.log"));
-    appState().Log = &small;
     ClassLog::setLogDebug(1);
     ClassSettings::SetItem("sector", QStringLiteral("CC"));
 
@@ -549,13 +557,12 @@ TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
                                             + "\nFile too large"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"racesheet.xml", "small.log", "test.log"})); // nothing half-written left
-    appState().Log = log.get();
 }
 
 TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
 {
-    ClassSettings store;
-    ClassSettings::setMainWindowPlace([] { return ClassSettings::MainWindowPlace{-1440, 80, 1}; });
+    ClassSettings store(log.get(), program);
+    store.setMainWindowPlace([] { return ClassSettings::MainWindowPlace{-1440, 80, 1}; });
     ClassSettings::SetItem("sector", QStringLiteral("unsaved")); // mode 0 reads the file first
     ClassSettings::SetItem("version", QStringLiteral("6.0.0"));
     ASSERT_TRUE(store.SavePrefs(0));
@@ -580,7 +587,7 @@ TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
 
 TEST_F(SettingsTest, ListingLeavesThePasswordOut)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItem("emailpassword", QStringLiteral("topsecret"));
     ASSERT_TRUE(store.SavePrefs(3));
     store.LoadPrefs();
@@ -598,7 +605,7 @@ TEST_F(SettingsTest, ListingLeavesThePasswordOut)
 
 TEST_F(SettingsTest, WorkersReadWhileTheStoreReloads)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     std::vector<std::unique_ptr<QThread>> readers;
@@ -623,7 +630,7 @@ TEST_F(SettingsTest, WorkersReadWhileTheStoreReloads)
 
 TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     dialogs.answer.clear();
     store.Export_Settings();
     EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Export_Settings || Save XML file canceled"));
@@ -660,7 +667,7 @@ TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
 
 TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     QTemporaryDir source;
     dialogs.answer = source.filePath("exported.xml");
     ClassSettings::SetItem("emailpassword", QStringLiteral("imported secret"));
@@ -687,7 +694,7 @@ TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
 
 TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItem("sector", QStringLiteral("FS"));
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());
@@ -697,7 +704,6 @@ TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
     // Every file write beyond 1 KiB fails (also for root): the copy of the settings file does.
     ClassLog::resetShared();
     ClassLog small(QString(), dir.filePath("small.log"));
-    appState().Log = &small;
     signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -706,7 +712,6 @@ TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
     setrlimit(RLIMIT_FSIZE, &limit);
     store.Import_Settings();
     setrlimit(RLIMIT_FSIZE, &old);
-    appState().Log = log.get();
 
     EXPECT_EQ(dialogs.messages, QStringList{"Could not import settings.\nThe current settings could not be backed up to "
                                             + importBackup()});
@@ -718,7 +723,7 @@ TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
 
 TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
 {
-    ClassSettings store;
+    ClassSettings store(log.get(), program);
     ClassSettings::SetItem("sector", QStringLiteral("FS"));
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());

@@ -117,7 +117,7 @@ protected:
         appState().win_settings_open = 0;
         log = std::make_unique<ClassLog>(QString(), logPath());
         appState().Log = log.get();
-        settings = std::make_unique<ClassSettings>();
+        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());

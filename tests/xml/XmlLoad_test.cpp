@@ -33,7 +33,7 @@ protected:
     {
         XmlFixture::SetUp();
         ClassSettings::setSettingsfile(path(QStringLiteral("racesheet.xml")));
-        settings = std::make_unique<ClassSettings>();
+        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         appState().Settings = settings.get();
         QFile::remove(path(QStringLiteral("racesheet.xml")));

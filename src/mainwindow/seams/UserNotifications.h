@@ -14,8 +14,12 @@ public:
 // A new notification object for every banner, through the desktop's notification service.
 class DesktopNotifications : public UserNotifications {
 public:
+    explicit DesktopNotifications(const QString& programName = QString()) : programName_(programName) {}
     void CreateNotification(const QString& title, const QString& subtitle, const QString& text) override
     {
-        NotificationClass().CreateNotification(title, subtitle, text);
+        NotificationClass(programName_).CreateNotification(title, subtitle, text);
     }
+
+private:
+    QString programName_;
 };
