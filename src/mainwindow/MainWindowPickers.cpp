@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowPickers.h"
 
+#include "mainwindow/MainWindowContext.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/PageWindow.h"
 #include "widgets/ControlFactory.h"
@@ -35,6 +36,11 @@ bool MainWindowPickers::setTimingDeviceModel(const QList<qint64>& typeIds, const
 bool MainWindowPickers::setResultCompany()
 {
     return w_.services().database->SQLite_Set_ResultCompany();
+}
+
+const ReferenceLists& MainWindowPickers::lists() const
+{
+    return w_.context().lists;
 }
 
 bool MainWindowPickers::loadingReport() const

@@ -14,6 +14,7 @@ public:
     bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override;
     bool setResultCompany() override;
     bool loadingReport() const override;
+    const ReferenceLists& lists() const override;
 
 private:
     PageWindow& w_;

@@ -23,6 +23,12 @@ public:
         ClassDatabaseOperation* db = w_.services_.database;
         return db && db->SQLite_Set_ResultCompany();
     }
+    const ReferenceLists& lists() const override
+    {
+        static const ReferenceLists none; // no database service: no lists
+        ClassDatabaseOperation* db = w_.services_.database;
+        return db ? db->lists() : none;
+    }
 
 private:
     win_settings& w_;
