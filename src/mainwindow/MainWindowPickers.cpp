@@ -43,6 +43,11 @@ const ReferenceLists& MainWindowPickers::lists() const
     return w_.context().lists;
 }
 
+qint64 MainWindowPickers::settingsWindowOpen() const
+{
+    return w_.services().settings->win_settings_open();
+}
+
 bool MainWindowPickers::loadingReport() const
 {
     return w_.services().xml->loadxml() != 0;

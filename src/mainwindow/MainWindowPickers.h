@@ -15,6 +15,7 @@ public:
     bool setResultCompany() override;
     bool loadingReport() const override;
     const ReferenceLists& lists() const override;
+    qint64 settingsWindowOpen() const override;
 
 private:
     PageWindow& w_;

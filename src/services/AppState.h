@@ -39,7 +39,6 @@ struct AppState {
     qint64 cbo_oldindex = 0;
     bool manualChange = false;
     qint64 showcalendar = 0, showinfophoto = 0, showinfostart = 0, showinfosync = 0;
-    qint64 win_settings_open = 0;
     bool datetrue = false;
     bool generatepdf = false;
     QString emailattachement;

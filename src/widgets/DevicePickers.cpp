@@ -370,7 +370,7 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
                                              "videofinish_resolution", "videofinish_frequency"};
             const QString key = name.mid(4);
             const bool known = name.startsWith(QStringLiteral("cbo_")) && keys.contains(key);
-            if ((context.formState() == 1 || appState().win_settings_open == 1) && known)
+            if ((context.formState() == 1 || context.settingsWindowOpen() == 1) && known)
                 wanted = ClassSettings::ItemText(key);
             if (p->rowCount() == 0)
                 continue;

@@ -28,6 +28,8 @@ public:
     // result-software list. True when the list is ready.
     virtual bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) = 0;
     virtual bool setResultCompany() = 0;
+    // The settings window's open flag (win_settings_open): 1 while it is open.
+    virtual qint64 settingsWindowOpen() const = 0;
     // The reference lists the two queries above fill.
     virtual const ReferenceLists& lists() const = 0;
     // The current season, a four-digit year; "" when it cannot be determined.

@@ -47,6 +47,7 @@ struct Context : PickerContext {
     }
     bool setResultCompany() override { return db->SQLite_Set_ResultCompany(); }
     const ReferenceLists& lists() const override { return db->lists(); }
+    qint64 settingsWindowOpen() const override { return 0; }
 };
 
 const QString kNotSaved = QStringLiteral("The entry could not be saved to the local database.");

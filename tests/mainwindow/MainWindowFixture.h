@@ -279,7 +279,6 @@ protected:
         appState().session->race.competition.clear();
         testLists().categories.clear();
         testLists().disciplines.clear();
-        appState().win_settings_open = 0;
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
         ClassDatabaseOperation::setNetworkCheck([] { return false; });

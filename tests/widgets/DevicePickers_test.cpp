@@ -29,6 +29,7 @@ struct Context : PickerContext {
     }
     bool setResultCompany() override { return db->SQLite_Set_ResultCompany(); }
     const ReferenceLists& lists() const override { return db->lists(); }
+    qint64 settingsWindowOpen() const override { return 0; }
     QString currentSeason() const override { return season; }
 };
 
