@@ -295,7 +295,7 @@ QWidget* App::createDefaultWindow()
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them
-    const MainWindowContext context{session_, *racesheetCheck_, *formats_, log_.get(), settings_.get(),
+    const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, log_.get(), settings_.get(),
                                     databaseoperation_.get(), programVersion()};
     auto* w = new win_mainwindow(context, std::move(services));
     w->setMenuBar(menuBar_);
@@ -318,7 +318,7 @@ void App::Event_Opening()
     s.Settings = settings_.get();
     makeCheckerAndFormats();
     // errorsem exists with the error handler
-    databaseoperation_ = std::make_unique<ClassDatabaseOperation>();
+    databaseoperation_ = std::make_unique<ClassDatabaseOperation>(referenceLists_);
     s.Databaseoperation = databaseoperation_.get();
     auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
     s.xmlversion = QStringLiteral("1.16");

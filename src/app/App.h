@@ -3,6 +3,7 @@
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
 #include "app/AuxiliaryWindows.h"
+#include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
@@ -169,6 +170,7 @@ private:
     std::unique_ptr<ClassSettings> settings_;
     std::unique_ptr<ClassRacesheetCheck> racesheetCheck_;
     std::unique_ptr<ClassFormats> formats_;
+    ReferenceLists referenceLists_; // filled by databaseoperation_, read by the windows
     std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;

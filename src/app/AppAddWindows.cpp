@@ -8,6 +8,7 @@
 #include "dialogs/win_add_timingdevice.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
+#include "settingswindow/win_settings.h"
 #include "services/AppState.h"
 #include "widgets/Controls.h"
 
@@ -39,7 +40,8 @@ private:
         s.database = appState().Databaseoperation;
         s.checker = appState().RacesheetCheck;
         s.competition = appState().session->race.competition;
-        s.settingsOpen = appState().win_settings_open == 1;
+        const win_settings* settingsWindow = win_settings::find();
+        s.settingsOpen = settingsWindow && settingsWindow->win_settings_open() == 1;
         if (win_mainwindow* w = win_mainwindow::instance()) {
             s.pickers = &w->timingDevices().pickers();
             s.devicecategory = w->devicecategory;

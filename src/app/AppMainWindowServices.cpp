@@ -189,6 +189,11 @@ public:
         const win_settings* w = win_settings::find();
         return w ? w->sportparameterupdate() : 0;
     }
+    qint64 win_settings_open() const override
+    {
+        const win_settings* w = win_settings::find();
+        return w ? w->win_settings_open() : 0;
+    }
 };
 
 std::unique_ptr<ReportXmlModule> xmlModule()

@@ -133,7 +133,7 @@ public:
                 if (!r.contains(n))
                     continue;
                 auto* p = r.get<PopupMenu>(n);
-                DevicePickers::Load_timingdevicebrand(p, p->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(w->timingDevices().pickers().lists(), p, p->selectedRowText());
             }
         }
         const QString software = QStringLiteral("cbo_software_brand");

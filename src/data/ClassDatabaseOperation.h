@@ -7,6 +7,7 @@
 //   DatabaseServer.cpp  — federation server
 // Local database work is serialised by class-wide mutexes, always taken in the order
 // SQLiteaddvalues, SQLitedelete, SQLiteconnect; SQLiteracelevel belongs to an instance.
+#include "report/ReferenceLists.h"
 #include "report/ReferenceLookups.h"
 #include "services/OrderedMap.h"
 
@@ -26,7 +27,9 @@ class Statement;
 
 class ClassDatabaseOperation : public ReferenceLookups {
 public:
+    // Without lists given, the service fills lists of its own.
     ClassDatabaseOperation();
+    explicit ClassDatabaseOperation(ReferenceLists& lists);
     ~ClassDatabaseOperation() override;
     ClassDatabaseOperation(const ClassDatabaseOperation&) = delete;
     ClassDatabaseOperation& operator=(const ClassDatabaseOperation&) = delete;
@@ -98,8 +101,11 @@ public:
     // ===================================================================================
     // Reference-list queries (DatabaseQueries.cpp)
     // ===================================================================================
-    // Lists are written into appState() (categories, disciplines, timingdevicebrand, the model
+    // Lists are written into lists() (categories, disciplines, timingdevicebrand, the model
     // lists, resultsoftwarecompany) and devicecategory(); every value is a bound parameter.
+
+    // The reference lists this service fills.
+    ReferenceLists& lists() const { return *lists_; }
 
     // Race selection: the categories and disciplines of a sector, without those the checker
     // lists as needing no Racesheet. True also when the database cannot be reached.
@@ -116,8 +122,8 @@ public:
     // Models of one company and device group, keyed by "codex,season,category" or
     // "position,9999,category"; stored into the group's list of the first non-zero code.
     bool SQLite_Set_TimingDeviceModel(const QList<qint64>& categoryCodes, const QString& companyId);
-    // The appState() model list of a category code's device group; nullptr for no group.
-    static OrderedMap* ModelList(qint64 categoryCode);
+    // The model list of a category code's device group; nullptr for no group.
+    OrderedMap* ModelList(qint64 categoryCode) const;
 
     // Result-software companies. The name check answers True while the name is still free.
     bool SQLite_Set_ResultCompany();
@@ -218,4 +224,6 @@ private:
     void setRs_timingcompany_local(const QList<OrderedMap>& rows);
     mutable QMutex rsLock_;
     QList<OrderedMap> rs_timingcompany_local_;
+    std::unique_ptr<ReferenceLists> ownLists_ = std::make_unique<ReferenceLists>(); // none when handed lists
+    ReferenceLists* lists_ = ownLists_.get(); // never null
 };

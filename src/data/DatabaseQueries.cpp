@@ -67,12 +67,6 @@ QStringList ruleCodes(const RuleTable& table, const QString& sector)
     return table.contains(sector) ? table.at(sector) : QStringList();
 }
 
-// Device groups of the model lists, by category code.
-OrderedMap* modelGroup(qint64 code)
-{
-    return appState().modelListOf(code);
-}
-
 
 using Texts = QList<QStringList>;
 
@@ -168,9 +162,15 @@ R runLocal(ClassDatabaseOperation& self, QMutex& lock, const char* method, R noC
 
 } // namespace
 
-OrderedMap* ClassDatabaseOperation::ModelList(qint64 categoryCode)
+ClassDatabaseOperation::ClassDatabaseOperation(ReferenceLists& lists) : ClassDatabaseOperation()
 {
-    return modelGroup(categoryCode);
+    lists_ = &lists;
+    ownLists_.reset();
+}
+
+OrderedMap* ClassDatabaseOperation::ModelList(qint64 categoryCode) const
+{
+    return lists_->modelListOf(categoryCode);
 }
 
 // ---- Race-selection lists --------------------------------------------------------------------
@@ -193,7 +193,7 @@ bool ClassDatabaseOperation::SQLite_Set_Category(const QString& sector)
         sql += QStringLiteral(" ORDER BY Description ASC");
         const Texts rows = selectTexts(sql, params);
 
-        OrderedMap& categories = appState().categories;
+        OrderedMap& categories = lists_->categories;
         categories = OrderedMap();
         categories.insert(QStringLiteral("0"), kSelect);
         for (const QStringList& row : rows)
@@ -214,7 +214,7 @@ bool ClassDatabaseOperation::SQLite_Set_Discipline(const QString& sector)
                 + order,
             {sector});
 
-        OrderedMap& disciplines = appState().disciplines;
+        OrderedMap& disciplines = lists_->disciplines;
         disciplines = OrderedMap();
         disciplines.insert(QStringLiteral("0"), kSelect);
         const QStringList excluded = ruleCodes(checker().disciplines_no_racesheet, sector);
@@ -270,7 +270,7 @@ bool ClassDatabaseOperation::SQLite_Set_DeviceCategory()
 bool ClassDatabaseOperation::SQLite_Set_TimingDeviceBrand()
 {
     // The list is a cache: callers that changed the companies empty it first.
-    OrderedMap& brands = appState().timingdevicebrand;
+    OrderedMap& brands = lists_->timingdevicebrand;
     if (!brands.isEmpty())
         return true;
     enum Outcome { Read, Failed, NoConnection };
@@ -355,7 +355,7 @@ bool ClassDatabaseOperation::SQLite_Set_TimingDeviceModel(const QList<qint64>& c
             models.insert(rowTag, row.at(1));
         }
         models.insert(QStringLiteral("999"), kOther);
-        if (OrderedMap* group = modelGroup(groupKey))
+        if (OrderedMap* group = ModelList(groupKey))
             *group = models;
         return true;
     });
@@ -367,7 +367,7 @@ bool ClassDatabaseOperation::SQLite_Set_ResultCompany()
 {
     return runLocal(*this, SQLiteaddvalues, "SQLite_Set_ResultCompany", true, false, plainError(),
                     [&] {
-        QStringList& list = appState().resultsoftwarecompany;
+        QStringList& list = lists_->resultsoftwarecompany;
         list.clear();
         const Texts rows = selectTexts(QStringLiteral(
             "SELECT Companyname FROM resultcompany ORDER BY CASE WHEN Companyname != 'Other' THEN 0 "

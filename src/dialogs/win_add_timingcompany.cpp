@@ -2,7 +2,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/DialogHost.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
@@ -124,13 +123,13 @@ void win_add_timingcompany::btn_add_Pressed()
         QStringList names = mainBrandPopups();
         if (settingsBrandPopups().contains(calling))
             names += settingsBrandPopups();
-        appState().timingdevicebrand.clear();
+        db.lists().timingdevicebrand.clear();
         if (db.SQLite_Set_TimingDeviceBrand()) {
             for (const QString& n : names) {
                 PopupMenu* popup = support_.brandPopup ? support_.brandPopup(n) : nullptr;
                 if (!popup)
                     continue;
-                DevicePickers::Load_timingdevicebrand(popup, n == calling ? name : popup->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(db.lists(), popup, n == calling ? name : popup->selectedRowText());
             }
         }
         accept();

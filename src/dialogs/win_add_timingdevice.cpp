@@ -241,7 +241,7 @@ void win_add_timingdevice::btn_add_Pressed()
             return;
         }
         if (db.SQLite_Set_TimingDeviceModel(categories, companyid) && cbo_device)
-            DevicePickers::Load_timingdevicemodel(categories, cbo_device, name, true);
+            DevicePickers::Load_timingdevicemodel(db.lists(), categories, cbo_device, name, true);
         // The group's other rows reload their model lists through their brand handlers.
         for (const QString& n : brands) {
             PopupMenu* brand = support_.brandPopup ? support_.brandPopup(n) : nullptr;

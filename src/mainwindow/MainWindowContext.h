@@ -3,6 +3,7 @@
 // with. They belong to the application and outlive the window. A pointer left empty means the
 // object is missing: no log lines, no settings object, and the calendar request of the report
 // check fails as without a database service.
+#include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "services/ProgramVersion.h"
 
@@ -19,6 +20,7 @@ struct MainWindowContext {
     ReportSession& session;
     ClassRacesheetCheck& checker;
     ClassFormats& formats;
+    ReferenceLists& lists; // filled by the database service
     ClassLog* log = nullptr;
     ClassSettings* settings = nullptr;
     ClassDatabaseOperation* database = nullptr;

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowPickers.h"
 
+#include "mainwindow/MainWindowContext.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/PageWindow.h"
 #include "widgets/ControlFactory.h"
@@ -35,6 +36,16 @@ bool MainWindowPickers::setTimingDeviceModel(const QList<qint64>& typeIds, const
 bool MainWindowPickers::setResultCompany()
 {
     return w_.services().database->SQLite_Set_ResultCompany();
+}
+
+const ReferenceLists& MainWindowPickers::lists() const
+{
+    return w_.context().lists;
+}
+
+qint64 MainWindowPickers::settingsWindowOpen() const
+{
+    return w_.services().settings->win_settings_open();
 }
 
 bool MainWindowPickers::loadingReport() const

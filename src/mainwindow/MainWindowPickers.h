@@ -14,6 +14,8 @@ public:
     bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) override;
     bool setResultCompany() override;
     bool loadingReport() const override;
+    const ReferenceLists& lists() const override;
+    qint64 settingsWindowOpen() const override;
 
 private:
     PageWindow& w_;

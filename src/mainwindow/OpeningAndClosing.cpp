@@ -7,7 +7,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -114,7 +113,7 @@ bool win_mainwindow::CancelClosing(bool)
                                    QStringLiteral("If you don't save the report your entered data will be lost. "),
                                    QStringLiteral("Yes"), QStringLiteral("No"));
     if (answer == MainWindowHost::Answer::Action) {
-        if (appState().win_settings_open == 1)
+        if (services_.settings->win_settings_open() == 1)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QStringLiteral("win_attachement_review"))
                     w->close();

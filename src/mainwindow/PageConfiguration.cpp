@@ -8,7 +8,6 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -45,7 +44,7 @@ void win_mainwindow::Set_DisciplineParameter()
             setsector = false;
             setEvent = false;
         }
-        if (appState().win_settings_open == 1 && services_.settings->sportparameterupdate() == 1) {
+        if (services_.settings->win_settings_open() == 1 && services_.settings->sportparameterupdate() == 1) {
             eventData().Load_Category();
             eventData().Load_Event();
         }

@@ -6,7 +6,6 @@
 #include "check/CheckWindow.h"
 #include "check/WholeReportCheck.h"
 #include "data/ClassDatabaseOperation.h"
-#include "services/AppState.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
@@ -49,8 +48,7 @@ private:
 bool win_mainwindow::Check_Data(const QString& kind)
 {
     WindowSide side(*this);
-    AppState& app = appState();
-    WholeReportCheck check(form(), side, {&context_.checker, &context_.session.race.competition, &context_.session.race.category, &app.disciplines,
+    WholeReportCheck check(form(), side, {&context_.checker, &context_.session.race.competition, &context_.session.race.category, &context_.lists.disciplines,
                                           context_.database, context_.log, &context_.formats,
                                           context_.version.number});
     check.requestCompetitionData = [this](const QString& sector, const QString& season, const QString& codex) {

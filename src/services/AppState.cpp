@@ -5,19 +5,3 @@ AppState& appState()
     static AppState state;
     return state;
 }
-
-OrderedMap* AppState::modelListOf(qint64 categoryCode)
-{
-    switch (categoryCode) {
-    case 1: return &timermodel;
-    case 10: case 15: case 16: case 17: return &startdevicemodel;
-    case 20: return &finishcellmodel;
-    case 30: return &photofinishmodel;
-    case 40: return &startclockmodel;
-    case 100: case 101: return &transpondermodel;
-    case 102: case 103: return &transponderdecodermodel;
-    case 110: case 111: return &heatstartgatemodel;
-    case 130: return &videocameramodel;
-    default: return nullptr;
-    }
-}

@@ -2,8 +2,6 @@
 // The application object's shared values and service objects, reachable from code below the UI.
 // The application (src/app) fills the service pointers in its opening; they live for the whole run.
 // Plain values are written and read on the user-interface thread unless noted.
-#include "services/OrderedMap.h"
-
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
@@ -37,19 +35,8 @@ struct AppState {
     // The application's report session (the race selection lives there); set by the application.
     ReportSession* session = nullptr;
 
-    // Reference lists shared by the windows.
-    OrderedMap categories;
-    OrderedMap disciplines;
-    OrderedMap timingdevicebrand;
-    OrderedMap timermodel, startdevicemodel, startclockmodel, finishcellmodel, photofinishmodel,
-        transpondermodel, transponderdecodermodel, heatstartgatemodel, videocameramodel;
-    // The model list of a device category code; nullptr for a code of no list.
-    OrderedMap* modelListOf(qint64 categoryCode);
-    QStringList resultsoftwarecompany;
-
     qint64 cbo_oldindex = 0;
     bool manualChange = false;
-    qint64 win_settings_open = 0;
     bool datetrue = false;
     bool generatepdf = false;
     QString emailattachement;

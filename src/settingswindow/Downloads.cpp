@@ -5,7 +5,6 @@
 #include "settingswindow/win_settings.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -146,12 +145,12 @@ void win_settings::timer_updatetimingdevices_Action()
             return;
         const QDate today = ClassLog::now().date();
         ClassDatabaseOperation& db = database(services_);
-        appState().timingdevicebrand.clear();
+        db.lists().timingdevicebrand.clear();
         const bool brands = db.SQLite_Set_TimingDeviceBrand();
         if (brands) {
             for (const char* name : kBrandPopups) {
                 auto* p = control<PopupMenu>(QString::fromLatin1(name));
-                DevicePickers::Load_timingdevicebrand(p, p->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(db.lists(), p, p->selectedRowText());
             }
         }
         db.SQLite_Set_DeviceCategory();

@@ -23,6 +23,13 @@ public:
         ClassDatabaseOperation* db = w_.services_.database;
         return db && db->SQLite_Set_ResultCompany();
     }
+    qint64 settingsWindowOpen() const override { return w_.win_settings_open_; }
+    const ReferenceLists& lists() const override
+    {
+        static const ReferenceLists none; // no database service: no lists
+        ClassDatabaseOperation* db = w_.services_.database;
+        return db ? db->lists() : none;
+    }
 
 private:
     win_settings& w_;

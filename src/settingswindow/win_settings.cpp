@@ -12,7 +12,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/RuleData.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -72,7 +71,7 @@ win_settings::~win_settings()
         if (services_.settings)
             services_.settings->setSettingsWindowCollector(nullptr);
         theWindow = nullptr;
-        appState().win_settings_open = 0;
+        win_settings_open_ = 0;
     }
 }
 
@@ -236,7 +235,7 @@ void win_settings::controlsOpening()
 void win_settings::Event_Opening()
 {
     open_ = 1;
-    appState().win_settings_open = 1;
+    win_settings_open_ = 1;
     // However the opening ends, navigation works afterwards.
     OpeningScope done([this] {
         windowSettingsControls_ = registry_.tabControls();
@@ -371,7 +370,7 @@ void win_settings::finish(int result)
 {
     stopDownloads();
     closing_ = true;
-    appState().win_settings_open = 0;
+    win_settings_open_ = 0;
     done(result);
 }
 

@@ -54,6 +54,8 @@ public:
     const QMap<qint64, QWidget*>& windowSettingsControls() const { return windowSettingsControls_; }
     qint64 timingdeviceupdate() const { return timingdeviceupdate_; }
     qint64 sportparameterupdate() const { return sportparameterupdate_; }
+    // 1 from the opening until the window is closed.
+    qint64 win_settings_open() const { return win_settings_open_; }
 
     // ---- controls ----
     const ControlRegistry& controls() const override { return registry_; }
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<SupportDevicesSettingsPage> supportDevices_;
     std::unique_ptr<EmailSettingsPage> email_;
     qint64 open_ = 0;
+    qint64 win_settings_open_ = 0;
     QString selected_sector_;
     QMap<qint64, QWidget*> windowSettingsControls_;
     std::atomic<qint64> timingdeviceupdate_{0};

@@ -29,12 +29,6 @@ void log(const char* source, const QString& text)
         l->LogDispatcher(ClassLog::DEBUG, QLatin1String(source), text);
 }
 
-// The model list of a category group, by the first code of a device row; nullptr for none.
-const OrderedMap* modelList(qint64 code)
-{
-    return appState().modelListOf(code);
-}
-
 void setText(QWidget* w, const QString& text)
 {
     if (auto* f = qobject_cast<QLineEdit*>(w))
@@ -101,7 +95,7 @@ QString contactZevText()
     return QStringLiteral("contact ZEV for\nhomologation");
 }
 
-void Load_timingdevicebrand(PopupMenu* popup, const QString& selected)
+void Load_timingdevicebrand(const ReferenceLists& lists, PopupMenu* popup, const QString& selected)
 {
     try {
         AppState& s = appState();
@@ -111,7 +105,7 @@ void Load_timingdevicebrand(PopupMenu* popup, const QString& selected)
             QStringLiteral("load: ") + popup->objectName() + QStringLiteral(" - ") + selected);
         int row = 0;
         int i = 0;
-        for (const auto& [key, value] : s.timingdevicebrand) {
+        for (const auto& [key, value] : lists.timingdevicebrand) {
             const QString text = value.toString();
             popup->addRow(text, key);
             if (text.compare(selected, Qt::CaseInsensitive) == 0)
@@ -148,15 +142,15 @@ void Change_timingdevicemodel(PickerContext& context, const QList<qint64>& typeI
             wanted.clear();
         }
         if (context.setTimingDeviceModel(typeIds, brand->selectedRowTag().toString()))
-            Load_timingdevicemodel(typeIds, model, wanted, false);
+            Load_timingdevicemodel(context.lists(), typeIds, model, wanted, false);
         Enable_timingdevicemodel(context, model, true, serial, homologation);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("App.Change_timingdevicemodel"));
     }
 }
 
-void Load_timingdevicemodel(const QList<qint64>& typeIds, PopupMenu* popup, const QString& selectedModel,
-                            bool resetIndex)
+void Load_timingdevicemodel(const ReferenceLists& lists, const QList<qint64>& typeIds, PopupMenu* popup,
+                            const QString& selectedModel, bool resetIndex)
 {
     try {
         appState().cbo_oldindex = resetIndex ? 0 : popup->selectedRowIndex();
@@ -167,7 +161,7 @@ void Load_timingdevicemodel(const QList<qint64>& typeIds, PopupMenu* popup, cons
                                                   + QString::number(typeIds.first()) + QStringLiteral(", ")
                                                   + selectedModel);
             // A copy: a nested refill may replace the group's list.
-            const OrderedMap* list = modelList(typeIds.first());
+            const OrderedMap* list = lists.modelListOf(typeIds.first());
             const OrderedMap models = list ? *list : OrderedMap();
             int i = 0;
             for (const auto& [key, value] : models) {
@@ -301,7 +295,7 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
         if (read) {
             log("App.Load_resultcompany",
                 QStringLiteral("load: ") + popup->objectName() + QStringLiteral(", ") + selected);
-            for (const QString& name : appState().resultsoftwarecompany) {
+            for (const QString& name : context.lists().resultsoftwarecompany) {
                 if (name.compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0)
                     popup->addSeparator();
                 // Qt counts the separator as a row: the tag goes on the row that shows the name.
@@ -376,7 +370,7 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
                                              "videofinish_resolution", "videofinish_frequency"};
             const QString key = name.mid(4);
             const bool known = name.startsWith(QStringLiteral("cbo_")) && keys.contains(key);
-            if ((context.formState() == 1 || appState().win_settings_open == 1) && known)
+            if ((context.formState() == 1 || context.settingsWindowOpen() == 1) && known)
                 wanted = ClassSettings::ItemText(key);
             if (p->rowCount() == 0)
                 continue;

@@ -4,6 +4,7 @@
 // homologation status of a chosen model and the result-software pop-up. They take any PopupMenu;
 // what they need of the windows and the reference lists comes through PickerContext.
 // Each operation reports a run-time error under "App.<operation>" and returns normally.
+#include "report/ReferenceLists.h"
 #include "services/OrderedMap.h"
 
 #include <QList>
@@ -27,6 +28,10 @@ public:
     // result-software list. True when the list is ready.
     virtual bool setTimingDeviceModel(const QList<qint64>& typeIds, const QString& companyId) = 0;
     virtual bool setResultCompany() = 0;
+    // The settings window's open flag (win_settings_open): 1 while it is open.
+    virtual qint64 settingsWindowOpen() const = 0;
+    // The reference lists the two queries above fill.
+    virtual const ReferenceLists& lists() const = 0;
     // The current season, a four-digit year; "" when it cannot be determined.
     virtual QString currentSeason() const;
     // A report file is being loaded into the main window's form.
@@ -35,9 +40,9 @@ public:
 
 namespace DevicePickers {
 
-// Refills a brand pop-up from appState().timingdevicebrand and selects the last row whose text
-// is `selected` (any letter case), else row 0; cbo_oldindex holds that row when it is selected.
-void Load_timingdevicebrand(PopupMenu* popup, const QString& selected);
+// Refills a brand pop-up from the brand list and selects the last row whose text is `selected`
+// (any letter case), else row 0; cbo_oldindex holds that row when it is selected.
+void Load_timingdevicebrand(const ReferenceLists& lists, PopupMenu* popup, const QString& selected);
 
 // Brand -> model cascade of one device row: no brand disables the row; otherwise the company's
 // model list is rebuilt and the model pop-up refilled with `selectedModel` chosen, then enabled.
@@ -45,7 +50,7 @@ void Change_timingdevicemodel(PickerContext& context, const QList<qint64>& typeI
                               PopupMenu* model, const QString& selectedModel, QWidget* serial,
                               QWidget* homologation, QWidget* statusCanvas, QWidget* warningLabel);
 // Refills a model pop-up from the group list of typeIds' first code and selects `selectedModel`.
-void Load_timingdevicemodel(const QList<qint64>& typeIds, PopupMenu* popup, const QString& selectedModel,
+void Load_timingdevicemodel(const ReferenceLists& lists, const QList<qint64>& typeIds, PopupMenu* popup, const QString& selectedModel,
                             bool resetIndex);
 // Enables or disables a model pop-up with its serial and homologation fields; moves the focus
 // while the user edits the form.

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "support/TestLists.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "services/AppState.h"
@@ -285,7 +286,7 @@ TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOn
 TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesTheFiles)
 {
     EXPECT_THROW(App::CurrentBugreportLink(), RuntimeException);
-    ClassDatabaseOperation db;
+    ClassDatabaseOperation db{testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
     const QString body = QString::fromUtf8(
         QByteArray::fromPercentEncoding(App::CurrentBugreportLink().section("&body=", 1).toLatin1()));

@@ -2,6 +2,7 @@
 // open dialog, and the mail-inbox review window's hand-over. The window is the loader's host for
 // as long as it lives.
 #include "app/App.h"
+#include "support/TestLists.h"
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
@@ -75,7 +76,7 @@ protected:
         PickerDb::exec("INSERT INTO category (Sectorcode, Catcode, Description) VALUES ('AL', 'FIS', 'FIS - FIS Races');"
                        "INSERT INTO discipline (Sectorcode, Disciplinecode, Description) VALUES ('AL', 'SL', 'Slalom')");
         appState().Databaseoperation = lists.get();
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         host->realLists = lists.get();
         openWindow();
         XMLOperation::state().loadxml = 0;
@@ -89,7 +90,7 @@ protected:
         MainWindowTest::TearDown();
         if (appState().Databaseoperation == lists.get())
             appState().Databaseoperation = nullptr;
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         lists.reset();
         appState().Settings = nullptr;
         settings.reset();

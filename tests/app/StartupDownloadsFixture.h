@@ -2,6 +2,7 @@
 // The main window over the real database service and a federation database of its own on a
 // MariaDB peer, opened with the network up.
 #include "app/AppMainWindowServices.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 #include "data/ServerTestDb.h"
 #include "data/Sqlite.h"
@@ -24,13 +25,13 @@ protected:
 
     static void local(const QString& sql)
     {
-        ClassDatabaseOperation c;
+        ClassDatabaseOperation c{testLists()};
         ASSERT_TRUE(c.SQLite_Connect());
         ClassDatabaseOperation::localDb().exec(sql);
     }
     static QStringList rows(const QString& sql)
     {
-        ClassDatabaseOperation c;
+        ClassDatabaseOperation c{testLists()};
         if (!c.SQLite_Connect())
             return {};
         sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
@@ -61,7 +62,7 @@ protected:
     }
 
     servertest::ServerTestDb server;
-    ClassDatabaseOperation op;
+    ClassDatabaseOperation op{testLists()};
     ReportSession session;
     QTemporaryDir dir;
 };

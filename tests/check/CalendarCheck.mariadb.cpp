@@ -1,5 +1,6 @@
 // The event data against the federation calendar on the MariaDB test peer.
 #include "CheckFixture.h"
+#include "support/TestLists.h"
 #include "data/ServerTestDb.h"
 
 #include "check/PageChecks.h"
@@ -99,7 +100,7 @@ TEST_F(CalendarCheckTest, CategoryEventGenderAndDateDifferences)
 
     // The same date written with leading zeros, an event code not in the list.
     form.setText("txt_date", "05.03.2025");
-    appState().disciplines = OrderedMap{{"0", "Select ..."}};
+    testLists().disciplines = OrderedMap{{"0", "Select ..."}};
     calendar();
     EXPECT_FALSE(issues.contains("txt_date"));
     EXPECT_EQ(issues.value("cbo_event").toString(), "Selected Event" + kMatch + "123. Should be SL");

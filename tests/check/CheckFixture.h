@@ -3,6 +3,7 @@
 // default values, a fixed clock in March 2025, a calendar request that fails at once (no network)
 // unless a test points it at a server, and a scripted window side.
 #include "ReportForm.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 #include "report/CheckerFixture.h"
 
@@ -71,7 +72,7 @@ protected:
         appState().versionNumber = QStringLiteral("6.4.3");
         appState().session->race.competition = QStringLiteral("SL");
         appState().session->race.category = QStringLiteral("EC");
-        appState().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
+        testLists().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
         ClassDatabaseOperation::setNetworkCheck([] { return false; });
         whole.emplace(form, window, sources());
     }
@@ -121,14 +122,14 @@ protected:
     CheckSources sources()
     {
         AppState& app = appState();
-        return {check.get(), &app.session->race.competition, &app.session->race.category, &app.disciplines, &database, nullptr, nullptr,
+        return {check.get(), &app.session->race.competition, &app.session->race.category, &testLists().disciplines, &database, nullptr, nullptr,
                 app.versionNumber};
     }
 
     QString report(const char* key) { return check->Racesheet.at(QLatin1String(key)).toString(); }
     QString issueOf(const char* key) { return check->CheckIssues.at(QLatin1String(key)).toString(); }
 
-    ClassDatabaseOperation database;
+    ClassDatabaseOperation database{testLists()};
     MemoryForm form = reportform::full();
     FakeWindow window{form};
     std::optional<WholeReportCheck> whole; // over sources(), made in SetUp

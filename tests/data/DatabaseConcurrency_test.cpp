@@ -1,6 +1,7 @@
 // A worker and the user-interface thread on the local database at once: nothing may corrupt
 // the file, lose a committed row or hang.
 #include "LocalDbFixture.h"
+#include "support/TestLists.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -27,7 +28,7 @@ void boundedRun(F f, int seconds)
 TEST_F(LocalDbTest, WorkerAndUserInterfaceThreadNeverCorruptOrDeadlock)
 {
     ASSERT_TRUE(db->SQLite_CheckDB());
-    ClassDatabaseOperation ui;
+    ClassDatabaseOperation ui{testLists()};
     std::atomic<bool> stop{false};
     std::atomic<int> downloads{0}, checks{0}, uiAdds{0};
 
@@ -35,7 +36,7 @@ TEST_F(LocalDbTest, WorkerAndUserInterfaceThreadNeverCorruptOrDeadlock)
         // Worker: the start-up check again and again, and downloads that empty and refill a table
         // while holding SQLiteaddvalues, as the server downloads do.
         std::thread worker([&] {
-            ClassDatabaseOperation w;
+            ClassDatabaseOperation w{testLists()};
             QElapsedTimer t;
             t.start();
             while (t.elapsed() < 2500) {

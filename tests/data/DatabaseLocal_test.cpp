@@ -1,4 +1,5 @@
 #include "LocalDbFixture.h"
+#include "support/TestLists.h"
 
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -75,7 +76,7 @@ TEST_F(LocalDbTest, SecondStartLeavesTheDatabaseAndTheUsersRowsAlone)
     ClassDatabaseOperation::setRebuildtable(0);
     markLog();
 
-    ClassDatabaseOperation second;
+    ClassDatabaseOperation second{testLists()};
     ClassLog::setLogDebug(1);
     ASSERT_TRUE(second.SQLite_CheckDB());
     EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 0);
@@ -331,7 +332,7 @@ TEST_F(LocalDbTest, DatabaseFolderAndJournalsAreOwnerOnly)
     journal.close();
     ASSERT_EQ(::chmod(QFile::encodeName(journal.fileName()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Paths::appDataDir()).constData(), 0755), 0);
-    ClassDatabaseOperation next;
+    ClassDatabaseOperation next{testLists()};
     ASSERT_TRUE(next.SQLite_CheckDB());
     EXPECT_EQ(mode(Paths::appDataDir()), 0700);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})

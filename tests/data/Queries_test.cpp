@@ -1,5 +1,6 @@
 // Reference-list queries on a small local database built from tests/fixtures/localdb.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
@@ -83,11 +84,11 @@ protected:
         });
 
         AppState& s = appState();
-        s.categories = s.disciplines = s.timingdevicebrand = OrderedMap();
-        for (OrderedMap* m : {&s.timermodel, &s.startdevicemodel, &s.finishcellmodel,
-                              &s.photofinishmodel})
+        testLists().categories = testLists().disciplines = testLists().timingdevicebrand = OrderedMap();
+        for (OrderedMap* m : {&testLists().timermodel, &testLists().startdevicemodel, &testLists().finishcellmodel,
+                              &testLists().photofinishmodel})
             *m = OrderedMap();
-        s.resultsoftwarecompany.clear();
+        testLists().resultsoftwarecompany.clear();
         s.session->race.category.clear();
 
         dbFile = QDir(Paths::appDataDir()).filePath(QStringLiteral("racesheet.sqlite"));
@@ -98,7 +99,7 @@ protected:
             c.exec(fixtureSql(QStringLiteral("schema.sql")));
             c.exec(fixtureSql(QStringLiteral("reference.sql")));
         }
-        db = std::make_unique<ClassDatabaseOperation>();
+        db = std::make_unique<ClassDatabaseOperation>(testLists());
         ASSERT_TRUE(db->SQLite_CheckDB());
     }
     void TearDown() override
@@ -161,7 +162,7 @@ TEST_F(QueriesTest, CategoriesOfASectorLeaveOutTheCheckersCodesAndSortByDescript
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(db->SQLite_Set_Category(c.sector)) << c.sector.toStdString();
-        EXPECT_EQ(entries(appState().categories), c.expected) << c.sector.toStdString();
+        EXPECT_EQ(entries(testLists().categories), c.expected) << c.sector.toStdString();
     }
 }
 
@@ -180,7 +181,7 @@ TEST_F(QueriesTest, DisciplinesKeepCcOrderWithOtherLastAndSortOtherSectorsWithou
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(db->SQLite_Set_Discipline(c.sector)) << c.sector.toStdString();
-        EXPECT_EQ(entries(appState().disciplines), c.expected) << c.sector.toStdString();
+        EXPECT_EQ(entries(testLists().disciplines), c.expected) << c.sector.toStdString();
     }
 }
 
@@ -188,13 +189,13 @@ TEST_F(QueriesTest, MissingTableLogsTheDatabaseErrorAndKeepsTheLists)
 {
     ASSERT_TRUE(db->SQLite_Set_Category("AL"));
     ASSERT_TRUE(db->SQLite_Set_Discipline("CC"));
-    const OrderedMap categories = appState().categories, disciplines = appState().disciplines;
+    const OrderedMap categories = testLists().categories, disciplines = testLists().disciplines;
     exec("DROP TABLE category; DROP TABLE discipline;");
 
     EXPECT_FALSE(db->SQLite_Set_Category("AL"));
     EXPECT_FALSE(db->SQLite_Set_Discipline("CC"));
-    EXPECT_EQ(appState().categories, categories);
-    EXPECT_EQ(appState().disciplines, disciplines);
+    EXPECT_EQ(testLists().categories, categories);
+    EXPECT_EQ(testLists().disciplines, disciplines);
     EXPECT_TRUE(log().contains("| [ERROR] | ClassDatabaseOperation.SQLite_Set_Category || , Database "
                                "Error: no such table: category"));
     EXPECT_TRUE(handled.isEmpty());
@@ -260,30 +261,30 @@ TEST_F(QueriesTest, BrandListUnitesOwnCompaniesNotNamedLikeAFederationOneInByteO
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceBrand());
     const Entries expected{{"0", S},       {"1001", "ACME"}, {"1", "Acme"},
                            {"2", "BETA"},  {"3", "alpha"},   {"99", "Other"}};
-    EXPECT_EQ(entries(appState().timingdevicebrand), expected);
+    EXPECT_EQ(entries(testLists().timingdevicebrand), expected);
     EXPECT_TRUE(log().contains("ClassDatabaseOperation.SQLite_Set_TimingDeviceBrand || number records: 4"));
 
     // A cache: read again only once a caller has emptied it.
     exec("INSERT INTO timingcompany (Recid,Companyname) VALUES (4,'Zeta')");
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceBrand());
-    EXPECT_EQ(entries(appState().timingdevicebrand), expected);
-    appState().timingdevicebrand.clear();
+    EXPECT_EQ(entries(testLists().timingdevicebrand), expected);
+    testLists().timingdevicebrand.clear();
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceBrand());
-    EXPECT_EQ(appState().timingdevicebrand.value("4").toString(), "Zeta");
+    EXPECT_EQ(testLists().timingdevicebrand.value("4").toString(), "Zeta");
 }
 
 TEST_F(QueriesTest, BrandQueryFailureDiscardsTheListSoTheNextFillQueriesAgain)
 {
     exec("ALTER TABLE timingcompany_local RENAME TO moved");
     EXPECT_FALSE(db->SQLite_Set_TimingDeviceBrand());
-    EXPECT_TRUE(appState().timingdevicebrand.isEmpty());
+    EXPECT_TRUE(testLists().timingdevicebrand.isEmpty());
     EXPECT_TRUE(log().contains("SQLite_Set_TimingDeviceBrand || Database Error: no such table"));
 
     exec("ALTER TABLE moved RENAME TO timingcompany_local");
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceBrand());
-    EXPECT_EQ(entries(appState().timingdevicebrand).first(), (std::pair<QString, QString>{"0", S}));
-    EXPECT_EQ(entries(appState().timingdevicebrand).last(), (std::pair<QString, QString>{"99", "Other"}));
-    EXPECT_GT(appState().timingdevicebrand.size(), 2);
+    EXPECT_EQ(entries(testLists().timingdevicebrand).first(), (std::pair<QString, QString>{"0", S}));
+    EXPECT_EQ(entries(testLists().timingdevicebrand).last(), (std::pair<QString, QString>{"99", "Other"}));
+    EXPECT_GT(testLists().timingdevicebrand.size(), 2);
 }
 
 TEST_F(QueriesTest, ModelListTagsSeasonWindowAndOwnCompanyModels)
@@ -301,27 +302,27 @@ TEST_F(QueriesTest, ModelListTagsSeasonWindowAndOwnCompanyModels)
                          {"B-4," + s(5) + ",1", "T-OtherOld"},
                          {"B-3," + s(5) + ",1", "T-ValidOld"},
                          {"999", "Other"}};
-    EXPECT_EQ(entries(appState().timermodel), timers);
+    EXPECT_EQ(entries(testLists().timermodel), timers);
     EXPECT_TRUE(log().contains("SQLite_Set_TimingDeviceModel || number records: 7"));
 
     // An own company lists every model whatever its season; the first non-zero code picks the group.
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceModel({0, 20}, "1005"));
-    EXPECT_EQ(entries(appState().finishcellmodel),
+    EXPECT_EQ(entries(testLists().finishcellmodel),
               (Entries{{"0", S}, {"X," + s(10) + ",20", "Another cell"}, {"2,9999,20", "Own cell"},
                        {"999", "Other"}}));
 
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceModel({10, 15}, "5"));
-    EXPECT_EQ(entries(appState().startdevicemodel),
+    EXPECT_EQ(entries(testLists().startdevicemodel),
               (Entries{{"0", S}, {"G-7," + s(0) + ",15", "Gate"}, {"999", "Other"}}));
 
     // No models, or a code of no group.
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceModel({30}, "4711"));
-    EXPECT_EQ(entries(appState().photofinishmodel), (Entries{{"0", S}, {"999", "Other"}}));
+    EXPECT_EQ(entries(testLists().photofinishmodel), (Entries{{"0", S}, {"999", "Other"}}));
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceModel({5}, "5"));
-    EXPECT_EQ(entries(appState().timermodel), timers);
+    EXPECT_EQ(entries(testLists().timermodel), timers);
     // A model whose category is missing from timingcategory is never listed.
     EXPECT_TRUE(db->SQLite_Set_TimingDeviceModel({40}, "5"));
-    EXPECT_EQ(entries(appState().startclockmodel), (Entries{{"0", S}, {"999", "Other"}}));
+    EXPECT_EQ(entries(testLists().startclockmodel), (Entries{{"0", S}, {"999", "Other"}}));
 }
 
 // ---- Result-software companies ---------------------------------------------------------------
@@ -331,11 +332,11 @@ TEST_F(QueriesTest, ResultCompaniesPutOnlyExactOtherLast)
     exec("DELETE FROM resultcompany;"
          "INSERT INTO resultcompany (Companyname) VALUES ('Other'),('beta'),('Alpha'),('OTHER')");
     EXPECT_TRUE(db->SQLite_Set_ResultCompany());
-    EXPECT_EQ(appState().resultsoftwarecompany, (QStringList{"Alpha", "OTHER", "beta", "Other"}));
+    EXPECT_EQ(testLists().resultsoftwarecompany, (QStringList{"Alpha", "OTHER", "beta", "Other"}));
 
     exec("DELETE FROM resultcompany");
     EXPECT_TRUE(db->SQLite_Set_ResultCompany());
-    EXPECT_TRUE(appState().resultsoftwarecompany.isEmpty());
+    EXPECT_TRUE(testLists().resultsoftwarecompany.isEmpty());
     EXPECT_TRUE(log().contains("SQLite_Set_ResultCompany || number records: 0"));
 }
 
@@ -614,9 +615,9 @@ TEST_F(QueriesTest, UnreachableDatabaseGivesEachOperationsOwnResult)
 {
     ASSERT_TRUE(db->SQLite_Set_Category("AL"));
     ASSERT_TRUE(db->SQLite_Set_ResultCompany());
-    appState().timermodel = OrderedMap{{"0", S}};
-    const OrderedMap categories = appState().categories;
-    const QStringList results = appState().resultsoftwarecompany;
+    testLists().timermodel = OrderedMap{{"0", S}};
+    const OrderedMap categories = testLists().categories;
+    const QStringList results = testLists().resultsoftwarecompany;
     appState().session->race.category = "FIS";
 
     // A directory where the file was: a thread without a connection cannot open it.
@@ -649,11 +650,11 @@ TEST_F(QueriesTest, UnreachableDatabaseGivesEachOperationsOwnResult)
         db->SQLite_Cleanup_TimingCompanies();
     }).join();
 
-    EXPECT_EQ(appState().categories, categories);
-    EXPECT_EQ(appState().resultsoftwarecompany, results);
+    EXPECT_EQ(testLists().categories, categories);
+    EXPECT_EQ(testLists().resultsoftwarecompany, results);
     EXPECT_TRUE(ClassDatabaseOperation::devicecategory().isEmpty());
-    EXPECT_EQ(entries(appState().timingdevicebrand), (Entries{{"0", S}, {"99", "Other"}}));
-    EXPECT_EQ(entries(appState().timermodel), (Entries{{"0", S}}));
+    EXPECT_EQ(entries(testLists().timingdevicebrand), (Entries{{"0", S}, {"99", "Other"}}));
+    EXPECT_EQ(entries(testLists().timermodel), (Entries{{"0", S}}));
     EXPECT_TRUE(handled.isEmpty()) << handled.join("\n").toStdString();
     EXPECT_TRUE(log().contains("Connection error to "));
 }

@@ -1,6 +1,7 @@
 // The column-length query of the server's report table is tried once per run: a session without
 // a reachable server pays the connect time-out once, not on every later call.
 #include "SilentServer.h"
+#include "support/TestLists.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "services/Config.h"
@@ -37,7 +38,7 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     Config::reload();
     ClassDatabaseOperation::setNetworkCheck([] { return true; });
 
-    ClassDatabaseOperation op;
+    ClassDatabaseOperation op{testLists()};
     op.MySQL_GetTableColumnsLength(QStringLiteral("A_racesheet"));
     EXPECT_EQ(takeConnections(server), 1);
     EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());

@@ -1,6 +1,7 @@
 // Downloads of the reference lists from the server into the local database: one transaction per
 // list, so a failure keeps the old rows.
 #include "ServerFixture.h"
+#include "support/TestLists.h"
 
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
@@ -242,7 +243,7 @@ TEST_F(ServerDownload, FailedExtraDisciplineRowRollsTheListBack)
 
 TEST_F(ServerDownload, ConcurrentDownloadsNeverMixTheirRows)
 {
-    ClassDatabaseOperation other;
+    ClassDatabaseOperation other{testLists()};
     bool a = false, b = false;
     std::thread t1([&] {
         a = op->MySQL_Update_SportParameter("discipline") && op->MySQL_Update_Timingdevices("timingdevices");

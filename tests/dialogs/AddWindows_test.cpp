@@ -1,6 +1,7 @@
 // The three "Add" windows over a small local reference database: what they store, what they
 // refill, their clash and failure messages, and Return/Escape as Cancel.
 #include "dialogs/win_add_resultcompany.h"
+#include "support/TestLists.h"
 #include "dialogs/win_add_timingcompany.h"
 #include "dialogs/win_add_timingdevice.h"
 
@@ -45,6 +46,8 @@ struct Context : PickerContext {
         return db->SQLite_Set_TimingDeviceModel(t, id);
     }
     bool setResultCompany() override { return db->SQLite_Set_ResultCompany(); }
+    const ReferenceLists& lists() const override { return db->lists(); }
+    qint64 settingsWindowOpen() const override { return 0; }
 };
 
 const QString kNotSaved = QStringLiteral("The entry could not be saved to the local database.");
@@ -60,7 +63,7 @@ protected:
     {
         ClassSettings::SetItems(OrderedMap{{QStringLiteral("sector"), QStringLiteral("AL")}});
         appState().session->race.competition = QStringLiteral("DH");
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         db = PickerDb::make();
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->SQLite_Set_DeviceCategory());
@@ -86,7 +89,7 @@ protected:
     {
         auto* p = new PopupMenu;
         p->setObjectName(name);
-        DevicePickers::Load_timingdevicebrand(p, brand);
+        DevicePickers::Load_timingdevicebrand(testLists(), p, brand);
         popups[name] = p;
         return p;
     }
@@ -200,7 +203,7 @@ TEST_F(AddWindowsTest, CompanyThatCannotBeStoredOrLookedUpKeepsTheWindowOpenAndC
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.txt_companyname()->text(), "Alpha Timing");
     EXPECT_EQ(calling->selectedRowText(), "Other");
-    EXPECT_EQ(appState().timingdevicebrand.size(), 5) << "nothing refilled";
+    EXPECT_EQ(testLists().timingdevicebrand.size(), 5) << "nothing refilled";
 
     // A failed look-up counts as taken.
     messages.shown.clear();

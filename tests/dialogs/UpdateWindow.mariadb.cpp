@@ -1,6 +1,7 @@
 // The update window's own check against the MariaDB peer: every outcome of the program's record,
 // a server that cannot be reached, and one that never answers (the watchdog's time-out).
 #include "UpdateWindowFixture.h"
+#include "support/TestLists.h"
 #include "data/ServerTestDb.h"
 
 #include <sys/socket.h>
@@ -12,7 +13,7 @@ class UpdateWindowCheck : public UpdateWindowFixture {
 protected:
     UpdateWindowCheck()
     {
-        op = std::make_unique<ClassDatabaseOperation>();
+        op = std::make_unique<ClassDatabaseOperation>(testLists());
         appState().Databaseoperation = op.get();
     }
     ~UpdateWindowCheck() override { appState().Databaseoperation = nullptr; }

@@ -4,6 +4,7 @@
 // (MariaDB peer), the report checked, saved, e-mailed (SMTP peer) and printed, and at the next
 // start the saved report loaded back into the form.
 #include "mainwindow/CleanReportFixture.h"
+#include "support/TestLists.h"
 
 #include "app/App.h"
 #include "app/AppMainWindowServices.h"
@@ -222,7 +223,7 @@ public:
         suiteChecker = std::exchange(appState().RacesheetCheck, checker.get());
         ASSERT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
         ClassDatabaseOperation::setNetworkCheck([] { return true; }); // server calls reach the peer
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         // The program is as new as the server's: no update offered.
         appState().versionNumber = QStringLiteral("6.5.0");

@@ -2,6 +2,7 @@
 // A main window holding an alpine slalom report that passes the whole-report check, typed in as a
 // user would, the devices chosen from the local database.
 #include "MainWindowFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "check/ReportForm.h"
@@ -13,7 +14,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_TRUE(lists.SQLite_CheckDB());
         host->realLists = &lists;
-        appState().timingdevicebrand.clear(); // brands cached from another test's database
+        testLists().timingdevicebrand.clear(); // brands cached from another test's database
         appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
     }
     void TearDown() override
@@ -93,5 +94,5 @@ protected:
 
     QStringList shownKeys(int i = 0) const { return host->issuesShown.value(i).issues.keys(); }
 
-    ClassDatabaseOperation lists;
+    ClassDatabaseOperation lists{testLists()};
 };

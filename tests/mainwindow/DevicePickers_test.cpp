@@ -2,6 +2,7 @@
 // restores the saved devices, brand and model choices run the cascade, "Other" opens the add
 // windows through the window's seam.
 #include "MainWindowFixture.h"
+#include "support/TestLists.h"
 
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         appState().cbo_oldindex = 0;
         appState().manualChange = false;
         db = PickerDb::make();

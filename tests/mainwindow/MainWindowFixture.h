@@ -3,6 +3,7 @@
 // reference lists taken from small tables instead of the local database. ScriptedHost holds the
 // script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestLists.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -126,7 +127,7 @@ struct ScriptedHost : MainWindowHost {
             m.insert("OWG", "OWG - Olympic Winter Games");
             m.insert("ROLSPWQ", "ROLSPWQ - Roller Sprint Qualification");
         }
-        appState().categories = m;
+        testLists().categories = m;
         return true;
     }
     bool SQLite_Set_Discipline(const QString& sector)
@@ -146,7 +147,7 @@ struct ScriptedHost : MainWindowHost {
         } else if (sector == "SS") {
             m.insert("S1", "Speed One");
         }
-        appState().disciplines = m;
+        testLists().disciplines = m;
         return true;
     }
 };
@@ -248,7 +249,7 @@ inline MainWindowContext testWindowContext(ReportSession& session)
     const AppState& s = appState();
     if (!s.RacesheetCheck || !s.Formats)
         throw std::logic_error("a test window needs a checker and the value formats");
-    return {session, *s.RacesheetCheck, *s.Formats, s.Log, s.Settings, s.Databaseoperation,
+    return {session, *s.RacesheetCheck, *s.Formats, testLists(), s.Log, s.Settings, s.Databaseoperation,
             {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode}};
 }
 
@@ -270,7 +271,7 @@ protected:
         if (!appState().Formats)
             appState().Formats = new ClassFormats();
         if (!calendarSource)
-            calendarSource = new ClassDatabaseOperation();
+            calendarSource = new ClassDatabaseOperation(testLists());
     }
 
     void SetUp() override
@@ -279,9 +280,8 @@ protected:
         appState().session->race.selected_sector.clear();
         appState().session->race.category.clear();
         appState().session->race.competition.clear();
-        appState().categories.clear();
-        appState().disciplines.clear();
-        appState().win_settings_open = 0;
+        testLists().categories.clear();
+        testLists().disciplines.clear();
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
         ClassDatabaseOperation::setNetworkCheck([] { return false; });

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "mainwindow/MainWindowSupport.h"
@@ -763,7 +764,7 @@ TEST_F(MainWindowTest, LaterPagesFollowTheFirstPaintOrTheFirstLookUp)
 
 TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
 {
-    ClassDatabaseOperation db;
+    ClassDatabaseOperation db{testLists()};
     appState().Databaseoperation = &db;
     host->realLists = &db;
     openWindow();

@@ -2,6 +2,7 @@
 // order, the initialisation that presets the form from the settings, the default start-up report,
 // and closing the window while the workers run.
 #include "MainWindowFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -238,7 +239,7 @@ TEST_F(StartupChainTest, SavedBrandsAreSelectedByName)
     auto db = PickerDb::make();
     ASSERT_TRUE(db);
     appState().Databaseoperation = db.get();
-    appState().timingdevicebrand.clear();
+    testLists().timingdevicebrand.clear();
     host->realLists = db.get();
     struct Case {
         const char* saved;

@@ -1,6 +1,7 @@
 // The support-systems and software page: its controls as laid out, and its brand pop-ups filled
 // at start-up with the models following the brand.
 #include "MainWindowFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "mainwindow/pages/SupportSystemsPage.h"
@@ -106,7 +107,7 @@ TEST_F(SupportSystemsPageTest, ThirtyThreeControlsAtTheirPlaceParentAndTabIndex)
 
 TEST_F(SupportSystemsPageTest, StartUpFillsTheSupportBrandsAndTheModelsFollow)
 {
-    appState().timingdevicebrand.clear();
+    testLists().timingdevicebrand.clear();
     db = PickerDb::make();
     ASSERT_TRUE(db);
     PickerDb::exec("INSERT INTO timingdevices (Companyid,Devicecategory,Devicemodel,Codex,untilseason,Valid) VALUES "
@@ -127,7 +128,7 @@ TEST_F(SupportSystemsPageTest, StartUpFillsTheSupportBrandsAndTheModelsFollow)
 
 TEST_F(SupportSystemsPageTest, ModelTagsDriveTheSpecificationAndSoftwareOtherOpensTheAddWindowWhileEditingOnly)
 {
-    appState().timingdevicebrand.clear();
+    testLists().timingdevicebrand.clear();
     db = PickerDb::make();
     ASSERT_TRUE(db);
     PickerDb::exec("INSERT INTO timingdevices (Companyid,Devicecategory,Devicemodel,Codex,untilseason,Valid) VALUES "

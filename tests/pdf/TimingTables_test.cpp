@@ -2,6 +2,7 @@
 // cells by run state, the marks of failed checks, conflicts and recorded issues, the table-top
 // arithmetic, the delayed start door answers and the page limit after the runs 3 and 4 section.
 #include "SectionFixture.h"
+#include "support/TestLists.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
@@ -296,7 +297,7 @@ TEST_F(TimingTablesTest, StartTimesComparedWhereEveryoneStartsTogether)
 
 TEST_F(TimingTablesTest, PrecisionOfTheHomologatedTimerFromTheLocalDatabase)
 {
-    ClassDatabaseOperation db;
+    ClassDatabaseOperation db{testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
     sqlite::Connection conn(ClassDatabaseOperation::SQLite_databasefile(), sqlite::Connection::Mode::ReadWrite);
     sqlite::execInTransaction(conn, "DELETE FROM timingdevices WHERE Codex = 'T-PREC'", {});

@@ -2,6 +2,7 @@
 // A checker over a local database built from the default values, with the error handler's
 // reports collected and rows of the local database set up per test.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
@@ -18,7 +19,7 @@ class CheckerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db;
+        ClassDatabaseOperation db{testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 

@@ -1,6 +1,7 @@
 // Rule predicates against the real rule tables and a local database whose category row gives
 // the race level.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
@@ -20,7 +21,7 @@ class PredicateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db;
+        ClassDatabaseOperation db{testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 

@@ -1,5 +1,6 @@
 // The Timing Devices and Support Devices pages over a small local reference database.
 #include "SettingsWindowFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "dialogs/FakeDialogHost.h"
@@ -17,7 +18,7 @@ protected:
         SettingsWindowTest::SetUp();
         if (!appState().RacesheetCheck)
             appState().RacesheetCheck = new ClassRacesheetCheck();
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         appState().cbo_oldindex = 0;
         db = PickerDb::make();
         ASSERT_TRUE(db);

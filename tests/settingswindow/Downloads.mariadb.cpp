@@ -1,5 +1,6 @@
 // The reference-list downloads of the settings window against the MariaDB peer.
 #include "SettingsWindowFixture.h"
+#include "support/TestLists.h"
 
 #include "data/ServerTestDb.h"
 
@@ -15,10 +16,10 @@ protected:
         server = std::make_unique<servertest::ServerTestDb>();
         checker = std::make_unique<ClassRacesheetCheck>();
         appState().RacesheetCheck = checker.get();
-        op = std::make_unique<ClassDatabaseOperation>();
+        op = std::make_unique<ClassDatabaseOperation>(testLists());
         ASSERT_TRUE(op->SQLite_CheckDB());
         appState().Databaseoperation = op.get();
-        appState().timingdevicebrand.clear();
+        testLists().timingdevicebrand.clear();
         ClassDatabaseOperation::setErrorinfo(QString());
         ClassLog::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
         ClassLog::setWriteToLogFile(1);

@@ -1,5 +1,6 @@
 // A download whose worker ends without a result or an error text still ends the busy state.
 #include "SettingsWindowFixture.h"
+#include "support/TestLists.h"
 
 #include <QTimer>
 
@@ -7,7 +8,7 @@ namespace {
 
 TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
 {
-    ClassDatabaseOperation db;
+    ClassDatabaseOperation db{testLists()};
     appState().Databaseoperation = &db;
     ClassRacesheetCheck* checker = appState().RacesheetCheck;
     appState().RacesheetCheck = nullptr; // the download fails inside and leaves no error text

@@ -183,7 +183,7 @@ TEST_F(SettingsWindowTest, SaveStoresEveryControlAndTheFileReadsBack)
     w->cbo_discipline()->setSelectedRowIndex(1); // Cross-Country
     w->btn_save()->click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
-    EXPECT_EQ(appState().win_settings_open, 0);
+    EXPECT_EQ(w->win_settings_open(), 0);
     EXPECT_EQ(host.navigation, QList<qint64>{4});
     EXPECT_EQ(host.disciplineCalls, 1);
     EXPECT_EQ(host.caption, "Save XML"); // emailsend stays 2 (mixed)
@@ -225,7 +225,7 @@ TEST_F(SettingsWindowTest, CancelPutsBackTheSectorAloneAndWritesNothing)
     EXPECT_EQ(ClassSettings::ItemInt("emailsettings", 0), 1); // the switch's write stays
     EXPECT_EQ(ClassSettings::ItemText("timekeepercompany"), "");
     EXPECT_EQ(fileText(ClassSettings::settingsfile()), before);
-    EXPECT_EQ(appState().win_settings_open, 0);
+    EXPECT_EQ(w->win_settings_open(), 0);
     EXPECT_TRUE(host.navigation.isEmpty());
 }
 

@@ -114,7 +114,6 @@ protected:
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        appState().win_settings_open = 0;
         log = std::make_unique<ClassLog>(QString(), logPath());
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});

@@ -172,10 +172,10 @@ TEST_F(SettingsWindowTest, WindowIsFixedModalAndHasNoCloseButton)
     EXPECT_EQ(tabs.value(900), w->btn_save());
     EXPECT_FALSE(tabs.contains(122)); // chk_autoupdate: tab stop off
     EXPECT_EQ(win_settings::find(), w.get());
+    EXPECT_EQ(w->win_settings_open(), 1);
     EXPECT_THROW(win_settings second(host, SettingsWindowServices{}), std::logic_error);
     w.reset();
     EXPECT_EQ(win_settings::find(), nullptr);
-    EXPECT_EQ(appState().win_settings_open, 0);
 }
 
 // Each page as a user sees it, in the light and in the dark appearance; saved where

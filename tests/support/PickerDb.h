@@ -4,6 +4,7 @@
 // season), expired (last season) or not on record, and two result-software companies.
 #include "data/ClassDatabaseOperation.h"
 #include "data/Sqlite.h"
+#include "support/TestLists.h"
 #include "services/Paths.h"
 
 #include <QDate>
@@ -77,7 +78,7 @@ inline std::unique_ptr<ClassDatabaseOperation> make()
             "INSERT INTO resultcompany (Recid,Companyname) VALUES (1,'Alge Timing'),(2,'Other');")
                    .arg(now, last));
     }
-    auto db = std::make_unique<ClassDatabaseOperation>();
+    auto db = std::make_unique<ClassDatabaseOperation>(testLists());
     if (!db->SQLite_CheckDB())
         return nullptr;
     return db;

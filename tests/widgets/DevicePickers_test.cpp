@@ -1,5 +1,6 @@
 // The device and company pickers on plain pop-ups over a small local reference database.
 #include "widgets/DevicePickers.h"
+#include "support/TestLists.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
@@ -27,6 +28,8 @@ struct Context : PickerContext {
         return db->SQLite_Set_TimingDeviceModel(t, id);
     }
     bool setResultCompany() override { return db->SQLite_Set_ResultCompany(); }
+    const ReferenceLists& lists() const override { return db->lists(); }
+    qint64 settingsWindowOpen() const override { return 0; }
     QString currentSeason() const override { return season; }
 };
 
@@ -61,8 +64,8 @@ protected:
         context.db = db.get();
         context.group = &group;
         AppState& s = appState();
-        s.timingdevicebrand.clear();
-        s.timermodel = s.startclockmodel = OrderedMap();
+        testLists().timingdevicebrand.clear();
+        testLists().timermodel = testLists().startclockmodel = OrderedMap();
         s.cbo_oldindex = 0;
         s.manualChange = false;
         ErrorHook::install([this](const std::exception&, const QString& where) { errors << where; });
@@ -86,7 +89,7 @@ protected:
     void chooseCompany(const QString& company, const QList<qint64>& typeIds = {1}, const QString& wanted = {})
     {
         ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
-        DevicePickers::Load_timingdevicebrand(brand, company);
+        DevicePickers::Load_timingdevicebrand(testLists(), brand, company);
         DevicePickers::Change_timingdevicemodel(context, typeIds, brand, model, wanted, serial, homologation,
                                                 status, warning);
     }
@@ -114,7 +117,7 @@ TEST_F(DevicePickersTest, BrandPopupListsCompaniesByNameWithTagsAndFindsTheSaved
     ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
     qint64 oldIndexSeen = -2;
     QObject::connect(brand, &PopupMenu::selectionChanged, brand, [&] { oldIndexSeen = appState().cbo_oldindex; });
-    DevicePickers::Load_timingdevicebrand(brand, "timer co");
+    DevicePickers::Load_timingdevicebrand(testLists(), brand, "timer co");
     EXPECT_EQ(texts(brand), (QStringList{"Select ...", "Fed Timing", "OWN CO", "Timer Co", "Other"}));
     EXPECT_EQ(tags(brand), (QStringList{"0", "6", "1005", "5", "99"}));
     EXPECT_EQ(brand->selectedRowIndex(), 3);
@@ -122,7 +125,7 @@ TEST_F(DevicePickersTest, BrandPopupListsCompaniesByNameWithTagsAndFindsTheSaved
 
     // A name the list lacks, and the empty default, select "Select ..."; a second fill does not add rows.
     for (const QString& selected : {QString("Nobody"), QString()}) {
-        DevicePickers::Load_timingdevicebrand(brand, selected);
+        DevicePickers::Load_timingdevicebrand(testLists(), brand, selected);
         EXPECT_EQ(brand->selectedRowIndex(), 0);
         EXPECT_EQ(brand->rowCount(), 5);
     }

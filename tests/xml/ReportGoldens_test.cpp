@@ -1,5 +1,6 @@
 // Whole report files compared byte for byte with hand-written files, and checked by xmllint.
 #include "XmlFixture.h"
+#include "support/TestLists.h"
 #include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -202,7 +203,7 @@ class ReportGoldens : public XmlFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db;
+        ClassDatabaseOperation db{testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 

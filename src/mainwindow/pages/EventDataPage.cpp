@@ -8,7 +8,6 @@
 #include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -442,7 +441,7 @@ bool EventDataPage::Load_Category()
         int select = 0;
         if (ok) {
             int i = 0;
-            for (const auto& [code, text] : appState().categories) {
+            for (const auto& [code, text] : w_.context().lists.categories) {
                 m->addRow(text.toString(), code);
                 if (code == context().session.race.category)
                     select = i;
@@ -471,7 +470,7 @@ bool EventDataPage::Load_Event()
             return true;
         int select = 0;
         int i = 0;
-        for (const auto& [code, text] : appState().disciplines) {
+        for (const auto& [code, text] : w_.context().lists.disciplines) {
             m->addRow(text.toString(), code);
             if (code == context().session.race.competition)
                 select = i;

@@ -543,7 +543,7 @@ void TimingDevicesPage::Load_DeviceLists()
             const QString n = QString::fromLatin1(name);
             // The support-systems page's pop-ups are filled once that page has them.
             if (w_.registry().contains(n))
-                DevicePickers::Load_timingdevicebrand(get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
+                DevicePickers::Load_timingdevicebrand(pickers_->lists(), get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
         }
     }
     if (w_.registry().contains(QStringLiteral("cbo_software_brand"))) {

@@ -130,7 +130,8 @@ void SupportDevicesSettingsPage::openDevices(bool brands)
 {
     if (brands) {
         for (const char* stem : {"transponder", "transponder_decoder", "videostart", "videofinish", "heatstartgates"})
-            DevicePickers::Load_timingdevicebrand(control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_brand"),
+            DevicePickers::Load_timingdevicebrand(w_.pickers().lists(),
+                                                  control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_brand"),
                                                   ClassSettings::ItemText(QLatin1String(stem) + "_brand"));
     }
     for (const char* key : {"videostart_resolution", "videostart_frequency", "videofinish_resolution",

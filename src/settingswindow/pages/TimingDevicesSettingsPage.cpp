@@ -209,7 +209,7 @@ void TimingDevicesSettingsPage::openDevices(bool brands)
     if (brands) {
         for (const TimingRow& r : kTimingRows) {
             const RowNames n = namesOf(r);
-            DevicePickers::Load_timingdevicebrand(control<PopupMenu>(n.brand), ClassSettings::ItemText(n.brandKey));
+            DevicePickers::Load_timingdevicebrand(w_.pickers().lists(), control<PopupMenu>(n.brand), ClassSettings::ItemText(n.brandKey));
         }
     }
     for (const TimingRow& r : kTimingRows) {

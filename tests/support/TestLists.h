@@ -1,0 +1,10 @@
+#pragma once
+// The reference lists of a test program: the test windows read them and the test's database
+// services fill them (as the application's one instance of each).
+#include "report/ReferenceLists.h"
+
+inline ReferenceLists& testLists()
+{
+    static ReferenceLists lists;
+    return lists;
+}
