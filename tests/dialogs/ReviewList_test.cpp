@@ -50,7 +50,7 @@ protected:
     }
     ViewerRun run;
     FakeXmlViewerHost host;
-    ReviewWindowSlot review{host};
+    ReviewWindowSlot review{host, {}};
     ScriptedUserDialogs dialogs;
     win_attachement_review* w = nullptr;
     QStringList reports;

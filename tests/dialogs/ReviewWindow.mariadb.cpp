@@ -131,7 +131,7 @@ protected:
     ViewerRun run;
     std::unique_ptr<ClassRacesheetCheck> check;
     FakeXmlViewerHost host;
-    ReviewWindowSlot review{host};
+    ReviewWindowSlot review{host, {}};
     ScriptedUserDialogs dialogs;
     LoadWindow main;
     QStringList reports;
