@@ -2,6 +2,7 @@
 // The program's service objects the settings window works with, handed over by the application.
 // Each may be missing (nullptr) where the program has none; the window then does without it as
 // each use says.
+struct PickerState;
 class ClassDatabaseOperation;
 class ClassFormats;
 class ClassLog;
@@ -14,4 +15,5 @@ struct SettingsWindowServices {
     ClassDatabaseOperation* database = nullptr;
     ClassFormats* formats = nullptr;
     const ClassRacesheetCheck* checker = nullptr;
+    PickerState& pickerState; // the device pickers' state, shared with the main window
 };

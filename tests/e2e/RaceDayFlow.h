@@ -264,7 +264,7 @@ public:
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
             win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
-                                                                     s.RacesheetCheck});
+                                                                     s.RacesheetCheck, testPickerState()});
             window.exec();
             return true;
         });

@@ -1,5 +1,6 @@
 #pragma once
 // A settings window over a scripted host, with its own settings file and log file.
+#include "support/TestLists.h"
 #include "mainwindow/DarkAppearance.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
@@ -145,7 +146,7 @@ protected:
     {
         const AppState& s = appState();
         w = std::make_unique<win_settings>(
-            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck});
+            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck, testPickerState()});
     }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const
