@@ -155,7 +155,8 @@ bool App::_mnu_Settings_Action()
     try {
         AppSettingsWindowHost host(*dialogHost_, *busyWindow_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
-                                                         formats_.get(), racesheetCheck_.get(), pickerState_});
+                                                         formats_.get(), racesheetCheck_.get(), pickerState_,
+                                                         session_.race});
         window.exec();
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.mnu_Settings"));

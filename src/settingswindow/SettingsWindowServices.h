@@ -3,6 +3,7 @@
 // Each may be missing (nullptr) where the program has none; the window then does without it as
 // each use says.
 struct PickerState;
+struct RaceSelection;
 class ClassDatabaseOperation;
 class ClassFormats;
 class ClassLog;
@@ -16,4 +17,5 @@ struct SettingsWindowServices {
     ClassFormats* formats = nullptr;
     const ClassRacesheetCheck* checker = nullptr;
     PickerState& pickerState; // the device pickers' state, shared with the main window
+    const RaceSelection& race; // the report session's race selection
 };

@@ -1,12 +1,13 @@
 #pragma once
 // A settings window over a scripted host, with its own settings file and log file.
-#include "support/TestLists.h"
 #include "mainwindow/DarkAppearance.h"
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
 #include "settingswindow/win_settings.h"
+#include "support/TestLists.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "data/ClassDatabaseOperation.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -146,7 +147,8 @@ protected:
     {
         const AppState& s = appState();
         w = std::make_unique<win_settings>(
-            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck, testPickerState()});
+            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck,
+                                         testPickerState(), s.session->race});
     }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const

@@ -7,7 +7,6 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -336,7 +335,7 @@ void TimingDevicesSettingsPage::EnableDisableControls(const QString& sector)
             control<QWidget>(n.canvas)->setVisible(shown);
             control<QWidget>(n.warning)->setVisible(shown);
         }
-        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().session->race.competition);
+        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), w_.services().race.competition);
         for (int k : {kPhotoFinishA, kPhotoFinishA + 1}) {
             const TimingRow& r = kTimingRows[k];
             const RowNames n = namesOf(r);
