@@ -295,8 +295,8 @@ QWidget* App::createDefaultWindow()
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them
-    const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, log_.get(), settings_.get(),
-                                    databaseoperation_.get(), programVersion()};
+    const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, pickerState_,
+                                    log_.get(), settings_.get(), databaseoperation_.get(), programVersion()};
     auto* w = new win_mainwindow(context, std::move(services));
     w->setMenuBar(menuBar_);
     w->Opening();

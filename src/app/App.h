@@ -5,6 +5,7 @@
 #include "app/AuxiliaryWindows.h"
 #include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
+#include "widgets/PickerState.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
 
@@ -164,6 +165,7 @@ private:
     // window; joined before the application object goes.
     std::jthread fontListLoad_;
     ReportSession session_; // the report's state; outlives the window and its services
+    PickerState pickerState_; // the device pickers' state, shared by the windows
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;
     std::unique_ptr<ClassLog> log_;

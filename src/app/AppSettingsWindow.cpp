@@ -133,7 +133,7 @@ public:
                 if (!r.contains(n))
                     continue;
                 auto* p = r.get<PopupMenu>(n);
-                DevicePickers::Load_timingdevicebrand(w->timingDevices().pickers().lists(), p, p->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(w->timingDevices().pickers(), p, p->selectedRowText());
             }
         }
         const QString software = QStringLiteral("cbo_software_brand");
@@ -155,7 +155,8 @@ bool App::_mnu_Settings_Action()
     try {
         AppSettingsWindowHost host(*dialogHost_, *busyWindow_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
-                                                         formats_.get(), racesheetCheck_.get()});
+                                                         formats_.get(), racesheetCheck_.get(), pickerState_,
+                                                         session_.race});
         window.exec();
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.mnu_Settings"));

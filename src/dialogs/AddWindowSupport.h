@@ -30,6 +30,8 @@ struct AddWindowSupport {
     // The report rules and the report's discipline code, which decide the device types offered.
     const ClassRacesheetCheck* checker = nullptr;
     QString competition;
+    // The pickers' view of the main window, with the pickers' shared state; nullptr when there is no
+    // main window.
     PickerContext* pickers = nullptr;
     // A brand pop-up of the main window or the settings window ("cbo_pref_...") by name; nullptr
     // when that window is not open or has no such pop-up.

@@ -127,9 +127,9 @@ void win_add_timingcompany::btn_add_Pressed()
         if (db.SQLite_Set_TimingDeviceBrand()) {
             for (const QString& n : names) {
                 PopupMenu* popup = support_.brandPopup ? support_.brandPopup(n) : nullptr;
-                if (!popup)
+                if (!popup || !support_.pickers)
                     continue;
-                DevicePickers::Load_timingdevicebrand(db.lists(), popup, n == calling ? name : popup->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(*support_.pickers, popup, n == calling ? name : popup->selectedRowText());
             }
         }
         accept();

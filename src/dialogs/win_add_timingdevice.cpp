@@ -240,8 +240,8 @@ void win_add_timingdevice::btn_add_Pressed()
             field->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (db.SQLite_Set_TimingDeviceModel(categories, companyid) && cbo_device)
-            DevicePickers::Load_timingdevicemodel(db.lists(), categories, cbo_device, name, true);
+        if (db.SQLite_Set_TimingDeviceModel(categories, companyid) && cbo_device && support_.pickers)
+            DevicePickers::Load_timingdevicemodel(*support_.pickers, categories, cbo_device, name, true);
         // The group's other rows reload their model lists through their brand handlers.
         for (const QString& n : brands) {
             PopupMenu* brand = support_.brandPopup ? support_.brandPopup(n) : nullptr;

@@ -6,6 +6,7 @@
 #include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "services/ProgramVersion.h"
+#include "widgets/PickerState.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@ struct MainWindowContext {
     ClassRacesheetCheck& checker;
     ClassFormats& formats;
     ReferenceLists& lists; // filled by the database service
+    PickerState& pickerState; // shared with the settings window and the "Add" windows
     ClassLog* log = nullptr;
     ClassSettings* settings = nullptr;
     ClassDatabaseOperation* database = nullptr;

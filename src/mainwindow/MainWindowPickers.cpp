@@ -5,6 +5,11 @@
 #include "mainwindow/pages/PageWindow.h"
 #include "widgets/ControlFactory.h"
 
+MainWindowPickers::MainWindowPickers(PageWindow& window)
+    : PickerContext(window.context().pickerState, window.context().log, &window.context().checker), w_(window)
+{
+}
+
 qint64 MainWindowPickers::formState() const
 {
     return w_.openState();

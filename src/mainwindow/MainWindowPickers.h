@@ -7,7 +7,7 @@ class PageWindow;
 
 class MainWindowPickers : public PickerContext {
 public:
-    explicit MainWindowPickers(PageWindow& window) : w_(window) {}
+    explicit MainWindowPickers(PageWindow& window);
     qint64 formState() const override;
     bool isMainDeviceGroup(const QWidget* container) const override;
     const QWidget* mainStartClockHomologation() const override;

@@ -35,8 +35,6 @@ struct AppState {
     // The application's report session (the race selection lives there); set by the application.
     ReportSession* session = nullptr;
 
-    qint64 cbo_oldindex = 0;
-    bool manualChange = false;
     bool datetrue = false;
     bool generatepdf = false;
     QString emailattachement;

@@ -150,7 +150,7 @@ void win_settings::timer_updatetimingdevices_Action()
         if (brands) {
             for (const char* name : kBrandPopups) {
                 auto* p = control<PopupMenu>(QString::fromLatin1(name));
-                DevicePickers::Load_timingdevicebrand(db.lists(), p, p->selectedRowText());
+                DevicePickers::Load_timingdevicebrand(*pickers_, p, p->selectedRowText());
             }
         }
         db.SQLite_Set_DeviceCategory();

@@ -9,7 +9,10 @@
 // main window's form.
 class win_settings::Pickers : public PickerContext {
 public:
-    explicit Pickers(win_settings& w) : w_(w) {}
+    explicit Pickers(win_settings& w)
+        : PickerContext(w.services_.pickerState, w.services_.log, w.services_.checker), w_(w)
+    {
+    }
     qint64 formState() const override { return w_.open_; }
     bool isMainDeviceGroup(const QWidget*) const override { return false; }
     const QWidget* mainStartClockHomologation() const override { return nullptr; }

@@ -2,6 +2,8 @@
 // The program's service objects the settings window works with, handed over by the application.
 // Each may be missing (nullptr) where the program has none; the window then does without it as
 // each use says.
+struct PickerState;
+struct RaceSelection;
 class ClassDatabaseOperation;
 class ClassFormats;
 class ClassLog;
@@ -14,4 +16,6 @@ struct SettingsWindowServices {
     ClassDatabaseOperation* database = nullptr;
     ClassFormats* formats = nullptr;
     const ClassRacesheetCheck* checker = nullptr;
+    PickerState& pickerState; // the device pickers' state, shared with the main window
+    const RaceSelection& race; // the report session's race selection
 };

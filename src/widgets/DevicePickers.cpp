@@ -2,7 +2,6 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppResources.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -23,9 +22,9 @@ namespace {
 
 const QString kNoValid = QStringLiteral("no valid homologation");
 
-void log(const char* source, const QString& text)
+void log(const PickerContext& context, const char* source, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (ClassLog* l = context.log())
         l->LogDispatcher(ClassLog::DEBUG, QLatin1String(source), text);
 }
 
@@ -73,11 +72,11 @@ const QString& field(const QStringList& fields, qsizetype i)
     return fields[i];
 }
 
-bool needHomologation(const QString& popupName)
+bool needHomologation(const PickerContext& context, const QString& popupName)
 {
     if (popupName.contains(QStringLiteral("_pref_")))
         return true;
-    const ClassRacesheetCheck* check = appState().RacesheetCheck;
+    const ClassRacesheetCheck* check = context.checker();
     if (!check)
         throw RuntimeException(QStringLiteral("the report checker does not exist"), 0, "NilObjectException");
     return check->Need_homologation(ClassSettings::Get(SettingsKey::sector));
@@ -95,13 +94,14 @@ QString contactZevText()
     return QStringLiteral("contact ZEV for\nhomologation");
 }
 
-void Load_timingdevicebrand(const ReferenceLists& lists, PopupMenu* popup, const QString& selected)
+void Load_timingdevicebrand(PickerContext& context, PopupMenu* popup, const QString& selected)
 {
     try {
-        AppState& s = appState();
+        PickerState& s = context.state();
+        const ReferenceLists& lists = context.lists();
         s.cbo_oldindex = popup->selectedRowIndex();
         popup->removeAllRows();
-        log("App.Load_timingdevicebrand",
+        log(context, "App.Load_timingdevicebrand",
             QStringLiteral("load: ") + popup->objectName() + QStringLiteral(" - ") + selected);
         int row = 0;
         int i = 0;
@@ -110,11 +110,11 @@ void Load_timingdevicebrand(const ReferenceLists& lists, PopupMenu* popup, const
             popup->addRow(text, key);
             if (text.compare(selected, Qt::CaseInsensitive) == 0)
                 row = i;
-            log("App.Load_timingdevicebrand", key + QStringLiteral(" => ") + text);
+            log(context, "App.Load_timingdevicebrand", key + QStringLiteral(" => ") + text);
             ++i;
         }
         if (popup->rowCount() > 0)
-            log("App.Load_timingdevicebrand",
+            log(context, "App.Load_timingdevicebrand",
                 popup->objectName() + QStringLiteral(" selected item ") + popup->rowText(row));
         s.cbo_oldindex = row;
         if (popup->rowCount() > 0)
@@ -142,26 +142,26 @@ void Change_timingdevicemodel(PickerContext& context, const QList<qint64>& typeI
             wanted.clear();
         }
         if (context.setTimingDeviceModel(typeIds, brand->selectedRowTag().toString()))
-            Load_timingdevicemodel(context.lists(), typeIds, model, wanted, false);
+            Load_timingdevicemodel(context, typeIds, model, wanted, false);
         Enable_timingdevicemodel(context, model, true, serial, homologation);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("App.Change_timingdevicemodel"));
     }
 }
 
-void Load_timingdevicemodel(const ReferenceLists& lists, const QList<qint64>& typeIds, PopupMenu* popup,
+void Load_timingdevicemodel(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* popup,
                             const QString& selectedModel, bool resetIndex)
 {
     try {
-        appState().cbo_oldindex = resetIndex ? 0 : popup->selectedRowIndex();
+        context.state().cbo_oldindex = resetIndex ? 0 : popup->selectedRowIndex();
         int row = 0;
         if (!typeIds.isEmpty()) {
             popup->removeAllRows();
-            log("App.Load_timingdevicemodel", QStringLiteral("load: ") + popup->objectName() + QStringLiteral(", type: ")
+            log(context, "App.Load_timingdevicemodel", QStringLiteral("load: ") + popup->objectName() + QStringLiteral(", type: ")
                                                   + QString::number(typeIds.first()) + QStringLiteral(", ")
                                                   + selectedModel);
             // A copy: a nested refill may replace the group's list.
-            const OrderedMap* list = lists.modelListOf(typeIds.first());
+            const OrderedMap* list = context.lists().modelListOf(typeIds.first());
             const OrderedMap models = list ? *list : OrderedMap();
             int i = 0;
             for (const auto& [key, value] : models) {
@@ -169,7 +169,7 @@ void Load_timingdevicemodel(const ReferenceLists& lists, const QList<qint64>& ty
                 popup->addRow(name, key);
                 if (name.compare(selectedModel, Qt::CaseInsensitive) == 0)
                     row = i;
-                log("App.Load_timingdevicemodel",
+                log(context, "App.Load_timingdevicemodel",
                     key + QStringLiteral(" => ") + name + QStringLiteral(" | ") + QString::number(i));
                 ++i;
             }
@@ -192,7 +192,7 @@ void Enable_timingdevicemodel(PickerContext& context, PopupMenu* popup, bool ena
             serial->setEnabled(enable);
             const int row = popup->selectedRowIndex();
             const qint64 state = context.formState();
-            if ((row != appState().cbo_oldindex || row == 0) && (state == 0 || state == 99)) {
+            if ((row != context.state().cbo_oldindex || row == 0) && (state == 0 || state == 99)) {
                 if (row > 0) {
                     serial->setFocus(Qt::OtherFocusReason);
                 } else {
@@ -212,7 +212,7 @@ void Change_timingdevicehomologation(PickerContext& context, PopupMenu* model, Q
                                      QWidget* homologation, Label* warning, Canvas* status)
 {
     try {
-        AppState& s = appState();
+        PickerState& s = context.state();
         const QString season = context.currentSeason();
         const int i = model->selectedRowIndex();
         QStringList fields;
@@ -241,7 +241,7 @@ void Change_timingdevicehomologation(PickerContext& context, PopupMenu* model, Q
         s.manualChange = false;
 
         // Where the sector needs no homologation, and while the season is unknown, no status.
-        if (!needHomologation(model->objectName()) || season.isEmpty()) {
+        if (!needHomologation(context, model->objectName()) || season.isEmpty()) {
             setPicture(status, QString());
             setLabel(warning, QString());
             return;
@@ -293,7 +293,7 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
         const bool read = context.setResultCompany();
         int row = 0;
         if (read) {
-            log("App.Load_resultcompany",
+            log(context, "App.Load_resultcompany",
                 QStringLiteral("load: ") + popup->objectName() + QStringLiteral(", ") + selected);
             for (const QString& name : context.lists().resultsoftwarecompany) {
                 if (name.compare(QStringLiteral("Other"), Qt::CaseInsensitive) == 0)
@@ -302,7 +302,7 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
                 popup->addRow(name, name);
                 if (name.compare(selected, Qt::CaseInsensitive) == 0)
                     row = popup->lastRowIndex();
-                log("App.Load_resultcompany", name + QStringLiteral(" | ") + QString::number(row));
+                log(context, "App.Load_resultcompany", name + QStringLiteral(" | ") + QString::number(row));
             }
         }
         popup->setSelectedRowIndex(row);

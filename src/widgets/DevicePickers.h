@@ -6,18 +6,30 @@
 // Each operation reports a run-time error under "App.<operation>" and returns normally.
 #include "report/ReferenceLists.h"
 #include "services/OrderedMap.h"
+#include "widgets/PickerState.h"
 
 #include <QList>
 #include <QString>
 
 class Canvas;
+class ClassLog;
+class ClassRacesheetCheck;
 class Label;
 class PopupMenu;
 class QWidget;
 
 class PickerContext {
 public:
+    // The shared picker state, the log (may be missing) and the report rules (may be missing: a
+    // homologation status then fails as a run-time error).
+    PickerContext(PickerState& state, ClassLog* log, const ClassRacesheetCheck* checker)
+        : state_(state), log_(log), checker_(checker)
+    {
+    }
     virtual ~PickerContext() = default;
+    PickerState& state() const { return state_; }
+    ClassLog* log() const { return log_; }
+    const ClassRacesheetCheck* checker() const { return checker_; }
     // The main window's form state: 0 editing, 1 opening, 2 lists refreshed, 99 a page cleared.
     virtual qint64 formState() const = 0;
     // The main window's group boxes that hold its device model pop-ups.
@@ -36,13 +48,18 @@ public:
     virtual QString currentSeason() const;
     // A report file is being loaded into the main window's form.
     virtual bool loadingReport() const { return false; }
+
+private:
+    PickerState& state_;
+    ClassLog* log_;
+    const ClassRacesheetCheck* checker_;
 };
 
 namespace DevicePickers {
 
 // Refills a brand pop-up from the brand list and selects the last row whose text is `selected`
 // (any letter case), else row 0; cbo_oldindex holds that row when it is selected.
-void Load_timingdevicebrand(const ReferenceLists& lists, PopupMenu* popup, const QString& selected);
+void Load_timingdevicebrand(PickerContext& context, PopupMenu* popup, const QString& selected);
 
 // Brand -> model cascade of one device row: no brand disables the row; otherwise the company's
 // model list is rebuilt and the model pop-up refilled with `selectedModel` chosen, then enabled.
@@ -50,7 +67,7 @@ void Change_timingdevicemodel(PickerContext& context, const QList<qint64>& typeI
                               PopupMenu* model, const QString& selectedModel, QWidget* serial,
                               QWidget* homologation, QWidget* statusCanvas, QWidget* warningLabel);
 // Refills a model pop-up from the group list of typeIds' first code and selects `selectedModel`.
-void Load_timingdevicemodel(const ReferenceLists& lists, const QList<qint64>& typeIds, PopupMenu* popup, const QString& selectedModel,
+void Load_timingdevicemodel(PickerContext& context, const QList<qint64>& typeIds, PopupMenu* popup, const QString& selectedModel,
                             bool resetIndex);
 // Enables or disables a model pop-up with its serial and homologation fields; moves the focus
 // while the user edits the form.

@@ -37,6 +37,7 @@ struct Messages : UserDialogs::Handler {
 };
 
 struct Context : PickerContext {
+    Context() : PickerContext(testPickerState(), appState().Log, appState().RacesheetCheck) {}
     ClassDatabaseOperation* db = nullptr;
     qint64 formState() const override { return 0; }
     bool isMainDeviceGroup(const QWidget*) const override { return false; }
@@ -89,7 +90,7 @@ protected:
     {
         auto* p = new PopupMenu;
         p->setObjectName(name);
-        DevicePickers::Load_timingdevicebrand(testLists(), p, brand);
+        DevicePickers::Load_timingdevicebrand(context, p, brand);
         popups[name] = p;
         return p;
     }
@@ -316,7 +317,7 @@ TEST_F(AddWindowsTest, DeviceModelIsStoredChosenInTheCallingPopupAndTheGroupsOth
                                "timingdevices WHERE Recid > 107"),
               QStringList{"T-vALID/1/2/1000"});
     EXPECT_EQ(device.selectedRowText(), "T-vALID");
-    EXPECT_EQ(appState().cbo_oldindex, 0);
+    EXPECT_EQ(testPickerState().cbo_oldindex, 0);
     EXPECT_EQ(reselected.value("cbo_timerA_brand"), 0) << "the calling row is not re-selected";
     for (const char* n : {"cbo_timerB_brand", "cbo_timerAstart_brand", "cbo_timerBstart_brand"})
         EXPECT_EQ(reselected.value(n), 1) << n;

@@ -264,7 +264,8 @@ public:
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
             win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
-                                                                     s.RacesheetCheck});
+                                                                     s.RacesheetCheck, testPickerState(),
+                                                                     s.session->race});
             window.exec();
             return true;
         });

@@ -24,8 +24,8 @@ protected:
     {
         MainWindowTest::SetUp();
         testLists().timingdevicebrand.clear();
-        appState().cbo_oldindex = 0;
-        appState().manualChange = false;
+        testPickerState().cbo_oldindex = 0;
+        testPickerState().manualChange = false;
         db = PickerDb::make();
         ASSERT_TRUE(db);
         appState().Databaseoperation = db.get();

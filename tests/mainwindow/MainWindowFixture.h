@@ -249,7 +249,7 @@ inline MainWindowContext testWindowContext(ReportSession& session)
     const AppState& s = appState();
     if (!s.RacesheetCheck || !s.Formats)
         throw std::logic_error("a test window needs a checker and the value formats");
-    return {session, *s.RacesheetCheck, *s.Formats, testLists(), s.Log, s.Settings, s.Databaseoperation,
+    return {session, *s.RacesheetCheck, *s.Formats, testLists(), testPickerState(), s.Log, s.Settings, s.Databaseoperation,
             {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode}};
 }
 

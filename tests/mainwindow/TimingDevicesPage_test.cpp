@@ -569,16 +569,16 @@ TEST_F(TimingDevicesPageTest, PressOnAPopupRemembersItsRowAndMarksOnlyTheListedO
                 m->addRow(r);
         m->setEnabled(true);
         m->setSelectedRowIndex(2);
-        appState().cbo_oldindex = -7;
-        appState().manualChange = false;
+        testPickerState().cbo_oldindex = -7;
+        testPickerState().manualChange = false;
         press(m);
-        EXPECT_EQ(appState().cbo_oldindex, variant == CloseOnly ? -7 : 2);
-        EXPECT_EQ(appState().manualChange, variant == Mark);
+        EXPECT_EQ(testPickerState().cbo_oldindex, variant == CloseOnly ? -7 : 2);
+        EXPECT_EQ(testPickerState().manualChange, variant == Mark);
     }
     // A pop-up with nothing selected stores what it reports for no selection.
     page().cbo_timerB_brand()->removeAllRows();
     press(page().cbo_timerB_brand());
-    EXPECT_EQ(appState().cbo_oldindex, -1);
+    EXPECT_EQ(testPickerState().cbo_oldindex, -1);
 }
 
 TEST_F(TimingDevicesPageTest, WheelNeverChangesAPopup)

@@ -19,7 +19,7 @@ protected:
         if (!appState().RacesheetCheck)
             appState().RacesheetCheck = new ClassRacesheetCheck();
         testLists().timingdevicebrand.clear();
-        appState().cbo_oldindex = 0;
+        testPickerState().cbo_oldindex = 0;
         db = PickerDb::make();
         ASSERT_TRUE(db);
         appState().Databaseoperation = db.get();
@@ -78,7 +78,7 @@ TEST_F(DevicePagesTest, ChoosingABrandRefillsItsModelsAndSaveStoresTheRows)
         if (brand->rowText(i) == "Timer Co")
             row = i;
     ASSERT_GT(row, 0);
-    appState().cbo_oldindex = brand->selectedRowIndex();
+    testPickerState().cbo_oldindex = brand->selectedRowIndex();
     brand->setSelectedRowIndex(row);
     EXPECT_TRUE(model->isEnabled());
     QStringList models;
@@ -220,7 +220,7 @@ TEST_F(DevicePagesTest, BrandAndModelPickersWhileTheUserEdits)
     };
     auto choose = [&](PopupMenu* p, int row, bool click = true) {
         if (click)
-            appState().cbo_oldindex = p->selectedRowIndex(); // the mouse-down before the choice
+            testPickerState().cbo_oldindex = p->selectedRowIndex(); // the mouse-down before the choice
         p->setSelectedRowIndex(row);
     };
     // A new brand refills and enables the model pop-up.
@@ -366,7 +366,7 @@ TEST_F(DevicePagesTest, PickersFollowTheWindowModeForEveryKindOfChoice)
                 : c.brand                  ? rowOf(picker, "Fed Timing")
                                            : rowOf(picker, newModel);
             ASSERT_GT(row, c.pick == First ? -1 : 0);
-            appState().cbo_oldindex = picker->selectedRowIndex(); // the mouse-down before the choice
+            testPickerState().cbo_oldindex = picker->selectedRowIndex(); // the mouse-down before the choice
             picker->setSelectedRowIndex(row);
         }
         EXPECT_EQ(host.added.join(";"), c.window);
@@ -537,7 +537,7 @@ TEST_F(DevicePagesTest, EveryBrandChoiceSetsItsDeviceCategoriesFirst)
         return -1;
     };
     auto choose = [](PopupMenu* p, int row) {
-        appState().cbo_oldindex = p->selectedRowIndex();
+        testPickerState().cbo_oldindex = p->selectedRowIndex();
         p->setSelectedRowIndex(row);
     };
     for (const auto& c : cases) {
@@ -597,19 +597,19 @@ TEST_F(DevicePagesTest, TimerAndFinishCellBrandsMoveTheFocusOn)
         ASSERT_TRUE(w->control<PopupMenu>(modelName)->isEnabled());
         // The row already chosen: no refill, only the focus step.
         brand->setFocus();
-        appState().cbo_oldindex = brand->selectedRowIndex();
+        testPickerState().cbo_oldindex = brand->selectedRowIndex();
         brand->setSelectedRowIndex(brand->selectedRowIndex());
         EXPECT_EQ(QApplication::focusWidget(), w->control<QWidget>(modelName));
     }
     // "Select ..." disables the red course's B row: the focus goes on to photo finish A's brand.
     PopupMenu* brand = popup("cbo_pref_finishcellsB_brand2");
     brand->setFocus();
-    appState().cbo_oldindex = brand->selectedRowIndex();
+    testPickerState().cbo_oldindex = brand->selectedRowIndex();
     brand->setSelectedRowIndex(0);
     EXPECT_FALSE(popup("cbo_pref_finishcellsB_model2")->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_photofinishA_brand"));
     brand->setFocus();
-    appState().cbo_oldindex = 0;
+    testPickerState().cbo_oldindex = 0;
     brand->setSelectedRowIndex(0);
     EXPECT_EQ(QApplication::focusWidget(), popup("cbo_pref_photofinishA_brand"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();

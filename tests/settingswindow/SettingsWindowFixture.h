@@ -4,8 +4,10 @@
 #include "settingswindow/SettingsWindowHost.h"
 #include "settingswindow/TabPanel.h"
 #include "settingswindow/win_settings.h"
+#include "support/TestLists.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "data/ClassDatabaseOperation.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -145,7 +147,8 @@ protected:
     {
         const AppState& s = appState();
         w = std::make_unique<win_settings>(
-            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck});
+            host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck,
+                                         testPickerState(), s.session->race});
     }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const

@@ -173,7 +173,7 @@ TEST_F(SettingsWindowTest, WindowIsFixedModalAndHasNoCloseButton)
     EXPECT_FALSE(tabs.contains(122)); // chk_autoupdate: tab stop off
     EXPECT_EQ(win_settings::find(), w.get());
     EXPECT_EQ(w->win_settings_open(), 1);
-    EXPECT_THROW(win_settings second(host, SettingsWindowServices{}), std::logic_error);
+    EXPECT_THROW(win_settings second(host, SettingsWindowServices{.pickerState = testPickerState(), .race = appState().session->race}), std::logic_error);
     w.reset();
     EXPECT_EQ(win_settings::find(), nullptr);
 }

@@ -15,6 +15,7 @@
 namespace {
 
 struct Context : PickerContext {
+    Context() : PickerContext(testPickerState(), appState().Log, appState().RacesheetCheck) {}
     ClassDatabaseOperation* db = nullptr;
     qint64 state = 0;
     QWidget* group = nullptr;
@@ -63,7 +64,7 @@ protected:
         ASSERT_TRUE(db);
         context.db = db.get();
         context.group = &group;
-        AppState& s = appState();
+        PickerState& s = testPickerState();
         testLists().timingdevicebrand.clear();
         testLists().timermodel = testLists().startclockmodel = OrderedMap();
         s.cbo_oldindex = 0;
@@ -89,7 +90,7 @@ protected:
     void chooseCompany(const QString& company, const QList<qint64>& typeIds = {1}, const QString& wanted = {})
     {
         ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
-        DevicePickers::Load_timingdevicebrand(testLists(), brand, company);
+        DevicePickers::Load_timingdevicebrand(context, brand, company);
         DevicePickers::Change_timingdevicemodel(context, typeIds, brand, model, wanted, serial, homologation,
                                                 status, warning);
     }
@@ -116,8 +117,8 @@ TEST_F(DevicePickersTest, BrandPopupListsCompaniesByNameWithTagsAndFindsTheSaved
 {
     ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
     qint64 oldIndexSeen = -2;
-    QObject::connect(brand, &PopupMenu::selectionChanged, brand, [&] { oldIndexSeen = appState().cbo_oldindex; });
-    DevicePickers::Load_timingdevicebrand(testLists(), brand, "timer co");
+    QObject::connect(brand, &PopupMenu::selectionChanged, brand, [&] { oldIndexSeen = testPickerState().cbo_oldindex; });
+    DevicePickers::Load_timingdevicebrand(context, brand, "timer co");
     EXPECT_EQ(texts(brand), (QStringList{"Select ...", "Fed Timing", "OWN CO", "Timer Co", "Other"}));
     EXPECT_EQ(tags(brand), (QStringList{"0", "6", "1005", "5", "99"}));
     EXPECT_EQ(brand->selectedRowIndex(), 3);
@@ -125,7 +126,7 @@ TEST_F(DevicePickersTest, BrandPopupListsCompaniesByNameWithTagsAndFindsTheSaved
 
     // A name the list lacks, and the empty default, select "Select ..."; a second fill does not add rows.
     for (const QString& selected : {QString("Nobody"), QString()}) {
-        DevicePickers::Load_timingdevicebrand(testLists(), brand, selected);
+        DevicePickers::Load_timingdevicebrand(context, brand, selected);
         EXPECT_EQ(brand->selectedRowIndex(), 0);
         EXPECT_EQ(brand->rowCount(), 5);
     }
@@ -230,24 +231,24 @@ TEST_F(DevicePickersTest, ChoiceByHandEmptiesAndFocusesTheSerialAProgrammaticOne
 {
     chooseCompany("Timer Co");
     serial->setText("SN-1");
-    appState().manualChange = false;
+    testPickerState().manualChange = false;
     chooseModel("T-Expired");
     EXPECT_EQ(serial->text(), "SN-1");
 
-    appState().manualChange = true;
+    testPickerState().manualChange = true;
     model->setFocus();
     chooseModel("T-Valid");
     EXPECT_EQ(serial->text(), "");
     EXPECT_TRUE(serial->hasFocus() || QApplication::focusWidget() == serial);
-    EXPECT_FALSE(appState().manualChange);
+    EXPECT_FALSE(testPickerState().manualChange);
 
     // While the window opens the mark is only reset.
     serial->setText("SN-2");
-    appState().manualChange = true;
+    testPickerState().manualChange = true;
     context.state = 1;
     chooseModel("T-None");
     EXPECT_EQ(serial->text(), "SN-2");
-    EXPECT_FALSE(appState().manualChange);
+    EXPECT_FALSE(testPickerState().manualChange);
 }
 
 TEST_F(DevicePickersTest, ResultSoftwarePopupHasSelectCompaniesSeparatorAndOtherWithTagsOnTheirRows)

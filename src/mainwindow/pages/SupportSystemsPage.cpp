@@ -8,7 +8,6 @@
 #include "mainwindow/pages/PageWindow.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -123,8 +122,8 @@ void SupportSystemsPage::bind()
         Hooks::of(p).mouseDown = [this, p, mark](int, int) {
             w_.Close_InfoWindow();
             if (mark)
-                appState().manualChange = true;
-            appState().cbo_oldindex = p->selectedRowIndex();
+                w_.timingDevices().pickers().state().manualChange = true;
+            w_.timingDevices().pickers().state().cbo_oldindex = p->selectedRowIndex();
             return false;
         };
     }
@@ -239,7 +238,7 @@ void SupportSystemsPage::cbo_software_brand_SelectionChanged()
         const qint64 open = w_.openState();
         if (OtherRows::software(w_, software))
             txt_software_version()->clear();
-        if ((open == 0 && !loading && appState().cbo_oldindex != software->selectedRowIndex()) || open == 99)
+        if ((open == 0 && !loading && w_.timingDevices().pickers().state().cbo_oldindex != software->selectedRowIndex()) || open == 99)
             txt_software_version()->clear();
         w_.TabToNextControl(software);
     } catch (const std::exception& e) {
@@ -257,7 +256,7 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
         w_.setDeviceCategories(kRows[k].categories);
         const qint64 open = w_.openState();
         OtherRows::brand(w_, brand, model);
-        const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
+        const bool changed = w_.timingDevices().pickers().state().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
         if (open == 1 || open == 2 || open == 99 || changed) {
             const QString keep = open == 1
                 ? ClassSettings::ItemText(QLatin1String(kRows[k].word) + QStringLiteral("_model"))

@@ -11,7 +11,6 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -543,7 +542,7 @@ void TimingDevicesPage::Load_DeviceLists()
             const QString n = QString::fromLatin1(name);
             // The support-systems page's pop-ups are filled once that page has them.
             if (w_.registry().contains(n))
-                DevicePickers::Load_timingdevicebrand(pickers_->lists(), get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
+                DevicePickers::Load_timingdevicebrand(*pickers_, get<PopupMenu>(n), ClassSettings::ItemText(QLatin1String(key)));
         }
     }
     if (w_.registry().contains(QStringLiteral("cbo_software_brand"))) {
@@ -579,7 +578,7 @@ void TimingDevicesPage::brand_SelectionChanged(int k)
             refill(true, ClassSettings::ItemText(QLatin1String(kModelKey[k])));
         else if (open == 99)
             refill(false, QString());
-        else if (appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0 || open == 2)
+        else if (pickers_->state().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0 || open == 2)
             refill(false, model->selectedRowText());
         if (k == 2 || k == 3) {
             const bool shown = brand->selectedRowIndex() > 0;
@@ -611,7 +610,7 @@ void TimingDevicesPage::model_SelectionChanged(int k)
         OtherRows::model(w_, model, brand);
         // The add window may have put a new model in place of "Other": read the row afresh.
         const int row = model->selectedRowIndex();
-        if ((row != appState().cbo_oldindex || row == 0) && !OtherRows::chosen(model)) {
+        if ((row != pickers_->state().cbo_oldindex || row == 0) && !OtherRows::chosen(model)) {
             const bool photo = k >= 11;
             DevicePickers::Change_timingdevicehomologation(
                 *pickers_, model, get<QWidget>(n.serial), photo ? nullptr : get<QWidget>(n.homologation),
@@ -629,8 +628,8 @@ bool TimingDevicesPage::devicePopup_MouseDown(PopupMenu* popup, bool mark)
 {
     w_.Close_InfoWindow();
     if (mark)
-        appState().manualChange = true;
-    appState().cbo_oldindex = popup->selectedRowIndex();
+        pickers_->state().manualChange = true;
+    pickers_->state().cbo_oldindex = popup->selectedRowIndex();
     return false;
 }
 

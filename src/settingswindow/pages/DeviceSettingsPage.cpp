@@ -2,7 +2,7 @@
 
 #include "settingswindow/SettingsWindowHost.h"
 
-#include "services/AppState.h"
+#include "widgets/DevicePickers.h"
 #include "widgets/Controls.h"
 
 namespace {
@@ -38,8 +38,9 @@ bool DeviceSettingsPage::otherSoftware(PopupMenu* software)
 
 void DeviceSettingsPage::remembersRowOnPress(PopupMenu* popup)
 {
-    Hooks::of(popup).mouseDown = [popup](int, int) {
-        appState().cbo_oldindex = popup->selectedRowIndex();
+    PickerState& state = w_.pickers().state();
+    Hooks::of(popup).mouseDown = [popup, &state](int, int) {
+        state.cbo_oldindex = popup->selectedRowIndex();
         return false;
     };
 }

@@ -21,7 +21,7 @@ protected:
     // Likewise for the result software; true when the window was opened.
     bool otherSoftware(PopupMenu* software);
     // A press on the pop-up remembers the row it shows (cbo_oldindex).
-    static void remembersRowOnPress(PopupMenu* popup);
+    void remembersRowOnPress(PopupMenu* popup);
     // The chosen row's text or tag; empty for none or "Select ...".
     static QString chosenText(PopupMenu* p);
     static QString chosenTag(PopupMenu* p);

@@ -3,7 +3,6 @@
 #include "settingswindow/SettingsRows.h"
 #include "settingswindow/SettingsWindowHost.h"
 
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -107,7 +106,7 @@ void SupportDevicesSettingsPage::bind()
         try {
             if (otherSoftware(software))
                 version->clear();
-            if (w_.open() == 0 && appState().cbo_oldindex != software->selectedRowIndex())
+            if (w_.open() == 0 && w_.pickers().state().cbo_oldindex != software->selectedRowIndex())
                 version->clear();
             w_.TabToNextControl(software);
         } catch (const std::exception& e) {
@@ -130,7 +129,7 @@ void SupportDevicesSettingsPage::openDevices(bool brands)
 {
     if (brands) {
         for (const char* stem : {"transponder", "transponder_decoder", "videostart", "videofinish", "heatstartgates"})
-            DevicePickers::Load_timingdevicebrand(w_.pickers().lists(),
+            DevicePickers::Load_timingdevicebrand(w_.pickers(),
                                                   control<PopupMenu>("cbo_pref_" + QLatin1String(stem) + "_brand"),
                                                   ClassSettings::ItemText(QLatin1String(stem) + "_brand"));
     }
@@ -165,7 +164,7 @@ void SupportDevicesSettingsPage::brandSelectionChanged(int k)
         auto* brand = control<PopupMenu>(brandOf(r));
         auto* model = control<PopupMenu>(modelOf(r));
         otherBrand(brand, model);
-        const bool changed = appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
+        const bool changed = w_.pickers().state().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0;
         if (w_.open() == 1 || w_.open() == 2 || changed) {
             const QString keep = w_.open() == 1 ? ClassSettings::ItemText(QLatin1String(r.stem) + QStringLiteral("_model"))
                                             : model->selectedRowText();

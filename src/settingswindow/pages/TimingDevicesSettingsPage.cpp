@@ -7,7 +7,6 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -209,7 +208,7 @@ void TimingDevicesSettingsPage::openDevices(bool brands)
     if (brands) {
         for (const TimingRow& r : kTimingRows) {
             const RowNames n = namesOf(r);
-            DevicePickers::Load_timingdevicebrand(w_.pickers().lists(), control<PopupMenu>(n.brand), ClassSettings::ItemText(n.brandKey));
+            DevicePickers::Load_timingdevicebrand(w_.pickers(), control<PopupMenu>(n.brand), ClassSettings::ItemText(n.brandKey));
         }
     }
     for (const TimingRow& r : kTimingRows) {
@@ -253,7 +252,7 @@ void TimingDevicesSettingsPage::brandSelectionChanged(int k)
         };
         if (w_.open() == 1)
             refill(ClassSettings::ItemText(n.modelKey));
-        else if (w_.open() == 2 || appState().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0)
+        else if (w_.open() == 2 || w_.pickers().state().cbo_oldindex != brand->selectedRowIndex() || brand->selectedRowIndex() == 0)
             refill(model->selectedRowText());
         w_.TabToNextControl(brand);
     } catch (const std::exception& e) {
@@ -270,7 +269,7 @@ void TimingDevicesSettingsPage::modelSelectionChanged(int k)
         otherModel(model, control<PopupMenu>(n.brand));
         // The System A timer's and the start clock's models remember their row on a click.
         const bool same = (k == kTimerA || k == kStartClock) && w_.open() != 2
-            && appState().cbo_oldindex == model->selectedRowIndex();
+            && w_.pickers().state().cbo_oldindex == model->selectedRowIndex();
         if (!same && !photoFinish(k))
             DevicePickers::Change_timingdevicehomologation(w_.pickers(), model, control<QWidget>(n.serial),
                                                            control<QWidget>(n.homologation), control<Label>(n.warning),
@@ -336,7 +335,7 @@ void TimingDevicesSettingsPage::EnableDisableControls(const QString& sector)
             control<QWidget>(n.canvas)->setVisible(shown);
             control<QWidget>(n.warning)->setVisible(shown);
         }
-        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), appState().session->race.competition);
+        const bool photo = check->Has_photofinish(ClassSettings::ItemText(SettingsKey::sector), w_.services().race.competition);
         for (int k : {kPhotoFinishA, kPhotoFinishA + 1}) {
             const TimingRow& r = kTimingRows[k];
             const RowNames n = namesOf(r);
