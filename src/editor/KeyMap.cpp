@@ -1,6 +1,7 @@
 #include "KeyMap.h"
 
 #include <QKeySequence>
+#include <QList>
 
 #include <utility>
 
