@@ -4,6 +4,7 @@
 #include "CaretSteps.h"
 #include "EditFieldGlobals.h"
 #include "KeyMap.h"
+#include "MouseMap.h"
 #include "OnExit.h"
 
 #include <QApplication>
@@ -215,31 +216,42 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         return;
     }
     lineSelecting = false;
-    if (at.x() < LineNumOffset()) {
-        // The gutter: a fold marker folds, anything else selects the line.
+    MousePress press{at, bool(event->modifiers() & Qt::ShiftModifier), LineNumOffset(), FoldingOffset()};
+    qint64 line = -1;
+    TextLine l;
+    if (at.x() < press.gutterWidth) {
         const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
-        const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        l = lines().getLine(line);
+        press.foldable = mEnablelinefoldings && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
+    } else {
+        press.pos = CharPosAtXY(at.x(), at.y());
+        press.selectionStart = mCaret.start();
+        press.selectionLength = mCaret.length();
+        press.extendFrom = mCaret.extendFrom();
+    }
+    const PressAction action = MouseMap::actionFor(press);
+    switch (action.command) {
+    case PressCommand::FoldLine:
+    case PressCommand::SelectLine:
         emit GutterClicked(line, at.x(), at.y());
         selectedLine = line;
-        const TextLine l = lines().getLine(line);
-        if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
+        if (action.command == PressCommand::FoldLine)
             ToggleLineFold(line);
         else
             SelectLine(line);
         dragAnchor = l.isNull() ? mCaret.caret() : l.Offset();
         return;
-    }
-    const qint64 pos = CharPosAtXY(at.x(), at.y());
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && mCaret.length() > 0 && mCaret.start() <= pos && pos <= mCaret.start() + mCaret.length()) {
-        // Inside the selection: a drag takes the text along, a click drops the selection.
+    case PressCommand::DragSelection:
         mDragTextOnDrag = true;
         return;
+    case PressCommand::Select:
+        if (!press.shift)
+            selectedLine = -1;
+        dragAnchor = action.anchor;
+        selectTo(action.anchor, action.caret);
+        return;
     }
-    if (!shift)
-        selectedLine = -1;
-    dragAnchor = shift ? (mCaret.extendFrom()) : pos;
-    selectTo(dragAnchor, pos);
 }
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
@@ -260,8 +272,7 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    // Nothing happens within 3 pixels of the press.
-    if (std::abs(lastMouseDown.x() - at.x()) < 4 && std::abs(lastMouseDown.y() - at.y()) < 4)
+    if (!MouseMap::movedFarEnough(lastMouseDown, at))
         return;
     Dragging = true;
     if (mDragTextOnDrag) {
