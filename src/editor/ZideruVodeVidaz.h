@@ -13,6 +13,7 @@
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
+#include "KeyMap.h"
 #include "LineHighlighter.h"
 #include "LineManager.h"
 #include "Message.h"
@@ -450,6 +451,7 @@ protected:
     void HandleTextChanged();
     // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
     void startUndoEvent(bool typed);
+    void runKeyCommand(const KeyAction& action, const QString& text, const TextLine& caretLine);
     void setBrightModeColor(Color c, const QString& key);
     // The font of the text in a style; measuring and painting use the same one.
     QFont textFont(bool bold = false, bool italic = false, bool underline = false) const;
@@ -605,7 +607,7 @@ protected:
     // The key's part before it is typed: a completion trigger (true: the key is taken), Tab over
     // a selection (true: lines indented).
     bool offerKeyToCompletion(const QKeyEvent* event);
-    bool indentSelectionByTab(const QKeyEvent* event);
+    void indentSelection(bool indent);
     // After a Return (afterReturn) or a key on a line that now ends a block.
     void autoIndentCaretLine(bool afterReturn);
     // Every selection change: the trailing suggestion anew.

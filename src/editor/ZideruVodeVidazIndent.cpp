@@ -386,16 +386,11 @@ void ZideruVodeVidaz::autoIndentCaretLine(bool afterReturn)
         InvalidateLine(mCaret.caretLine());
 }
 
-bool ZideruVodeVidaz::indentSelectionByTab(const QKeyEvent* event)
+void ZideruVodeVidaz::indentSelection(bool indent)
 {
-    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    if (!tab || mCaret.length() <= 0 || mKeepEntireTextIndented || mIndentVisually || (event->modifiers() & Qt::ControlModifier))
-        return false;
     startUndoEvent(true);
-    const bool outdent = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-    IndentLines(LineNumAtCharPos(mCaret.start()), LineNumAtCharPos(mCaret.start() + mCaret.length()), !outdent);
+    IndentLines(LineNumAtCharPos(mCaret.start()), LineNumAtCharPos(mCaret.start() + mCaret.length()), indent);
     Redraw(false);
-    return true;
 }
 
 } // namespace editor

@@ -3,6 +3,8 @@
 
 #include "CaretSteps.h"
 #include "EditFieldGlobals.h"
+#include "KeyMap.h"
+#include "MouseMap.h"
 #include "OnExit.h"
 
 #include <QApplication>
@@ -102,109 +104,79 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     }
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
-    const qint64 anchor = mCaret.extendFrom();
-    auto moveTo = [&](qint64 pos) { selectTo(shift ? anchor : pos, pos); };
-    LineManager& table = lines();
     if (offerKeyToCompletion(event))
         return;
-    const TextLine caretLine = table.getLine(mCaret.caretLine());
-    switch (event->key()) {
-    case Qt::Key_Left:
-        CurrentEventID = 0;
-        if (!shift && mCaret.length())
-            selectTo(mCaret.start(), mCaret.start());
-        else if (ctrl && !caretLine.isNull())
-            moveTo(caretLine.Offset());
-        else if (alt)
-            moveTo(previousNonAlpha(mCaret.caret()));
-        else {
-            moveTo(CaretSteps::left(mDocument, mCaret.caret()));
-            if (!shift)
-                matchBracketAt(mCaret.caret());
-        }
-        return;
-    case Qt::Key_Right:
-        CurrentEventID = 0;
-        if (!shift && mCaret.length())
-            selectTo(mCaret.start() + mCaret.length(), mCaret.start() + mCaret.length());
-        else if (ctrl && !caretLine.isNull())
-            moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength());
-        else if (alt)
-            moveTo(nextNonAlpha(mCaret.caret()));
-        else {
-            const qint64 from = mCaret.caret();
-            moveTo(CaretSteps::right(mDocument, mCaret.caret()));
-            if (!shift)
-                matchBracketAt(from);
-        }
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        CurrentEventID = 0;
-        const bool up = event->key() == Qt::Key_Up;
-        if (ctrl)
-            moveTo(up ? 0 : TextLength());
-        else
-            moveCaretVertically(alt ? (up ? -MaxVisibleLines() : MaxVisibleLines()) : (up ? -1 : 1), shift);
-        return;
-    }
-    case Qt::Key_Home:
-        changeScrollValues(mScrollPositionX, 0);
-        return;
-    case Qt::Key_End:
-        changeScrollValues(mScrollPositionX, lines().Count());
-        return;
-    case Qt::Key_PageUp:
-        changeScrollValues(mScrollPositionX, mscrollPosition - std::max<qint64>(1, MaxVisibleLines() - 1));
-        return;
-    case Qt::Key_PageDown:
-        changeScrollValues(mScrollPositionX, mscrollPosition + std::max<qint64>(1, MaxVisibleLines() - 1));
-        return;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        startUndoEvent(false);
-        deleteWord = alt;
-        DeleteChars(event->key() == Qt::Key_Delete);
-        deleteWord = false;
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        startUndoEvent(true);
-        private_replace(mCaret.start(), mCaret.length(), QString::fromLatin1(table.lineEnding()), true, -1, false, false);
-        autoIndentCaretLine(true);
-        return;
-    default:
-        break;
-    }
-    const std::pair<QKeySequence::StandardKey, void (ZideruVodeVidaz::*)()> commands[] = {
-        {QKeySequence::SelectAll, &ZideruVodeVidaz::SelectAll}, {QKeySequence::Copy, &ZideruVodeVidaz::Copy},
-        {QKeySequence::Cut, &ZideruVodeVidaz::Cut},             {QKeySequence::Paste, &ZideruVodeVidaz::Paste},
-        {QKeySequence::Undo, &ZideruVodeVidaz::Undo},           {QKeySequence::Redo, &ZideruVodeVidaz::Redo},
-    };
-    for (const auto& [keys, command] : commands) {
-        if (event->matches(keys)) {
-            (this->*command)();
-            return;
-        }
-    }
-    const QString text = event->text();
-    if (indentSelectionByTab(event))
-        return;
-    // Tab is left to the platform while indentation is drawn or kept.
-    if (event->key() == Qt::Key_Tab && (mKeepEntireTextIndented || mIndentVisually)) {
+    const TextLine caretLine = lines().getLine(mCaret.caretLine());
+    const KeyAction action = KeyMap::actionFor({event->key(), event->modifiers(), event->text(), mCaret.length() > 0,
+                                                !caretLine.isNull(), mKeepEntireTextIndented || mIndentVisually});
+    if (action.command == KeyCommand::Unhandled)
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // Control characters are not typed.
-    if (!text.isEmpty() && !ctrl && (text[0].unicode() >= 0x20 || text[0] == QLatin1Char('\t')) && text[0].unicode() != 0x7F) {
+    else
+        runKeyCommand(action, event->text(), caretLine);
+}
+
+void ZideruVodeVidaz::runKeyCommand(const KeyAction& action, const QString& text, const TextLine& caretLine)
+{
+    const qint64 anchor = mCaret.extendFrom();
+    auto moveTo = [&](qint64 pos) { selectTo(action.extend ? anchor : pos, pos); };
+    const qint64 start = mCaret.start(), end = mCaret.start() + mCaret.length(), caret = mCaret.caret();
+    const qint64 page = std::max<qint64>(1, MaxVisibleLines() - 1);
+    if (KeyMap::isCaretMove(action.command))
+        CurrentEventID = 0;
+    switch (action.command) {
+    case KeyCommand::CollapseLeft: selectTo(start, start); break;
+    case KeyCommand::CollapseRight: selectTo(end, end); break;
+    case KeyCommand::LineStart: moveTo(caretLine.Offset()); break;
+    case KeyCommand::LineEnd: moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength()); break;
+    case KeyCommand::NonAlphaLeft: moveTo(previousNonAlpha(caret)); break;
+    case KeyCommand::NonAlphaRight: moveTo(nextNonAlpha(caret)); break;
+    case KeyCommand::CharLeft:
+        moveTo(CaretSteps::left(mDocument, caret));
+        if (!action.extend)
+            matchBracketAt(mCaret.caret());
+        break;
+    case KeyCommand::CharRight:
+        moveTo(CaretSteps::right(mDocument, caret));
+        if (!action.extend)
+            matchBracketAt(caret);
+        break;
+    case KeyCommand::TextStart: moveTo(0); break;
+    case KeyCommand::TextEnd: moveTo(TextLength()); break;
+    case KeyCommand::RowUp: moveCaretVertically(-1, action.extend); break;
+    case KeyCommand::RowDown: moveCaretVertically(1, action.extend); break;
+    case KeyCommand::PageRowsUp: moveCaretVertically(-MaxVisibleLines(), action.extend); break;
+    case KeyCommand::PageRowsDown: moveCaretVertically(MaxVisibleLines(), action.extend); break;
+    case KeyCommand::ScrollTop: changeScrollValues(mScrollPositionX, 0); break;
+    case KeyCommand::ScrollBottom: changeScrollValues(mScrollPositionX, lines().Count()); break;
+    case KeyCommand::ScrollPageUp: changeScrollValues(mScrollPositionX, mscrollPosition - page); break;
+    case KeyCommand::ScrollPageDown: changeScrollValues(mScrollPositionX, mscrollPosition + page); break;
+    case KeyCommand::DeleteBack:
+    case KeyCommand::DeleteForward:
+        startUndoEvent(false);
+        deleteWord = action.word;
+        DeleteChars(action.command == KeyCommand::DeleteForward);
+        deleteWord = false;
+        break;
+    case KeyCommand::NewLine:
         startUndoEvent(true);
-        private_replace(mCaret.start(), mCaret.length(), text, true, -1, false, false);
+        private_replace(start, mCaret.length(), QString::fromLatin1(lines().lineEnding()), true, -1, false, false);
+        autoIndentCaretLine(true);
+        break;
+    case KeyCommand::SelectAll: SelectAll(); break;
+    case KeyCommand::Copy: Copy(); break;
+    case KeyCommand::Cut: Cut(); break;
+    case KeyCommand::Paste: Paste(); break;
+    case KeyCommand::Undo: Undo(); break;
+    case KeyCommand::Redo: Redo(); break;
+    case KeyCommand::Indent:
+    case KeyCommand::Outdent: indentSelection(action.command == KeyCommand::Indent); break;
+    case KeyCommand::Type:
+        startUndoEvent(true);
+        private_replace(start, mCaret.length(), text, true, -1, false, false);
         autoIndentCaretLine(false);
-        return;
+        break;
+    case KeyCommand::Unhandled: break;
     }
-    QWidget::keyPressEvent(event);
 }
 
 void ZideruVodeVidaz::SelectLine(qint64 line, bool redraw)
@@ -244,31 +216,42 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
         return;
     }
     lineSelecting = false;
-    if (at.x() < LineNumOffset()) {
-        // The gutter: a fold marker folds, anything else selects the line.
+    MousePress press{at, bool(event->modifiers() & Qt::ShiftModifier), LineNumOffset(), FoldingOffset()};
+    qint64 line = -1;
+    TextLine l;
+    if (at.x() < press.gutterWidth) {
         const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
-        const qint64 line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
+        l = lines().getLine(line);
+        press.foldable = mEnablelinefoldings && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
+    } else {
+        press.pos = CharPosAtXY(at.x(), at.y());
+        press.selectionStart = mCaret.start();
+        press.selectionLength = mCaret.length();
+        press.extendFrom = mCaret.extendFrom();
+    }
+    const PressAction action = MouseMap::actionFor(press);
+    switch (action.command) {
+    case PressCommand::FoldLine:
+    case PressCommand::SelectLine:
         emit GutterClicked(line, at.x(), at.y());
         selectedLine = line;
-        const TextLine l = lines().getLine(line);
-        if (mEnablelinefoldings && at.x() >= LineNumOffset() - FoldingOffset() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded()))
+        if (action.command == PressCommand::FoldLine)
             ToggleLineFold(line);
         else
             SelectLine(line);
         dragAnchor = l.isNull() ? mCaret.caret() : l.Offset();
         return;
-    }
-    const qint64 pos = CharPosAtXY(at.x(), at.y());
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && mCaret.length() > 0 && mCaret.start() <= pos && pos <= mCaret.start() + mCaret.length()) {
-        // Inside the selection: a drag takes the text along, a click drops the selection.
+    case PressCommand::DragSelection:
         mDragTextOnDrag = true;
         return;
+    case PressCommand::Select:
+        if (!press.shift)
+            selectedLine = -1;
+        dragAnchor = action.anchor;
+        selectTo(action.anchor, action.caret);
+        return;
     }
-    if (!shift)
-        selectedLine = -1;
-    dragAnchor = shift ? (mCaret.extendFrom()) : pos;
-    selectTo(dragAnchor, pos);
 }
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
@@ -289,8 +272,7 @@ void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    // Nothing happens within 3 pixels of the press.
-    if (std::abs(lastMouseDown.x() - at.x()) < 4 && std::abs(lastMouseDown.y() - at.y()) < 4)
+    if (!MouseMap::movedFarEnough(lastMouseDown, at))
         return;
     Dragging = true;
     if (mDragTextOnDrag) {
