@@ -44,7 +44,7 @@ enum class KeyCommand {
 struct KeyPress {
     int key = 0;
     Qt::KeyboardModifiers modifiers;
-    QString text;
+    QString text = QString();
     bool hasSelection = false;
     bool hasCaretLine = true;
     bool tabLocked = false;  // indentation drawn or kept: Tab is the platform's

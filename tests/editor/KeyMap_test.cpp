@@ -61,7 +61,7 @@ TEST(KeyMap, KeysWithModifiersGiveTheirCommand)
         {"ctrl letter not typed", {Qt::Key_Q, ctrl, QStringLiteral("q")}, {KeyCommand::Unhandled}},
         {"a control character", {Qt::Key_Escape, none, QStringLiteral("\x1b")}, {KeyCommand::Unhandled}},
         {"DEL", {Qt::Key_unknown, none, QStringLiteral("\x7f")}, {KeyCommand::Unhandled}},
-        {"no text", {Qt::Key_F5, none}, {KeyCommand::Unhandled}},
+        {"no text", {Qt::Key_F5, none, noText}, {KeyCommand::Unhandled}},
     };
     for (const Case& c : cases) {
         const KeyAction got = KeyMap::actionFor(c.press);
