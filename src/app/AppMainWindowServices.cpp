@@ -48,9 +48,7 @@ public:
     std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
                                                  const QString& codex) override
     {
-        std::optional<OrderedMap> race = db_.MySQL_Get_CompetitionData(sector, season, codex);
-        session_.setCompetitionData(race.value_or(OrderedMap()));
-        return race;
+        return db_.MySQL_Get_CompetitionData(sector, season, codex);
     }
     void keepCompetitionData(const OrderedMap& race) override { session_.setCompetitionData(race); }
     bool serverReachable() override

@@ -51,9 +51,10 @@ void win_mainwindow::Get_RaceData()
     }
     // The worker gets its own copies: the members change with the next request.
     const QString season = getcompetitiondata_season, codex = getcompetitiondata_racecodex;
-    worker->runRoutine = [this, season, codex, request = competitionRequest_](WorkerThread& t) {
-        const QString sector = ClassSettings::ItemText(SettingsKey::sector);
-        const std::optional<OrderedMap> data = services_.database->getCompetitionData(sector, season, codex);
+    const QString sector = ClassSettings::ItemText(SettingsKey::sector);
+    worker->runRoutine = [db = services_.database.get(), sector, season, codex,
+                          request = competitionRequest_](WorkerThread& t) {
+        const std::optional<OrderedMap> data = db->getCompetitionData(sector, season, codex);
         OrderedMap result{{QStringLiteral("UIProgress"), true},
                           {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)},
                           {QStringLiteral("request"), request}};
@@ -100,6 +101,10 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
         if (r.contains(QStringLiteral("getcompetitiondata")))
             getcompetitiondata = r.value(QStringLiteral("getcompetitiondata")).toLongLong();
         const OrderedMap data = r.value(QStringLiteral("competitiondata")).value<OrderedMap>();
+        // The worker's answer is the report's race (none when the request failed); the watchdog's
+        // end leaves the race as it was.
+        if (r.contains(QStringLiteral("getcompetitiondata")))
+            services_.database->keepCompetitionData(data);
         if (getcompetitiondata <= 0) {
             Enable_Controls();
             host_->ask(this, QStringLiteral("The request for competition data needed too long."),
@@ -212,12 +217,15 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
     if (t.isInterruptionRequested()) // the window is closing: no server query
         return;
     ClassDatabaseOperation::setAutoupdate(1);
-    t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(db.MySQL_Check_SoftwareUpdate() ? 1 : 0)}});
-    newVersion = ClassSettings::Get(SettingsKey::version) != context_.version.number;
-    open = 1;
-    const auto due = [this](const QString& lastUpdate) {
+    const bool newer = db.MySQL_Check_SoftwareUpdate();
+    // Whether another program version ran before travels with the result; the window's
+    // `newVersion` and `open` are set on the user-interface thread.
+    const bool versionChanged = ClassSettings::Get(SettingsKey::version) != context_.version.number;
+    t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(newer ? 1 : 0)},
+                              {QStringLiteral("newversion"), versionChanged}});
+    const auto due = [this, versionChanged](const QString& lastUpdate) {
         const bool interval = Check_UpdateInterval(lastUpdate);
-        return interval || ClassDatabaseOperation::rebuildtable() > 0 || newVersion;
+        return interval || ClassDatabaseOperation::rebuildtable() > 0 || versionChanged;
     };
     const struct {
         TextSetting lastUpdate;
@@ -325,6 +333,12 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
             startInitialisation();
         }
         if (r.contains(QStringLiteral("softwareupdate"))) {
+            // The opening's state while it waits for the update check; a report that comes after
+            // the initialisation has started (the watchdog gave up) changes neither.
+            if (!initStarted_) {
+                newVersion = r.value(QStringLiteral("newversion")).toBool();
+                open = 1;
+            }
             repaint();
             if (r.value(QStringLiteral("softwareupdate")).toLongLong() == 1) {
                 can_updateavailable()->setVisible(true);

@@ -1,5 +1,5 @@
-// The race the report PDF shows: the one the calendar sent last, by the race-data request or by
-// the report check, and none after a request that failed.
+// The race the report PDF shows: the one the window kept last, from the race-data request or the
+// report check.
 #include "app/AppMainWindowServices.h"
 #include "support/TestLists.h"
 #include "data/ClassDatabaseOperation.h"
@@ -17,9 +17,10 @@ TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
     service->keepCompetitionData(race); // the report check's answer
     EXPECT_EQ(session.competitionData(), race);
 
-    // A request that cannot reach the server leaves no earlier race behind.
+    // The race-data request runs on a worker: its answer reaches the session only through the
+    // window, which keeps it for the request it still waits for.
     ClassDatabaseOperation::setNetworkCheck([] { return false; });
     EXPECT_FALSE(service->getCompetitionData("AL", "2025", "123"));
     ClassDatabaseOperation::setNetworkCheck({});
-    EXPECT_TRUE(session.competitionData().isEmpty());
+    EXPECT_EQ(session.competitionData(), race);
 }

@@ -32,6 +32,14 @@ struct HeldFirstRequest : ScriptedDatabase {
         }
         return ScriptedDatabase::getCompetitionData(sector, season, codex);
     }
+    // The races kept for the report, and whether each was kept on the user-interface thread.
+    QList<OrderedMap> kept;
+    bool keptOffThread = false;
+    void keepCompetitionData(const OrderedMap& race) override
+    {
+        keptOffThread = keptOffThread || QThread::currentThread() != qApp->thread();
+        kept << race;
+    }
 };
 
 class CompetitionDataRequestsTest : public MainWindowTest {};
@@ -69,6 +77,8 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
         << host->questions.size();
     EXPECT_EQ(host->questions.size(), 1);
     EXPECT_EQ(p.txt_location()->text(), QStringLiteral("Adelboden"));
+    // The report's race is the one of this request; the given-up one kept none.
+    EXPECT_EQ(server->kept, QList<OrderedMap>{*host->competitionData});
     EXPECT_FALSE(host->processing);
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
 
@@ -80,6 +90,7 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
     server->answer.release();
     QTest::qWait(200);
     EXPECT_EQ(p.txt_location()->text(), QStringLiteral("Adelboden"));
+    EXPECT_EQ(server->kept.size(), 1);
     EXPECT_EQ(host->questions.size(), 1);
     EXPECT_EQ(w->loading, 0);
 
@@ -90,6 +101,16 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata == 1 && w->loading == 0; }, 5000));
     EXPECT_EQ(p.txt_location()->text(), QStringLiteral("Kitzbühel"));
     EXPECT_EQ(host->questions.size(), 1);
+    EXPECT_EQ(server->kept.value(1), *host->competitionData);
+
+    // A request that fails leaves no race behind.
+    host->competitionData = std::nullopt;
+    w->getcompetitiondata = 0;
+    p.btn_getcompetitiondata()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->getcompetitiondata == 2 && w->loading == 0; }, 5000));
+    ASSERT_EQ(server->kept.size(), 3);
+    EXPECT_TRUE(server->kept[2].isEmpty());
+    EXPECT_FALSE(server->keptOffThread);
 }
 
 // The federation's server as seen by the report check: a local port that takes the connection

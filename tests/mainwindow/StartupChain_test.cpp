@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -313,6 +314,53 @@ TEST_F(StartupChainTest, AnEmptyReportPathBecomesTheUsersDefaultLocation)
     const QString expected = QDir::toNativeSeparators(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/ZEV_Temp/zev-rs-default.xml");
     EXPECT_EQ(ClassSettings::ItemText("defaultxmlpath"), expected);
+}
+
+// The server's version check answers only after the watchdog has given up and the initialisation
+// has ended the opening.
+struct HeldVersionCheck : ScriptedDatabase {
+    using ScriptedDatabase::ScriptedDatabase;
+    QSemaphore entered, answer;
+    bool MySQL_Check_SoftwareUpdate() override
+    {
+        const bool newer = ScriptedDatabase::MySQL_Check_SoftwareUpdate();
+        entered.release();
+        answer.acquire();
+        return newer;
+    }
+};
+
+TEST_F(StartupChainTest, AnUpdateCheckEndingAfterItsTimeOutLeavesTheOpenedWindowAsItIs)
+{
+    HeldVersionCheck* server = nullptr;
+    makeWindow([&](MainWindowServices& s) {
+        auto db = std::make_unique<HeldVersionCheck>(*host);
+        server = db.get();
+        s.database = std::move(db);
+    });
+    host->newerVersion = true;
+    // Another program version was used before: the check also marks the lists for a refill.
+    ClassSettings::SetItems({{"sector", "AL"}, {"autoupdate", 1}, {"version", "6.4.2"},
+                             {"lastsportparameterupdate", today()}, {"lastdeviceupdate", today()},
+                             {"defaultxmlpath", dir.filePath("none.xml")}});
+    host->internet = true;
+    w->show();
+    w->Opening();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->entered.tryAcquire(); }, 10000));
+    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> letGo(&server->answer, [](QSemaphore* s) { s->release(); });
+
+    w->setCheckUpdateTicks(49); // the next tick is the 50th: the initialisation ends the opening
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 20000));
+    ASSERT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
+
+    server->answer.release();
+    ASSERT_TRUE(w->thread_checkupdate()->wait(10000));
+    QTest::qWait(50);
+    // The late answer still shows the badge; the opening stays ended, so the form's handlers run.
+    EXPECT_FALSE(w->can_updateavailable()->isHidden());
+    EXPECT_EQ(w->open, 0);
+    choose(w->eventData().cbo_discipline(), "CC");
+    EXPECT_EQ(ClassSettings::ItemText("sector"), QStringLiteral("CC"));
 }
 
 TEST_F(StartupChainTest, ClosingWhileTheWorkersRunStopsThemAndDropsTheirResults)

@@ -17,8 +17,8 @@ public:
     // such race); nothing when the request failed. Worker thread.
     virtual std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
                                                          const QString& codex) = 0;
-    // The race the report check's own calendar request received (empty when none or failed): the
-    // race the report PDF then shows, like one that getCompetitionData returned. UI thread.
+    // The race a calendar request received (the race-data request's or the report check's; empty
+    // when none or failed): the race the report PDF then shows. UI thread.
     virtual void keepCompetitionData(const OrderedMap&) {}
     // A connection to the federation's database server can be made.
     virtual bool serverReachable() = 0;
