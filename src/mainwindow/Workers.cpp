@@ -11,7 +11,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "data/UpdateModule.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
