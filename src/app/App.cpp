@@ -208,6 +208,7 @@ App::App(int& argc, char** argv)
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
         programVersion(), auxiliaryServices_);
+    xmlSources_.dialogs = dialogs_.get(); // the rest in the opening
     xml_ = std::make_unique<XMLOperation::Module>(session_, xmlSources_, windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 

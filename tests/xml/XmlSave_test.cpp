@@ -99,6 +99,21 @@ TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
     EXPECT_TRUE(reports.count() == 1 && reports[0] == QLatin1String("XMLOperation.Save_XML")); // folder is gone
 }
 
+TEST_F(XmlSave, AModuleOverAnotherSessionLeavesThisSessionsSaveStateAlone)
+{
+    ReportSession other;
+    other.race.competition = QStringLiteral("GS");
+    XMLOperation::Module second(other, sources, preview);
+    dialogs.answer = path(QStringLiteral("2025AL1234RS.xml"));
+    ASSERT_TRUE(second.Write_XML(form, 0).saved());
+    EXPECT_EQ(second.xmlsaved(), 1);
+    EXPECT_EQ(other.xml.emailattachement, QDir::toNativeSeparators(dialogs.answer));
+    EXPECT_EQ(xml.xmlsaved(), 0);
+    EXPECT_TRUE(xml.savefilename().isEmpty());
+    EXPECT_TRUE(xml.emailattachement().isEmpty());
+    EXPECT_TRUE(xml.xml_content().isEmpty());
+}
+
 TEST_F(XmlSave, CancelledDialogChangesOnlyTheCodexAndTheFlag)
 {
     ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QDir::toNativeSeparators(dir.path()));
