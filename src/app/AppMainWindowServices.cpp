@@ -163,7 +163,7 @@ private:
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
-// The report XML module behind the window's XML seam: its flags are the module's state.
+// The application's report XML module behind the window's XML seam: its flags are the session's XML state.
 class AppReportXmlModule : public ReportXmlModule {
 public:
     explicit AppReportXmlModule(XMLOperation::Module& xml) : xml_(xml) {}
