@@ -11,6 +11,7 @@
 #include "services/ClassSettings.h"
 #include "services/XmlScan.h"
 #include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,18 +33,15 @@ QString fourRunReport()
 struct Setup {
     ClassRacesheetCheck check{std::make_unique<ClassDatabaseOperation>()};
     LoadWindow window;
+    const XMLOperation::XmlSources sources{nullptr, nullptr, &check, nullptr, {}, {}, {}};
+    NoXmlPreview preview;
+    XMLOperation::Module xml{*appState().session, sources, preview};
     Setup()
     {
         ClassSettings::SetItems(OrderedMap{{"sector", "GS"}, {"xmlsavepath", ""}});
-        appState().RacesheetCheck = &check;
         window.f.withRaceLists({"CIT"}, {"SL"});
         window.loaddefault_ = 1;
-        XMLOperation::setLoadHost(&window);
-    }
-    ~Setup()
-    {
-        XMLOperation::setLoadHost(nullptr);
-        appState().RacesheetCheck = nullptr;
+        xml.setLoadHost(&window);
     }
 };
 
@@ -60,8 +58,8 @@ static void BM_LoadFourRunReport(benchmark::State& state)
         for (int page = 0; page < s.window.pageCount(); ++page)
             s.window.ClearFormDataOnPage(page);
         state.ResumeTiming();
-        XMLOperation::state().xml_content = text;
-        XMLOperation::Load_XML_raceheader();
+        s.xml.state().xml_content = text;
+        s.xml.Load_XML_raceheader();
     }
     if (s.window.f.text(QStringLiteral("txt_finish_first4_net")) != QLatin1String("47.00"))
         state.SkipWithError("the report was not read");
@@ -74,7 +72,7 @@ static void BM_RefuseOver10MiB(benchmark::State& state)
     const QString text = QStringLiteral("<Zevresults><Raceheader Sector=\"GS\"><Place>")
         + QString(10 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("</Place></Raceheader></Zevresults>");
     for (auto _ : state)
-        if (XMLOperation::Check_XML(text))
+        if (s.xml.Check_XML(text))
             state.SkipWithError("accepted");
 }
 BENCHMARK(BM_RefuseOver10MiB)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -118,7 +116,7 @@ void checkReport(benchmark::State& state, const QByteArray& bytes, bool accepted
     Setup s;
     const QString text = QString::fromUtf8(bytes);
     for (auto _ : state)
-        if (XMLOperation::Check_XML(text) != accepted)
+        if (s.xml.Check_XML(text) != accepted)
             state.SkipWithError(accepted ? "refused" : "accepted");
     state.counters["MiB"] = double(bytes.size()) / (1024 * 1024);
 }

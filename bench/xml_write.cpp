@@ -5,7 +5,6 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/UserDialogs.h"
@@ -17,12 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct ShowNothing : XmlPreview {
-    void showModal(const QString&) override {}
-    QString text() const override { return QString(); }
-    void close() override {}
-};
 
 struct AnswerWith : UserDialogs::Handler {
     QString path;
@@ -73,28 +66,22 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     ClassSettings settings(&log, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
-    AppState& app = appState();
-    app.Log = &log;
-    app.Settings = &settings;
-    app.RacesheetCheck = &check;
-    app.session->race.competition = QStringLiteral("SL");
-    app.versionNumber = QStringLiteral("6.4.3");
-    app.xmlversion = QStringLiteral("1.16");
+    ReportSession session;
+    session.race.competition = QStringLiteral("SL");
     AnswerWith dialog;
     dialog.path = dir.filePath(QStringLiteral("2026GS7001RS.xml"));
-    UserDialogs::install(&dialog);
+    const XMLOperation::XmlSources sources{&log, &settings, &check, &dialog, QStringLiteral("6.4.3"), QString(),
+                                           QStringLiteral("1.16")};
+    NoXmlPreview window;
+    XMLOperation::Module xml(session, sources, window);
     ReportForm form = fourRuns();
 
     for (auto _ : state) {
-        XMLOperation::Write_XML(form, 0);
-        if (XMLOperation::state().xmlsaved != 1)
+        xml.Write_XML(form, 0);
+        if (xml.xmlsaved() != 1)
             state.SkipWithError("the report was not saved");
     }
-    state.counters["bytes"] = double(XMLOperation::state().xml_content.toUtf8().size());
-    UserDialogs::install(nullptr);
-    app.Log = nullptr;
-    app.Settings = nullptr;
-    app.RacesheetCheck = nullptr;
+    state.counters["bytes"] = double(xml.xml_content().toUtf8().size());
     ClassLog::resetShared();
 }
 BENCHMARK(BM_WriteAndSaveFourRunReport)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -104,18 +91,16 @@ static void BM_WriteAndPreviewFourRunReport(benchmark::State& state)
 {
     ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
-    AppState& app = appState();
-    app.RacesheetCheck = &check;
-    app.session->race.competition = QStringLiteral("SL");
-    ShowNothing window;
-    XMLOperation::setPreview(&window);
+    ReportSession session;
+    session.race.competition = QStringLiteral("SL");
+    const XMLOperation::XmlSources sources{nullptr, nullptr, &check, nullptr, {}, {}, {}};
+    NoXmlPreview window;
+    XMLOperation::Module xml(session, sources, window);
     ReportForm form = fourRuns();
     for (auto _ : state) {
-        XMLOperation::state().view = true;
-        XMLOperation::Write_XML(form, 0);
+        xml.setView(true);
+        xml.Write_XML(form, 0);
     }
-    XMLOperation::setPreview(nullptr);
-    app.RacesheetCheck = nullptr;
 }
 BENCHMARK(BM_WriteAndPreviewFourRunReport)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -124,8 +109,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen"); // the settings' defaults read the screens
     int qargc = 1;
     QGuiApplication app(qargc, argv);
-    ReportSession session;
-    appState().session = &session;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QFile>
 #include <algorithm>
@@ -106,9 +107,9 @@ void fail(const char* what, const QStringList& before, const QStringList& after,
 
 // Opens `file` through the File menu's command; true when the file was accepted (the form's pages
 // were emptied to take it).
-bool open(LoadWindow& w, Dialogs& dialogs, const QString& file, bool switchSector)
+bool open(XMLOperation::Module& xml, LoadWindow& w, Dialogs& dialogs, const QString& file, bool switchSector)
 {
-    XMLOperation::ModuleState& s = XMLOperation::state();
+    ReportXmlState& s = xml.state();
     s.loadxml = 0;
     s.runset = false;
     s.loaderror.clear();
@@ -116,19 +117,20 @@ bool open(LoadWindow& w, Dialogs& dialogs, const QString& file, bool switchSecto
     s.xml_content.clear();
     w.answers = {true, switchSector};
     dialogs.open = file;
-    XMLOperation::setLoadHost(&w);
-    XMLOperation::Open_XML();
-    XMLOperation::setLoadHost(nullptr);
+    xml.setLoadHost(&w);
+    xml.Open_XML();
+    xml.setLoadHost(nullptr);
     return w.calls.contains(QStringLiteral("clear 0"));
 }
 
 // Saves the form as a complete report to `file`; the text written.
-QString save(FormView& form, const QString& file, Dialogs& dialogs, const QStringList& reports)
+QString save(XMLOperation::Module& xml, FormView& form, const QString& file, Dialogs& dialogs,
+             const QStringList& reports)
 {
     QFile::remove(file);
     dialogs.save = file;
-    XMLOperation::state().view = false;
-    const XMLOperation::XmlWriteResult written = XMLOperation::Write_XML(form, 0);
+    xml.setView(false);
+    const XMLOperation::XmlWriteResult written = xml.Write_XML(form, 0);
     if (!written.saved())
         fail("the form of an accepted file could not be written:", {}, {},
              (reports + dialogs.messages + QStringList{written.errorString()}).join(QLatin1Char('\n')));
@@ -144,16 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QStringList reports;
     static std::unique_ptr<ClassRacesheetCheck> check;
     static ReportSession session;
+    static XMLOperation::XmlSources sources;
+    static NoXmlPreview preview;
+    static XMLOperation::Module xml(session, sources, preview);
     if (home.isEmpty()) {
         home = fuzzsupport::start();
-        AppState& app = appState();
-        app.session = &session;
-        app.versionNumber = QStringLiteral("6.4.3");
-        app.osversion = QStringLiteral("Linux 6.1 x86_64");
-        app.xmlversion = QStringLiteral("1.16");
+        appState().session = &session;
         check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
-        app.RacesheetCheck = check.get();
-        UserDialogs::install(&dialogs);
+        sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"), QStringLiteral("Linux 6.1 x86_64"),
+                   QStringLiteral("1.16")};
         ErrorHook::install([](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
@@ -175,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadWindow first;
     fillIn(first);
     const QStringList before = withSettings(first.f);
-    if (!open(first, dialogs, input, size % 2 == 0)) {
+    if (!open(xml, first, dialogs, input, size % 2 == 0)) {
         const QStringList after = withSettings(first.f);
         if (after != before)
             fail("a refused file changed the form:", before, after, dialogs.messages.join(QLatin1Char('\n')));
@@ -184,12 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Written back as the user saves it, the file loads again and gives the same file.
     const QString written = home + QStringLiteral("/written.xml");
-    const QString text = save(first.f, written, dialogs, reports);
+    const QString text = save(xml, first.f, written, dialogs, reports);
     LoadWindow second;
     fillIn(second);
-    if (!open(second, dialogs, written, true))
+    if (!open(xml, second, dialogs, written, true))
         fail("the written file is refused:", {}, {}, (reports + dialogs.messages).join(QLatin1Char('\n')) + "\n" + text);
-    const QString again = save(second.f, home + QStringLiteral("/again.xml"), dialogs, reports);
+    const QString again = save(xml, second.f, home + QStringLiteral("/again.xml"), dialogs, reports);
     if (again != text)
         fail("the written file loads other values:", text.split(QLatin1Char('\n')), again.split(QLatin1Char('\n')),
              QString());

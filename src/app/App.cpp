@@ -208,7 +208,8 @@ App::App(int& argc, char** argv)
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
         programVersion(), auxiliaryServices_);
-    XMLOperation::setPreview(&windows_->preview());
+    xmlSources_.dialogs = dialogs_.get(); // the rest in the opening
+    xml_ = std::make_unique<XMLOperation::Module>(session_, xmlSources_, windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = MenuBar_Racesheet::instance();
@@ -223,7 +224,6 @@ App::~App()
     qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
     UserDialogs::install(nullptr);
-    XMLOperation::setPreview(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
@@ -270,6 +270,7 @@ void App::makeCheckerAndFormats()
     if (!racesheetCheck_) {
         racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
         appState().RacesheetCheck = racesheetCheck_.get();
+        xmlSources_.checker = racesheetCheck_.get();
     }
     if (!formats_) {
         formats_ = std::make_unique<ClassFormats>();
@@ -286,8 +287,8 @@ ProgramVersion App::programVersion() const
 // The default window of the run: the main window, showing the shared menu bar.
 QWidget* App::createDefaultWindow()
 {
-    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_, *windows_,
-                                                              pdfDialogs_.get());
+    MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_, *xml_,
+                                                              *windows_, pdfDialogs_.get());
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
@@ -323,6 +324,8 @@ void App::Event_Opening()
     auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
+    xmlSources_ = {log_.get(), settings_.get(), racesheetCheck_.get(), dialogs_.get(), s.versionNumber, s.osversion,
+                   s.xmlversion};
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),
                         startDashes + QStringLiteral("Start ") + s.versionName + QLatin1Char(' ')
                             + s.versionNumber + QStringLiteral(" (") + s.osversion + QLatin1Char(')')

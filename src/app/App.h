@@ -8,6 +8,7 @@
 #include "widgets/PickerState.h"
 #include "services/OrderedMap.h"
 #include "widgets/WindowPlacement.h"
+#include "xml/XMLOperation.h"
 
 #include <QApplication>
 #include <QList>
@@ -75,10 +76,10 @@ public:
     bool _mnu_ExportSettings_Action();
     bool _mnu_ImportSettings_Action();
     // Reads the settings file again, then lets the user load a report file into the main window.
-    static bool _mnu_loadXML_Action();
+    static bool _mnu_loadXML_Action(XMLOperation::Module& xml);
     bool _mnu_manual_Action();
     // Writes the main window's form as a draft report through the save dialog.
-    static bool _mnu_saveXML_Action();
+    static bool _mnu_saveXML_Action(XMLOperation::Module& xml);
     // Shows the settings window modally.
     bool _mnu_Settings_Action();
     bool _mnu_web_Action();
@@ -182,6 +183,8 @@ private:
     std::unique_ptr<UserDialogs::Handler> dialogs_;
     std::unique_ptr<PdfDialogs::Host> pdfDialogs_;
     AuxiliaryServices auxiliaryServices_; // filled in the opening
+    XMLOperation::XmlSources xmlSources_; // filled in the opening
+    std::unique_ptr<XMLOperation::Module> xml_; // over the session, xmlSources_ and the XML display window
     std::unique_ptr<AuxiliaryWindows> windows_; // over the hosts, dialogs and services above
     std::unique_ptr<QTemporaryDir> documentsDir_;
     // Holds the busy window and the workers of the start-up until the window's first frame.

@@ -27,15 +27,15 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_docu"), [this] { return _mnu_docu_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ExportSettings"), [this] { return _mnu_ExportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
-    menuBar_->bind(QStringLiteral("mnu_loadXML"), [] { return _mnu_loadXML_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_loadXML"), [this] { return _mnu_loadXML_Action(*xml_); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
-    menuBar_->bind(QStringLiteral("mnu_saveXML"), [] { return _mnu_saveXML_Action(); });
+    menuBar_->bind(QStringLiteral("mnu_saveXML"), [this] { return _mnu_saveXML_Action(*xml_); });
     menuBar_->bind(QStringLiteral("mnu_Settings"), [this] { return _mnu_Settings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
     menuBar_->bind(QStringLiteral("CheckUpdate"), [this] { return _CheckUpdate_Action(); });
     menuBar_->bind(QStringLiteral("mnu_LoadXMLfromDB"), [this] {
-        win_attachement_review* w = windows_->review(settings_.get(), racesheetCheck_.get());
+        win_attachement_review* w = windows_->review(*xml_, settings_.get(), racesheetCheck_.get());
         w->show();
         w->raise();
         return true;
@@ -94,18 +94,18 @@ bool App::_mnu_ImportSettings_Action()
     return settingsCommand(settings_.get(), &ClassSettings::Import_Settings, QStringLiteral("App.mnu_ImportSettings"));
 }
 
-bool App::_mnu_loadXML_Action()
+bool App::_mnu_loadXML_Action(XMLOperation::Module& xml)
 {
     if (ClassSettings* settings = appState().Settings)
         settings->LoadPrefs();
-    XMLOperation::Open_XML();
+    xml.Open_XML();
     return true;
 }
 
-bool App::_mnu_saveXML_Action()
+bool App::_mnu_saveXML_Action(XMLOperation::Module& xml)
 {
     if (win_mainwindow* w = win_mainwindow::instance())
-        XMLOperation::Write_XML(w->form(), 1);
+        xml.Write_XML(w->form(), 1);
     return true;
 }
 

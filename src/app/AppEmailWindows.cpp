@@ -8,9 +8,8 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/ErrorHook.h"
-#include "services/AppState.h"
 #include "services/SystemNetwork.h"
-#include "xml/XMLOperation.h"
+#include "report/ReportSession.h"
 #include "widgets/Controls.h"
 
 
@@ -26,8 +25,8 @@ win_mainwindow& mainWindow()
 
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
-    explicit DialogEmailWindows(const AuxiliaryWindows& windows)
-        : windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
+    DialogEmailWindows(const AuxiliaryWindows& windows, const ReportSession& session)
+        : session_(session), windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
     {
     }
     void open(Window which) override
@@ -51,8 +50,8 @@ public:
     {
         mainWindow().btn_wizard_continue_ok()->setText(caption);
     }
-    QString savefilename() const override { return XMLOperation::state().savefilename; }
-    QString emailattachement() const override { return appState().emailattachement; }
+    QString savefilename() const override { return session_.xml.savefilename; }
+    QString emailattachement() const override { return session_.xml.emailattachement; }
     bool networkConnected() override { return AppMainWindowServices::networkConnected(); }
     void lookUpHost(const QString& host, QObject* context, std::function<void(const QString&)> done) override
     {
@@ -60,6 +59,7 @@ public:
     }
 
 private:
+    const ReportSession& session_;
     EmailNoteWindows windows_; // one of each kind at a time
 };
 
@@ -67,9 +67,9 @@ private:
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows)
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows, const ReportSession& session)
 {
-    return std::make_unique<DialogEmailWindows>(windows);
+    return std::make_unique<DialogEmailWindows>(windows, session);
 }
 
 }

@@ -161,22 +161,23 @@ private:
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
-// The report XML module behind the window's XML seam: its flags are the module's state.
+// The application's report XML module behind the window's XML seam: its flags are the session's XML state.
 class AppReportXmlModule : public ReportXmlModule {
 public:
-    void setView(bool view) override { XMLOperation::state().view = view; }
-    bool view() const override { return XMLOperation::state().view; }
-    XMLOperation::XmlWriteResult Write_XML(FormView& form, qint64 mode) override
-    {
-        return XMLOperation::Write_XML(form, mode);
-    }
-    qint64 loadxml() const override { return XMLOperation::state().loadxml; }
-    void setLoadxml(qint64 value) override { XMLOperation::state().loadxml = value; }
-    bool runset() const override { return XMLOperation::state().runset; }
-    void setRunset(bool value) override { XMLOperation::state().runset = value; }
-    void setLoadHost(XmlLoadHost* host) override { XMLOperation::setLoadHost(host); }
-    XmlLoadHost* loadHost() const override { return XMLOperation::loadHost(); }
-    void loadReport(const QString& text, XmlLoadHost& host) override { XMLOperation::loadReport(text, host); }
+    explicit AppReportXmlModule(XMLOperation::Module& xml) : xml_(xml) {}
+    void setView(bool view) override { xml_.setView(view); }
+    bool view() const override { return xml_.view(); }
+    XMLOperation::XmlWriteResult Write_XML(FormView& form, qint64 mode) override { return xml_.Write_XML(form, mode); }
+    qint64 loadxml() const override { return xml_.loadxml(); }
+    void setLoadxml(qint64 value) override { xml_.setLoadxml(value); }
+    bool runset() const override { return xml_.runset(); }
+    void setRunset(bool value) override { xml_.setRunset(value); }
+    void setLoadHost(XmlLoadHost* host) override { xml_.setLoadHost(host); }
+    XmlLoadHost* loadHost() const override { return xml_.loadHost(); }
+    void loadReport(const QString& text, XmlLoadHost& host) override { xml_.loadReport(text, host); }
+
+private:
+    XMLOperation::Module& xml_;
 };
 
 // The open settings window's download flag; 0 while none is open.
@@ -194,21 +195,21 @@ public:
     }
 };
 
-std::unique_ptr<ReportXmlModule> xmlModule()
+std::unique_ptr<ReportXmlModule> xmlModule(XMLOperation::Module& xml)
 {
-    return std::make_unique<AppReportXmlModule>();
+    return std::make_unique<AppReportXmlModule>(xml);
 }
 
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
-                        AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs)
+                        XMLOperation::Module& xml, AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs)
 {
     MainWindowServices s;
     s.database = db ? database(*db, session) : std::make_unique<NoMainWindowDatabase>();
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
-    s.xml = xmlModule();
+    s.xml = xmlModule(xml);
     s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs);
-    s.email = emailWindows(windows);
+    s.email = emailWindows(windows, session);
     s.update = std::make_unique<AppUpdateWindow>(windows);
     s.add = addWindows(windows);
     s.settings = std::make_unique<OpenSettingsWindow>();

@@ -6,6 +6,9 @@ class AuxiliaryWindows;
 class ClassDatabaseOperation;
 class MenuBar_Racesheet;
 class ReportSession;
+namespace XMLOperation {
+class Module;
+}
 namespace PdfDialogs {
 class Host;
 }
@@ -14,18 +17,18 @@ namespace AppMainWindowServices {
 // Every slot filled: Qt dialogs, the database service, the platform's network, the menu bar, the
 // report's XML module and PDF writer, the e-mail, update, add and settings windows, the event loop
 // and the desktop notifications. Without a database service object (its creation failed) the
-// window gets none. The session keeps the report's state for the services; the PDF writer asks
-// the user through pdfDialogs (none: nobody is asked).
+// window gets none. The session keeps the report's state for the services; the report XML is
+// written and loaded by xml; the PDF writer asks the user through pdfDialogs (none: nobody is asked).
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
-                        AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs);
+                        XMLOperation::Module& xml, AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs);
 // The database service as the main window uses it; the races it receives go into the session.
 std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportSession& session);
 // The three "Add" windows, run modally over the program's reference database.
 std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows);
-// The e-mail windows after a saved report, run modally.
-std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows);
+// The e-mail windows after a saved report, run modally; the session names the report saved last.
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows, const ReportSession& session);
 // The report XML module's writer and loading flags behind the window's XML seam.
-std::unique_ptr<ReportXmlModule> xmlModule();
+std::unique_ptr<ReportXmlModule> xmlModule(XMLOperation::Module& xml);
 // Whether the computer has a running network interface besides loopback.
 bool networkConnected();
 // The platform's network probe with its first look-up (interfaces and the probe host's name)

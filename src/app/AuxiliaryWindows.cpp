@@ -23,12 +23,13 @@ win_updateprogress* AuxiliaryWindows::update()
     });
 }
 
-win_attachement_review* AuxiliaryWindows::review(ClassSettings* settings, const ClassRacesheetCheck* checker)
+win_attachement_review* AuxiliaryWindows::review(XMLOperation::Module& xml, ClassSettings* settings,
+                                                 const ClassRacesheetCheck* checker)
 {
     if (win_attachement_review* w = review_.find())
         return w;
     win_attachement_review* w
-        = review_.get([&] { return new win_attachement_review(viewers_, settings, checker, services_.log); });
+        = review_.get([&] { return new win_attachement_review(viewers_, xml, settings, checker, services_.log); });
     w->show();
     return w;
 }

@@ -19,6 +19,9 @@ class XmlViewerHost;
 class win_About;
 class win_attachement_review;
 class win_updateprogress;
+namespace XMLOperation {
+class Module;
+}
 
 // The program's service objects these windows work with. The application fills them in its
 // opening, before any of the windows is built; any may be missing.
@@ -43,8 +46,10 @@ public:
     // The open window of the kind, else a new one (built and opened, not yet shown).
     win_About* about();
     win_updateprogress* update();
-    // The open review window, else a new one over the settings store and the report rules, shown.
-    win_attachement_review* review(ClassSettings* settings, const ClassRacesheetCheck* checker);
+    // The open review window, else a new one over the report XML module, the settings store and
+    // the report rules, shown.
+    win_attachement_review* review(XMLOperation::Module& xml, ClassSettings* settings,
+                                   const ClassRacesheetCheck* checker);
     // The open update window, or nullptr.
     win_updateprogress* findUpdate() const;
 

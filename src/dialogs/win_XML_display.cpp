@@ -30,9 +30,9 @@ PushButton* button(QWidget* parent, const char* name, const QString& caption, co
 
 }
 
-void XmlDisplayPreview::showModal(const QString& text)
+void XmlDisplayPreview::showModal(XMLOperation::Module& xml, const QString& text)
 {
-    win_XML_display* w = window();
+    win_XML_display* w = window(xml);
     w->can_xml()->setText(text);
     w->Event_Resized();
     w->exec();
@@ -52,13 +52,13 @@ void XmlDisplayPreview::close()
         w->close();
 }
 
-win_XML_display* XmlDisplayPreview::window()
+win_XML_display* XmlDisplayPreview::window(XMLOperation::Module& xml)
 {
-    return window_.get([this] { return new win_XML_display(host_, log_); });
+    return window_.get([&] { return new win_XML_display(host_, xml, log_); });
 }
 
-win_XML_display::win_XML_display(XmlViewerHost& host, ClassLog* log)
-    : QDialog(nullptr), host_(host), log_(log)
+win_XML_display::win_XML_display(XmlViewerHost& host, XMLOperation::Module& xml, ClassLog* log)
+    : QDialog(nullptr), host_(host), xml_(xml), log_(log)
 {
     Layout();
     _CreateControls0();
@@ -197,7 +197,7 @@ void win_XML_display::btn_XML_save_Pressed()
 {
     XmlViewerHost& host = host_;
     if (host.openIssueCount() == 0) {
-        XMLOperation::Save_XML(host.form(), 0);
+        xml_.Save_XML(host.form(), 0);
         return;
     }
     const bool go = host.ask(QStringLiteral("There are still open data issues in the Racesheet which does not allow to "
@@ -206,7 +206,7 @@ void win_XML_display::btn_XML_save_Pressed()
                              QStringLiteral("Continue"), QStringLiteral("Cancel and Check data"));
     QPointer<win_XML_display> self(this);
     if (go)
-        XMLOperation::Save_XML(host.form(), 0);
+        xml_.Save_XML(host.form(), 0);
     else
         host.showEventDataPage();
     if (self && !closed_)
@@ -215,7 +215,7 @@ void win_XML_display::btn_XML_save_Pressed()
 
 void win_XML_display::btn_XML_cancel_Pressed()
 {
-    XMLOperation::state().view = false;
+    xml_.setView(false);
     done(QDialog::Rejected);
     host_.showMainWindow();
 }
@@ -232,6 +232,6 @@ void win_XML_display::Event_Closing()
         return;
     closed_ = true;
     deleteLater();
-    XMLOperation::state().view = false;
+    xml_.setView(false);
     host_.showMainWindow();
 }

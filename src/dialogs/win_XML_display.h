@@ -14,6 +14,9 @@ class PushButton;
 class QScrollBar;
 class XmlView;
 class XmlViewerHost;
+namespace XMLOperation {
+class Module;
+}
 namespace editor {
 class HighlightDefinition;
 }
@@ -22,8 +25,8 @@ class win_XML_display : public QDialog {
     Q_OBJECT
 public:
     // Built, not yet shown; deletes itself once closed.
-    // The log (may be missing) takes the view's errors.
-    win_XML_display(XmlViewerHost& host, ClassLog* log);
+    // The save button saves through `xml`; the log (may be missing) takes the view's errors.
+    win_XML_display(XmlViewerHost& host, XMLOperation::Module& xml, ClassLog* log);
     ~win_XML_display() override;
     // Closed in some way: no longer the open window.
     bool isClosed() const { return closed_; }
@@ -62,6 +65,7 @@ private:
     T* control(const char* name) const;
 
     XmlViewerHost& host_;
+    XMLOperation::Module& xml_;
     ClassLog* log_;
     bool opened_ = false;
     bool closed_ = false;
@@ -72,13 +76,13 @@ class XmlDisplayPreview : public XmlPreview {
 public:
     // `log` is the owner's pointer, read each time a window is built.
     XmlDisplayPreview(XmlViewerHost& host, ClassLog* const& log) : host_(host), log_(log) {}
-    void showModal(const QString& text) override;
+    void showModal(XMLOperation::Module& xml, const QString& text) override;
     // Throws a NilObjectException when no window is open.
     QString text() const override;
     void close() override;
 
-    // The open window, else a new one (built, not yet shown).
-    win_XML_display* window();
+    // The open window, else a new one over `xml` (built, not yet shown).
+    win_XML_display* window(XMLOperation::Module& xml);
     // The open window, or nullptr.
     win_XML_display* find() const { return window_.find(); }
 

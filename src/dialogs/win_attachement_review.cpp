@@ -6,6 +6,7 @@
 #include "dialogs/XmlViewerHost.h"
 #include "editor/HighlightDefinition.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReportSession.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
@@ -27,12 +28,6 @@
 namespace {
 
 const char kNoData[] = "no data available to show";
-
-void setLoaddefault(qint64 value)
-{
-    if (XmlLoadHost* host = XMLOperation::loadHost())
-        host->setLoaddefault(value);
-}
 
 Label* label(QWidget* parent, const char* name, const QString& text, const QRect& r, int points)
 {
@@ -113,9 +108,10 @@ qint64 win_attachement_review::CodexOrder(const QString& first, const QString& s
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-win_attachement_review::win_attachement_review(XmlViewerHost& host, ClassSettings* settings,
-                                               const ClassRacesheetCheck* checker, ClassLog* log)
-    : QWidget(nullptr), host_(host), settings_(settings), checker_(checker), log_(log)
+win_attachement_review::win_attachement_review(XmlViewerHost& host, XMLOperation::Module& xml,
+                                               ClassSettings* settings, const ClassRacesheetCheck* checker,
+                                               ClassLog* log)
+    : QWidget(nullptr), host_(host), xml_(xml), settings_(settings), checker_(checker), log_(log)
 {
     Layout();
     _CreateControls0();
@@ -606,7 +602,7 @@ void win_attachement_review::lst_attachements_SelectionChanged()
     const QString content = box->cellTag(row, 2).toString();
     if (content.isEmpty()) {
         can_xml()->setText(QString::fromLatin1(kNoData));
-    } else if (XMLOperation::Check_XML(content)) {
+    } else if (xml_.Check_XML(content)) {
         const XmlSupport::Parsed parsed = XmlSupport::parseDocument(content.toUtf8());
         can_xml()->setText(parsed.doc ? XMLOperation::XML_Transform(parsed.doc.get()) : content);
     } else {
@@ -631,16 +627,22 @@ void win_attachement_review::handOver()
     const int row = box->selectedRowIndex();
     if (row >= 0) {
         btn_loadxml()->setEnabled(false);
-        XMLOperation::ModuleState& s = XMLOperation::state();
+        ReportXmlState& s = xml_.state();
         s.xml_content = box->cellTag(row, 2).toString();
         if (!s.xml_content.isEmpty()) {
             setLoaddefault(0);
             s.loadxml = 2;
-            XMLOperation::Load_XML();
+            xml_.Load_XML();
             host_.showMainWindow();
         }
     }
     btn_loadxml()->setEnabled(true);
+}
+
+void win_attachement_review::setLoaddefault(qint64 value)
+{
+    if (XmlLoadHost* host = xml_.loadHost())
+        host->setLoaddefault(value);
 }
 
 void win_attachement_review::print()

@@ -28,6 +28,9 @@ class WorkerThread;
 class XmlView;
 class XmlViewerHost;
 class imSplitter;
+namespace XMLOperation {
+class Module;
+}
 namespace editor {
 class HighlightDefinition;
 }
@@ -36,10 +39,10 @@ class win_attachement_review : public QWidget {
     Q_OBJECT
 public:
     // Built, not yet shown; deletes itself once closed. The settings store keeps its place (none:
-    // nothing read or written), the report rules name the sectors of its filter; the log (may be
-    // missing) takes the view's errors.
-    win_attachement_review(XmlViewerHost& host, ClassSettings* settings, const ClassRacesheetCheck* checker,
-                           ClassLog* log);
+    // nothing read or written), the report rules name the sectors of its filter, the report XML
+    // module checks and loads the attachments; the log (may be missing) takes the view's errors.
+    win_attachement_review(XmlViewerHost& host, XMLOperation::Module& xml, ClassSettings* settings,
+                           const ClassRacesheetCheck* checker, ClassLog* log);
     ~win_attachement_review() override;
     // Closed: no longer the open review window.
     bool isClosed() const { return closed_; }
@@ -101,11 +104,14 @@ private:
     void timer_list_Action();
     void listAnswer(qint64 request, const OrderedMap& result);
     void handOver();
+    // The main window's loading mode, when it is there.
+    void setLoaddefault(qint64 value);
     void paintRows();
     template <class T>
     T* control(const char* name) const;
 
     XmlViewerHost& host_;
+    XMLOperation::Module& xml_;
     ClassSettings* settings_;
     const ClassRacesheetCheck* checker_;
     ClassLog* log_;

@@ -37,7 +37,6 @@ struct AppState {
 
     bool datetrue = false;
     bool generatepdf = false;
-    QString emailattachement;
 };
 
 // The one instance.

@@ -1,9 +1,9 @@
 // The report XML module: its state, the writer's run, the line-break rule and the pretty print.
 #include "xml/XMLOperation.h"
 
+#include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -17,8 +17,6 @@ namespace XMLOperation {
 
 namespace {
 
-XmlPreview* currentPreview = nullptr;
-
 // Seven lines joined by carriage returns: XML output, indented, one template copying the document.
 const char reportSheet[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
@@ -29,18 +27,90 @@ const char reportSheet[] =
     "   </xsl:template>\r"
     "</xsl:transform>";
 
-void debug(const QString& source, const QString& text)
-{
-    if (ClassLog* log = appState().Log)
-        log->LogDispatcher(ClassLog::DEBUG, source, text);
-}
-
 } // namespace
 
-ModuleState& state()
+Module::Module(ReportSession& session, const XmlSources& sources, XmlPreview& preview)
+    : session_(session), sources_(sources), preview_(preview)
 {
-    static ModuleState s;
-    return s;
+}
+
+ReportXmlState& Module::state()
+{
+    return session_.xml;
+}
+
+const ReportXmlState& Module::state() const
+{
+    return session_.xml;
+}
+
+qint64 Module::xmlsaved() const
+{
+    return state().xmlsaved;
+}
+
+QString Module::savefilename() const
+{
+    return state().savefilename;
+}
+
+QString Module::emailattachement() const
+{
+    return state().emailattachement;
+}
+
+QString Module::xml_content() const
+{
+    return state().xml_content;
+}
+
+bool Module::view() const
+{
+    return state().view;
+}
+
+void Module::setView(bool view)
+{
+    state().view = view;
+}
+
+qint64 Module::loadxml() const
+{
+    return state().loadxml;
+}
+
+void Module::setLoadxml(qint64 value)
+{
+    state().loadxml = value;
+}
+
+bool Module::runset() const
+{
+    return state().runset;
+}
+
+void Module::setRunset(bool value)
+{
+    state().runset = value;
+}
+
+void Module::log(qint64 type, const QString& source, const QString& text) const
+{
+    if (ClassLog* l = sources_.log)
+        l->LogDispatcher(type, source, text);
+}
+
+void Module::message(const QString& text) const
+{
+    if (UserDialogs::Handler* dialogs = sources_.dialogs)
+        dialogs->message(text);
+}
+
+const ClassRacesheetCheck& Module::checker() const
+{
+    if (!sources_.checker)
+        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
+    return *sources_.checker;
 }
 
 const QStringList& sectorCodes()
@@ -49,16 +119,6 @@ const QStringList& sectorCodes()
                                    QStringLiteral("FS"), QStringLiteral("SB"), QStringLiteral("TM"),
                                    QStringLiteral("MA"), QStringLiteral("GS"), QStringLiteral("SS")};
     return codes;
-}
-
-void setPreview(XmlPreview* p)
-{
-    currentPreview = p;
-}
-
-XmlPreview* preview()
-{
-    return currentPreview;
 }
 
 QString ReplaceLinebreaks(const QString& text)
@@ -86,10 +146,10 @@ QString XML_Transform(_xmlDoc* doc)
     return text;
 }
 
-XmlWriteResult Write_XML(FormView& form, qint64 mode)
+XmlWriteResult Module::Write_XML(FormView& form, qint64 mode)
 {
     const QString source = QStringLiteral("XMLOperation.Write_XML");
-    ModuleState& s = state();
+    ReportXmlState& s = state();
     s.xmlsaved = 0; // a failed run never leaves the success of an earlier save behind
     try {
         if (!ClassSettings::HasItem(QStringLiteral("sector")))
@@ -99,31 +159,24 @@ XmlWriteResult Write_XML(FormView& form, qint64 mode)
             throw RuntimeException(QStringLiteral("the settings' sector \"") + sector
                                        + QStringLiteral("\" is not a sector code"),
                                    0, "UnsupportedFormatException");
-        const AppState& app = appState();
-        if (!app.RacesheetCheck)
-            throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
-
-        ReportXmlWriter writer(form, *app.RacesheetCheck, sector, app.session->race.competition,
-                               {app.versionNumber, app.osversion, app.xmlversion});
+        ReportXmlWriter writer(form, checker(), sector, session_.race.competition,
+                               {sources_.versionNumber, sources_.osversion, sources_.xmlversion});
         const XmlSupport::DocPtr doc = writer.build(mode);
         s.xml_content = XML_Transform(doc.get());
 
         if (s.view) {
-            XmlPreview* window = preview();
-            if (!window)
-                throw RuntimeException(QStringLiteral("no XML display window"), 0, "NilObjectException");
-            debug(source, QStringLiteral("Show XML."));
+            log(ClassLog::DEBUG, source, QStringLiteral("Show XML."));
             XmlWriteResult shown{XmlWriteResult::Shown, s.xml_content, {}, {}};
-            window->showModal(s.xml_content);
+            preview_.showModal(*this, s.xml_content);
             s.view = false;
             return shown;
         }
-        debug(source, QStringLiteral("XML content written. Start saving XML."));
+        log(ClassLog::DEBUG, source, QStringLiteral("XML content written. Start saving XML."));
         return Save_XML(form, mode);
     } catch (const std::exception& e) {
         s.view = false; // the next save must not end in a preview nobody asked for
         ErrorHook::report(e, source);
-        UserDialogs::message(QStringLiteral("The XML could not be created. Please see the log file for details."));
+        message(QStringLiteral("The XML could not be created. Please see the log file for details."));
         return XmlWriteResult{XmlWriteResult::Failed, {}, {}, QString::fromUtf8(e.what())};
     }
 }

@@ -6,7 +6,7 @@
 #include "xml/XMLOperation.h"
 
 #include "report/FormView.h"
-#include "services/AppState.h"
+#include "report/ReportSession.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -21,9 +21,9 @@ using namespace XmlNodes;
 
 const QString kSource = QStringLiteral("XMLOperation.Load_XML_racesheet1");
 
-void log(qint64 type, const QString& text)
+void log(ClassLog* l, qint64 type, const QString& text)
 {
-    if (ClassLog* l = appState().Log)
+    if (l)
         l->LogDispatcher(type, kSource, text);
 }
 
@@ -46,7 +46,7 @@ Row row(const QString& d, const QString& course = QString(), bool homologation =
 
 class DevicesReader {
 public:
-    explicit DevicesReader(FormView& form) : form_(form), s_(state()) {}
+    DevicesReader(FormView& form, ReportXmlState& s, ClassLog* log) : form_(form), s_(s), log_(log) {}
 
     void read()
     {
@@ -72,7 +72,7 @@ public:
                     readSection(s);
         }
         apply();
-        log(ClassLog::DEBUG, QStringLiteral("XML file loading part 1 finished."));
+        log(log_, ClassLog::DEBUG, QStringLiteral("XML file loading part 1 finished."));
     }
 
 private:
@@ -96,7 +96,7 @@ private:
     void report(const QString& message)
     {
         s_.loaderror.append(message);
-        log(ClassLog::ERROR, message);
+        log(log_, ClassLog::ERROR, message);
     }
 
     void invalidValue(const Attribute& a, const xmlNode* e)
@@ -403,18 +403,19 @@ private:
     }
 
     FormView& form_;
-    ModuleState& s_;
+    ReportXmlState& s_;
+    ClassLog* log_;
 };
 
 } // namespace
 
-void Read_XML_racesheet1()
+void Module::Read_XML_racesheet1()
 {
     try {
         XmlLoadHost* window = loadHost();
         if (!window)
             throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
-        DevicesReader(window->form()).read();
+        DevicesReader(window->form(), state(), sources_.log).read();
     } catch (const std::exception& e) {
         ErrorHook::report(e, kSource);
     }

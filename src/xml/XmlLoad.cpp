@@ -6,7 +6,6 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -26,29 +25,6 @@ namespace XMLOperation {
 
 namespace {
 
-XmlLoadHost* currentHost = nullptr;
-std::function<void()> racesheet1Reader = Read_XML_racesheet1;
-
-void log(qint64 type, const QString& source, const QString& text)
-{
-    if (ClassLog* l = appState().Log)
-        l->LogDispatcher(type, source, text);
-}
-
-XmlLoadHost& host()
-{
-    if (!currentHost)
-        throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
-    return *currentHost;
-}
-
-const ClassRacesheetCheck& checker()
-{
-    if (!appState().RacesheetCheck)
-        throw RuntimeException(QStringLiteral("no report checker"), 0, "NilObjectException");
-    return *appState().RacesheetCheck;
-}
-
 QString settingsSector()
 {
     if (!ClassSettings::HasItem(QStringLiteral("sector")))
@@ -59,26 +35,6 @@ QString settingsSector()
 bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The sector's name from the checker's table, letter case ignored; "" when unknown.
-QString sectorName(const QString& code)
-{
-    for (const auto& [key, name] : checker().sectors_racesheett)
-        if (same(key, code))
-            return name;
-    return QString();
-}
-
-// The syntax message for a text the parser refused.
-void refuseSyntax(const XmlSupport::Parsed& parsed)
-{
-    const int number = parsed.code;
-    ErrorHook::report(RuntimeException(parsed.message, number, "XmlException"), QStringLiteral("XMLOperation.Check_XML"));
-    const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(number);
-    UserDialogs::message(QStringLiteral("XML syntax error !\n\nFollowing error happened while parsing the XML:\n")
-                         + XML_Error(number, parsed.message) + QLatin1Char('\n') + XML_Errorcode(row)
-                         + QStringLiteral("\nThe file can not be imported because is not a valid Racesheet XML"));
 }
 
 QString typeMessage(const QString& value)
@@ -108,9 +64,11 @@ QString documentsOr(const QString& key)
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+} // namespace
+
 // ---- officials ----
 
-void readRaceSection(FormView& form, const xmlNode* section)
+void Module::readRaceSection(FormView& form, const xmlNode* section)
 {
     using namespace XmlNodes;
     for (const xmlNode* official = section->children; official; official = official->next) {
@@ -155,6 +113,8 @@ void readRaceSection(FormView& form, const xmlNode* section)
     }
 }
 
+namespace {
+
 // The header's TD element: read up to its first child without content.
 void readHeaderDelegate(FormView& form, const xmlNode* td)
 {
@@ -188,8 +148,10 @@ void readHeaderAttributes(FormView& form, const xmlNode* header)
     }
 }
 
+} // namespace
+
 // False when the header names another document type: the load stops.
-bool readHeaderChildren(FormView& form, const xmlNode* header)
+bool Module::readHeaderChildren(FormView& form, const xmlNode* header)
 {
     using namespace XmlNodes;
     for (const xmlNode* c = header->children; c; c = c->next) {
@@ -206,10 +168,10 @@ bool readHeaderChildren(FormView& form, const xmlNode* header)
         } else if (n == QLatin1String("CATEGORY")) {
             const int row = selectByTag(form, QStringLiteral("cbo_category"), value(c), 1);
             if (row >= 0)
-                appState().session->race.category = form.rowTag(QStringLiteral("cbo_category"), row).toString();
+                session_.race.category = form.rowTag(QStringLiteral("cbo_category"), row).toString();
         } else if (n == QLatin1String("TYPE")) {
             if (Cleanup_XMLValue(rawValue(c).toUpper()) != QLatin1String("RS")) {
-                UserDialogs::message(typeMessage(rawValue(c)));
+                message(typeMessage(rawValue(c)));
                 return false;
             }
         } else if (n == QLatin1String("DISCIPLINE")) {
@@ -221,7 +183,7 @@ bool readHeaderChildren(FormView& form, const xmlNode* header)
                     code = to;
             const int row = selectByTag(form, QStringLiteral("cbo_event"), code, 1);
             if (row >= 0)
-                appState().session->race.competition = form.rowTag(QStringLiteral("cbo_event"), row).toString();
+                session_.race.competition = form.rowTag(QStringLiteral("cbo_event"), row).toString();
         } else if (n == QLatin1String("RACEDATE")) {
             QString date;
             for (const xmlNode* d = c->children; d; d = d->next) {
@@ -249,40 +211,60 @@ bool readHeaderChildren(FormView& form, const xmlNode* header)
     return true;
 }
 
-} // namespace
-
-void setLoadHost(XmlLoadHost* h)
+XmlLoadHost& Module::host() const
 {
-    currentHost = h;
+    if (!host_)
+        throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
+    return *host_;
 }
 
-XmlLoadHost* loadHost()
+// The sector's name from the checker's table, letter case ignored; "" when unknown.
+QString Module::sectorName(const QString& code) const
 {
-    return currentHost;
+    for (const auto& [key, name] : checker().sectors_racesheett)
+        if (same(key, code))
+            return name;
+    return QString();
 }
 
-void loadReport(const QString& text, XmlLoadHost& h)
+// The syntax message for a text the parser refused.
+void Module::refuseSyntax(const XmlSupport::Parsed& parsed) const
 {
-    ModuleState& s = state();
+    const int number = parsed.code;
+    ErrorHook::report(RuntimeException(parsed.message, number, "XmlException"), QStringLiteral("XMLOperation.Check_XML"));
+    const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(number);
+    message(QStringLiteral("XML syntax error !\n\nFollowing error happened while parsing the XML:\n")
+            + XML_Error(number, parsed.message) + QLatin1Char('\n') + XML_Errorcode(row)
+            + QStringLiteral("\nThe file can not be imported because is not a valid Racesheet XML"));
+}
+
+void Module::setLoadHost(XmlLoadHost* h)
+{
+    host_ = h;
+}
+
+XmlLoadHost* Module::loadHost() const
+{
+    return host_;
+}
+
+void Module::loadReport(const QString& text, XmlLoadHost& h)
+{
+    ReportXmlState& s = state();
     s.xml_content = text;
     struct OwnHost {
+        XmlLoadHost*& current;
         XmlLoadHost* previous;
-        ~OwnHost() { currentHost = previous; }
-    } own{std::exchange(currentHost, &h)};
+        ~OwnHost() { current = previous; }
+    } own{host_, std::exchange(host_, &h)};
     Load_XML_raceheader();
     s.loadxml = 0;
     s.runset = false;
 }
 
-void setRacesheet1Reader(std::function<void()> reader)
+void Module::Load_XML_racesheet1()
 {
-    racesheet1Reader = std::move(reader);
-}
-
-void Load_XML_racesheet1()
-{
-    if (racesheet1Reader)
-        racesheet1Reader();
+    Read_XML_racesheet1();
 }
 
 QString XML_Error(qint64 number, const QString& message)
@@ -305,11 +287,9 @@ QString Cleanup_XMLValue(const QString& value)
     return ClassDatabaseOperation::Cleanup_Value(value);
 }
 
-namespace {
-
 // Check_XML; on True the parsed document goes to `keep` when one is given, so that the loader
 // reads the document that was checked instead of parsing the text again.
-bool checkReport(const QString& text, XmlSupport::DocPtr* keep)
+bool Module::checkReport(const QString& text, XmlSupport::DocPtr* keep)
 {
     const QString source = QStringLiteral("XMLOperation.Check_XML");
     try {
@@ -342,14 +322,14 @@ bool checkReport(const QString& text, XmlSupport::DocPtr* keep)
         log(ClassLog::DEBUG, source, QStringLiteral("XML file check finished."));
 
         if (sector.isEmpty() || sector == QLatin1String("0") || sectorName(sector).isEmpty()) {
-            UserDialogs::message(QStringLiteral(
+            message(QStringLiteral(
                 "The file does not contain a valid ZEV sector code to verify the file as valid ZEV Racesheet XML file."));
             return false;
         }
         // Another document type is refused before anything of the form changes.
         for (const QString& type : types) {
             if (Cleanup_XMLValue(type.toUpper()) != QLatin1String("RS")) {
-                UserDialogs::message(typeMessage(type));
+                message(typeMessage(type));
                 return false;
             }
         }
@@ -379,7 +359,7 @@ bool checkReport(const QString& text, XmlSupport::DocPtr* keep)
         if (switchSector && !same(current, sector)) {
             const QString code = sector.toUpper(); // the settings keep the upper-case code
             ClassSettings::SetItem(QStringLiteral("sector"), code);
-            if (ClassSettings* settings = appState().Settings)
+            if (ClassSettings* settings = sources_.settings)
                 settings->SavePrefs(3);
             FormView& form = window.form();
             const QString sectors = QStringLiteral("cbo_discipline");
@@ -400,17 +380,15 @@ bool checkReport(const QString& text, XmlSupport::DocPtr* keep)
     }
 }
 
-} // namespace
-
-bool Check_XML(const QString& text)
+bool Module::Check_XML(const QString& text)
 {
     return checkReport(text, nullptr);
 }
 
-void Load_XML_raceheader()
+void Module::Load_XML_raceheader()
 {
     const QString source = QStringLiteral("XMLOperation.Load_XML_raceheader");
-    ModuleState& s = state();
+    ReportXmlState& s = state();
     try {
         s.loaderror.clear();
         XmlSupport::DocPtr doc;
@@ -441,10 +419,10 @@ void Load_XML_raceheader()
     }
 }
 
-void Load_XML()
+void Module::Load_XML()
 {
     XmlLoadHost& window = host();
-    ModuleState& s = state();
+    ReportXmlState& s = state();
     window.form().setPanelIndex(QStringLiteral("page_Racesheet"), 0);
     s.runset = false;
     Load_XML_raceheader();
@@ -456,7 +434,7 @@ void Load_XML()
     s.runset = false;
 }
 
-void Open_XML()
+void Module::Open_XML()
 {
     const QString source = QStringLiteral("XMLOperation.Open_XML");
     try {
@@ -464,12 +442,14 @@ void Open_XML()
         if (!window.askContinue(QStringLiteral("Load a Racesheet XML file?"),
                                 QStringLiteral("All entered data will be deleted.\nDo you want to continue?")))
             return;
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = sources_.settings)
             settings->LoadPrefs();
         const FileType* type = FileTypes::Xml();
-        const QString chosen = UserDialogs::openFile(QStringLiteral("Open Racesheet XML file"),
-                                                     documentsOr(QStringLiteral("xmlsavepath")),
-                                                     type ? type->filter() : QStringLiteral("XML File (*.xml)"));
+        UserDialogs::Handler* dialogs = sources_.dialogs;
+        const QString chosen = dialogs ? dialogs->openFile(QStringLiteral("Open Racesheet XML file"),
+                                                           documentsOr(QStringLiteral("xmlsavepath")),
+                                                           type ? type->filter() : QStringLiteral("XML File (*.xml)"))
+                                       : QString();
         if (chosen.isEmpty()) {
             log(ClassLog::DEBUG, source, QStringLiteral("Open XML file canceled"));
             return;
@@ -478,7 +458,7 @@ void Open_XML()
         const QString folder = QDir::toNativeSeparators(file.absolutePath());
         log(ClassLog::INFO, source, QStringLiteral("open XML file: ") + folder);
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), folder);
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = sources_.settings)
             settings->SavePrefs(4);
 
         QFile f(file.absoluteFilePath());
@@ -506,7 +486,7 @@ void Open_XML()
         }
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
-        ModuleState& s = state();
+        ReportXmlState& s = state();
         s.xml_content = text;
         s.loadxml = 1;
         window.setLoaddefault(0);

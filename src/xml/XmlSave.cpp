@@ -2,7 +2,7 @@
 #include "xml/XMLOperation.h"
 
 #include "report/FormView.h"
-#include "services/AppState.h"
+#include "report/ReportSession.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -18,12 +18,6 @@
 namespace XMLOperation {
 
 namespace {
-
-void debug(const QString& source, const QString& text)
-{
-    if (ClassLog* log = appState().Log)
-        log->LogDispatcher(ClassLog::DEBUG, source, text);
-}
 
 // A part of the suggested file name: only letters, digits, "_" and "-" stay.
 QString namePart(const QString& s)
@@ -62,10 +56,10 @@ void writeFile(const QString& path, const QString& text)
 
 } // namespace
 
-XmlWriteResult Save_XML(const FormView& form, qint64 mode)
+XmlWriteResult Module::Save_XML(const FormView& form, qint64 mode)
 {
     const QString source = QStringLiteral("XMLOperation.Save_XML");
-    ModuleState& s = state();
+    ReportXmlState& s = state();
     s.xmlsaved = 0;
     QString path;
     try {
@@ -87,18 +81,17 @@ XmlWriteResult Save_XML(const FormView& form, qint64 mode)
         const QString title =
             draft ? QStringLiteral("Save Racesheet  XML file (draft)") : QStringLiteral("Save Racesheet XML file");
 
-        const QString chosen = UserDialogs::saveFile(title, startFolder(), name, filter);
+        UserDialogs::Handler* dialogs = sources_.dialogs;
+        const QString chosen = dialogs ? dialogs->saveFile(title, startFolder(), name, filter) : QString();
         if (chosen.isEmpty()) {
-            debug(source, QStringLiteral("Save XML file canceled"));
+            log(ClassLog::DEBUG, source, QStringLiteral("Save XML file canceled"));
             s.xmlsaved = 0;
             return XmlWriteResult{XmlWriteResult::Cancelled, s.xml_content, {}, {}};
         }
         const QFileInfo file(QDir::fromNativeSeparators(chosen));
         path = QDir::toNativeSeparators(file.absoluteFilePath());
 
-        XmlPreview* window = s.view ? preview() : nullptr;
-        if (s.view && !window)
-            throw RuntimeException(QStringLiteral("no XML display window"), 0, "NilObjectException");
+        XmlPreview* window = s.view ? &preview_ : nullptr;
         const QString text = window ? window->text() : s.xml_content;
         writeFile(file.absoluteFilePath(), text);
         if (window) {
@@ -106,17 +99,17 @@ XmlWriteResult Save_XML(const FormView& form, qint64 mode)
             s.view = false;
         }
 
-        debug(source, (draft ? QStringLiteral("XML (draft) saved to: ") : QStringLiteral("XML saved to: ")) + path);
+        log(ClassLog::DEBUG, source, (draft ? QStringLiteral("XML (draft) saved to: ") : QStringLiteral("XML saved to: ")) + path);
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QDir::toNativeSeparators(file.absolutePath()));
-        if (ClassSettings* settings = appState().Settings)
+        if (ClassSettings* settings = sources_.settings)
             settings->SavePrefs(3);
-        appState().emailattachement = path;
+        s.emailattachement = path;
         s.xmlsaved = 1;
         return XmlWriteResult{XmlWriteResult::Saved, text, path, {}};
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
-        UserDialogs::message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
-                                            : QStringLiteral("Could not save the XML file ") + path);
+        message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
+                               : QStringLiteral("Could not save the XML file ") + path);
         return XmlWriteResult{XmlWriteResult::Failed, {}, path, QString::fromUtf8(e.what())};
     }
 }

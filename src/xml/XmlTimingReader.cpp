@@ -4,7 +4,7 @@
 #include "xml/XMLOperation.h"
 
 #include "report/FormView.h"
-#include "services/AppState.h"
+#include "report/ReportSession.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -31,7 +31,7 @@ bool examined(const xmlNode* n)
 
 class TimingReader {
 public:
-    TimingReader(FormView& form, XmlLoadHost& window) : form_(form), window_(window) {}
+    TimingReader(FormView& form, XmlLoadHost& window, bool& runset) : form_(form), window_(window), runset_(runset) {}
 
     void read(const xmlDoc* doc)
     {
@@ -60,7 +60,7 @@ private:
         for (int i = 0; i < form_.rowCount(selector); ++i) {
             if (form_.rowTag(selector, i).toString() == runs) {
                 form_.setSelectedIndex(selector, i);
-                state().runset = true;
+                runset_ = true;
                 return true;
             }
         }
@@ -310,6 +310,7 @@ private:
 
     FormView& form_;
     XmlLoadHost& window_;
+    bool& runset_; // the module's: the run selector was set from the file
     bool runsfound_ = false;
     QString run_;     // cleaned RUN of the run block being read
     int bibCount_ = 0; // BIB elements met in the run block
@@ -317,16 +318,15 @@ private:
 
 } // namespace
 
-void Load_XML_racesheet2()
+void Module::Load_XML_racesheet2()
 {
     const QString source = QStringLiteral("XMLOperation.Load_XML_racesheet2");
     try {
         XmlLoadHost* window = loadHost();
         if (!window)
             throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
-        TimingReader(window->form(), *window).read(state().xdoc.get());
-        if (ClassLog* l = appState().Log)
-            l->LogDispatcher(ClassLog::DEBUG, source, QStringLiteral("XML file loading part 2 finished."));
+        TimingReader(window->form(), *window, state().runset).read(state().xdoc.get());
+        log(ClassLog::DEBUG, source, QStringLiteral("XML file loading part 2 finished."));
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
     }

@@ -6,6 +6,7 @@
 #include "app/AuxiliaryWindows.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/FakeDialogHost.h"
+#include "report/ReportSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,17 +14,40 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsContextIsGone)
-{
+namespace {
+
+// The e-mail windows as the application makes them, over a session of their own.
+struct EmailWindowsRun {
     FakeDialogHost dialogs;
     AppUpdateWindowHost update;
-    AppXmlViewerHost viewers(dialogs);
+    AppXmlViewerHost viewers{dialogs};
     AuxiliaryServices services;
     RecordedUserDialogs messages;
-    AuxiliaryWindows auxiliary(dialogs, messages, update, viewers,
-                               ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
-    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary);
-    auto* host = dynamic_cast<EmailHost*>(windows.get());
+    AuxiliaryWindows auxiliary{dialogs, messages, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
+                               services};
+    ReportSession session;
+    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary, session);
+    EmailHost* host = dynamic_cast<EmailHost*>(windows.get());
+};
+
+} // namespace
+
+TEST(AppEmailWindows, NameTheReportTheSessionSavedLast)
+{
+    EmailWindowsRun run;
+    ReportSession& session = run.session;
+    EmailHost* host = run.host;
+    ASSERT_NE(host, nullptr);
+    session.xml.savefilename = QStringLiteral("1234");
+    session.xml.emailattachement = QStringLiteral("/reports/2627ALRS1234RS.xml");
+    EXPECT_EQ(host->savefilename(), QStringLiteral("1234"));
+    EXPECT_EQ(host->emailattachement(), QStringLiteral("/reports/2627ALRS1234RS.xml"));
+}
+
+TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsContextIsGone)
+{
+    EmailWindowsRun run;
+    EmailHost* host = run.host;
     ASSERT_NE(host, nullptr);
 
     QObject context;

@@ -18,6 +18,7 @@
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
 #include "xml/XmlLoadHost.h"
+#include "xml/XmlPreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,10 +67,12 @@ protected:
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("AL"));
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QString());
         settings->SavePrefs(4);
+        sources = {appState().Log, settings.get(), appState().RacesheetCheck, &files, appState().versionNumber,
+                   appState().osversion, appState().xmlversion};
         // The window over the report module's own loading flags, as in the program.
         w->exitprog = 1;
         w.reset();
-        makeWindow([](MainWindowServices& s) { s.xml = AppMainWindowServices::xmlModule(); });
+        makeWindow([this](MainWindowServices& s) { s.xml = AppMainWindowServices::xmlModule(xml); });
         // The device pop-ups filled from a small reference database, as the reports need them.
         lists = PickerDb::make();
         ASSERT_TRUE(lists);
@@ -79,7 +82,7 @@ protected:
         testLists().timingdevicebrand.clear();
         host->realLists = lists.get();
         openWindow();
-        XMLOperation::state().loadxml = 0;
+        xml.state().loadxml = 0;
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
         });
@@ -124,7 +127,7 @@ protected:
     {
         files.saveAnswer = dir.filePath("saved/report.xml");
         QDir().mkpath(dir.filePath("saved"));
-        XMLOperation::Write_XML(w->form(), 1);
+        xml.Write_XML(w->form(), 1);
         EXPECT_TRUE(QFile::exists(files.saveAnswer)) << errors.join(" | ").toStdString();
         return files.saveAnswer;
     }
@@ -138,12 +141,15 @@ protected:
     std::unique_ptr<ClassSettings> settings;
     std::unique_ptr<ClassDatabaseOperation> lists;
     ScriptedFiles files;
+    NoXmlPreview preview;
+    XMLOperation::XmlSources sources;
+    XMLOperation::Module xml{*appState().session, sources, preview};
     QStringList errors; // run-time errors handed to the error handler
 };
 
 TEST_F(LoadReport, TheWindowIsTheLoadersHostWhileItLives)
 {
-    XmlLoadHost* installed = XMLOperation::loadHost();
+    XmlLoadHost* installed = xml.loadHost();
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(&installed->form(), &w->form());
     w->form().setText("txt_tdlastname", "Muster");
@@ -151,7 +157,7 @@ TEST_F(LoadReport, TheWindowIsTheLoadersHostWhileItLives)
     EXPECT_EQ(w->form().text("txt_tdlastname"), "");
     w->exitprog = 1;
     w.reset();
-    EXPECT_EQ(XMLOperation::loadHost(), nullptr);
+    EXPECT_EQ(xml.loadHost(), nullptr);
     makeWindow();
 }
 
@@ -164,7 +170,7 @@ TEST_F(LoadReport, ASavedReportLoadedThroughTheMenuFillsTheWindow)
 
     host->answers = {MainWindowHost::Answer::Action};
     files.openAnswer = QDir::toNativeSeparators(file);
-    EXPECT_TRUE(App::_mnu_loadXML_Action());
+    EXPECT_TRUE(App::_mnu_loadXML_Action(xml));
 
     ASSERT_EQ(host->questions.size(), 1);
     EXPECT_EQ(host->questions[0].message, "Load a Racesheet XML file?");
@@ -178,7 +184,7 @@ TEST_F(LoadReport, ASavedReportLoadedThroughTheMenuFillsTheWindow)
     EXPECT_EQ(w->page_Racesheet()->currentIndex(), 0);
     EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")),
               QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
+    EXPECT_EQ(xml.state().loadxml, 0);
     EXPECT_EQ(w->services().xml->loadxml(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
 }
@@ -206,12 +212,12 @@ TEST_F(LoadReport, CancelAtTheQuestionOrInTheFileDialogChangesNothingButReadsThe
         files.openAnswer.clear();
         // Held in memory only: the command reads the file's value back.
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QStringLiteral("/not/saved"));
-        EXPECT_TRUE(App::_mnu_loadXML_Action());
+        EXPECT_TRUE(App::_mnu_loadXML_Action(xml));
         EXPECT_EQ(host->questions.size(), 1);
         EXPECT_EQ(files.opened.size(), c.fileDialogs);
         EXPECT_EQ(typed(), expected());
         EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), stored);
-        EXPECT_EQ(XMLOperation::state().loadxml, 0);
+        EXPECT_EQ(xml.state().loadxml, 0);
     }
 }
 
@@ -225,14 +231,14 @@ TEST_F(LoadReport, ADamagedFileShowsTheLoadersMessageAndTheFormStaysUsable)
     f.close();
     host->answers = {MainWindowHost::Answer::Action};
     files.openAnswer = file;
-    EXPECT_TRUE(App::_mnu_loadXML_Action());
+    EXPECT_TRUE(App::_mnu_loadXML_Action(xml));
 
     ASSERT_EQ(files.messages.size(), 1);
     EXPECT_TRUE(files.messages[0].startsWith("XML syntax error !\n\nFollowing error happened while parsing the XML:\n"))
         << files.messages[0].toStdString();
     EXPECT_TRUE(files.messages[0].endsWith("\nThe file can not be imported because is not a valid Racesheet XML"));
     EXPECT_EQ(typed(), expected());
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
+    EXPECT_EQ(xml.state().loadxml, 0);
     EXPECT_TRUE(w->content()->isEnabled());
     w->form().setText("txt_tdlastname", "Neu");
     EXPECT_EQ(w->form().text("txt_tdlastname"), "Neu");
@@ -253,7 +259,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     clearTyped();
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("CC")); // the program's sector is another
 
-    win_attachement_review* review = windows.review(appState().Settings, appState().RacesheetCheck);
+    win_attachement_review* review = windows.review(xml, appState().Settings, appState().RacesheetCheck);
     // No server here: the window's own list request fails and leaves the list empty.
     ASSERT_TRUE(QTest::qWaitFor([review] { return !review->loading() && !review->timer_list()->isActive(); }, 30000));
     const OrderedMap row{{"Mailid", "7"},         {"Recid", "1"},         {"Datereceived", "05.03.2026"},
@@ -273,7 +279,7 @@ TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
     EXPECT_TRUE(host->questions.isEmpty());
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
+    EXPECT_EQ(xml.state().loadxml, 0);
     review->close();
 }
 

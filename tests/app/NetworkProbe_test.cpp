@@ -5,6 +5,7 @@
 #include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "report/ReportSession.h"
+#include "xml/XMLOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
     RecordedUserDialogs messages;
     AuxiliaryWindows windows(dialogs, messages, update, viewers,
                              ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);
-    const bool reachable = AppMainWindowServices::make(nullptr, nullptr, session, windows, nullptr).network->internetReachable();
+    const XMLOperation::XmlSources sources;
+    XMLOperation::Module xml(session, sources, windows.preview());
+    const bool reachable
+        = AppMainWindowServices::make(nullptr, nullptr, session, xml, windows, nullptr).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.
     qputenv("RACESHEET_PROBE_HOST", "");

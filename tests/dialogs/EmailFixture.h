@@ -16,7 +16,7 @@
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
-#include "xml/XMLOperation.h"
+#include "report/ReportSession.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,8 +46,8 @@ struct FakeEmailHost : EmailHost {
     QString raceCodex() const override { return codex; }
     QString nationalRaceCodex() const override { return national; }
     void setContinueCaption(const QString& caption) override { captions << caption; }
-    QString savefilename() const override { return XMLOperation::state().savefilename; }
-    QString emailattachement() const override { return appState().emailattachement; }
+    QString savefilename() const override { return appState().session->xml.savefilename; }
+    QString emailattachement() const override { return appState().session->xml.emailattachement; }
     bool networkConnected() override { return network; }
     void lookUpHost(const QString& host, QObject* context, std::function<void(const QString&)> done) override
     {
@@ -99,9 +99,9 @@ protected:
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
         main.frame = QRect(100, 100, 900, 670);
-        XMLOperation::state().savefilename = QStringLiteral("1234");
-        appState().emailattachement = path(QStringLiteral("2627ALRS1234RS.xml"));
-        QFile report(appState().emailattachement);
+        appState().session->xml.savefilename = QStringLiteral("1234");
+        appState().session->xml.emailattachement = path(QStringLiteral("2627ALRS1234RS.xml"));
+        QFile report(appState().session->xml.emailattachement);
         ASSERT_TRUE(report.open(QIODevice::WriteOnly));
         report.write("<?xml version=\"1.0\"?>\n<Zevresults/>\n");
         report.close();
@@ -126,7 +126,7 @@ protected:
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
         appState().Log = nullptr;
-        appState().emailattachement.clear();
+        appState().session->xml.emailattachement.clear();
         settings.reset();
         ClassSettings::setSettingsfile(QString());
         ClassSettings::ClearItems();

@@ -4,8 +4,11 @@
 #include "EmailFixture.h"
 
 #include "report/MemoryForm.h"
+#include "report/ReportSession.h"
 #include "support/Peers.h"
 #include "widgets/Controls.h"
+#include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -51,15 +54,18 @@ protected:
         form.addText(QStringLiteral("txt_racecodex"), QLatin1Char(' ') + codex)
             .addText(QStringLiteral("txt_NATracecodex"))
             .addText(QStringLiteral("txt_season"), QStringLiteral("2627"));
-        XMLOperation::state().xml_content = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                           "<Zevresults Codex=\"%1\">Gr\u00f6\u00dfe &amp; Z\u00e4hler\n"
-                                                           ".\n</Zevresults>\n")
-                                                .arg(codex);
+        NoXmlPreview preview;
+        const XMLOperation::XmlSources sources{log.get(), settings.get(), nullptr, &messages, {}, {}, {}};
+        XMLOperation::Module xml(*appState().session, sources, preview);
+        xml.state().xml_content = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 "<Zevresults Codex=\"%1\">Gr\u00f6\u00dfe &amp; Z\u00e4hler\n"
+                                                 ".\n</Zevresults>\n")
+                                      .arg(codex);
         messages.saveTo = path(codex + QStringLiteral("RS.xml"));
-        XMLOperation::Save_XML(form, 0);
-        EXPECT_EQ(XMLOperation::state().xmlsaved, 1);
+        xml.Save_XML(form, 0);
+        EXPECT_EQ(xml.xmlsaved(), 1);
         host.codex = codex;
-        return appState().emailattachement;
+        return xml.emailattachement();
     }
 
     static QByteArray bytesOf(const QString& file)

@@ -101,7 +101,7 @@ TEST_F(EmailWindow, OpeningFillsTheFieldsFromTheSettingsFileAsItStands)
     EXPECT_EQ(w->cbo_connectionmode()->selectedRowText(), QStringLiteral("STARTTSL"));
     EXPECT_EQ(w->txt_cc()->text(), QStringLiteral("td@club.example"));
     EXPECT_EQ(w->txt_emailsubject()->text(), QStringLiteral("Racesheet AL 1234"));
-    EXPECT_EQ(w->txt_emailattachement()->text(), appState().emailattachement);
+    EXPECT_EQ(w->txt_emailattachement()->text(), appState().session->xml.emailattachement);
 
     // The box decides the account fields as the window opens, also when it stays unticked.
     delete w;
@@ -285,10 +285,10 @@ TEST_F(EmailPress, ACopyAddressThatFailsEndsThePressBeforeAnythingIsQueued)
 
 TEST_F(EmailPress, AFileGoneSinceTheSaveIsNotSent)
 {
-    ASSERT_TRUE(QFile::remove(appState().emailattachement));
+    ASSERT_TRUE(QFile::remove(appState().session->xml.emailattachement));
     QTest::mouseClick(w->btn_sendemail(), Qt::LeftButton);
     EXPECT_EQ(w->lbl_sendemailprogress()->text(), QStringLiteral("Could XML file not attach to the email. Email did not send."));
-    EXPECT_EQ(sendLog(), QStringList{QStringLiteral("[ERROR] ") + appState().emailattachement
+    EXPECT_EQ(sendLog(), QStringList{QStringLiteral("[ERROR] ") + appState().session->xml.emailattachement
                                      + QStringLiteral(" could not attach to the email")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(w->Socket_SMTP()->messages().isEmpty());

@@ -50,8 +50,9 @@ protected:
     }
     ViewerRun run;
     FakeXmlViewerHost host;
-    ReviewWindowSlot review{host, {}};
-    ScriptedUserDialogs dialogs;
+    NoXmlPreview preview;
+    ViewerXml xml{preview};
+    ReviewWindowSlot review{host, xml.module, {}};
     win_attachement_review* w = nullptr;
     QStringList reports;
 };
@@ -144,11 +145,11 @@ TEST_F(ReviewList, ALoadRequestCentresTheOverlayAndLocksTheFilters)
 
 TEST_F(ReviewList, HandingOverWithoutASelectionLoadsNothingAndEnablesTheButton)
 {
-    XMLOperation::state().xml_content = QStringLiteral("<before/>");
+    xml.module.state().xml_content = QStringLiteral("<before/>");
     w->lst_attachements()->clearSelection();
     w->lst_attachements_DoublePressed();
     EXPECT_TRUE(w->btn_loadxml()->isEnabled());
-    EXPECT_EQ(XMLOperation::state().xml_content, QStringLiteral("<before/>"));
+    EXPECT_EQ(xml.module.xml_content(), QStringLiteral("<before/>"));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("show main")));
 }
 

@@ -66,7 +66,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
         appState().RacesheetCheck = check.get();
-        XMLOperation::setLoadHost(&main);
+        xml.sources = {run.log.get(), nullptr, check.get(), &dialogs, {}, {}, {}};
+        xml.module.setLoadHost(&main);
         main.loaddefault_ = 0;
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -82,7 +83,7 @@ protected:
             review.instance()->close();
         settle();
         ErrorHook::install({});
-        XMLOperation::setLoadHost(nullptr);
+        xml.module.setLoadHost(nullptr);
         appState().RacesheetCheck = nullptr;
     }
 
@@ -131,8 +132,10 @@ protected:
     ViewerRun run;
     std::unique_ptr<ClassRacesheetCheck> check;
     FakeXmlViewerHost host;
-    ReviewWindowSlot review{host, {}};
     ScriptedUserDialogs dialogs;
+    NoXmlPreview preview;
+    ViewerXml xml{preview};
+    ReviewWindowSlot review{host, xml.module, {}};
     LoadWindow main;
     QStringList reports;
 };
@@ -173,7 +176,7 @@ TEST_F(ReviewWindow, ListsTheInboxNewestFirstAndPreviewsTheFirstRow)
     EXPECT_TRUE(main.questions.isEmpty());
     EXPECT_TRUE(host.calls.contains(QStringLiteral("show main")));
     EXPECT_TRUE(w->btn_loadxml()->isEnabled());
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
+    EXPECT_EQ(xml.module.loadxml(), 0);
 }
 
 TEST_F(ReviewWindow, FiltersBySectorSearchTextAndIssues)

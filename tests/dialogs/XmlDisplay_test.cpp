@@ -134,21 +134,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        XMLOperation::setPreview(&preview);
-        XMLOperation::state().view = false;
+        xml.sources.log = run.log.get();
+        xml.sources.dialogs = &dialogs;
+        xml.module.setView(false);
     }
     void TearDown() override
     {
         preview.close();
         settle();
-        XMLOperation::setPreview(nullptr);
-        XMLOperation::state().view = false;
+        xml.module.setView(false);
     }
     // The window as the preview opens it, shown without waiting.
     win_XML_display* open(const QString& text)
     {
-        XMLOperation::state().view = true;
-        win_XML_display* w = preview.window();
+        xml.module.setView(true);
+        win_XML_display* w = preview.window(xml.module);
         w->show();
         w->can_xml()->setText(text);
         waitForColouring(*w->can_xml());
@@ -161,12 +161,13 @@ protected:
     FakeXmlViewerHost host;
     XmlDisplayPreview preview{host, appState().Log};
     ScriptedUserDialogs dialogs;
+    ViewerXml xml{preview};
 };
 
 TEST_F(XmlDisplay, LaidOutWithItsFiveControlsAndOneInstance)
 {
-    win_XML_display* w = preview.window();
-    EXPECT_EQ(preview.window(), w);
+    win_XML_display* w = preview.window(xml.module);
+    EXPECT_EQ(preview.window(xml.module), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("XML view[*]"));
     EXPECT_EQ(w->size(), QSize(800, 600));
     EXPECT_EQ(w->minimumSize(), QSize(640, 480));
@@ -193,7 +194,7 @@ TEST_F(XmlDisplay, CentresItselfOverTheMainWindowTruncatingTowardZero)
     } cases[] = {{{100, 80, 1201, 900}, {300, 230}}, {{0, 80, 641, 900}, {-79, 230}}};
     for (const Case& c : cases) {
         host.frame = c.main;
-        win_XML_display* w = preview.window();
+        win_XML_display* w = preview.window(xml.module);
         w->show();
         EXPECT_EQ(w->geometry().topLeft(), c.corner) << c.main.width();
         w->close();
@@ -238,8 +239,8 @@ TEST_F(XmlDisplay, BarsFollowTheirRangesAfterTheWindowIsShown)
 {
     const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
     auto openLikeThePreview = [this] {
-        XMLOperation::state().view = true;
-        win_XML_display* w = preview.window();
+        xml.module.setView(true);
+        win_XML_display* w = preview.window(xml.module);
         w->can_xml()->setText(bigText(200, 400));
         w->Event_Resized();
         w->show();
@@ -311,7 +312,7 @@ TEST_F(XmlDisplay, SavingFollowsTheOpenIssuesAndTheUsersAnswers)
             EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(kReport)) << c.what;
         }
         EXPECT_EQ(preview.find() != nullptr, c.stillOpen) << c.what;
-        EXPECT_EQ(XMLOperation::state().view, c.stillOpen) << c.what;
+        EXPECT_EQ(xml.module.view(), c.stillOpen) << c.what;
         EXPECT_EQ(host.asked.size(), c.asked ? 1 : 0) << c.what;
         if (c.asked) {
             EXPECT_EQ(host.asked[0], QStringLiteral("There are still open data issues in the Racesheet which does not "
@@ -341,13 +342,13 @@ TEST_F(XmlDisplay, CloseButtonCloseBoxAndEscapeEndThePreviewAlike)
         way(open(QString::fromUtf8(kReport)));
         settle();
         EXPECT_EQ(preview.find(), nullptr) << n;
-        EXPECT_FALSE(XMLOperation::state().view) << n;
+        EXPECT_FALSE(xml.module.view()) << n;
         EXPECT_TRUE(host.calls.contains(QStringLiteral("show main"))) << n;
         EXPECT_EQ(dialogs.saveAsked, 0) << n;
         ++n;
     }
     // A new request builds a new, empty window.
-    win_XML_display* again = preview.window();
+    win_XML_display* again = preview.window(xml.module);
     EXPECT_TRUE(again->can_xml()->Text().isEmpty());
     EXPECT_FALSE(again->SyntaxDefinition);
 }

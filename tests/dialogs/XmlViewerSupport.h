@@ -5,11 +5,14 @@
 #include "dialogs/XmlView.h"
 #include "dialogs/XmlViewerHost.h"
 #include "dialogs/win_attachement_review.h"
+#include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/UserDialogs.h"
 #include "xml/ReportForm.h"
+#include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -44,17 +47,28 @@ struct FakeXmlViewerHost : XmlViewerHost {
     }
 };
 
-// The review window as the application opens it: the open one, else a new one over host, shown.
+// The report XML module of a viewer test over the test program's session: the sources are the
+// test's to fill (nothing at first).
+struct ViewerXml {
+    explicit ViewerXml(XmlPreview& preview) : module(*appState().session, sources, preview) {}
+    XMLOperation::XmlSources sources;
+    XMLOperation::Module module;
+};
+
+// The review window as the application opens it: the open one, else a new one over host and the
+// report XML module, shown.
 struct ReviewWindowSlot {
     XmlViewerHost& host;
+    XMLOperation::Module& xml;
     OneWindow<win_attachement_review> slot;
     win_attachement_review* instance()
     {
         if (win_attachement_review* w = slot.find())
             return w;
-        win_attachement_review* w = slot.get(
-            [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck,
-                                                           appState().Log); });
+        win_attachement_review* w = slot.get([this] {
+            return new win_attachement_review(host, xml, appState().Settings, appState().RacesheetCheck,
+                                              appState().Log);
+        });
         w->show();
         return w;
     }
@@ -65,8 +79,6 @@ struct ScriptedUserDialogs : UserDialogs::Handler {
     QString answer; // the file the user picks; "" cancels
     int saveAsked = 0;
     QStringList messages;
-    ScriptedUserDialogs() { UserDialogs::install(this); }
-    ~ScriptedUserDialogs() override { UserDialogs::install(nullptr); }
     void message(const QString& text) override { messages << text; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override
     {

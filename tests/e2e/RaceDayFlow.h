@@ -103,8 +103,8 @@ struct SendingEmailWindows : EmailWindows, EmailHost {
     {
         win_mainwindow::instance()->btn_wizard_continue_ok()->setText(caption);
     }
-    QString savefilename() const override { return XMLOperation::state().savefilename; }
-    QString emailattachement() const override { return appState().emailattachement; }
+    QString savefilename() const override { return appState().session->xml.savefilename; }
+    QString emailattachement() const override { return appState().session->xml.emailattachement; }
     bool networkConnected() override { return true; }
     void lookUpHost(const QString&, QObject* context, std::function<void(const QString&)> done) override
     {
@@ -247,6 +247,8 @@ public:
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
+        xmlSources = {log.get(), settings.get(), checker.get(), &dialogs, appState().versionNumber,
+                      appState().osversion, appState().xmlversion};
         qputenv("RACESHEET_SMTP_CA_FILE", Peers::caFile().toLocal8Bit());
         qputenv("RACESHEET_SMTP_TIMEOUT", "5");
         qputenv("RACESHEET_SMTP_CONNECT_TIMEOUT", "5");
@@ -259,7 +261,7 @@ public:
         });
         // The menu items the day uses, bound as the application binds them; the settings window
         // opens modally over the scripted host of its own tests.
-        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [] { return App::_mnu_loadXML_Action(); });
+        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
@@ -316,7 +318,7 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session, auxiliary, nullptr);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session, xml, auxiliary, nullptr);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
@@ -379,6 +381,8 @@ public:
     AuxiliaryServices auxiliaryServices; // none: the day opens no update window
     AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
                                auxiliaryServices};
+    XMLOperation::XmlSources xmlSources; // filled in SetUp
+    XMLOperation::Module xml{testSession(), xmlSources, auxiliary.preview()};
     QStringList errors;
     SendingEmailWindows* email = nullptr;
     ScriptedSettingsHost settingsHost;

@@ -14,9 +14,11 @@
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassSettings.h"
+#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 #include "xml/XMLOperation.h"
+#include "xml/XmlPreview.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -161,8 +163,29 @@ struct RecordingXmlWriter : UnavailableReportXmlModule {
         writes << view();
         return {saved == 1 ? XMLOperation::XmlWriteResult::Saved : XMLOperation::XmlWriteResult::Cancelled, {}, {}, {}};
     }
-    // The report module's own loading.
-    void loadReport(const QString& text, XmlLoadHost& host) override { XMLOperation::loadReport(text, host); }
+    // The report module's own loading, over the test program's session, its services and the
+    // message boxes the test installed.
+    void loadReport(const QString& text, XmlLoadHost& host) override
+    {
+        const AppState& s = appState();
+        sources = {s.Log, s.Settings, s.RacesheetCheck, &installedDialogs, {}, {}, {}};
+        module.loadReport(text, host);
+    }
+
+    struct InstalledDialogs : UserDialogs::Handler {
+        void message(const QString& text) override { UserDialogs::message(text); }
+        QString saveFile(const QString& title, const QString& folder, const QString& name, const QString& filter) override
+        {
+            return UserDialogs::saveFile(title, folder, name, filter);
+        }
+        QString openFile(const QString& title, const QString& folder, const QString& filter) override
+        {
+            return UserDialogs::openFile(title, folder, filter);
+        }
+    } installedDialogs;
+    NoXmlPreview preview;
+    XMLOperation::XmlSources sources;
+    XMLOperation::Module module{*appState().session, sources, preview};
 };
 
 struct ScriptedDatabase : MainWindowDatabase {

@@ -300,7 +300,7 @@ TEST_F(StartupChainTest, TheDefaultStartupReportIsLoadedOverTheForm)
         EXPECT_EQ(w->eventData().txt_racecodex()->text(), c.codex);
         EXPECT_EQ(!dialogs.messages.isEmpty(), c.refused) << dialogs.messages.join("|").toStdString();
         EXPECT_EQ(w->loadDefault(), c.content.isEmpty() ? 0 : 1);
-        EXPECT_EQ(XMLOperation::state().loadxml, 0);
+        EXPECT_EQ(appState().session->xml.loadxml, 0);
         EXPECT_EQ(w->open, 0);
         EXPECT_FALSE(host->processing);
         EXPECT_EQ(ClassSettings::ItemText("defaultxmlpath"), QDir::toNativeSeparators(report));

@@ -241,16 +241,16 @@ TEST_F(ReportGoldens, SavedFilesMatchTheHandWrittenReports)
         ReportForm form = c.form();
         const QString file = path(QLatin1String(c.golden));
         dialogs.answer = file;
-        XMLOperation::Write_XML(form, c.mode);
+        xml.Write_XML(form, c.mode);
 
         EXPECT_TRUE(reports.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(XMLOperation::state().xmlsaved, 1);
+        EXPECT_EQ(xml.state().xmlsaved, 1);
         const QByteArray expected = golden(c.golden);
         ASSERT_FALSE(expected.isEmpty());
         const QByteArray saved = read(file);
         EXPECT_EQ(saved.left(3), QByteArray("\xEF\xBB\xBF"));
         EXPECT_EQ(saved.mid(3).toStdString(), expected.toStdString());
-        EXPECT_EQ(XMLOperation::state().xml_content.toUtf8(), expected);
+        EXPECT_EQ(xml.state().xml_content.toUtf8(), expected);
 
         QProcess lint;
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});

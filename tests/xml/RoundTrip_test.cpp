@@ -14,12 +14,12 @@ protected:
     void SetUp() override
     {
         XmlFixture::SetUp();
-        XMLOperation::setLoadHost(&window);
+        xml.setLoadHost(&window);
         window.f.withRaceLists({"FIS", "NC", "CIT"}, {"GS", "SL", "DM", "DMT", "SF"});
     }
     void TearDown() override
     {
-        XMLOperation::setLoadHost(nullptr);
+        xml.setLoadHost(nullptr);
         XmlFixture::TearDown();
     }
     LoadWindow window;
@@ -49,12 +49,12 @@ TEST_F(RoundTrip, LoadedReportsAreWrittenAgainUnchanged)
         window.loaddefault_ = 0;
         ClassSettings::SetItem(QStringLiteral("sector"), QLatin1String(c.sector));
         appState().session->race.competition = QStringLiteral("stale");
-        XMLOperation::ModuleState& s = XMLOperation::state();
+        ReportXmlState& s = xml.state();
         const QByteArray file = golden(c.golden);
         s.xml_content = QString::fromUtf8(file);
         s.loadxml = 2;
         window.shown = &form;
-        XMLOperation::Load_XML();
+        xml.Load_XML();
         window.shown = nullptr;
         ASSERT_TRUE(reports.isEmpty()) << errors.join(" | ").toStdString();
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(" | ").toStdString();

@@ -28,14 +28,14 @@ protected:
         ClassLog::resetShared();
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
         ClassLog::setLogDebug(1);
-        appState().Log = log.get();
-        XMLOperation::setLoadHost(&window);
-        XMLOperation::state().loaderror.clear();
+        sources.log = log.get();
+        xml.setLoadHost(&window);
+        xml.state().loaderror.clear();
     }
     void TearDown() override
     {
-        XMLOperation::setLoadHost(nullptr);
-        appState().Log = nullptr;
+        xml.setLoadHost(nullptr);
+        sources.log = nullptr;
         log.reset();
         ClassLog::resetShared();
         XmlFixture::TearDown();
@@ -45,8 +45,8 @@ protected:
     {
         XmlSupport::Parsed parsed = XmlSupport::parseDocument(text);
         ASSERT_TRUE(parsed.doc) << parsed.message.toStdString();
-        XMLOperation::state().xdoc = std::move(parsed.doc);
-        XMLOperation::Load_XML_racesheet1();
+        xml.state().xdoc = std::move(parsed.doc);
+        xml.Load_XML_racesheet1();
     }
     // An AL section holding `body`.
     void loadSection(const QString& body)
@@ -54,7 +54,7 @@ protected:
         loadText(("<Zevresults><AL_racesheet>" + body + "</AL_racesheet></Zevresults>").toUtf8());
     }
     QString logText() const { return QString::fromUtf8(read(path(QStringLiteral("racesheet.log")))); }
-    const QStringList& loaderror() const { return XMLOperation::state().loaderror; }
+    const QStringList& loaderror() const { return xml.state().loaderror; }
 
     std::unique_ptr<ClassLog> log;
     LoadWindow window;
@@ -114,7 +114,7 @@ TEST_F(DevicesReader, StagesEveryDeviceOfTheHandWrittenReports)
         SCOPED_TRACE(c.golden);
         ClassSettings::SetItem(QStringLiteral("sector"), QLatin1String(c.sector));
         loadText(golden(c.golden));
-        const XMLOperation::ModuleState& s = XMLOperation::state();
+        const ReportXmlState& s = xml.state();
         EXPECT_EQ(entries(s.brands), c.brands);
         EXPECT_EQ(entries(s.models), c.models);
         EXPECT_EQ(entries(s.serials), c.serials);
@@ -158,9 +158,9 @@ TEST_F(DevicesReader, ElementsAndChildrenLandUnderTheirRowInAnyLetterCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.devices);
         loadSection(QStringLiteral("<Devices>%1</Devices>").arg(QLatin1String(c.devices)));
-        EXPECT_EQ(entries(XMLOperation::state().brands), c.brands);
-        EXPECT_EQ(entries(XMLOperation::state().serials), c.serials);
-        EXPECT_TRUE(XMLOperation::state().homologations.isEmpty());
+        EXPECT_EQ(entries(xml.state().brands), c.brands);
+        EXPECT_EQ(entries(xml.state().serials), c.serials);
+        EXPECT_TRUE(xml.state().homologations.isEmpty());
         EXPECT_TRUE(loaderror().isEmpty());
     }
 }
@@ -204,7 +204,7 @@ TEST_F(DevicesReader, AttributeChecksGiveTheirLoadMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        XMLOperation::state().loaderror.clear();
+        xml.state().loaderror.clear();
         loadSection(QLatin1String(c.body));
         EXPECT_EQ(loaderror(), c.messages);
         for (const QString& m : c.messages)
@@ -358,7 +358,7 @@ TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
     // A control the form does not have stops the reading: what was written stays, nothing is applied.
     ClassLog::resetShared();
     log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("second.log")));
-    appState().Log = log.get();
+    sources.log = log.get();
     MemoryForm small;
     small.addText("txt_timekeepercompany");
     small.addPopup("cbo_timerA_brand", {{"Select ...", ""}, {"X", ""}}, 0);
@@ -367,7 +367,7 @@ TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
         FormView& form() override { return *m; }
     } w;
     w.m = &small;
-    XMLOperation::setLoadHost(&w);
+    xml.setLoadHost(&w);
     loadSection("<Timekeeper><Company>kept</Company></Timekeeper>"
                 "<Devices><Timer System='A'><Brand>X</Brand><Serial>1</Serial></Timer></Devices>");
     EXPECT_EQ(small.text("txt_timekeepercompany"), "kept");
@@ -377,8 +377,8 @@ TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
 
     // No document at all.
     reports.clear();
-    XMLOperation::state().xdoc.reset();
-    XMLOperation::Load_XML_racesheet1();
+    xml.state().xdoc.reset();
+    xml.Load_XML_racesheet1();
     EXPECT_EQ(reports, QStringList{"XMLOperation.Load_XML_racesheet1"});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A writer run's surroundings: settings with a sector, the application's version texts, the real
-// rule checker, and scripted save dialog, messages and XML display window.
+// rule checker, and scripted save dialog, messages and XML display window, handed to the module.
 #include "ReportForm.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -44,7 +44,7 @@ struct ScriptedPreview : XmlPreview {
     std::function<void()> whileOpen; // what the user does before the window closes
     QString text_;
 
-    void showModal(const QString& text) override
+    void showModal(XMLOperation::Module&, const QString& text) override
     {
         shown << text;
         text_ = text;
@@ -62,29 +62,19 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         AppState& app = appState();
-        app.versionNumber = QStringLiteral("6.4.3");
-        app.osversion = QStringLiteral("Linux 6.1 x86_64");
-        app.xmlversion = QStringLiteral("1.16");
         app.session->race.competition.clear();
-        app.emailattachement.clear();
         check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
         app.RacesheetCheck = check.get();
+        sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"),
+                   QStringLiteral("Linux 6.1 x86_64"), QStringLiteral("1.16")};
         ErrorHook::install([this](const std::exception& e, const QString& location) {
             reports << location;
             errors << QString::fromUtf8(e.what());
         });
-        UserDialogs::install(&dialogs);
-        XMLOperation::setPreview(&preview);
-        XMLOperation::ModuleState& s = XMLOperation::state();
-        s.xml_content.clear();
-        s.view = false;
-        s.xmlsaved = 0;
-        s.savefilename.clear();
+        appState().session->xml = ReportXmlState();
     }
     void TearDown() override
     {
-        XMLOperation::setPreview(nullptr);
-        UserDialogs::install(nullptr);
         ErrorHook::install({});
         appState().RacesheetCheck = nullptr;
     }
@@ -98,8 +88,8 @@ protected:
     // The report text of a preview run.
     QString previewText(ReportForm& form, qint64 mode = 0)
     {
-        XMLOperation::state().view = true;
-        XMLOperation::Write_XML(form, mode);
+        xml.setView(true);
+        xml.Write_XML(form, mode);
         return preview.shown.isEmpty() ? QString() : preview.shown.last();
     }
 
@@ -120,6 +110,8 @@ protected:
     std::unique_ptr<ClassRacesheetCheck> check;
     ScriptedDialogs dialogs;
     ScriptedPreview preview;
+    XMLOperation::XmlSources sources;
+    XMLOperation::Module xml{*appState().session, sources, preview};
     QStringList reports;
     QStringList errors;
 };

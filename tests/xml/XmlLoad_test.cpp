@@ -35,10 +35,10 @@ protected:
         ClassSettings::setSettingsfile(path(QStringLiteral("racesheet.xml")));
         settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
-        appState().Settings = settings.get();
+        sources.settings = settings.get();
         QFile::remove(path(QStringLiteral("racesheet.xml")));
-        XMLOperation::setLoadHost(&window);
-        XMLOperation::ModuleState& s = XMLOperation::state();
+        xml.setLoadHost(&window);
+        ReportXmlState& s = xml.state();
         s.loadxml = 0;
         s.runset = false;
         s.loaderror.clear();
@@ -47,8 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        XMLOperation::setLoadHost(nullptr);
-        appState().Settings = nullptr;
+        xml.setLoadHost(nullptr);
+        sources.settings = nullptr;
         settings.reset();
         ClassSettings::setSettingsfile(QString());
         XmlFixture::TearDown();
@@ -92,9 +92,9 @@ TEST_F(XmlLoad, CheckDecidesAboutQuestionClearingAndSectorSwitch)
         window.answers = c.answers;
         window.open_ = c.open;
         window.loaddefault_ = c.loaddefault;
-        XMLOperation::state().loadxml = c.loadxml;
+        xml.state().loadxml = c.loadxml;
 
-        EXPECT_EQ(XMLOperation::Check_XML(report(QLatin1String(c.fileSector), "<Type>RS</Type>")), c.result);
+        EXPECT_EQ(xml.Check_XML(report(QLatin1String(c.fileSector), "<Type>RS</Type>")), c.result);
         EXPECT_EQ(window.questions.size(), c.questions);
         EXPECT_EQ(cleared(), c.pagesCleared);
         EXPECT_EQ(window.f.text("txt_season"), c.pagesCleared ? QString() : QStringLiteral("kept"));
@@ -109,8 +109,8 @@ TEST_F(XmlLoad, CheckDecidesAboutQuestionClearingAndSectorSwitch)
     window.questions.clear();
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("AL"));
     window.answers = {false};
-    XMLOperation::state().loadxml = 1;
-    XMLOperation::Check_XML(report("SB", ""));
+    xml.state().loadxml = 1;
+    xml.Check_XML(report("SB", ""));
     ASSERT_EQ(window.questions.size(), 1);
     EXPECT_EQ(window.questions[0],
               "You try to load a XML file containing data for 'Snowboard'.|Do you want to change the program settings "
@@ -169,8 +169,8 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
         window.calls.clear();
         window.answers = {true};
         window.f.set("txt_season", "kept");
-        XMLOperation::state().loadxml = 1;
-        EXPECT_FALSE(XMLOperation::Check_XML(c.text));
+        xml.state().loadxml = 1;
+        EXPECT_FALSE(xml.Check_XML(c.text));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].startsWith(QLatin1String(c.messageStart))) << dialogs.messages[0].left(300).toStdString();
         EXPECT_FALSE(dialogs.messages[0].contains(QLatin1String("SECRET")));
@@ -198,13 +198,13 @@ TEST_F(XmlLoad, BillionLaughsCostsNoMemory)
 {
     const QString lol = QString::fromUtf8(golden("unsafe/billion_laughs.xml"));
     const long before = residentKiB();
-    EXPECT_FALSE(XMLOperation::Check_XML(lol));
+    EXPECT_FALSE(xml.Check_XML(lol));
     EXPECT_LT(residentKiB() - before, 20 * 1024);
 }
 
 TEST_F(XmlLoad, SyntaxMessageNamesTheParsersFault)
 {
-    XMLOperation::Check_XML(QStringLiteral("<Zevresults><Raceheader Sector=\"AL\">"));
+    xml.Check_XML(QStringLiteral("<Zevresults><Raceheader Sector=\"AL\">"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QStringList lines = dialogs.messages[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 7) << dialogs.messages[0].toStdString();
@@ -268,7 +268,7 @@ TEST_F(XmlLoad, CleanupRemovesLineBreaksAndQuotes)
 TEST_F(XmlLoad, RaceHeaderAndOfficials)
 {
     window.loaddefault_ = 1; // read over the form
-    XMLOperation::ModuleState& s = XMLOperation::state();
+    ReportXmlState& s = xml.state();
     s.xml_content =
         "<ZEVRESULTS><RACEHEADER SECTOR='AL' gender='L'>"
         "<season> 2026 </season><Codex>\"77\"</Codex><NAT_CODE/><Category>nc</Category><type>rs</type>"
@@ -285,7 +285,7 @@ TEST_F(XmlLoad, RaceHeaderAndOfficials)
     window.f.set("txt_cotlastname", "typed before");
     window.f.set("txt_NATracecodex", "kept");
     window.f.addRow("cbo_event", "SXF - Ski Cross Final", "SXF");
-    XMLOperation::Load_XML_raceheader();
+    xml.Load_XML_raceheader();
 
     ReportForm& f = window.f;
     EXPECT_EQ(f.selectedTag("cbo_gender").toString(), "W");
@@ -331,8 +331,8 @@ TEST_F(XmlLoad, HeaderDetails)
         SCOPED_TRACE(c.header);
         for (const char* field : {"txt_date", "txt_location", "txt_tdlastname", "txt_season"})
             window.f.set(field, "before");
-        XMLOperation::state().xml_content = report("AL", QLatin1String(c.header));
-        XMLOperation::Load_XML_raceheader();
+        xml.state().xml_content = report("AL", QLatin1String(c.header));
+        xml.Load_XML_raceheader();
         EXPECT_EQ(window.f.text(c.field), QLatin1String(c.expected));
     }
     // Gender codes: a code no row carries leaves the pop-up alone.
@@ -341,9 +341,9 @@ TEST_F(XmlLoad, HeaderDetails)
         int row;
     } genders[] = {{"Sex='M'", 2}, {"GENDER='F'", 1}, {"Gender='X'", 1}};
     for (const auto& g : genders) {
-        XMLOperation::state().xml_content =
+        xml.state().xml_content =
             QStringLiteral("<Zevresults><Raceheader Sector='AL' %1/></Zevresults>").arg(QLatin1String(g.attribute));
-        XMLOperation::Load_XML_raceheader();
+        xml.Load_XML_raceheader();
         EXPECT_EQ(window.f.selectedIndex("cbo_gender"), g.row) << g.attribute;
     }
 }
@@ -352,18 +352,18 @@ TEST_F(XmlLoad, HeaderDetails)
 // characters of it.
 TEST_F(XmlLoad, AnotherTypeIsRefusedBeforeTheFormIsEmptied)
 {
-    XMLOperation::state().loadxml = 1;
+    xml.state().loadxml = 1;
     window.f.set("txt_season", "kept");
     const QString longType = QString(300, QLatin1Char('t'));
-    XMLOperation::state().xml_content = report("AL", "<Season>2026</Season><Type>" + longType + "</Type>");
-    XMLOperation::Load_XML();
+    xml.state().xml_content = report("AL", "<Season>2026</Season><Type>" + longType + "</Type>");
+    xml.Load_XML();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0], "Type '" + longType.left(200)
                                        + "' is not correct. You may did not load the right XML file. The file can not be loaded.");
     EXPECT_EQ(window.f.text("txt_season"), "kept");
     EXPECT_EQ(cleared(), 0);
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
-    EXPECT_FALSE(XMLOperation::state().runset);
+    EXPECT_EQ(xml.state().loadxml, 0);
+    EXPECT_FALSE(xml.state().runset);
     EXPECT_EQ(window.calls, (QStringList{"Reset colours", "Set_Warning_TimeChecks", "EnableDisable_PageControls 2",
                                          "EnableDisable_PageControls 3", "EnableDisable_PageControls 4",
                                          "EnableDisable_PageControls 5"}));
@@ -374,12 +374,12 @@ TEST_F(XmlLoad, OpenCommand)
     ClassLog::resetShared();
     ClassLog log(QString(), path(QStringLiteral("racesheet.log")));
     ClassLog::setLogDebug(1);
-    appState().Log = &log;
+    sources.log = &log;
     const auto logText = [this] { return read(path(QStringLiteral("racesheet.log"))); };
 
     // "Cancel" at the first question: nothing at all.
     window.answers = {false};
-    XMLOperation::Open_XML();
+    xml.Open_XML();
     EXPECT_EQ(dialogs.asked.size(), 0);
     EXPECT_FALSE(settingsWritten());
 
@@ -393,9 +393,9 @@ TEST_F(XmlLoad, OpenCommand)
             return file;
         }
     } open;
-    UserDialogs::install(&open);
+    sources.dialogs = &open;
     window.answers = {true};
-    XMLOperation::Open_XML();
+    xml.Open_XML();
     EXPECT_EQ(open.folders,
               QStringList{"Open Racesheet XML file|" + QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
     EXPECT_TRUE(logText().contains("XMLOperation.Open_XML || Open XML file canceled\n"));
@@ -411,13 +411,13 @@ TEST_F(XmlLoad, OpenCommand)
     }
     window.answers = {true};
     window.f.set("txt_eventname", "cleared by the load");
-    XMLOperation::Open_XML();
+    xml.Open_XML();
     EXPECT_EQ(window.f.text("txt_season"), "2031");
     EXPECT_EQ(window.f.text("txt_eventname"), "");
     EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(folder));
     EXPECT_TRUE(logText().contains("| [INFO] | XMLOperation.Open_XML || open XML file: " + QDir::toNativeSeparators(folder).toUtf8() + "\n"));
-    EXPECT_EQ(XMLOperation::state().loadxml, 0);
-    EXPECT_FALSE(XMLOperation::state().runset);
+    EXPECT_EQ(xml.state().loadxml, 0);
+    EXPECT_FALSE(xml.state().runset);
     EXPECT_EQ(window.loaddefault_, 0);
 
     // A file that is not UTF-8 gets the syntax message; the next dialog starts in its folder.
@@ -428,14 +428,14 @@ TEST_F(XmlLoad, OpenCommand)
     }
     window.answers = {true};
     window.f.set("txt_season", "kept");
-    XMLOperation::Open_XML();
+    xml.Open_XML();
     ASSERT_EQ(open.messages.size(), 1);
     EXPECT_TRUE(open.messages[0].startsWith("XML syntax error !"));
     EXPECT_EQ(window.f.text("txt_season"), "kept");
     EXPECT_EQ(open.folders.last(), "Open Racesheet XML file|" + QDir::toNativeSeparators(folder));
 
-    UserDialogs::install(&dialogs);
-    appState().Log = nullptr;
+    sources.dialogs = &dialogs;
+    sources.log = nullptr;
     ClassLog::resetShared();
 }
 

@@ -19,13 +19,13 @@ protected:
         ClassLog::resetShared();
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
         ClassLog::setLogDebug(1);
-        appState().Log = log.get();
+        sources.log = log.get();
         race("AL", "GS");
         form.set("txt_season", "2025").set("txt_racecodex", "1234");
     }
     void TearDown() override
     {
-        appState().Log = nullptr;
+        sources.log = nullptr;
         log.reset();
         ClassLog::resetShared();
         XmlFixture::TearDown();
@@ -55,13 +55,13 @@ TEST_F(XmlSave, SuggestedNameTitleAndCodex)
         SCOPED_TRACE(c.name);
         dialogs.asked.clear();
         form.set("txt_season", c.season).set("txt_racecodex", c.codex).set("txt_NATracecodex", c.national);
-        XMLOperation::Save_XML(form, c.mode);
+        xml.Save_XML(form, c.mode);
         ASSERT_EQ(dialogs.asked.size(), 1);
         EXPECT_EQ(dialogs.asked[0].name, QLatin1String(c.name));
         EXPECT_EQ(dialogs.asked[0].title, c.mode == 1 ? QStringLiteral("Save Racesheet  XML file (draft)")
                                                       : QStringLiteral("Save Racesheet XML file"));
         EXPECT_TRUE(dialogs.asked[0].filter.contains(QLatin1String("*.xml")));
-        EXPECT_EQ(XMLOperation::state().savefilename, QLatin1String(c.savefilename));
+        EXPECT_EQ(xml.state().savefilename, QLatin1String(c.savefilename));
     }
 }
 
@@ -70,9 +70,9 @@ TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
     const QString folder = path(QStringLiteral("reports"));
     ASSERT_TRUE(QDir().mkpath(folder));
     dialogs.answer = folder + QStringLiteral("/2025AL1234RS.xml");
-    const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = xml.Write_XML(form, 0);
 
-    const XMLOperation::ModuleState& s = XMLOperation::state();
+    const ReportXmlState& s = xml.state();
     EXPECT_TRUE(result.saved());
     EXPECT_EQ(result.path, QDir::toNativeSeparators(dialogs.answer));
     EXPECT_EQ(result.text, s.xml_content);
@@ -81,38 +81,53 @@ TEST_F(XmlSave, WrittenFileAndWhatItLeavesForTheEmail)
     EXPECT_EQ(s.savefilename, QStringLiteral("1234"));
     EXPECT_EQ(read(dialogs.answer), QByteArray("\xEF\xBB\xBF") + s.xml_content.toUtf8());
     EXPECT_TRUE(s.xml_content.endsWith(QLatin1String("</Zevresults>\n")));
-    EXPECT_EQ(appState().emailattachement, QDir::toNativeSeparators(dialogs.answer));
+    EXPECT_EQ(xml.state().emailattachement, QDir::toNativeSeparators(dialogs.answer));
     EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(folder));
     EXPECT_EQ(dialogs.asked[0].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Write_XML || XML content written. Start saving XML.\n"));
     EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Save_XML || XML saved to: " + dialogs.answer.toUtf8() + "\n"));
 
     // The next dialog opens where the last file went, and in Documents once that folder is gone.
-    XMLOperation::Write_XML(form, 1);
+    xml.Write_XML(form, 1);
     EXPECT_EQ(dialogs.asked[1].folder, QDir::toNativeSeparators(folder));
     EXPECT_TRUE(logText().contains("XMLOperation.Save_XML || XML (draft) saved to: "));
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    const XMLOperation::XmlWriteResult failed = XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult failed = xml.Write_XML(form, 0);
     EXPECT_EQ(failed.outcome, XMLOperation::XmlWriteResult::Failed);
     EXPECT_TRUE(failed.errorString().startsWith(QStringLiteral("cannot create "))) << failed.errorString().toStdString();
     EXPECT_EQ(dialogs.asked[2].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(reports.count() == 1 && reports[0] == QLatin1String("XMLOperation.Save_XML")); // folder is gone
 }
 
+TEST_F(XmlSave, AModuleOverAnotherSessionLeavesThisSessionsSaveStateAlone)
+{
+    ReportSession other;
+    other.race.competition = QStringLiteral("GS");
+    XMLOperation::Module second(other, sources, preview);
+    dialogs.answer = path(QStringLiteral("2025AL1234RS.xml"));
+    ASSERT_TRUE(second.Write_XML(form, 0).saved());
+    EXPECT_EQ(second.xmlsaved(), 1);
+    EXPECT_EQ(other.xml.emailattachement, QDir::toNativeSeparators(dialogs.answer));
+    EXPECT_EQ(xml.xmlsaved(), 0);
+    EXPECT_TRUE(xml.savefilename().isEmpty());
+    EXPECT_TRUE(xml.emailattachement().isEmpty());
+    EXPECT_TRUE(xml.xml_content().isEmpty());
+}
+
 TEST_F(XmlSave, CancelledDialogChangesOnlyTheCodexAndTheFlag)
 {
     ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QDir::toNativeSeparators(dir.path()));
-    appState().emailattachement = QStringLiteral("/earlier/report.xml");
-    XMLOperation::state().xmlsaved = 1;
+    xml.state().emailattachement = QStringLiteral("/earlier/report.xml");
+    xml.state().xmlsaved = 1;
     dialogs.answer.clear();
-    const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = xml.Write_XML(form, 0);
 
     EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Cancelled);
     EXPECT_TRUE(result.errorString().isEmpty());
-    EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
-    EXPECT_EQ(XMLOperation::state().savefilename, QStringLiteral("1234"));
+    EXPECT_EQ(xml.state().xmlsaved, 0);
+    EXPECT_EQ(xml.state().savefilename, QStringLiteral("1234"));
     EXPECT_EQ(ClassSettings::ItemText(QStringLiteral("xmlsavepath")), QDir::toNativeSeparators(dir.path()));
-    EXPECT_EQ(appState().emailattachement, QStringLiteral("/earlier/report.xml"));
+    EXPECT_EQ(xml.state().emailattachement, QStringLiteral("/earlier/report.xml"));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.xml"}), QStringList());
     EXPECT_EQ(logText().count("XMLOperation.Save_XML || Save XML file canceled\n"), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -121,31 +136,31 @@ TEST_F(XmlSave, CancelledDialogChangesOnlyTheCodexAndTheFlag)
 TEST_F(XmlSave, PreviewShowsTheTextAndSavesTheSameBytes)
 {
     dialogs.answer = path(QStringLiteral("direct.xml"));
-    XMLOperation::Write_XML(form, 0);
+    xml.Write_XML(form, 0);
     const QByteArray direct = read(dialogs.answer);
 
     // Looked at and closed: nothing saved.
-    XMLOperation::state().view = true;
-    const XMLOperation::XmlWriteResult shown = XMLOperation::Write_XML(form, 0);
+    xml.state().view = true;
+    const XMLOperation::XmlWriteResult shown = xml.Write_XML(form, 0);
     EXPECT_EQ(shown.outcome, XMLOperation::XmlWriteResult::Shown);
-    EXPECT_EQ(shown.text, XMLOperation::state().xml_content);
+    EXPECT_EQ(shown.text, xml.state().xml_content);
     ASSERT_EQ(preview.shown.size(), 1);
-    EXPECT_EQ(preview.shown[0], XMLOperation::state().xml_content);
+    EXPECT_EQ(preview.shown[0], xml.state().xml_content);
     EXPECT_EQ(dialogs.asked.size(), 1);
-    EXPECT_FALSE(XMLOperation::state().view);
+    EXPECT_FALSE(xml.state().view);
     EXPECT_TRUE(logText().contains("| [DEBUG] | XMLOperation.Write_XML || Show XML.\n"));
 
     // Saved from the preview: the window closes and the same bytes are written.
     dialogs.answer = path(QStringLiteral("from_preview.xml"));
     preview.whileOpen = [this] {
-        EXPECT_TRUE(XMLOperation::Save_XML(form, 0).saved());
+        EXPECT_TRUE(xml.Save_XML(form, 0).saved());
         EXPECT_EQ(preview.closed, 1);
-        EXPECT_FALSE(XMLOperation::state().view);
+        EXPECT_FALSE(xml.state().view);
     };
-    XMLOperation::state().view = true;
-    XMLOperation::Write_XML(form, 0);
+    xml.state().view = true;
+    xml.Write_XML(form, 0);
     EXPECT_EQ(read(dialogs.answer), direct);
-    EXPECT_EQ(XMLOperation::state().xmlsaved, 1);
+    EXPECT_EQ(xml.state().xmlsaved, 1);
     EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -158,8 +173,8 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("earlier report");
     }
-    XMLOperation::state().xmlsaved = 1;
-    XMLOperation::state().xml_content = QString(8192, QLatin1Char('x'));
+    xml.state().xmlsaved = 1;
+    xml.state().xml_content = QString(8192, QLatin1Char('x'));
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -167,19 +182,19 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const XMLOperation::XmlWriteResult result = XMLOperation::Save_XML(form, 0);
+    const XMLOperation::XmlWriteResult result = xml.Save_XML(form, 0);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(read(dialogs.answer), QByteArray("earlier report"));
-    EXPECT_EQ(XMLOperation::state().xmlsaved, 0);
+    EXPECT_EQ(xml.state().xmlsaved, 0);
     EXPECT_EQ(reports, QStringList{"XMLOperation.Save_XML"});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(": File too large")) << errors[0].toStdString(); // the cause, named
     EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
     EXPECT_EQ(result.errorString(), errors[0]);
     EXPECT_EQ(dialogs.messages, QStringList{"Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)});
-    EXPECT_TRUE(appState().emailattachement.isEmpty());
+    EXPECT_TRUE(xml.state().emailattachement.isEmpty());
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("racesheet.log"));
     EXPECT_EQ(left, QStringList{"2025AL1234RS.xml"}); // no temporary file left behind
@@ -214,9 +229,9 @@ TEST_F(XmlSave, SaveRemovesOnlyStaleLeftoversOfOurOwnSaves)
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-p.ageSeconds), QFileDevice::FileModificationTime));
     }
     dialogs.answer = path(name);
-    XMLOperation::state().xml_content = QStringLiteral("<Zevresults/>");
-    XMLOperation::Save_XML(form, 0);
-    ASSERT_EQ(XMLOperation::state().xmlsaved, 1);
+    xml.state().xml_content = QStringLiteral("<Zevresults/>");
+    xml.Save_XML(form, 0);
+    ASSERT_EQ(xml.state().xmlsaved, 1);
     for (const Planted& p : planted)
         EXPECT_EQ(QFile::exists(path(p.name)), !p.removed) << p.name.toStdString();
 }

@@ -12,13 +12,13 @@ protected:
     void SetUp() override
     {
         XmlFixture::SetUp();
-        XMLOperation::setLoadHost(&window);
-        XMLOperation::state().runset = false;
+        xml.setLoadHost(&window);
+        xml.state().runset = false;
     }
     void TearDown() override
     {
-        XMLOperation::setLoadHost(nullptr);
-        XMLOperation::state().xdoc.reset();
+        xml.setLoadHost(nullptr);
+        xml.state().xdoc.reset();
         XmlFixture::TearDown();
     }
 
@@ -27,8 +27,8 @@ protected:
     {
         XmlSupport::Parsed p = XmlSupport::parseDocument(document.toUtf8());
         ASSERT_TRUE(p.doc) << p.message.toStdString() << "\n" << document.toStdString();
-        XMLOperation::state().xdoc = std::move(p.doc);
-        XMLOperation::Load_XML_racesheet2();
+        xml.state().xdoc = std::move(p.doc);
+        xml.Load_XML_racesheet2();
     }
     void loadTiming(const QString& timing)
     {
@@ -60,10 +60,10 @@ TEST_F(TimingReader, SectionRunCountAndAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
         window.f = ReportForm();
-        XMLOperation::state().runset = false;
+        xml.state().runset = false;
         load(QString::fromUtf8(c.document));
         EXPECT_EQ(window.f.selectedIndex("cbo_runs"), c.runsRow);
-        EXPECT_EQ(XMLOperation::state().runset, c.runset);
+        EXPECT_EQ(xml.state().runset, c.runset);
         for (const char* r : {"rd_verifyZEVrules_yes", "rd_verifyZEVrules_no", "rd_delayed_startdoor_used_yes",
                               "rd_delayed_startdoor_used_no"})
             EXPECT_EQ(window.f.checked(r), QLatin1String(r) == QLatin1String(c.checked)) << r;
@@ -76,15 +76,15 @@ TEST_F(TimingReader, CompletionLoggedAndErrorsReported)
     ClassLog::resetShared();
     ClassLog log(QString(), path(QStringLiteral("racesheet.log")));
     ClassLog::setLogDebug(1);
-    appState().Log = &log;
+    sources.log = &log;
     loadTiming(QString());
     EXPECT_TRUE(read(path(QStringLiteral("racesheet.log"))).contains("XMLOperation.Load_XML_racesheet2 || XML file loading part 2 finished.\n"));
 
-    XMLOperation::state().xdoc.reset();
-    XMLOperation::Load_XML_racesheet2();
+    xml.state().xdoc.reset();
+    xml.Load_XML_racesheet2();
     EXPECT_EQ(reports, QStringList{"XMLOperation.Load_XML_racesheet2"});
     EXPECT_EQ(read(path(QStringLiteral("racesheet.log"))).count("part 2 finished"), 1);
-    appState().Log = nullptr;
+    sources.log = nullptr;
     ClassLog::resetShared();
 }
 

@@ -238,7 +238,7 @@ TEST_F(XmlWriter, FailuresWriteNothing)
         dialogs.asked.clear();
         preview.shown.clear();
         race(QLatin1String(c.sector), QStringLiteral("GS"));
-        XMLOperation::ModuleState& s = XMLOperation::state();
+        ReportXmlState& s = xml.state();
         s.xml_content = QStringLiteral("earlier report");
         s.xmlsaved = 1;
         s.view = c.preview;
@@ -246,7 +246,7 @@ TEST_F(XmlWriter, FailuresWriteNothing)
         ReportForm form;
         c.breakForm(form);
 
-        const XMLOperation::XmlWriteResult result = XMLOperation::Write_XML(form, 0);
+        const XMLOperation::XmlWriteResult result = xml.Write_XML(form, 0);
 
         EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
         EXPECT_FALSE(result.errorString().isEmpty());
