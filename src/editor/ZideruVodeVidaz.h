@@ -23,6 +23,7 @@
 #include "TextDocument.h"
 #include "ViewColours.h"
 #include "ViewFonts.h"
+#include "ViewGeometry.h"
 #include "ViewPainter.h"
 #include "ZideruVodeVidazPrinter.h"
 
@@ -219,7 +220,7 @@ public:
     void InvalidateAllLines() { InvalidateLine(-1); }
     bool redrawEverything() const { return mRepaint.everything; }
     // The lines the last paint visited: first line and count, hidden lines included.
-    DataRange VisibleLineRange() const { return mVisibleLineRange; }
+    DataRange VisibleLineRange() const { return mGeometry.visibleLines(); }
 
     // ---- display options ----
     bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
@@ -281,21 +282,21 @@ public:
     qint64 TabWidth() const { return mTabwidth; }
     void setTabWidth(qint64 width);
     double TextHeight();
-    void setTextHeight(double h) { mTextHeight = qint64(h); }
+    void setTextHeight(double h) { mGeometry.setTextHeight(qint64(h)); }
     qint64 LineNumOffset();
-    void resetLineNumOffset() { mlineNumOffset = 0; }
+    void resetLineNumOffset() { mGeometry.setGutterWidth(0); }
     qint64 GutterWidth() { return LineNumOffset(); }
     qint64 FoldingOffset();
-    qint64 LeftMarginOffset() const { return mLeftMarginOffset; }
+    qint64 LeftMarginOffset() const { return mGeometry.leftMargin(); }
     void setLeftMarginOffset(qint64 px);
     void setRightMarginAtPixel(qint64 px);
     qint64 RightScrollMargin = 150;
     qint64 MaxVisibleLines();
 
     // ---- scrolling ----
-    qint64 ScrollPosition() const { return mscrollPosition; }
+    qint64 ScrollPosition() const { return mGeometry.topRow(); }
     void setScrollPosition(qint64 row);
-    qint64 ScrollPositionX() const { return mScrollPositionX; }
+    qint64 ScrollPositionX() const { return mGeometry.scrollX(); }
     void setScrollPositionX(qint64 px);
     // The host's scroll bars, which the field then drives (either may be null).
     void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
@@ -322,7 +323,7 @@ public:
     qint64 lineOfRow(qint64 row);
     qint64 invisibleLines();
     // The widest line's width, measured when the longest line changes.
-    float lastLongestLinePixels() const { return mLastLongestLinePixels; }
+    float lastLongestLinePixels() const { return mGeometry.longestPixels(); }
     bool Dragging = false;
 
     // ---- bookmarks, folds (for the gutter) ----
@@ -400,7 +401,7 @@ public:
     void getFieldXY(double& x, double& y) const;
     void setBookmarkTable(const std::set<qint64>& table) { mBookmarkTable = table; }
     // Assigning any value drops the measured gutter width.
-    void setLineNumOffset(qint64) { mlineNumOffset = 0; }
+    void setLineNumOffset(qint64) { mGeometry.setGutterWidth(0); }
     // While nothing is assigned: the width in points of the locale's paper (A4 or Letter).
     qint64 RightMarginAtPixel();
     static QImage RightMarginLineImage();
@@ -485,6 +486,9 @@ private:
                           [this](const TextLine& line, qint64 offset) { return double(XposForOffset(line, offset)); }}};
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
+    // The scroll limits for this view's size and text.
+    qint64 horizontalRange();
+    qint64 lastTopRow();
     void rowsChanged() { mRows.invalidate(); }
     using FontStyle = ViewFonts::Style;
     // The text font in a style, with its metrics; made once per font name and size.
@@ -521,7 +525,6 @@ private:
     RepaintMarks mRepaint;
     bool mWindowIsClosing = false;
     bool mOpened = false;
-    DataRange mVisibleLineRange;
     std::optional<CharSelection> previouslyDrawnSelection;
     qint64 lastDrawnTopLine = 0;
 
@@ -555,17 +558,9 @@ private:
     QString mLinenumberstextfont = QStringLiteral("System");
     qint64 mLinenumbersFontSize = 9;
     qint64 mTabwidth = 4;
-    qint64 mTextHeight = 0;
-    qint64 mlineNumOffset = 0;
-    qint64 mLeftMarginOffset = 0;
     qint64 mRightmargin = 0;
-    qint64 mMaxVisibleLines = 0;
-    qint64 mscrollPosition = 0;
-    qint64 mScrollPositionX = 0;
+    ViewGeometry mGeometry;
     QPointer<QScrollBar> horizontalSB, verticalSB;
-    float mLastLongestLinePixels = 0;
-    bool mLongestDirty = true;
-    qint64 lastLongestLineLength = 0;
 
     FoldedRows mRows;   // with folding on
     std::set<qint64> mBookmarkTable;

@@ -52,7 +52,7 @@ void ZideruVodeVidaz::HandleVerticalMouseDrag(qint64, qint64 y)
     // At most one step every 6 ticks, of one row for each full row height beyond the edge.
     const qint64 now = ticks();
     if (lastDragTicks + 5 < now) {
-        changeScrollValues(mScrollPositionX, mscrollPosition + rows);
+        changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() + rows);
         lastDragTicks = now;
     }
 }
@@ -60,9 +60,9 @@ void ZideruVodeVidaz::HandleVerticalMouseDrag(qint64, qint64 y)
 void ZideruVodeVidaz::HandleHorizontalMouseDrag(qint64 x, qint64)
 {
     if (x < LineNumOffset())
-        changeScrollValues(mScrollPositionX + (x - LineNumOffset()), mscrollPosition);
+        changeScrollValues(mGeometry.scrollX() + (x - LineNumOffset()), mGeometry.topRow());
     else if (x > width())
-        changeScrollValues(mScrollPositionX + (x - width()), mscrollPosition);
+        changeScrollValues(mGeometry.scrollX() + (x - width()), mGeometry.topRow());
 }
 
 QImage ZideruVodeVidaz::SelectedTextDragImage()

@@ -146,10 +146,10 @@ void ZideruVodeVidaz::runKeyCommand(const KeyAction& action, const QString& text
     case KeyCommand::RowDown: moveCaretVertically(1, action.extend); break;
     case KeyCommand::PageRowsUp: moveCaretVertically(-MaxVisibleLines(), action.extend); break;
     case KeyCommand::PageRowsDown: moveCaretVertically(MaxVisibleLines(), action.extend); break;
-    case KeyCommand::ScrollTop: changeScrollValues(mScrollPositionX, 0); break;
-    case KeyCommand::ScrollBottom: changeScrollValues(mScrollPositionX, lines().Count()); break;
-    case KeyCommand::ScrollPageUp: changeScrollValues(mScrollPositionX, mscrollPosition - page); break;
-    case KeyCommand::ScrollPageDown: changeScrollValues(mScrollPositionX, mscrollPosition + page); break;
+    case KeyCommand::ScrollTop: changeScrollValues(mGeometry.scrollX(), 0); break;
+    case KeyCommand::ScrollBottom: changeScrollValues(mGeometry.scrollX(), lines().Count()); break;
+    case KeyCommand::ScrollPageUp: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() - page); break;
+    case KeyCommand::ScrollPageDown: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() + page); break;
     case KeyCommand::DeleteBack:
     case KeyCommand::DeleteForward:
         startUndoEvent(false);
@@ -220,7 +220,7 @@ void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
     qint64 line = -1;
     TextLine l;
     if (at.x() < press.gutterWidth) {
-        const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
+        const qint64 row = mGeometry.rowAtY(at.y(), TextHeight());
         line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
         l = lines().getLine(line);
         press.foldable = mEnablelinefoldings && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
