@@ -1,4 +1,5 @@
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazMouse.h"
 
 #include "BlockStructure.h"
 #include "Brackets.h"
@@ -42,7 +43,8 @@ constexpr qint64 kFoldingLineLimit = 15000;
 
 } // namespace
 
-ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
+ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
+    : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView)
 {
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);

@@ -9,7 +9,6 @@
 
 #include "CaretSelection.h"
 #include "CharSelectionManager.h"
-#include "ClickCounter.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
@@ -20,6 +19,7 @@
 #include "RepaintMarks.h"
 #include "TableBatchThread.h"
 #include "ModifiedLineRangeManager.h"
+#include "MouseInput.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
 #include "ViewFonts.h"
@@ -57,6 +57,13 @@ struct AutocompleteOptions;
 
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
+
+    // The mouse's view of the field: hit testing, selection, scrolling and the host's signals.
+    class MouseFollower;
+    // First, so that the members bound to the mouse's state below refer to a made object.
+    std::unique_ptr<MouseFollower> mMouseView;
+    MouseInput mMouse;
+
 public:
     using ColorReturningProc = ViewColours::Provider;
 
@@ -324,7 +331,7 @@ public:
     qint64 invisibleLines();
     // The widest line's width, measured when the longest line changes.
     float lastLongestLinePixels() const { return mGeometry.longestPixels(); }
-    bool Dragging = false;
+    bool& Dragging = mMouse.dragging;
 
     // ---- bookmarks, folds (for the gutter) ----
     std::set<qint64>& BookmarkTable() { return mBookmarkTable; }
@@ -530,8 +537,6 @@ private:
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    ClickCounter mClicks;
-    bool lineSelecting = false;
     CaretSelection mCaret;
     bool mCaretState = false;
     bool mThickInsertionPoint = true;
@@ -678,9 +683,9 @@ protected:
     // item, or the selection follows the pointer (whole lines from a gutter press) and the
     // view scrolls while the pointer is beyond the text area.
     void HandleTextDrag(qint64 x, qint64 y);
-    void HandleDragOnGutter(qint64 x, qint64 y);
-    void HandleVerticalMouseDrag(qint64 x, qint64 y);
-    void HandleHorizontalMouseDrag(qint64 x, qint64 y);
+    void HandleDragOnGutter(qint64 x, qint64 y) { mMouse.dragOnGutter(x, y); }
+    void HandleVerticalMouseDrag(qint64 x, qint64 y) { mMouse.dragVertically(x, y); }
+    void HandleHorizontalMouseDrag(qint64 x, qint64 y) { mMouse.dragHorizontally(x, y); }
     // The unit at a double click before position p: a placeholder, the text between a
     // bracket and its partner, a run of blanks, of word characters or of other characters.
     void handleDoubleClick(qint64 p);
@@ -689,7 +694,7 @@ protected:
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
     // undo or redo runs.
     void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
-    qint64 lastDragTicks = 0;
+    qint64& lastDragTicks = mMouse.lastDragTicks;
 
 private:
     void undoOrRedo(bool back);
@@ -708,10 +713,6 @@ private:
     std::optional<DataRange> mDragTextSelection;
     qint64 mDragTextPos = -1;
     bool mDragOver = false;
-    qint64 selectedLine = -1;
-    qint64 dragAnchor = 0;
-    QPoint lastMouseDown;
-    bool multiClick = false;   // the press was a double or triple click
 
     // ---- view: host ranges, kept caret column, colours derived by reading ----
     std::shared_ptr<CharSelectionManager> mHighlightedranges;

@@ -19,52 +19,6 @@ namespace editor {
 
 QPointer<ZideruVodeVidaz> ZideruVodeVidaz::gDragSource;
 
-void ZideruVodeVidaz::HandleDragOnGutter(qint64 x, qint64 y)
-{
-    const qint64 pos = CharPosAtXY(x, y);
-    if (selectedLine >= 0 && x < LineNumOffset()) {
-        // Whole lines between the pressed one and the one under the pointer, without the
-        // last one's delimiter.
-        LineManager& table = lines();
-        const qint64 n = table.getLineNumberForOffset(pos, 0);
-        const TextLine upper = table.getLine(std::min(selectedLine, n));
-        const TextLine lower = table.getLine(std::max(selectedLine, n));
-        if (upper.isNull() || lower.isNull())
-            return;
-        changeSelection(upper.Offset(), lower.Offset() + lower.Length() - lower.delimiterLength() - upper.Offset(), false);
-        return;
-    }
-    // The anchor stays inside the new range, so the view does not jump to the caret; then
-    // the caret goes to the moving end, as with Shift.
-    mCaret.placeCaret(dragAnchor, lines());
-    changeSelection(std::min(pos, dragAnchor), std::abs(pos - dragAnchor), false);
-    mCaret.setAnchor(dragAnchor);
-    if (mCaret.length() > 0)
-        mCaret.placeCaret(pos < dragAnchor ? mCaret.start() : mCaret.start() + mCaret.length(), lines());
-}
-
-void ZideruVodeVidaz::HandleVerticalMouseDrag(qint64, qint64 y)
-{
-    if (y >= 0 && y <= height())
-        return;
-    const double beyond = y < 0 ? double(y) : double(y - height());
-    const qint64 rows = qint64(std::trunc(beyond / TextHeight()));
-    // At most one step every 6 ticks, of one row for each full row height beyond the edge.
-    const qint64 now = ticks();
-    if (lastDragTicks + 5 < now) {
-        changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() + rows);
-        lastDragTicks = now;
-    }
-}
-
-void ZideruVodeVidaz::HandleHorizontalMouseDrag(qint64 x, qint64)
-{
-    if (x < LineNumOffset())
-        changeScrollValues(mGeometry.scrollX() + (x - LineNumOffset()), mGeometry.topRow());
-    else if (x > width())
-        changeScrollValues(mGeometry.scrollX() + (x - width()), mGeometry.topRow());
-}
-
 QImage ZideruVodeVidaz::SelectedTextDragImage()
 {
     // 402 units hold at least 201 characters.

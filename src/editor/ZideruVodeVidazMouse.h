@@ -1,0 +1,49 @@
+// The editor control as its mouse sees it (the control's own sources only).
+#pragma once
+
+#include "ZideruVodeVidaz.h"
+
+namespace editor {
+
+class ZideruVodeVidaz::MouseFollower final : public MouseView {
+public:
+    explicit MouseFollower(ZideruVodeVidaz& f) : field(f) {}
+    LineManager& lines() override { return field.lines(); }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    void placeCaret(qint64 pos) override { field.mCaret.placeCaret(pos, field.lines()); }
+    void setAnchor(qint64 anchor) override { field.mCaret.setAnchor(anchor); }
+    QString text(qint64 offset, qint64 length) override { return field.Text(offset, length); }
+    qint64 ticks() override { return ZideruVodeVidaz::ticks(); }
+    qint64 doubleClickInterval() override;
+    qint64 gutterWidth() override { return field.LineNumOffset(); }
+    qint64 foldColumnWidth() override { return field.FoldingOffset(); }
+    bool foldingOn() override { return field.mEnablelinefoldings; }
+    qint64 width() override { return field.width(); }
+    qint64 height() override { return field.height(); }
+    double rowHeight() override { return field.TextHeight(); }
+    qint64 lineAtY(qint64 y) override;
+    qint64 charPosAt(QPoint at) override { return field.CharPosAtXY(at.x(), at.y()); }
+    void pressBegins() override;
+    bool hostTakesPress(QPoint at) override { return field.MouseDown && field.MouseDown(at.x(), at.y()); }
+    void gutterClicked(qint64 line, QPoint at) override { emit field.GutterClicked(line, at.x(), at.y()); }
+    void toggleFold(qint64 line) override { field.ToggleLineFold(line); }
+    void selectLine(qint64 line) override { field.SelectLine(line); }
+    void select(qint64 start, qint64 length) override { field.changeSelection(start, length, false); }
+    void selectTo(qint64 anchor, qint64 caret) override { field.selectTo(anchor, caret); }
+    void selectUnitAt(qint64 pos) override { field.handleDoubleClick(pos); }
+    void scrollBy(qint64 pixels, qint64 rows) override;
+    void holdRepaint(bool hold) override { field.setIgnoreRepaint(hold); }
+    void redraw() override { field.Redraw(false); }
+    void pointerOver(QPoint at, const QString& word, bool address) override;
+    void released(QPoint at) override { emit field.MouseUp(at.x(), at.y()); }
+    bool textOnDrag() override { return field.mDragTextOnDrag; }
+    void setTextOnDrag(bool on) override { field.mDragTextOnDrag = on; }
+    void dragText(QPoint at) override { field.HandleTextDrag(at.x(), at.y()); }
+    bool textDragged() override { return field.mDragTextSelection.has_value(); }
+    void endTextDrag() override { field.endTextDrag(); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+} // namespace editor
