@@ -1,5 +1,5 @@
 #include "ZideruVodeVidaz.h"
-#include "ZideruVodeVidazMouse.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "BlockStructure.h"
 #include "Brackets.h"
@@ -44,7 +44,8 @@ constexpr qint64 kFoldingLineLimit = 15000;
 } // namespace
 
 ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
-    : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView)
+    : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView),
+      mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView)
 {
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);
@@ -436,10 +437,6 @@ void ZideruVodeVidaz::ensureWords(const TextLine& line)
 
 void ZideruVodeVidaz::receiveMessage(Message& message)
 {
-    if (currentSuggestionWindow && message.MessageType() == currentSuggestionWindow) {
-        handleSuggestionMessage(message);
-        return;
-    }
     if (!mDocument.hasLines() || message.Sender() != mDocument.linesIfMade())
         return;
     switch (message.Info(1).toLongLong()) {

@@ -9,6 +9,7 @@
 
 #include "CaretSelection.h"
 #include "CharSelectionManager.h"
+#include "Completion.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
@@ -63,6 +64,10 @@ class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     // First, so that the members bound to the mouse's state below refer to a made object.
     std::unique_ptr<MouseFollower> mMouseView;
     MouseInput mMouse;
+    // Completion's view of the field: the caret, the text and its edits.
+    class CompletionFollower;
+    std::unique_ptr<CompletionFollower> mCompletionView;
+    Completion mCompletion;
 
 public:
     using ColorReturningProc = ViewColours::Provider;
@@ -254,26 +259,26 @@ public:
         stopIndentationThread();
         mIndentPixels = px;
     }
-    bool EnableAutocomplete() const { return mEnableAutocomplete; }
-    void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
-    bool AutocompleteAppliesStandardCase = true;
+    bool EnableAutocomplete() const { return mCompletion.enabled; }
+    void setEnableAutocomplete(bool on) { mCompletion.enabled = on; }
+    bool& AutocompleteAppliesStandardCase = mCompletion.appliesStandardCase;
     // The host's candidates for a word (a dotted path); none or no options: no completion.
-    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> AutocompleteOptionsForPrefix;
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)>& AutocompleteOptionsForPrefix = mCompletion.optionsForPrefix;
     // The word of word characters and "." around the caret: offset and length.
-    std::pair<qint64, qint64> CurrentWord();
-    bool fetchAutocompleteOptions();
-    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
-    void AutocompleteOptionSelected(const QString& option);
-    void AutocompleteCancelled(bool focusBack);
+    std::pair<qint64, qint64> CurrentWord() { return mCompletion.currentWord(); }
+    bool fetchAutocompleteOptions() { return mCompletion.fetchOptions(); }
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCompletion.options(); }
+    void AutocompleteOptionSelected(const QString& option) { mCompletion.optionSelected(option); }
+    void AutocompleteCancelled(bool focusBack) { mCompletion.cancelled(focusBack); }
     // Opens the list of the options for the word before the caret.
-    void AutocompleteManual();
+    void AutocompleteManual() { mCompletion.manual(); }
     // Adds (indent) or removes one leading tab on lines first..last, as one undo step.
     void IndentLines(qint64 first, qint64 last, bool indent);
     // count tabs, at most 256.
     static QString indentStr(qint64 count);
     // May move the proposed screen place of the list; true keeps what it left.
-    std::function<bool(qint64& x, qint64& y)> ShouldDisplaySuggestionWindowAtPos;
-    QObject* suggestionWindow() const { return currentSuggestionWindow; }
+    std::function<bool(qint64& x, qint64& y)>& ShouldDisplaySuggestionWindowAtPos = mCompletion.shouldDisplayAt;
+    QObject* suggestionWindow() const { return mCompletion.window(); }
     bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
     void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
 
@@ -552,10 +557,6 @@ private:
     bool mIndentVisually = false;
     bool mKeepEntireTextIndented = false;
     qint64 mIndentPixels = 16;
-    bool mEnableAutocomplete = false;
-    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
-    QObject* currentSuggestionWindow = nullptr;
-    void handleSuggestionMessage(Message& message);
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;
@@ -590,12 +591,12 @@ public:
     bool indentationPending();
     // Offered every key but deletions, arrows and the scrolling keys (text, has options):
     // true starts a completion and the key is not typed.
-    std::function<bool(const QString& key, bool hasOptions)> ShouldTriggerAutocomplete;
+    std::function<bool(const QString& key, bool hasOptions)>& ShouldTriggerAutocomplete = mCompletion.shouldTrigger;
     // The rest of the likely completion, painted in grey after a caret at a line's end.
-    void AutocompleteEOL();
-    QString trailingSuggestion;
-    QString OptionForTrailingSuggestion;
-    double AutocompleteSuggestionInsertionX = 0;
+    void AutocompleteEOL() { mCompletion.atLineEnd(); }
+    QString& trailingSuggestion = mCompletion.trailingSuggestion;
+    QString& OptionForTrailingSuggestion = mCompletion.optionForTrailingSuggestion;
+    double& AutocompleteSuggestionInsertionX = mCompletion.suggestionInsertionX;
 
 protected:
     // Indents from the queue's head; past stopAfter it stops and a later turn goes on. True
@@ -604,15 +605,9 @@ protected:
     // The paint's part: the queue up to the last line on screen (a bounded stretch of lines);
     // the rest goes on in short slices between events.
     void indentBeforePaint();
-    // The key's part before it is typed: a completion trigger (true: the key is taken), Tab over
-    // a selection (true: lines indented).
-    bool offerKeyToCompletion(const QKeyEvent* event);
     void indentSelection(bool indent);
     // After a Return (afterReturn) or a key on a line that now ends a block.
     void autoIndentCaretLine(bool afterReturn);
-    // Every selection change: the trailing suggestion anew.
-    void selectionChangedForCompletion();
-    void paintTrailingSuggestion(QPainter& g);
 
     // The colouring is complete: told to the host once the indentation is complete too.
     void highlightingDone();

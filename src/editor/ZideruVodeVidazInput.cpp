@@ -1,6 +1,6 @@
 // The editor control's caret and selection moves, keys and mouse clicks.
 #include "ZideruVodeVidaz.h"
-#include "ZideruVodeVidazMouse.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "CaretSteps.h"
 #include "EditFieldGlobals.h"
@@ -43,7 +43,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
     enableBlinker(length == 0);
     InvalidateAllLines();
     tellSelection(whole, flag);
-    selectionChangedForCompletion();
+    mCompletion.selectionChanged();
     Redraw(false);
 }
 
@@ -60,7 +60,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     if (changed) {
         InvalidateAllLines();
         tellSelection(whole, false);
-        selectionChangedForCompletion();
+        mCompletion.selectionChanged();
     }
     ViewToCharPos(mCaret.caretLine(), mCaret.caret());
     if (!mCaret.inVerticalMove())
@@ -104,7 +104,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     }
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
-    if (offerKeyToCompletion(event))
+    if (mCompletion.offerKey(*event))
         return;
     const TextLine caretLine = lines().getLine(mCaret.caretLine());
     const KeyAction action = KeyMap::actionFor({event->key(), event->modifiers(), event->text(), mCaret.length() > 0,

@@ -135,6 +135,7 @@ void ZideruVodeVidaz::releaseForClosing()
     if (mWindowIsClosing)
         return;
     MessageCenter::unregisterReceiver(this);
+    MessageCenter::unregisterReceiver(&mCompletion);
     StopHighlighter();
     caretBlinker.reset();
     if (gCurrentFocusedField == this)
@@ -334,7 +335,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         PaintHighlightedBlock(g);
         blockBeginPosX = blockBeginPosY = -1;
     }
-    paintTrailingSuggestion(g);
+    mCompletion.paint(g, textFont(), TextHeight(), fontStyle(false, false, false).metrics.ascent());
     PaintCaret(mCaret.caret(), g, W);
     emit PaintOver(&g, W);
     mRepaint.everything = false;

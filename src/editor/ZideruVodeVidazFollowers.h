@@ -1,4 +1,4 @@
-// The editor control as its mouse sees it (the control's own sources only).
+// The editor control as its parts see it (the control's own sources only).
 #pragma once
 
 #include "ZideruVodeVidaz.h"
@@ -41,6 +41,27 @@ public:
     void dragText(QPoint at) override { field.HandleTextDrag(at.x(), at.y()); }
     bool textDragged() override { return field.mDragTextSelection.has_value(); }
     void endTextDrag() override { field.endTextDrag(); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::CompletionFollower final : public CompletionView {
+public:
+    explicit CompletionFollower(ZideruVodeVidaz& f) : field(f) {}
+    LineManager& lines() override { return field.lines(); }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    QString text(qint64 offset, qint64 length) override { return field.Text(offset, length); }
+    qint64 textLength() override { return field.TextLength(); }
+    QPointF caretPoint() override;
+    QPoint screenOrigin() override { return field.mapToGlobal(QPoint(0, 0)); }
+    void replaceSelection(const QString& text) override { field.setSelText(text); }
+    void replaceBeforeCaret(qint64 n, const QString& text) override;
+    void choiceMade() override;
+    void takeFocus() override { field.setFocus(Qt::OtherFocusReason); }
+    void typeKey(const QString& text) override;
+    void invalidateLine(qint64 line) override { field.InvalidateLine(line); }
+    void redraw() override { field.Redraw(false); }
 
 private:
     ZideruVodeVidaz& field;
