@@ -45,7 +45,8 @@ constexpr qint64 kFoldingLineLimit = 15000;
 
 ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
     : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView),
-      mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView)
+      mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView),
+      mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView)
 {
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);

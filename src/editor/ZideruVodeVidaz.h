@@ -19,6 +19,7 @@
 #include "Message.h"
 #include "RepaintMarks.h"
 #include "TableBatchThread.h"
+#include "TextDragDrop.h"
 #include "ModifiedLineRangeManager.h"
 #include "MouseInput.h"
 #include "TextDocument.h"
@@ -68,6 +69,10 @@ class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     class CompletionFollower;
     std::unique_ptr<CompletionFollower> mCompletionView;
     Completion mCompletion;
+    // Drag and drop's view of the field.
+    class DragDropFollower;
+    std::unique_ptr<DragDropFollower> mDragDropView;
+    TextDragDrop mDragDrop;
 
 public:
     using ColorReturningProc = ViewColours::Provider;
@@ -647,13 +652,13 @@ public:
     static QString Reverse(const QString& text);
     // The selected text's first 200 characters (then " ", and "..." when there were more)
     // drawn in the text font, wrapped to at most the field's width.
-    QImage SelectedTextDragImage();
+    QImage SelectedTextDragImage() { return mDragDrop.selectionImage(); }
     // The field a text drag started from, while one is under way.
-    static ZideruVodeVidaz* DragSource() { return gDragSource; }
-    const std::optional<DataRange>& DragTextSelection() const { return mDragTextSelection; }
+    static ZideruVodeVidaz* DragSource() { return qobject_cast<ZideruVodeVidaz*>(TextDragDrop::source()); }
+    const std::optional<DataRange>& DragTextSelection() const { return mDragDrop.draggedRange(); }
     // The drop position under the pointer while a drag passes over the field.
-    qint64 DragTextPos() const { return mDragTextPos; }
-    bool DragTextOnDrag() const { return mDragTextOnDrag; }
+    qint64 DragTextPos() const { return mDragDrop.dropPos(); }
+    bool DragTextOnDrag() const { return mDragDrop.textOnDrag; }
     // Host hooks: true takes the key (as the key table's string: arrows 28 to 31, Return 13,
     // Backspace 8, Delete 127, ...) or the press away from the field.
     std::function<bool(const QString& key)> KeyDown;
@@ -667,25 +672,23 @@ signals:
     void MouseExit();
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override { mDragDrop.enter(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { mDragDrop.move(*event); }
+    void dragLeaveEvent(QDragLeaveEvent* event) override { mDragDrop.leave(*event); }
+    void dropEvent(QDropEvent* event) override { mDragDrop.drop(*event); }
     void leaveEvent(QEvent* event) override;
     // Runs the platform's drag of the item until it ends.
     virtual void execTextDrag(QDrag* drag);
     // A drag with the button held, past the dead zone: the selected text goes out as a drag
     // item, or the selection follows the pointer (whole lines from a gutter press) and the
     // view scrolls while the pointer is beyond the text area.
-    void HandleTextDrag(qint64 x, qint64 y);
+    void HandleTextDrag(qint64, qint64) { mDragDrop.dragSelection(); }
     void HandleDragOnGutter(qint64 x, qint64 y) { mMouse.dragOnGutter(x, y); }
     void HandleVerticalMouseDrag(qint64 x, qint64 y) { mMouse.dragVertically(x, y); }
     void HandleHorizontalMouseDrag(qint64 x, qint64 y) { mMouse.dragHorizontally(x, y); }
     // The unit at a double click before position p: a placeholder, the text between a
     // bracket and its partner, a run of blanks, of word characters or of other characters.
     void handleDoubleClick(qint64 p);
-    // The caret at the drop position while a drag is over the field.
-    void paintDropCaret(QPainter& g, qint64 leftLimit);
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
     // undo or redo runs.
     void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
@@ -702,12 +705,6 @@ private:
     bool deleteIndentation(bool forward);
     // Every line of text without its leading white space, joined with line feeds.
     static QString LTrimLines(const QString& text);
-    void endTextDrag();
-    static QPointer<ZideruVodeVidaz> gDragSource;
-    bool mDragTextOnDrag = false;
-    std::optional<DataRange> mDragTextSelection;
-    qint64 mDragTextPos = -1;
-    bool mDragOver = false;
 
     // ---- view: host ranges, kept caret column, colours derived by reading ----
     std::shared_ptr<CharSelectionManager> mHighlightedranges;

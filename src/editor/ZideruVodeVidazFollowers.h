@@ -3,6 +3,8 @@
 
 #include "ZideruVodeVidaz.h"
 
+#include "EditFieldGlobals.h"
+
 namespace editor {
 
 class ZideruVodeVidaz::MouseFollower final : public MouseView {
@@ -36,11 +38,11 @@ public:
     void redraw() override { field.Redraw(false); }
     void pointerOver(QPoint at, const QString& word, bool address) override;
     void released(QPoint at) override { emit field.MouseUp(at.x(), at.y()); }
-    bool textOnDrag() override { return field.mDragTextOnDrag; }
-    void setTextOnDrag(bool on) override { field.mDragTextOnDrag = on; }
+    bool textOnDrag() override { return field.mDragDrop.textOnDrag; }
+    void setTextOnDrag(bool on) override { field.mDragDrop.textOnDrag = on; }
     void dragText(QPoint at) override { field.HandleTextDrag(at.x(), at.y()); }
-    bool textDragged() override { return field.mDragTextSelection.has_value(); }
-    void endTextDrag() override { field.endTextDrag(); }
+    bool textDragged() override { return field.mDragDrop.draggedRange().has_value(); }
+    void endTextDrag() override { field.mDragDrop.end(); }
 
 private:
     ZideruVodeVidaz& field;
@@ -61,6 +63,36 @@ public:
     void takeFocus() override { field.setFocus(Qt::OtherFocusReason); }
     void typeKey(const QString& text) override;
     void invalidateLine(qint64 line) override { field.InvalidateLine(line); }
+    void redraw() override { field.Redraw(false); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::DragDropFollower final : public DragDropView {
+public:
+    explicit DragDropFollower(ZideruVodeVidaz& f) : field(f) {}
+    QObject* object() override { return &field; }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    QString selectedText() override { return field.SelText(); }
+    bool readOnly() override { return field.mReadOnly; }
+    qint64 charPosAt(QPoint at) override { return field.CharPosAtXY(at.x(), at.y()); }
+    QPointF pointAt(qint64 pos) override;
+    double rowHeight() override { return field.TextHeight(); }
+    qint64 width() override { return field.width(); }
+    QFont textFont() override { return field.textFont(); }
+    QColor textColour() override { return EditFieldGlobals::toQColor(field.TextColor()); }
+    QColor caretColour() override { return EditFieldGlobals::toQColor(field.CaretColor()); }
+    void runDrag(QDrag* drag) override { field.execTextDrag(drag); }
+    void dragEnded() override { field.mMouse.dragging = false; }
+    void select(qint64 start, qint64 length) override { field.changeSelection(start, length, false); }
+    void takeFocus() override { field.setFocus(Qt::OtherFocusReason); }
+    void showCaret() override { field.mCaretState = true; }
+    void beginUndoStep() override { field.CurrentEventID = field.newUndoEventID(); }
+    void remove(qint64 offset, qint64 length) override { field.private_remove(offset, length, false); }
+    void insert(qint64 offset, const QString& text) override { field.Insert(offset, text); }
+    void holdRepaint(bool hold) override { field.setIgnoreRepaint(hold); }
+    void invalidateAll() override { field.InvalidateAllLines(); }
     void redraw() override { field.Redraw(false); }
 
 private:

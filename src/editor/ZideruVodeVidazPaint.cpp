@@ -340,7 +340,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     emit PaintOver(&g, W);
     mRepaint.everything = false;
     mRepaint.caret = false;
-    paintDropCaret(g, W);
+    mDragDrop.paintDropCaret(g, W);
 }
 
 void ZideruVodeVidaz::preparePainter()
