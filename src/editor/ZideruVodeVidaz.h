@@ -60,9 +60,10 @@ struct AutocompleteOptions;
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
 
-    // The mouse's view of the field: hit testing, selection, scrolling and the host's signals.
+    // The parts that act on the field, each with its view of it; first, so that the public
+    // members bound to their state below refer to made objects.
+    // The mouse's view: hit testing, selection, scrolling and the host's signals.
     class MouseFollower;
-    // First, so that the members bound to the mouse's state below refer to a made object.
     std::unique_ptr<MouseFollower> mMouseView;
     MouseInput mMouse;
     // Completion's view of the field: the caret, the text and its edits.
