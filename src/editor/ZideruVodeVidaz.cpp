@@ -1,4 +1,5 @@
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "BlockStructure.h"
 #include "Brackets.h"
@@ -42,7 +43,10 @@ constexpr qint64 kFoldingLineLimit = 15000;
 
 } // namespace
 
-ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent) : QWidget(parent)
+ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
+    : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView),
+      mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView),
+      mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView)
 {
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);
@@ -137,8 +141,8 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
         setEnableLineFoldings(true);
     }
     rowsChanged();
-    mlineNumOffset = 0;
-    mLongestDirty = true;
+    mGeometry.setGutterWidth(0);
+    mGeometry.markLongestStale();
     emit TextChanged();
     Highlight();
     InvalidateAllLines();
@@ -354,7 +358,7 @@ void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinit
         Highlight();
     else
         emit HighlightingComplete();
-    mLongestDirty = true;
+    mGeometry.markLongestStale();
     InvalidateAllLines();
     Redraw(false);
 }
@@ -400,8 +404,8 @@ void ZideruVodeVidaz::onLinesHighlighted(qint64 first, qint64 last)
         return;
     LinesLock lock(*mDocument.linesIfMade());
     // Lines on screen were coloured from what their neighbours held then: colour them again.
-    const qint64 from = std::max(first, mVisibleLineRange.Offset());
-    const qint64 to = std::min({last, mVisibleLineRange.EndOffset() - 1, mDocument.linesIfMade()->Count() - 1});
+    const qint64 from = std::max(first, mGeometry.visibleLines().Offset());
+    const qint64 to = std::min({last, mGeometry.visibleLines().EndOffset() - 1, mDocument.linesIfMade()->Count() - 1});
     for (qint64 i = from; i <= to; ++i) {
         mDocument.linesIfMade()->getLine(i).InvalidateWords();
         InvalidateLine(i);
@@ -434,16 +438,12 @@ void ZideruVodeVidaz::ensureWords(const TextLine& line)
 
 void ZideruVodeVidaz::receiveMessage(Message& message)
 {
-    if (currentSuggestionWindow && message.MessageType() == currentSuggestionWindow) {
-        handleSuggestionMessage(message);
-        return;
-    }
     if (!mDocument.hasLines() || message.Sender() != mDocument.linesIfMade())
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:
         rowsChanged();
-        mlineNumOffset = 0;
+        mGeometry.setGutterWidth(0);
         if (!mLoadingDocument)
             emit LineCountChanged(mDocument.linesIfMade()->Count());
         CalculateMaxVerticalSB();
@@ -462,8 +462,8 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
     case 3: {
         // A longest line one character longer or shorter is not measured again.
         const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong());
-        if (!longest.isNull() && std::abs(double(longest.Length() - lastLongestLineLength)) >= 2)
-            mLongestDirty = true;
+        if (!longest.isNull() && std::abs(double(longest.Length() - mGeometry.longestLength())) >= 2)
+            mGeometry.markLongestStale();
         break;
     }
     default:
@@ -517,8 +517,8 @@ void ZideruVodeVidaz::setTextSelectionColor(Color c)
         Redraw(false);                                                                 \
     }
 
-RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mlineNumOffset = 0; updateDesiredColumn(-1))
-RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mLongestDirty = true; updateDesiredColumn(-1))
+RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mGeometry.setGutterWidth(0); updateDesiredColumn(-1))
+RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mGeometry.markLongestStale(); updateDesiredColumn(-1))
 RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
 RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
 RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
@@ -531,7 +531,7 @@ void ZideruVodeVidaz::setEnableLineFoldings(bool on)
         mDocument.linesIfMade()->unfoldAll();
     }
     mEnablelinefoldings = on;
-    mlineNumOffset = 0;
+    mGeometry.setGutterWidth(0);
     updateDesiredColumn(-1);
     rowsChanged();
     InvalidateAllLines();
@@ -551,8 +551,8 @@ void ZideruVodeVidaz::setTextFont(const QString& name)
     if (name == mTextFont)
         return;
     mTextFont = name;
-    mTextHeight = 0;
-    mLongestDirty = true;
+    mGeometry.setTextHeight(0);
+    mGeometry.markLongestStale();
     InvalidateAllLines();
     CalculateMaxHorizontalSB();
     CalculateMaxVerticalSB();
@@ -564,8 +564,8 @@ void ZideruVodeVidaz::setFontSize(qint64 size)
     if (size == mFontSize)
         return;
     mFontSize = size;
-    mTextHeight = 0;
-    mLongestDirty = true;
+    mGeometry.setTextHeight(0);
+    mGeometry.markLongestStale();
     CalculateMaxHorizontalSB();
     CalculateMaxVerticalSB();
     InvalidateAllLines();
@@ -575,7 +575,7 @@ void ZideruVodeVidaz::setFontSize(qint64 size)
 void ZideruVodeVidaz::setLineNumbersTextFont(const QString& name)
 {
     mLinenumberstextfont = name;
-    mlineNumOffset = 0;
+    mGeometry.setGutterWidth(0);
     InvalidateAllLines();
     Redraw(false);
 }
@@ -583,7 +583,7 @@ void ZideruVodeVidaz::setLineNumbersTextFont(const QString& name)
 void ZideruVodeVidaz::setLineNumbersFontSize(qint64 size)
 {
     mLinenumbersFontSize = size;
-    mlineNumOffset = 0;
+    mGeometry.setGutterWidth(0);
     InvalidateAllLines();
     Redraw(false);
 }
@@ -597,14 +597,14 @@ void ZideruVodeVidaz::setTabWidth(qint64 width)
         mDocument.linesIfMade()->setTabWidth(width);
     }
     updateDesiredColumn(-1);
-    mLongestDirty = true;
+    mGeometry.markLongestStale();
     InvalidateAllLines();
     Redraw(false);
 }
 
 void ZideruVodeVidaz::setLeftMarginOffset(qint64 px)
 {
-    mLeftMarginOffset = px;
+    mGeometry.setLeftMargin(px);
     InvalidateAllLines();
     Redraw(false);
 }

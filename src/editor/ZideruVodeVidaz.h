@@ -9,7 +9,7 @@
 
 #include "CaretSelection.h"
 #include "CharSelectionManager.h"
-#include "ClickCounter.h"
+#include "Completion.h"
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
@@ -19,10 +19,13 @@
 #include "Message.h"
 #include "RepaintMarks.h"
 #include "TableBatchThread.h"
+#include "TextDragDrop.h"
 #include "ModifiedLineRangeManager.h"
+#include "MouseInput.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
 #include "ViewFonts.h"
+#include "ViewGeometry.h"
 #include "ViewPainter.h"
 #include "ZideruVodeVidazPrinter.h"
 
@@ -56,6 +59,22 @@ struct AutocompleteOptions;
 
 class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     Q_OBJECT
+
+    // The parts that act on the field, each with its view of it; first, so that the public
+    // members bound to their state below refer to made objects.
+    // The mouse's view: hit testing, selection, scrolling and the host's signals.
+    class MouseFollower;
+    std::unique_ptr<MouseFollower> mMouseView;
+    MouseInput mMouse;
+    // Completion's view of the field: the caret, the text and its edits.
+    class CompletionFollower;
+    std::unique_ptr<CompletionFollower> mCompletionView;
+    Completion mCompletion;
+    // Drag and drop's view of the field.
+    class DragDropFollower;
+    std::unique_ptr<DragDropFollower> mDragDropView;
+    TextDragDrop mDragDrop;
+
 public:
     using ColorReturningProc = ViewColours::Provider;
 
@@ -219,7 +238,7 @@ public:
     void InvalidateAllLines() { InvalidateLine(-1); }
     bool redrawEverything() const { return mRepaint.everything; }
     // The lines the last paint visited: first line and count, hidden lines included.
-    DataRange VisibleLineRange() const { return mVisibleLineRange; }
+    DataRange VisibleLineRange() const { return mGeometry.visibleLines(); }
 
     // ---- display options ----
     bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
@@ -246,26 +265,26 @@ public:
         stopIndentationThread();
         mIndentPixels = px;
     }
-    bool EnableAutocomplete() const { return mEnableAutocomplete; }
-    void setEnableAutocomplete(bool on) { mEnableAutocomplete = on; }
-    bool AutocompleteAppliesStandardCase = true;
+    bool EnableAutocomplete() const { return mCompletion.enabled; }
+    void setEnableAutocomplete(bool on) { mCompletion.enabled = on; }
+    bool& AutocompleteAppliesStandardCase = mCompletion.appliesStandardCase;
     // The host's candidates for a word (a dotted path); none or no options: no completion.
-    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> AutocompleteOptionsForPrefix;
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)>& AutocompleteOptionsForPrefix = mCompletion.optionsForPrefix;
     // The word of word characters and "." around the caret: offset and length.
-    std::pair<qint64, qint64> CurrentWord();
-    bool fetchAutocompleteOptions();
-    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCurrentAutocompleteOptions; }
-    void AutocompleteOptionSelected(const QString& option);
-    void AutocompleteCancelled(bool focusBack);
+    std::pair<qint64, qint64> CurrentWord() { return mCompletion.currentWord(); }
+    bool fetchAutocompleteOptions() { return mCompletion.fetchOptions(); }
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const { return mCompletion.options(); }
+    void AutocompleteOptionSelected(const QString& option) { mCompletion.optionSelected(option); }
+    void AutocompleteCancelled(bool focusBack) { mCompletion.cancelled(focusBack); }
     // Opens the list of the options for the word before the caret.
-    void AutocompleteManual();
+    void AutocompleteManual() { mCompletion.manual(); }
     // Adds (indent) or removes one leading tab on lines first..last, as one undo step.
     void IndentLines(qint64 first, qint64 last, bool indent);
     // count tabs, at most 256.
     static QString indentStr(qint64 count);
     // May move the proposed screen place of the list; true keeps what it left.
-    std::function<bool(qint64& x, qint64& y)> ShouldDisplaySuggestionWindowAtPos;
-    QObject* suggestionWindow() const { return currentSuggestionWindow; }
+    std::function<bool(qint64& x, qint64& y)>& ShouldDisplaySuggestionWindowAtPos = mCompletion.shouldDisplayAt;
+    QObject* suggestionWindow() const { return mCompletion.window(); }
     bool HighlightMatchingBrackets() const { return mHighlightMatchingBrackets; }
     void setHighlightMatchingBrackets(bool on) { mHighlightMatchingBrackets = on; }
 
@@ -281,21 +300,21 @@ public:
     qint64 TabWidth() const { return mTabwidth; }
     void setTabWidth(qint64 width);
     double TextHeight();
-    void setTextHeight(double h) { mTextHeight = qint64(h); }
+    void setTextHeight(double h) { mGeometry.setTextHeight(qint64(h)); }
     qint64 LineNumOffset();
-    void resetLineNumOffset() { mlineNumOffset = 0; }
+    void resetLineNumOffset() { mGeometry.setGutterWidth(0); }
     qint64 GutterWidth() { return LineNumOffset(); }
     qint64 FoldingOffset();
-    qint64 LeftMarginOffset() const { return mLeftMarginOffset; }
+    qint64 LeftMarginOffset() const { return mGeometry.leftMargin(); }
     void setLeftMarginOffset(qint64 px);
     void setRightMarginAtPixel(qint64 px);
     qint64 RightScrollMargin = 150;
     qint64 MaxVisibleLines();
 
     // ---- scrolling ----
-    qint64 ScrollPosition() const { return mscrollPosition; }
+    qint64 ScrollPosition() const { return mGeometry.topRow(); }
     void setScrollPosition(qint64 row);
-    qint64 ScrollPositionX() const { return mScrollPositionX; }
+    qint64 ScrollPositionX() const { return mGeometry.scrollX(); }
     void setScrollPositionX(qint64 px);
     // The host's scroll bars, which the field then drives (either may be null).
     void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
@@ -322,8 +341,8 @@ public:
     qint64 lineOfRow(qint64 row);
     qint64 invisibleLines();
     // The widest line's width, measured when the longest line changes.
-    float lastLongestLinePixels() const { return mLastLongestLinePixels; }
-    bool Dragging = false;
+    float lastLongestLinePixels() const { return mGeometry.longestPixels(); }
+    bool& Dragging = mMouse.dragging;
 
     // ---- bookmarks, folds (for the gutter) ----
     std::set<qint64>& BookmarkTable() { return mBookmarkTable; }
@@ -400,7 +419,7 @@ public:
     void getFieldXY(double& x, double& y) const;
     void setBookmarkTable(const std::set<qint64>& table) { mBookmarkTable = table; }
     // Assigning any value drops the measured gutter width.
-    void setLineNumOffset(qint64) { mlineNumOffset = 0; }
+    void setLineNumOffset(qint64) { mGeometry.setGutterWidth(0); }
     // While nothing is assigned: the width in points of the locale's paper (A4 or Letter).
     qint64 RightMarginAtPixel();
     static QImage RightMarginLineImage();
@@ -485,6 +504,9 @@ private:
                           [this](const TextLine& line, qint64 offset) { return double(XposForOffset(line, offset)); }}};
     void onLinesHighlighted(qint64 first, qint64 last);
     void measureLongestLine();
+    // The scroll limits for this view's size and text.
+    qint64 horizontalRange();
+    qint64 lastTopRow();
     void rowsChanged() { mRows.invalidate(); }
     using FontStyle = ViewFonts::Style;
     // The text font in a style, with its metrics; made once per font name and size.
@@ -521,14 +543,11 @@ private:
     RepaintMarks mRepaint;
     bool mWindowIsClosing = false;
     bool mOpened = false;
-    DataRange mVisibleLineRange;
     std::optional<CharSelection> previouslyDrawnSelection;
     qint64 lastDrawnTopLine = 0;
 
     bool mLoadingDocument = false;
     bool mHighlightPending = false;   // colouring of a new text starts at the next turn
-    ClickCounter mClicks;
-    bool lineSelecting = false;
     CaretSelection mCaret;
     bool mCaretState = false;
     bool mThickInsertionPoint = true;
@@ -544,10 +563,6 @@ private:
     bool mIndentVisually = false;
     bool mKeepEntireTextIndented = false;
     qint64 mIndentPixels = 16;
-    bool mEnableAutocomplete = false;
-    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
-    QObject* currentSuggestionWindow = nullptr;
-    void handleSuggestionMessage(Message& message);
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;
@@ -555,17 +570,9 @@ private:
     QString mLinenumberstextfont = QStringLiteral("System");
     qint64 mLinenumbersFontSize = 9;
     qint64 mTabwidth = 4;
-    qint64 mTextHeight = 0;
-    qint64 mlineNumOffset = 0;
-    qint64 mLeftMarginOffset = 0;
     qint64 mRightmargin = 0;
-    qint64 mMaxVisibleLines = 0;
-    qint64 mscrollPosition = 0;
-    qint64 mScrollPositionX = 0;
+    ViewGeometry mGeometry;
     QPointer<QScrollBar> horizontalSB, verticalSB;
-    float mLastLongestLinePixels = 0;
-    bool mLongestDirty = true;
-    qint64 lastLongestLineLength = 0;
 
     FoldedRows mRows;   // with folding on
     std::set<qint64> mBookmarkTable;
@@ -590,12 +597,12 @@ public:
     bool indentationPending();
     // Offered every key but deletions, arrows and the scrolling keys (text, has options):
     // true starts a completion and the key is not typed.
-    std::function<bool(const QString& key, bool hasOptions)> ShouldTriggerAutocomplete;
+    std::function<bool(const QString& key, bool hasOptions)>& ShouldTriggerAutocomplete = mCompletion.shouldTrigger;
     // The rest of the likely completion, painted in grey after a caret at a line's end.
-    void AutocompleteEOL();
-    QString trailingSuggestion;
-    QString OptionForTrailingSuggestion;
-    double AutocompleteSuggestionInsertionX = 0;
+    void AutocompleteEOL() { mCompletion.atLineEnd(); }
+    QString& trailingSuggestion = mCompletion.trailingSuggestion;
+    QString& OptionForTrailingSuggestion = mCompletion.optionForTrailingSuggestion;
+    double& AutocompleteSuggestionInsertionX = mCompletion.suggestionInsertionX;
 
 protected:
     // Indents from the queue's head; past stopAfter it stops and a later turn goes on. True
@@ -604,15 +611,9 @@ protected:
     // The paint's part: the queue up to the last line on screen (a bounded stretch of lines);
     // the rest goes on in short slices between events.
     void indentBeforePaint();
-    // The key's part before it is typed: a completion trigger (true: the key is taken), Tab over
-    // a selection (true: lines indented).
-    bool offerKeyToCompletion(const QKeyEvent* event);
     void indentSelection(bool indent);
     // After a Return (afterReturn) or a key on a line that now ends a block.
     void autoIndentCaretLine(bool afterReturn);
-    // Every selection change: the trailing suggestion anew.
-    void selectionChangedForCompletion();
-    void paintTrailingSuggestion(QPainter& g);
 
     // The colouring is complete: told to the host once the indentation is complete too.
     void highlightingDone();
@@ -652,13 +653,13 @@ public:
     static QString Reverse(const QString& text);
     // The selected text's first 200 characters (then " ", and "..." when there were more)
     // drawn in the text font, wrapped to at most the field's width.
-    QImage SelectedTextDragImage();
+    QImage SelectedTextDragImage() { return mDragDrop.selectionImage(); }
     // The field a text drag started from, while one is under way.
-    static ZideruVodeVidaz* DragSource() { return gDragSource; }
-    const std::optional<DataRange>& DragTextSelection() const { return mDragTextSelection; }
+    static ZideruVodeVidaz* DragSource() { return qobject_cast<ZideruVodeVidaz*>(TextDragDrop::source()); }
+    const std::optional<DataRange>& DragTextSelection() const { return mDragDrop.draggedRange(); }
     // The drop position under the pointer while a drag passes over the field.
-    qint64 DragTextPos() const { return mDragTextPos; }
-    bool DragTextOnDrag() const { return mDragTextOnDrag; }
+    qint64 DragTextPos() const { return mDragDrop.dropPos(); }
+    bool DragTextOnDrag() const { return mDragDrop.textOnDrag; }
     // Host hooks: true takes the key (as the key table's string: arrows 28 to 31, Return 13,
     // Backspace 8, Delete 127, ...) or the press away from the field.
     std::function<bool(const QString& key)> KeyDown;
@@ -672,29 +673,27 @@ signals:
     void MouseExit();
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override { mDragDrop.enter(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { mDragDrop.move(*event); }
+    void dragLeaveEvent(QDragLeaveEvent* event) override { mDragDrop.leave(*event); }
+    void dropEvent(QDropEvent* event) override { mDragDrop.drop(*event); }
     void leaveEvent(QEvent* event) override;
     // Runs the platform's drag of the item until it ends.
     virtual void execTextDrag(QDrag* drag);
     // A drag with the button held, past the dead zone: the selected text goes out as a drag
     // item, or the selection follows the pointer (whole lines from a gutter press) and the
     // view scrolls while the pointer is beyond the text area.
-    void HandleTextDrag(qint64 x, qint64 y);
-    void HandleDragOnGutter(qint64 x, qint64 y);
-    void HandleVerticalMouseDrag(qint64 x, qint64 y);
-    void HandleHorizontalMouseDrag(qint64 x, qint64 y);
+    void HandleTextDrag(qint64, qint64) { mDragDrop.dragSelection(); }
+    void HandleDragOnGutter(qint64 x, qint64 y) { mMouse.dragOnGutter(x, y); }
+    void HandleVerticalMouseDrag(qint64 x, qint64 y) { mMouse.dragVertically(x, y); }
+    void HandleHorizontalMouseDrag(qint64 x, qint64 y) { mMouse.dragHorizontally(x, y); }
     // The unit at a double click before position p: a placeholder, the text between a
     // bracket and its partner, a run of blanks, of word characters or of other characters.
     void handleDoubleClick(qint64 p);
-    // The caret at the drop position while a drag is over the field.
-    void paintDropCaret(QPainter& g, qint64 leftLimit);
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
     // undo or redo runs.
     void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
-    qint64 lastDragTicks = 0;
+    qint64& lastDragTicks = mMouse.lastDragTicks;
 
 private:
     void undoOrRedo(bool back);
@@ -707,16 +706,6 @@ private:
     bool deleteIndentation(bool forward);
     // Every line of text without its leading white space, joined with line feeds.
     static QString LTrimLines(const QString& text);
-    void endTextDrag();
-    static QPointer<ZideruVodeVidaz> gDragSource;
-    bool mDragTextOnDrag = false;
-    std::optional<DataRange> mDragTextSelection;
-    qint64 mDragTextPos = -1;
-    bool mDragOver = false;
-    qint64 selectedLine = -1;
-    qint64 dragAnchor = 0;
-    QPoint lastMouseDown;
-    bool multiClick = false;   // the press was a double or triple click
 
     // ---- view: host ranges, kept caret column, colours derived by reading ----
     std::shared_ptr<CharSelectionManager> mHighlightedranges;

@@ -49,9 +49,9 @@ double ZideruVodeVidaz::measureText(const QString& s, bool bold, bool italic, bo
 
 double ZideruVodeVidaz::TextHeight()
 {
-    if (mTextHeight == 0)
-        mTextHeight = qint64(fontStyle(false, false, false).metrics.height());
-    return double(mTextHeight + 1);
+    if (mGeometry.textHeight() == 0)
+        mGeometry.setTextHeight(qint64(fontStyle(false, false, false).metrics.height()));
+    return mGeometry.rowHeight();
 }
 
 qint64 ZideruVodeVidaz::FoldingOffset() { return mEnablelinefoldings ? BlockStartImage().width() + 2 : 0; }
@@ -60,22 +60,19 @@ qint64 ZideruVodeVidaz::LineNumOffset()
 {
     if (!mDisplayLineNumbers)
         return 0;
-    if (mlineNumOffset != 0)
-        return mlineNumOffset;
+    if (mGeometry.gutterWidth() != 0)
+        return mGeometry.gutterWidth();
     QFont f = lineNumbersFont();
     f.setBold(true);
-    mlineNumOffset = qint64(QFontMetricsF(f).horizontalAdvance(QString::number(lines().Count())) + 10);
-    if (mEnablelinefoldings)
-        mlineNumOffset += BlockStartImage().width() + 2;
-    return mlineNumOffset;
+    mGeometry.setGutterWidth(qint64(QFontMetricsF(f).horizontalAdvance(QString::number(lines().Count())) + 10) + FoldingOffset());
+    return mGeometry.gutterWidth();
 }
 
 qint64 ZideruVodeVidaz::MaxVisibleLines()
 {
-    if (QThread::currentThread() != thread())
-        return mMaxVisibleLines;
-    mMaxVisibleLines = qint64(std::min(double(height()) / TextHeight(), double(lines().Count())));
-    return mMaxVisibleLines;
+    if (QThread::currentThread() == thread())
+        mGeometry.setRowsOnScreen(ViewGeometry::rowsIn(height(), TextHeight(), lines().Count()));
+    return mGeometry.rowsOnScreen();
 }
 
 // ---- rows ------------------------------------------------------------------------------------
@@ -263,12 +260,11 @@ void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, qint64 lineNumber, double& x, 
 {
     LineManager& table = lines();
     LinesLock lock(table);
-    const qint64 row = rowOfLine(lineNumber);
-    const qint64 top = qint64(double(row - mscrollPosition) * TextHeight());
+    const qint64 top = mGeometry.topOfRow(rowOfLine(lineNumber), TextHeight());
     const TextLine line = table.getLine(lineNumber);
     if (line.isNull())
         return;
-    x = double(qint64(double(mLeftMarginOffset + LineNumOffset() - mScrollPositionX) + double(XposForOffset(line, charPos))));
+    x = double(qint64(double(mGeometry.textLeft(LineNumOffset())) + double(XposForOffset(line, charPos))));
     y = double(top) + TextHeight();
 }
 
@@ -278,77 +274,70 @@ qint64 ZideruVodeVidaz::CharPosAtXY(qint64 x, qint64 y)
     LinesLock lock(table);
     if (table.Count() == 0)
         return 0;
-    const qint64 row = mscrollPosition + qint64(std::floor(double(y) / TextHeight()));
+    const qint64 row = mGeometry.rowAtY(double(y), TextHeight());
     const qint64 line = std::clamp<qint64>(lineOfRow(std::max<qint64>(row, 0)), 0, table.Count() - 1);
-    return offsetForXPos(table.getLine(line), x - LineNumOffset() - mLeftMarginOffset + mScrollPositionX);
+    return offsetForXPos(table.getLine(line), mGeometry.textXAt(double(x), LineNumOffset()));
 }
 
 // ---- scrolling -------------------------------------------------------------------------------
 
 void ZideruVodeVidaz::setScrollPosition(qint64 row)
 {
-    changeScrollValues(mScrollPositionX, row);
+    changeScrollValues(mGeometry.scrollX(), row);
     Redraw(false);
 }
 
 void ZideruVodeVidaz::setScrollPositionX(qint64 px)
 {
-    changeScrollValues(px, mscrollPosition);
+    changeScrollValues(px, mGeometry.topRow());
     Redraw(false);
 }
 
 void ZideruVodeVidaz::measureLongestLine()
 {
-    if (!mLongestDirty || !mDocument.hasLines())
+    if (!mGeometry.longestStale() || !mDocument.hasLines())
         return;
-    LinesLock lock(*mDocument.linesIfMade());
-    mLongestDirty = false;
-    if (mDocument.linesIfMade()->Count() == 0) {
-        mLastLongestLinePixels = 0;
+    LineManager& table = *mDocument.linesIfMade();
+    LinesLock lock(table);
+    if (table.Count() == 0) {
+        mGeometry.setLongest(0, 0);
         return;
     }
-    const TextLine longest = mDocument.linesIfMade()->getLine(std::clamp<qint64>(mDocument.linesIfMade()->LongestLineIdx(), 0, mDocument.linesIfMade()->Count() - 1));
+    const TextLine longest = table.getLine(std::clamp<qint64>(table.LongestLineIdx(), 0, table.Count() - 1));
     const float px = XposForOffset(longest, -1);
-    lastLongestLineLength = longest.Length();
-    if (px != mLastLongestLinePixels) {
-        mLastLongestLinePixels = px;
+    if (mGeometry.setLongest(px, longest.Length()))
         emit MaxLineLengthChanged(px);
-    }
 }
+
+qint64 ZideruVodeVidaz::horizontalRange()
+{
+    measureLongestLine();
+    return mGeometry.horizontalRange(LineNumOffset(), width(), RightScrollMargin);
+}
+
+qint64 ZideruVodeVidaz::lastTopRow() { return ViewGeometry::lastTopRow(lines().Count(), MaxVisibleLines(), invisibleLines()); }
 
 void ZideruVodeVidaz::changeScrollValues(qint64 horizontal, qint64 vertical)
 {
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
     bool handled = false, needsRedraw = false;
-    if (horizontal != mScrollPositionX) {
-        measureLongestLine();
-        const qint64 most = qint64(mLastLongestLinePixels) + LineNumOffset() + RightScrollMargin - width();
-        const qint64 h = std::clamp<qint64>(horizontal, 0, std::max<qint64>(most, 0));
-        if (h != mScrollPositionX) {
-            InvalidateAllLines();
-            mScrollPositionX = h;
-            if (horizontalSB)
-                horizontalSB->setValue(int(h));
-            else
-                needsRedraw = true;
-            emit HorizontalScrollValueChanged();
-            handled = true;
-        }
+    // A host's bar follows the new position and repaints through its signal.
+    const auto moved = [&](QScrollBar* bar, qint64 value) {
+        InvalidateAllLines();
+        if (bar)
+            bar->setValue(int(value));
+        else
+            needsRedraw = true;
+        handled = true;
+    };
+    if (horizontal != mGeometry.scrollX() && mGeometry.scrollToX(horizontal, horizontalRange())) {
+        moved(horizontalSB, mGeometry.scrollX());
+        emit HorizontalScrollValueChanged();
     }
-    if (vertical != mscrollPosition) {
-        const qint64 most = lines().Count() - MaxVisibleLines() - invisibleLines();
-        const qint64 v = std::clamp<qint64>(vertical, 0, std::max<qint64>(most, 0));
-        if (v != mscrollPosition) {
-            InvalidateAllLines();
-            mscrollPosition = v;
-            if (verticalSB)
-                verticalSB->setValue(int(v));
-            else
-                needsRedraw = true;
-            emit VerticalScrollValueChanged();
-            handled = true;
-        }
+    if (vertical != mGeometry.topRow() && mGeometry.scrollToRow(vertical, lastTopRow())) {
+        moved(verticalSB, mGeometry.topRow());
+        emit VerticalScrollValueChanged();
     }
     if (handled)
         emit ScrollValuesChanged();
@@ -360,8 +349,7 @@ void ZideruVodeVidaz::CalculateMaxHorizontalSB()
 {
     if (!horizontalSB)
         return;
-    measureLongestLine();
-    const qint64 excess = std::max<qint64>(0, qint64(mLastLongestLinePixels) + LineNumOffset() + RightScrollMargin - width());
+    const qint64 excess = horizontalRange();
     horizontalSB->setEnabled(excess > 0);
     horizontalSB->setRange(0, int(excess));
     horizontalSB->setPageStep(excess > 0 ? width() : 0);
@@ -372,8 +360,7 @@ void ZideruVodeVidaz::CalculateMaxVerticalSB()
 {
     if (!verticalSB)
         return;
-    const qint64 most = lines().Count() - MaxVisibleLines() - invisibleLines();
-    verticalSB->setRange(0, int(std::clamp<qint64>(most, 0, std::numeric_limits<int>::max())));
+    verticalSB->setRange(0, int(std::min<qint64>(lastTopRow(), std::numeric_limits<int>::max())));
     verticalSB->setPageStep(int(std::max<qint64>(MaxVisibleLines() - 1, 1)));
 }
 
@@ -399,22 +386,11 @@ void ZideruVodeVidaz::ViewToCharPos(qint64 charPos) { ViewToCharPos(lines().getL
 
 void ZideruVodeVidaz::ViewToCharPos(qint64 lineNumber, qint64 charPos)
 {
-    qint64 vertical = mscrollPosition;
-    qint64 horizontal = mScrollPositionX;
     // In rows, so that lines hidden in folds do not count.
-    const qint64 row = rowOfLine(lineNumber);
-    if (row < mscrollPosition) {
-        vertical = row;
-    } else {
-        const qint64 span = MaxVisibleLines() - 1;
-        if (span > 0 && mscrollPosition < row - span)
-            vertical = row - span;
-    }
+    const qint64 vertical = mGeometry.topRowShowing(rowOfLine(lineNumber), MaxVisibleLines());
     double x = 0, y = 0;
     XYAtCharPos(charPos, lineNumber, x, y);
-    if (x < double(LineNumOffset()) || x >= double(width()))
-        horizontal = qint64(double(mScrollPositionX) + x - double(width() - RightScrollMargin));
-    changeScrollValues(horizontal, vertical);
+    changeScrollValues(mGeometry.scrollXShowing(x, LineNumOffset(), width(), RightScrollMargin), vertical);
 }
 
 } // namespace editor

@@ -265,7 +265,7 @@ void ZideruVodeVidaz::indentBeforePaint()
     if (!mKeepEntireTextIndented)
         return;
     const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
-    const qint64 lastOnScreen = lineOfRow(mscrollPosition + rows);
+    const qint64 lastOnScreen = lineOfRow(mGeometry.topRow() + rows);
     const qint64 first = std::max<qint64>(0, lines().FirstLineForIndentation());
     if (indentQueuedLines(std::min(lastOnScreen, first + kPaintIndentLines))) {
         if (!mIndenter.running())
@@ -300,7 +300,7 @@ void ZideruVodeVidaz::continueIndentation()
     }
     // Repainted when the lines on screen may have moved.
     const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
-    if (started <= lineOfRow(mscrollPosition + rows))
+    if (started <= lineOfRow(mGeometry.topRow() + rows))
         Redraw(false);
 }
 
@@ -342,7 +342,7 @@ void ZideruVodeVidaz::setIndentVisually(bool on)
         return;
     stopIndentationThread();
     mIndentVisually = on;
-    mLongestDirty = true;
+    mGeometry.markLongestStale();
     ReindentText();
     InvalidateAllLines();
     Redraw(false);

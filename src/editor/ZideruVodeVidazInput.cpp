@@ -1,10 +1,10 @@
 // The editor control's caret and selection moves, keys and mouse clicks.
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "CaretSteps.h"
 #include "EditFieldGlobals.h"
 #include "KeyMap.h"
-#include "MouseMap.h"
 #include "OnExit.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
     enableBlinker(length == 0);
     InvalidateAllLines();
     tellSelection(whole, flag);
-    selectionChangedForCompletion();
+    mCompletion.selectionChanged();
     Redraw(false);
 }
 
@@ -60,7 +60,7 @@ void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
     if (changed) {
         InvalidateAllLines();
         tellSelection(whole, false);
-        selectionChangedForCompletion();
+        mCompletion.selectionChanged();
     }
     ViewToCharPos(mCaret.caretLine(), mCaret.caret());
     if (!mCaret.inVerticalMove())
@@ -104,7 +104,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
     }
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
-    if (offerKeyToCompletion(event))
+    if (mCompletion.offerKey(*event))
         return;
     const TextLine caretLine = lines().getLine(mCaret.caretLine());
     const KeyAction action = KeyMap::actionFor({event->key(), event->modifiers(), event->text(), mCaret.length() > 0,
@@ -146,10 +146,10 @@ void ZideruVodeVidaz::runKeyCommand(const KeyAction& action, const QString& text
     case KeyCommand::RowDown: moveCaretVertically(1, action.extend); break;
     case KeyCommand::PageRowsUp: moveCaretVertically(-MaxVisibleLines(), action.extend); break;
     case KeyCommand::PageRowsDown: moveCaretVertically(MaxVisibleLines(), action.extend); break;
-    case KeyCommand::ScrollTop: changeScrollValues(mScrollPositionX, 0); break;
-    case KeyCommand::ScrollBottom: changeScrollValues(mScrollPositionX, lines().Count()); break;
-    case KeyCommand::ScrollPageUp: changeScrollValues(mScrollPositionX, mscrollPosition - page); break;
-    case KeyCommand::ScrollPageDown: changeScrollValues(mScrollPositionX, mscrollPosition + page); break;
+    case KeyCommand::ScrollTop: changeScrollValues(mGeometry.scrollX(), 0); break;
+    case KeyCommand::ScrollBottom: changeScrollValues(mGeometry.scrollX(), lines().Count()); break;
+    case KeyCommand::ScrollPageUp: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() - page); break;
+    case KeyCommand::ScrollPageDown: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() + page); break;
     case KeyCommand::DeleteBack:
     case KeyCommand::DeleteForward:
         startUndoEvent(false);
@@ -195,123 +195,50 @@ void ZideruVodeVidaz::SelectLine(qint64 line, bool redraw)
 
 void ZideruVodeVidaz::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!mMouse.press(*event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    CurrentEventID = 0;
-    Dragging = false;
-    setFocus(Qt::MouseFocusReason);
-    mDragTextOnDrag = false;
-    const QPoint at = event->position().toPoint();
-    if (MouseDown && MouseDown(at.x(), at.y()))
-        return;
-    lastMouseDown = at;
-    multiClick = false;
-    // A third quick click near the double click's place selects the line.
-    if (mClicks.pressIsTriple(ticks(), at, QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
-        multiClick = true;
-        lineSelecting = true;
-        SelectLine(mCaret.caretLine());
-        return;
-    }
-    lineSelecting = false;
-    MousePress press{at, bool(event->modifiers() & Qt::ShiftModifier), LineNumOffset(), FoldingOffset()};
-    qint64 line = -1;
-    TextLine l;
-    if (at.x() < press.gutterWidth) {
-        const qint64 row = mscrollPosition + qint64(std::floor(double(at.y()) / TextHeight()));
-        line = std::clamp<qint64>(lineOfRow(row), 0, std::max<qint64>(lines().Count() - 1, 0));
-        l = lines().getLine(line);
-        press.foldable = mEnablelinefoldings && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
-    } else {
-        press.pos = CharPosAtXY(at.x(), at.y());
-        press.selectionStart = mCaret.start();
-        press.selectionLength = mCaret.length();
-        press.extendFrom = mCaret.extendFrom();
-    }
-    const PressAction action = MouseMap::actionFor(press);
-    switch (action.command) {
-    case PressCommand::FoldLine:
-    case PressCommand::SelectLine:
-        emit GutterClicked(line, at.x(), at.y());
-        selectedLine = line;
-        if (action.command == PressCommand::FoldLine)
-            ToggleLineFold(line);
-        else
-            SelectLine(line);
-        dragAnchor = l.isNull() ? mCaret.caret() : l.Offset();
-        return;
-    case PressCommand::DragSelection:
-        mDragTextOnDrag = true;
-        return;
-    case PressCommand::Select:
-        if (!press.shift)
-            selectedLine = -1;
-        dragAnchor = action.anchor;
-        selectTo(action.anchor, action.caret);
-        return;
-    }
 }
 
 void ZideruVodeVidaz::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!event->buttons()) {
-        // The word under the mouse; a hand over an address.
-        const QPoint at = event->position().toPoint();
-        const qint64 pos = CharPosAtXY(at.x(), at.y());
-        const TextLine line = lines().getLine(lines().getLineNumberForOffset(pos, 0));
-        const QString word = line.isNull() ? QString() : GetWord(pos - line.Offset(), Text(line.Offset(), line.Length()));
-        emit WordUnderMouse(word);
-        emit MouseMove(at.x(), at.y());
-        setCursor(at.x() >= LineNumOffset() && IsURL(word) ? Qt::PointingHandCursor : Qt::IBeamCursor);
-        return;
-    }
-    if (!(event->buttons() & Qt::LeftButton) || lineSelecting) {
+    if (!mMouse.move(*event))
         QWidget::mouseMoveEvent(event);
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    if (!MouseMap::movedFarEnough(lastMouseDown, at))
-        return;
-    Dragging = true;
-    if (mDragTextOnDrag) {
-        HandleTextDrag(at.x(), at.y());
-        return;
-    }
-    // The selection follows the pointer as the view stood before this event's scrolling.
-    setIgnoreRepaint(true);
-    HandleDragOnGutter(at.x(), at.y());
-    HandleVerticalMouseDrag(at.x(), at.y());
-    HandleHorizontalMouseDrag(at.x(), at.y());
-    setIgnoreRepaint(false);
-    Redraw(false);
 }
 
 void ZideruVodeVidaz::mouseReleaseEvent(QMouseEvent* event)
 {
-    Dragging = false;
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && !multiClick)
-        emit MouseUp(at.x(), at.y());
-    if (event->button() == Qt::LeftButton && at.x() > LineNumOffset() && mDragTextOnDrag) {
-        // A click inside the selection without a drag puts the caret at the release point.
-        const bool dragged = mDragTextSelection.has_value();
-        if (!dragged)
-            changeSelection(CharPosAtXY(at.x(), at.y()), 0, false);
-        endTextDrag();
-    }
+    mMouse.release(*event);
     QWidget::mouseReleaseEvent(event);
 }
 
-void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event)
+void ZideruVodeVidaz::mouseDoubleClickEvent(QMouseEvent* event) { mMouse.doubleClick(*event); }
+
+// ---- the mouse's view ------------------------------------------------------------------------
+
+qint64 ZideruVodeVidaz::MouseFollower::doubleClickInterval() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+qint64 ZideruVodeVidaz::MouseFollower::lineAtY(qint64 y)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint at = event->position().toPoint();
-    mClicks.doubleClicked(ticks(), at);
-    multiClick = true;
-    handleDoubleClick(CharPosAtXY(at.x(), at.y()));
+    const qint64 row = field.mGeometry.rowAtY(double(y), field.TextHeight());
+    return std::clamp<qint64>(field.lineOfRow(row), 0, std::max<qint64>(field.lines().Count() - 1, 0));
+}
+
+void ZideruVodeVidaz::MouseFollower::pressBegins()
+{
+    field.CurrentEventID = 0;
+    field.setFocus(Qt::MouseFocusReason);
+}
+
+void ZideruVodeVidaz::MouseFollower::scrollBy(qint64 pixels, qint64 rows)
+{
+    field.changeScrollValues(field.mGeometry.scrollX() + pixels, field.mGeometry.topRow() + rows);
+}
+
+void ZideruVodeVidaz::MouseFollower::pointerOver(QPoint at, const QString& word, bool address)
+{
+    emit field.WordUnderMouse(word);
+    emit field.MouseMove(at.x(), at.y());
+    field.setCursor(address ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 } // namespace editor

@@ -73,10 +73,10 @@ void ZideruVodeVidaz::RedrawCaret()
 {
     if (IgnoreRepaint() || mWindowIsClosing)
         return;
-    qint64 top = mscrollPosition;
+    qint64 top = mGeometry.topRow();
     if (mEnablelinefoldings)
         top = lineOfRow(top);
-    if (mCaret.caretLine() < top || top + mVisibleLineRange.Length() < mCaret.caretLine())
+    if (!mGeometry.nearVisible(mCaret.caretLine(), top))
         return;
     mRepaint.caret = true;
     redrawThreadSafe();
@@ -108,7 +108,7 @@ void ZideruVodeVidaz::handleOpening()
         mTextFont = QStringLiteral("System");
     if (mFontSize == 0)
         mFontSize = 12;
-    mTextHeight = 0;
+    mGeometry.setTextHeight(0);
     setCursor(Qt::IBeamCursor);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -135,6 +135,7 @@ void ZideruVodeVidaz::releaseForClosing()
     if (mWindowIsClosing)
         return;
     MessageCenter::unregisterReceiver(this);
+    MessageCenter::unregisterReceiver(&mCompletion);
     StopHighlighter();
     caretBlinker.reset();
     if (gCurrentFocusedField == this)
@@ -180,7 +181,7 @@ void ZideruVodeVidaz::wheelEvent(QWheelEvent* event)
     const QPoint d = event->angleDelta();
     const qint64 rows = -d.y() / 40;   // three rows a notch
     const qint64 px = -d.x() / 15;     // eight pixels a notch
-    changeScrollValues(mScrollPositionX + px, mscrollPosition + rows);
+    changeScrollValues(mGeometry.scrollX() + px, mGeometry.topRow() + rows);
     event->accept();
 }
 
@@ -235,7 +236,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         g.fillRect(QRectF(0, 0, double(W - F), surfaceH), qc(GutterBackgroundColor()));
         g.setPen(qc(GutterSeparationLineColor()));
         g.drawLine(QPointF(double(W) - 0.5, 0), QPointF(double(W) - 0.5, surfaceH));
-        lastDrawnTopLine = mscrollPosition;
+        lastDrawnTopLine = mGeometry.topRow();
     }
 
     std::optional<CharSelection> selection;
@@ -247,19 +248,19 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     preparePainter();
     const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
     const double hf = double(qint64(fm.height()));
-    const double x0 = double(W + mLeftMarginOffset - mScrollPositionX);
+    const double x0 = double(mGeometry.textLeft(W));
     g.setFont(textFont());
 
     // The rows on screen, and no more: hidden lines are skipped through the row table.
     const qint64 count = table.Count();
-    const qint64 first = mEnablelinefoldings ? lineOfRow(mscrollPosition) : mscrollPosition;
+    const qint64 first = mEnablelinefoldings ? lineOfRow(mGeometry.topRow()) : mGeometry.topRow();
     qint64 lastVisited = first - 1;
     double yTop = 0;
     bool full = false;
     const bool below = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine));
     const bool above = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine));
     const std::set<qint64> marks = mRepaint.takeLines(full);
-    for (qint64 row = mscrollPosition; yTop <= surfaceH; ++row) {
+    for (qint64 row = mGeometry.topRow(); yTop <= surfaceH; ++row) {
         const qint64 i = lineOfRow(row);
         if (i < 0 || i >= count)
             break;
@@ -307,7 +308,7 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         }
         yTop += H;
     }
-    mVisibleLineRange = DataRange(first, std::max<qint64>(0, lastVisited - first + 1));
+    mGeometry.setVisibleLines(DataRange(first, std::max<qint64>(0, lastVisited - first + 1)));
     if (yTop < surfaceH)
         g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), surfaceH - yTop), qc(BackColor()));
     previouslyDrawnSelection = selection;
@@ -334,12 +335,12 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         PaintHighlightedBlock(g);
         blockBeginPosX = blockBeginPosY = -1;
     }
-    paintTrailingSuggestion(g);
+    mCompletion.paint(g, textFont(), TextHeight(), fontStyle(false, false, false).metrics.ascent());
     PaintCaret(mCaret.caret(), g, W);
     emit PaintOver(&g, W);
     mRepaint.everything = false;
     mRepaint.caret = false;
-    paintDropCaret(g, W);
+    mDragDrop.paintDropCaret(g, W);
 }
 
 void ZideruVodeVidaz::preparePainter()

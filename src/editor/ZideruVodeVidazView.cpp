@@ -103,7 +103,7 @@ qint64 ZideruVodeVidaz::caretDesiredColumn()
     const qint64 pos = mCaret.columnOffset();
     double x = 0, y = 0;
     XYAtCharPos(std::min(pos, TextLength()), x, y);
-    return qint64(x - double(LineNumOffset()) - double(mLeftMarginOffset) + double(mScrollPositionX));
+    return mGeometry.textXAt(x, LineNumOffset());
 }
 
 // ---- geometry and edit state ------------------------------------------------------------------

@@ -1,0 +1,177 @@
+#include "MouseInput.h"
+
+#include "MouseMap.h"
+#include "Words.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace editor {
+
+bool MouseInput::press(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton)
+        return false;
+    dragging = false;
+    mView.pressBegins();
+    mView.setTextOnDrag(false);
+    const QPoint at = event.position().toPoint();
+    if (mView.hostTakesPress(at))
+        return true;
+    mLastPress = at;
+    mMultiClick = false;
+    // A third quick click near the double click's place selects the line.
+    if (mClicks.pressIsTriple(mView.ticks(), at, mView.doubleClickInterval())) {
+        mMultiClick = true;
+        mLineSelecting = true;
+        mView.selectLine(mView.caret().caretLine());
+        return true;
+    }
+    mLineSelecting = false;
+    const CaretSelection& caret = mView.caret();
+    MousePress p{at, bool(event.modifiers() & Qt::ShiftModifier), mView.gutterWidth(), mView.foldColumnWidth()};
+    qint64 line = -1;
+    TextLine l;
+    if (at.x() < p.gutterWidth) {
+        line = mView.lineAtY(at.y());
+        l = mView.lines().getLine(line);
+        p.foldable = mView.foldingOn() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
+    } else {
+        p.pos = mView.charPosAt(at);
+        p.selectionStart = caret.start();
+        p.selectionLength = caret.length();
+        p.extendFrom = caret.extendFrom();
+    }
+    const PressAction action = MouseMap::actionFor(p);
+    switch (action.command) {
+    case PressCommand::FoldLine:
+    case PressCommand::SelectLine:
+        mView.gutterClicked(line, at);
+        selectedLine = line;
+        if (action.command == PressCommand::FoldLine)
+            mView.toggleFold(line);
+        else
+            mView.selectLine(line);
+        mDragAnchor = l.isNull() ? mView.caret().caret() : l.Offset();
+        break;
+    case PressCommand::DragSelection:
+        mView.setTextOnDrag(true);
+        break;
+    case PressCommand::Select:
+        if (!p.shift)
+            selectedLine = -1;
+        mDragAnchor = action.anchor;
+        mView.selectTo(action.anchor, action.caret);
+        break;
+    }
+    return true;
+}
+
+bool MouseInput::move(const QMouseEvent& event)
+{
+    const QPoint at = event.position().toPoint();
+    if (!event.buttons()) {
+        const qint64 pos = mView.charPosAt(at);
+        LineManager& table = mView.lines();
+        const TextLine line = table.getLine(table.getLineNumberForOffset(pos, 0));
+        const QString word = line.isNull() ? QString() : Words::blankDelimitedWord(pos - line.Offset(), mView.text(line.Offset(), line.Length()));
+        mView.pointerOver(at, word, at.x() >= mView.gutterWidth() && Words::isURL(word));
+        return true;
+    }
+    if (!(event.buttons() & Qt::LeftButton) || mLineSelecting)
+        return false;
+    if (!MouseMap::movedFarEnough(mLastPress, at))
+        return true;
+    dragging = true;
+    if (mView.textOnDrag()) {
+        mView.dragText(at);
+        return true;
+    }
+    // The selection follows the pointer as the view stood before this event's scrolling.
+    mView.holdRepaint(true);
+    dragOnGutter(at.x(), at.y());
+    dragVertically(at.x(), at.y());
+    dragHorizontally(at.x(), at.y());
+    mView.holdRepaint(false);
+    mView.redraw();
+    return true;
+}
+
+void MouseInput::release(const QMouseEvent& event)
+{
+    dragging = false;
+    const QPoint at = event.position().toPoint();
+    if (event.button() != Qt::LeftButton || at.x() <= mView.gutterWidth())
+        return;
+    if (!mMultiClick)
+        mView.released(at);
+    if (mView.textOnDrag()) {
+        // A click inside the selection without a drag puts the caret at the release point.
+        if (!mView.textDragged())
+            mView.select(mView.charPosAt(at), 0);
+        mView.endTextDrag();
+    }
+}
+
+void MouseInput::doubleClick(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    const QPoint at = event.position().toPoint();
+    mClicks.doubleClicked(mView.ticks(), at);
+    mMultiClick = true;
+    mView.selectUnitAt(mView.charPosAt(at));
+}
+
+void MouseInput::dragOnGutter(qint64 x, qint64 y)
+{
+    const qint64 pos = mView.charPosAt(QPoint(int(x), int(y)));
+    if (selectedLine >= 0 && x < mView.gutterWidth()) {
+        // Whole lines between the pressed one and the one under the pointer, without the
+        // last one's delimiter.
+        LineManager& table = mView.lines();
+        const qint64 n = table.getLineNumberForOffset(pos, 0);
+        const TextLine upper = table.getLine(std::min(selectedLine, n));
+        const TextLine lower = table.getLine(std::max(selectedLine, n));
+        if (upper.isNull() || lower.isNull())
+            return;
+        mView.select(upper.Offset(), lower.Offset() + lower.Length() - lower.delimiterLength() - upper.Offset());
+        return;
+    }
+    // The anchor stays inside the new range, so the view does not jump to the caret; then
+    // the caret goes to the moving end, as with Shift.
+    mView.placeCaret(mDragAnchor);
+    mView.select(std::min(pos, mDragAnchor), std::abs(pos - mDragAnchor));
+    mView.setAnchor(mDragAnchor);
+    const CaretSelection& caret = mView.caret();
+    if (caret.length() > 0)
+        mView.placeCaret(pos < mDragAnchor ? caret.start() : caret.start() + caret.length());
+}
+
+void MouseInput::dragVertically(qint64, qint64 y)
+{
+    const qint64 h = mView.height();
+    if (y >= 0 && y <= h)
+        return;
+    const double beyond = y < 0 ? double(y) : double(y - h);
+    const qint64 rows = qint64(std::trunc(beyond / mView.rowHeight()));
+    const qint64 now = mView.ticks();
+    if (lastDragTicks + 5 < now) {
+        mView.scrollBy(0, rows);
+        lastDragTicks = now;
+    }
+}
+
+void MouseInput::dragHorizontally(qint64 x, qint64)
+{
+    const qint64 gutter = mView.gutterWidth();
+    if (x < gutter)
+        mView.scrollBy(x - gutter, 0);
+    else if (x > mView.width())
+        mView.scrollBy(x - mView.width(), 0);
+}
+
+} // namespace editor

@@ -1,0 +1,102 @@
+// The editor control as its parts see it (the control's own sources only).
+#pragma once
+
+#include "ZideruVodeVidaz.h"
+
+#include "EditFieldGlobals.h"
+
+namespace editor {
+
+class ZideruVodeVidaz::MouseFollower final : public MouseView {
+public:
+    explicit MouseFollower(ZideruVodeVidaz& f) : field(f) {}
+    LineManager& lines() override { return field.lines(); }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    void placeCaret(qint64 pos) override { field.mCaret.placeCaret(pos, field.lines()); }
+    void setAnchor(qint64 anchor) override { field.mCaret.setAnchor(anchor); }
+    QString text(qint64 offset, qint64 length) override { return field.Text(offset, length); }
+    qint64 ticks() override { return ZideruVodeVidaz::ticks(); }
+    qint64 doubleClickInterval() override;
+    qint64 gutterWidth() override { return field.LineNumOffset(); }
+    qint64 foldColumnWidth() override { return field.FoldingOffset(); }
+    bool foldingOn() override { return field.mEnablelinefoldings; }
+    qint64 width() override { return field.width(); }
+    qint64 height() override { return field.height(); }
+    double rowHeight() override { return field.TextHeight(); }
+    qint64 lineAtY(qint64 y) override;
+    qint64 charPosAt(QPoint at) override { return field.CharPosAtXY(at.x(), at.y()); }
+    void pressBegins() override;
+    bool hostTakesPress(QPoint at) override { return field.MouseDown && field.MouseDown(at.x(), at.y()); }
+    void gutterClicked(qint64 line, QPoint at) override { emit field.GutterClicked(line, at.x(), at.y()); }
+    void toggleFold(qint64 line) override { field.ToggleLineFold(line); }
+    void selectLine(qint64 line) override { field.SelectLine(line); }
+    void select(qint64 start, qint64 length) override { field.changeSelection(start, length, false); }
+    void selectTo(qint64 anchor, qint64 caret) override { field.selectTo(anchor, caret); }
+    void selectUnitAt(qint64 pos) override { field.handleDoubleClick(pos); }
+    void scrollBy(qint64 pixels, qint64 rows) override;
+    void holdRepaint(bool hold) override { field.setIgnoreRepaint(hold); }
+    void redraw() override { field.Redraw(false); }
+    void pointerOver(QPoint at, const QString& word, bool address) override;
+    void released(QPoint at) override { emit field.MouseUp(at.x(), at.y()); }
+    bool textOnDrag() override { return field.mDragDrop.textOnDrag; }
+    void setTextOnDrag(bool on) override { field.mDragDrop.textOnDrag = on; }
+    void dragText(QPoint at) override { field.HandleTextDrag(at.x(), at.y()); }
+    bool textDragged() override { return field.mDragDrop.draggedRange().has_value(); }
+    void endTextDrag() override { field.mDragDrop.end(); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::CompletionFollower final : public CompletionView {
+public:
+    explicit CompletionFollower(ZideruVodeVidaz& f) : field(f) {}
+    LineManager& lines() override { return field.lines(); }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    QString text(qint64 offset, qint64 length) override { return field.Text(offset, length); }
+    qint64 textLength() override { return field.TextLength(); }
+    QPointF caretPoint() override;
+    QPoint screenOrigin() override { return field.mapToGlobal(QPoint(0, 0)); }
+    void replaceSelection(const QString& text) override { field.setSelText(text); }
+    void replaceBeforeCaret(qint64 n, const QString& text) override;
+    void choiceMade() override;
+    void takeFocus() override { field.setFocus(Qt::OtherFocusReason); }
+    void typeKey(const QString& text) override;
+    void invalidateLine(qint64 line) override { field.InvalidateLine(line); }
+    void redraw() override { field.Redraw(false); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::DragDropFollower final : public DragDropView {
+public:
+    explicit DragDropFollower(ZideruVodeVidaz& f) : field(f) {}
+    QObject* object() override { return &field; }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    QString selectedText() override { return field.SelText(); }
+    bool readOnly() override { return field.mReadOnly; }
+    qint64 charPosAt(QPoint at) override { return field.CharPosAtXY(at.x(), at.y()); }
+    QPointF pointAt(qint64 pos) override;
+    double rowHeight() override { return field.TextHeight(); }
+    qint64 width() override { return field.width(); }
+    QFont textFont() override { return field.textFont(); }
+    QColor textColour() override { return EditFieldGlobals::toQColor(field.TextColor()); }
+    QColor caretColour() override { return EditFieldGlobals::toQColor(field.CaretColor()); }
+    void runDrag(QDrag* drag) override { field.execTextDrag(drag); }
+    void dragEnded() override { field.mMouse.dragging = false; }
+    void select(qint64 start, qint64 length) override { field.changeSelection(start, length, false); }
+    void takeFocus() override { field.setFocus(Qt::OtherFocusReason); }
+    void showCaret() override { field.mCaretState = true; }
+    void beginUndoStep() override { field.CurrentEventID = field.newUndoEventID(); }
+    void remove(qint64 offset, qint64 length) override { field.private_remove(offset, length, false); }
+    void insert(qint64 offset, const QString& text) override { field.Insert(offset, text); }
+    void holdRepaint(bool hold) override { field.setIgnoreRepaint(hold); }
+    void invalidateAll() override { field.InvalidateAllLines(); }
+    void redraw() override { field.Redraw(false); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+} // namespace editor

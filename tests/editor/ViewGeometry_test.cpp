@@ -1,0 +1,84 @@
+#include "editor/ViewGeometry.h"
+
+#include <gtest/gtest.h>
+
+using editor::ViewGeometry;
+
+TEST(ViewGeometry, ScrollingStaysWithinItsLimitsAndTellsWhetherItMoved)
+{
+    ViewGeometry g;
+    struct Case {
+        qint64 to, limit, expected;
+        bool moved;
+    } rows[] = {{5, 10, 5, true}, {5, 10, 5, false}, {50, 10, 10, true}, {-3, 10, 0, true}, {7, -4, 0, false}};
+    for (const Case& c : rows) {
+        EXPECT_EQ(g.scrollToRow(c.to, c.limit), c.moved) << "row " << c.to << " limit " << c.limit;
+        EXPECT_EQ(g.topRow(), c.expected) << "row " << c.to << " limit " << c.limit;
+    }
+    EXPECT_TRUE(g.scrollToX(900, 300));
+    EXPECT_EQ(g.scrollX(), 300);
+    EXPECT_TRUE(g.scrollToX(-1, 300));
+    EXPECT_EQ(g.scrollX(), 0);
+
+    // Limits: a text shorter than the view has none; hidden lines shorten the vertical one.
+    EXPECT_EQ(ViewGeometry::rowsIn(100, 16, 1000), 6);
+    EXPECT_EQ(ViewGeometry::rowsIn(100, 16, 3), 3);
+    EXPECT_EQ(ViewGeometry::lastTopRow(100, 6, 0), 94);
+    EXPECT_EQ(ViewGeometry::lastTopRow(100, 6, 10), 84);
+    EXPECT_EQ(ViewGeometry::lastTopRow(3, 3, 0), 0);
+    EXPECT_EQ(g.horizontalRange(30, 400, 150), 0);
+    EXPECT_TRUE(g.setLongest(500.5f, 80));
+    EXPECT_FALSE(g.setLongest(500.5f, 81));
+    EXPECT_FALSE(g.longestStale());
+    EXPECT_EQ(g.longestLength(), 81);
+    EXPECT_EQ(g.horizontalRange(30, 400, 150), 500 + 30 + 150 - 400);
+}
+
+TEST(ViewGeometry, RowsAndPixelsMapBothWaysUnderTheScrollPosition)
+{
+    ViewGeometry g;
+    g.setTextHeight(15);
+    g.setLeftMargin(4);
+    ASSERT_EQ(g.rowHeight(), 16.0);
+    g.scrollToRow(10, 100);
+    g.scrollToX(25, 100);
+    struct Case {
+        double y;
+        qint64 row;
+    } cases[] = {{0, 10}, {15.9, 10}, {16, 11}, {47.5, 12}, {-0.5, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(g.rowAtY(c.y, g.rowHeight()), c.row) << "y " << c.y;
+    EXPECT_EQ(g.topOfRow(10, 16), 0);
+    EXPECT_EQ(g.topOfRow(13, 16), 48);
+    EXPECT_EQ(g.topOfRow(8, 16.5), -33);
+    // The text's left edge: gutter and margin, less the horizontal scroll; text x is its inverse.
+    EXPECT_EQ(g.textLeft(40), 40 + 4 - 25);
+    for (qint64 textX : {0, 7, 300})
+        EXPECT_EQ(g.textXAt(double(g.textLeft(40) + textX), 40), textX);
+}
+
+TEST(ViewGeometry, FollowingAPlaceMovesTheViewAsLittleAsPossible)
+{
+    ViewGeometry g;
+    g.scrollToRow(20, 1000);
+    struct Case {
+        qint64 row, rowsOnScreen, top;
+    } cases[] = {
+        {5, 10, 5},     // above: to the top
+        {20, 10, 20},   // on screen
+        {29, 10, 20},   // last row on screen
+        {30, 10, 21},   // one below: one row on
+        {80, 10, 71},
+        {80, 1, 20},    // a view of one row (or none) never follows downwards
+        {80, 0, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g.topRowShowing(c.row, c.rowsOnScreen), c.top) << "row " << c.row << " rows " << c.rowsOnScreen;
+
+    g.scrollToX(100, 1000);
+    // Gutter 40, view 400 wide, right scroll margin 150: inside stays, outside goes to the margin's edge.
+    EXPECT_EQ(g.scrollXShowing(40, 40, 400, 150), 100);
+    EXPECT_EQ(g.scrollXShowing(399, 40, 400, 150), 100);
+    EXPECT_EQ(g.scrollXShowing(400, 40, 400, 150), 100 + 400 - 250);
+    EXPECT_EQ(g.scrollXShowing(39, 40, 400, 150), 100 + 39 - 250);
+}
