@@ -22,6 +22,7 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "data/UpdateModule.h"
 #include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
 #include "pdf/PdfDialogs.h"
@@ -268,13 +269,24 @@ int App::run()
 void App::makeCheckerAndFormats()
 {
     if (!racesheetCheck_) {
-        racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
+        racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(
+            session_, std::make_unique<ClassDatabaseOperation>(databaseSources()));
         appState().RacesheetCheck = racesheetCheck_.get();
     }
     if (!formats_) {
         formats_ = std::make_unique<ClassFormats>();
         appState().Formats = formats_.get();
     }
+}
+
+// What the database services read: the program's name, the race chosen, the update check's result.
+DatabaseSources App::databaseSources()
+{
+    if (!updateModule_) {
+        const AppState& s = appState();
+        updateModule_ = std::make_unique<UpdateModule>(s.majorVersion, s.minorVersion, s.bugVersion, log_.get());
+    }
+    return {programVersion(), session_.race, *updateModule_};
 }
 
 ProgramVersion App::programVersion() const
@@ -318,9 +330,9 @@ void App::Event_Opening()
     s.Settings = settings_.get();
     makeCheckerAndFormats();
     // errorsem exists with the error handler
-    databaseoperation_ = std::make_unique<ClassDatabaseOperation>(referenceLists_);
+    databaseoperation_ = std::make_unique<ClassDatabaseOperation>(databaseSources(), referenceLists_);
     s.Databaseoperation = databaseoperation_.get();
-    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
+    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get(), updateModule_.get()};
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
     log_->LogDispatcher(ClassLog::INFO, QStringLiteral("App.Opening"),

@@ -10,6 +10,7 @@
 #include "report/ReferenceLists.h"
 #include "report/ReferenceLookups.h"
 #include "services/OrderedMap.h"
+#include "services/ProgramVersion.h"
 
 #include <QMutex>
 #include <QString>
@@ -20,16 +21,25 @@
 
 class ClassLog;
 class MariaDbConnection;
+class UpdateModule;
+struct RaceSelection;
 namespace sqlite {
 class Connection;
 class Statement;
 }
 
+// What the database service reads from its owner. Both objects outlive the service.
+struct DatabaseSources {
+    ProgramVersion program;      // its name: the local database's file, the server's update row
+    const RaceSelection& race;   // the chosen category of the race-level look-up
+    UpdateModule& update;        // where the update check leaves the server's newest version
+};
+
 class ClassDatabaseOperation : public ReferenceLookups {
 public:
     // Without lists given, the service fills lists of its own.
-    ClassDatabaseOperation();
-    explicit ClassDatabaseOperation(ReferenceLists& lists);
+    explicit ClassDatabaseOperation(const DatabaseSources& sources);
+    ClassDatabaseOperation(const DatabaseSources& sources, ReferenceLists& lists);
     ~ClassDatabaseOperation() override;
     ClassDatabaseOperation(const ClassDatabaseOperation&) = delete;
     ClassDatabaseOperation& operator=(const ClassDatabaseOperation&) = delete;
@@ -177,7 +187,8 @@ public:
     bool MySQL_DB_Connect(MariaDbConnection& db);
     // Column lengths of the server's report table into columns_racesheet, once per run.
     void MySQL_GetTableColumnsLength(const QString& table);
-    // Newest program version: prog_version, updateinfo, downloadavailable, UpdateModule::DownloadURL.
+    // Newest program version into the update module (prog_version, DownloadURL), updateinfo and
+    // downloadavailable.
     bool MySQL_Check_SoftwareUpdate();
     // The race of a season and codex, with its TD and event (28 keys); an empty map when the
     // server knows no such race; nothing when the request failed (errorinfo and the log say why).
@@ -191,11 +202,14 @@ public:
     // ... and "category", "discipline" (with the checker's own discipline rows), "nation".
     bool MySQL_Update_SportParameter(const QString& kind);
 
+    const DatabaseSources& sources() const { return sources_; }
+
 private:
     void log(qint64 type, const QString& source, const QString& text) const;
     void setDefaultDbFile(const QString& path);
     bool localDatabaseUsable(const QString& path);
 
+    const DatabaseSources sources_;
     QString defaultDbFile_;
     std::unique_ptr<sqlite::Connection> defaultDb_;
 

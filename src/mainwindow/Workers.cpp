@@ -10,7 +10,6 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "data/UpdateModule.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -332,7 +331,7 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
                 can_version()->setVisible(false);
                 notify("Update available.");
                 log(ClassLog::INFO, kCheckUpdate,
-                    QStringLiteral("Update to version ") + UpdateModule::progVersion() + QStringLiteral(" available."));
+                    QStringLiteral("Update to version ") + services_.database->progVersion() + QStringLiteral(" available."));
             } else {
                 log(ClassLog::INFO, kCheckUpdate, QStringLiteral("no update available"));
             }

@@ -1,6 +1,7 @@
 // The race the report PDF shows: the one the calendar sent last, by the race-data request or by
 // the report check, and none after a request that failed.
 #include "app/AppMainWindowServices.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ReportSession.h"
@@ -9,7 +10,7 @@
 
 TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ReportSession session;
     const std::unique_ptr<MainWindowDatabase> service = AppMainWindowServices::database(db, session);
 

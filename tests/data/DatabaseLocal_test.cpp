@@ -1,4 +1,5 @@
 #include "LocalDbFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ TEST_F(LocalDbTest, SecondStartLeavesTheDatabaseAndTheUsersRowsAlone)
     ClassDatabaseOperation::setRebuildtable(0);
     markLog();
 
-    ClassDatabaseOperation second{testLists()};
+    ClassDatabaseOperation second{testDatabaseSources(), testLists()};
     ClassLog::setLogDebug(1);
     ASSERT_TRUE(second.SQLite_CheckDB());
     EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 0);
@@ -332,7 +333,7 @@ TEST_F(LocalDbTest, DatabaseFolderAndJournalsAreOwnerOnly)
     journal.close();
     ASSERT_EQ(::chmod(QFile::encodeName(journal.fileName()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Paths::appDataDir()).constData(), 0755), 0);
-    ClassDatabaseOperation next{testLists()};
+    ClassDatabaseOperation next{testDatabaseSources(), testLists()};
     ASSERT_TRUE(next.SQLite_CheckDB());
     EXPECT_EQ(mode(Paths::appDataDir()), 0700);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})

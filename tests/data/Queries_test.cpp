@@ -1,5 +1,6 @@
 // Reference-list queries on a small local database built from tests/fixtures/localdb.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
@@ -99,7 +100,7 @@ protected:
             c.exec(fixtureSql(QStringLiteral("schema.sql")));
             c.exec(fixtureSql(QStringLiteral("reference.sql")));
         }
-        db = std::make_unique<ClassDatabaseOperation>(testLists());
+        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         ASSERT_TRUE(db->SQLite_CheckDB());
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 // The column-length query of the server's report table is tried once per run: a session without
 // a reachable server pays the connect time-out once, not on every later call.
 #include "SilentServer.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -38,7 +39,7 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     Config::reload();
     ClassDatabaseOperation::setNetworkCheck([] { return true; });
 
-    ClassDatabaseOperation op{testLists()};
+    ClassDatabaseOperation op{testDatabaseSources(), testLists()};
     op.MySQL_GetTableColumnsLength(QStringLiteral("A_racesheet"));
     EXPECT_EQ(takeConnections(server), 1);
     EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());

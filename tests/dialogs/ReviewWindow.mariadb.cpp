@@ -1,6 +1,7 @@
 // The mail-inbox review window against the MariaDB peer: list, filters, previews of hostile
 // files, hand-over to the form, a server that fails or never answers, and the window's geometry.
 #include "XmlViewerSupport.h"
+#include "support/TestDatabase.h"
 
 #include "data/ServerTestDb.h"
 #include "dialogs/win_attachement_review.h"
@@ -64,8 +65,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+        inbox = std::make_unique<ClassDatabaseOperation>(testDatabaseSources());
         appState().RacesheetCheck = check.get();
+        appState().Databaseoperation = inbox.get();
         XMLOperation::setLoadHost(&main);
         main.loaddefault_ = 0;
         ErrorHook::install([this](const std::exception& e, const QString& where) {
@@ -84,6 +87,7 @@ protected:
         ErrorHook::install({});
         XMLOperation::setLoadHost(nullptr);
         appState().RacesheetCheck = nullptr;
+        appState().Databaseoperation = nullptr;
     }
 
     // Mail and file of one report: recid, mail id, sector, codex, sender, content, comments.
@@ -129,6 +133,7 @@ protected:
     QTemporaryDir dir;
     QString secret;
     ViewerRun run;
+    std::unique_ptr<ClassDatabaseOperation> inbox; // the service whose sources the inbox query takes
     std::unique_ptr<ClassRacesheetCheck> check;
     FakeXmlViewerHost host;
     ReviewWindowSlot review{host, {}};

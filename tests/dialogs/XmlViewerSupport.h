@@ -54,7 +54,7 @@ struct ReviewWindowSlot {
             return w;
         win_attachement_review* w = slot.get(
             [this] { return new win_attachement_review(host, appState().Settings, appState().RacesheetCheck,
-                                                           appState().Log); });
+                                                           appState().Log, appState().Databaseoperation); });
         w->show();
         return w;
     }

@@ -3,6 +3,7 @@
 // reference lists taken from small tables instead of the local database. ScriptedHost holds the
 // script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/ClosingPage.h"
@@ -267,11 +268,11 @@ protected:
     static void SetUpTestSuite()
     {
         if (!appState().RacesheetCheck)
-            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>());
+            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         if (!appState().Formats)
             appState().Formats = new ClassFormats();
         if (!calendarSource)
-            calendarSource = new ClassDatabaseOperation(testLists());
+            calendarSource = new ClassDatabaseOperation(testDatabaseSources(), testLists());
     }
 
     void SetUp() override

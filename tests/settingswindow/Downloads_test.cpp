@@ -1,5 +1,6 @@
 // A download whose worker ends without a result or an error text still ends the busy state.
 #include "SettingsWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include <QTimer>
@@ -8,7 +9,7 @@ namespace {
 
 TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     appState().Databaseoperation = &db;
     ClassRacesheetCheck* checker = appState().RacesheetCheck;
     appState().RacesheetCheck = nullptr; // the download fails inside and leaves no error text

@@ -2,6 +2,7 @@
 // A writer run's surroundings: settings with a sector, the application's version texts, the real
 // rule checker, and scripted save dialog, messages and XML display window.
 #include "ReportForm.h"
+#include "support/TestDatabase.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -67,7 +68,7 @@ protected:
         app.xmlversion = QStringLiteral("1.16");
         app.session->race.competition.clear();
         app.emailattachement.clear();
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         app.RacesheetCheck = check.get();
         ErrorHook::install([this](const std::exception& e, const QString& location) {
             reports << location;
