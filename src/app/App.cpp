@@ -321,7 +321,7 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
     s.session = &session_;
-    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')));
+    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get());
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));

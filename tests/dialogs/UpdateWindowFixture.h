@@ -56,7 +56,7 @@ protected:
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
-        log = std::make_unique<ClassLog>();
+        log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
         ClassLog::setWriteToLogFile(1);
         ClassLog::setLogDebug(1);
         appState().Log = log.get();

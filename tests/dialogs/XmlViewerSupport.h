@@ -95,7 +95,7 @@ struct ViewerAppearance {
 
 // The run's log and settings with the sector AL, for the scope.
 struct ViewerRun {
-    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>();
+    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
     ViewerRun()
     {
         appState().Log = log.get();
