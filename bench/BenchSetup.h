@@ -34,7 +34,7 @@ public:
             std::fprintf(stderr, "the local database could not be built\n");
             return false;
         }
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         ClassSettings::SetItems(OrderedMap{{"sector", sector}});
         ClassLog::setLogDebug(0);
         checker = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));

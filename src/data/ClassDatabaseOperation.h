@@ -33,6 +33,9 @@ struct DatabaseSources {
     ProgramVersion program;      // its name: the local database's file, the server's update row
     const RaceSelection& race;   // the chosen category of the race-level look-up
     UpdateModule& update;        // where the update check leaves the server's newest version
+    // Whether the computer has a network connection, the first half of the reachability probe;
+    // empty: the system's answer.
+    std::function<bool()> networkConnected;
 };
 
 class ClassDatabaseOperation : public ReferenceLookups {
@@ -178,10 +181,6 @@ public:
     // ===================================================================================
     // Every operation opens a connection of its own (verified TLS, time-outs), sends only
     // prepared statements and reports failure as false, with errorinfo and the log saying why.
-
-    // First half of the reachability probe: whether the computer has a network connection.
-    // Replaceable for tests; an empty function restores the system's answer.
-    static void setNetworkCheck(std::function<bool()> check);
 
     // Probes the network and the probe host, then connects db to the federation's server.
     bool MySQL_DB_Connect(MariaDbConnection& db);

@@ -27,23 +27,10 @@ namespace {
 
 const QString kClass = QStringLiteral("ClassDatabaseOperation.");
 
-QMutex networkCheckMutex;
-std::function<bool()> networkCheckOverride;
-
 // The column lengths are asked for once per run: the first call settles it, whether it connects
 // or not, so a session without the server pays the connect time-out once. Calls wait for each other.
 QMutex columnsLock;
 bool columnsRead = false;
-
-bool networkAvailable()
-{
-    std::function<bool()> check;
-    {
-        QMutexLocker l(&networkCheckMutex);
-        check = networkCheckOverride;
-    }
-    return check ? check() : SystemNetwork::connected();
-}
 
 unsigned int configSeconds(const char* key, int fallback)
 {
@@ -184,12 +171,6 @@ bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const
 
 } // namespace
 
-void ClassDatabaseOperation::setNetworkCheck(std::function<bool()> check)
-{
-    QMutexLocker l(&networkCheckMutex);
-    networkCheckOverride = std::move(check);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Connection
 
@@ -197,7 +178,7 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
 {
     const QString source = kClass + QStringLiteral("MySQL_DB_Connect");
     try {
-        bool reachable = networkAvailable();
+        bool reachable = sources_.networkConnected ? sources_.networkConnected() : SystemNetwork::connected();
         if (reachable) {
             const QString probe = Config::value(QStringLiteral("probe_host"));
             reachable = !probe.isEmpty() && !SystemNetwork::firstAddress(probe).isEmpty();

@@ -19,8 +19,8 @@ TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
     EXPECT_EQ(session.competitionData(), race);
 
     // A request that cannot reach the server leaves no earlier race behind.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(service->getCompetitionData("AL", "2025", "123"));
-    ClassDatabaseOperation::setNetworkCheck({});
+    setTestNetworkCheck({});
     EXPECT_TRUE(session.competitionData().isEmpty());
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ClassDatabaseOperation::setNetworkCheck({}); // the server calls here reach the peer
+        setTestNetworkCheck({}); // the server calls here reach the peer
         ASSERT_TRUE(op.SQLite_CheckDB());
         local("DELETE FROM category; DELETE FROM timingcompany; INSERT INTO category (Sectorcode, Catcode, "
               "Description) VALUES ('AL', 'OLD', 'Old category')");

@@ -74,12 +74,12 @@ protected:
         appState().session->race.competition = QStringLiteral("SL");
         appState().session->race.category = QStringLiteral("EC");
         testLists().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         whole.emplace(form, window, sources());
     }
     void TearDown() override
     {
-        ClassDatabaseOperation::setNetworkCheck({});
+        setTestNetworkCheck({});
         appState().RacesheetCheck = nullptr;
         appState().Databaseoperation = nullptr;
         CheckerTest::TearDown();

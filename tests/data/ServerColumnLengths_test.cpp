@@ -37,7 +37,7 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     setEnv("RACESHEET_SERVER_CONNECT_TIMEOUT", QStringLiteral("1"));
     setEnv("RACESHEET_SERVER_READ_TIMEOUT", QStringLiteral("1"));
     Config::reload();
-    ClassDatabaseOperation::setNetworkCheck([] { return true; });
+    setTestNetworkCheck([] { return true; });
 
     ClassDatabaseOperation op{testDatabaseSources(), testLists()};
     op.MySQL_GetTableColumnsLength(QStringLiteral("A_racesheet"));
@@ -53,7 +53,7 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     EXPECT_EQ(takeConnections(server), 0);
     EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());
 
-    ClassDatabaseOperation::setNetworkCheck({});
+    setTestNetworkCheck({});
     for (const char* key : {"RACESHEET_SERVER_HOST", "RACESHEET_SERVER_PORT", "RACESHEET_PROBE_HOST",
                             "RACESHEET_SERVER_CONNECT_TIMEOUT", "RACESHEET_SERVER_READ_TIMEOUT"})
         qunsetenv(key);

@@ -132,11 +132,11 @@ TEST_F(ServerDownload, FailuresKeepTheOldRowsAndSayWhy)
     local("DROP TRIGGER refuse");
 
     // No connection.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Update_Timingdevices("resultcompany"));
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(), "No network/internet connection");
     EXPECT_EQ(resultRows(), kept);
-    ClassDatabaseOperation::setNetworkCheck([] { return true; });
+    setTestNetworkCheck([] { return true; });
 
     // A server table without the columns the list needs.
     db.admin("ALTER TABLE `" + db.name.toStdString() + "`.I_resultcompany DROP COLUMN Companyname");

@@ -1,5 +1,6 @@
 // The software update query against the server's Sys_prog table.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 
 #include "data/UpdateModule.h"
 #include "services/AppState.h"
@@ -74,7 +75,7 @@ TEST_F(ServerUpdate, FailuresLeaveTheStoredValues)
     EXPECT_TRUE(lines[0].endsWith(" SELECT * FROM Sys_prog WHERE Sys_progname = 'Racesheet'"));
 
     // No connection: the update check's own five-line text, whatever the connect said.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Check_SoftwareUpdate());
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
               "Connection failed !\nConnection error:\n\nThere is no connection to ZEV Server for update check "

@@ -223,7 +223,7 @@ public:
         checker = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         suiteChecker = std::exchange(appState().RacesheetCheck, checker.get());
         ASSERT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
-        ClassDatabaseOperation::setNetworkCheck([] { return true; }); // server calls reach the peer
+        setTestNetworkCheck([] { return true; }); // server calls reach the peer
         testLists().timingdevicebrand.clear();
         appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         // The program is as new as the server's: no update offered.

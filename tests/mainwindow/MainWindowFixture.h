@@ -285,7 +285,7 @@ protected:
         testLists().disciplines.clear();
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         makeWindow();
     }
 
@@ -293,7 +293,7 @@ protected:
     {
         w->exitprog = 1;
         w.reset();
-        ClassDatabaseOperation::setNetworkCheck({});
+        setTestNetworkCheck({});
         if (appState().Databaseoperation == calendarSource)
             appState().Databaseoperation = nullptr;
     }

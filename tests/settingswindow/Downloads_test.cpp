@@ -12,7 +12,7 @@ TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
     ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     appState().Databaseoperation = &db;
     // The download fails inside and leaves no error text.
-    ClassDatabaseOperation::setNetworkCheck([]() -> bool { throw std::runtime_error("no answer"); });
+    setTestNetworkCheck([]() -> bool { throw std::runtime_error("no answer"); });
     ClassDatabaseOperation::setErrorinfo(QString());
     ClassLog::setWriteToLogFile(1);
     openWindow();
@@ -29,7 +29,7 @@ TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
     EXPECT_TRUE(logText.contains("the download ended without a result"));
     EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "");
     w.reset();
-    ClassDatabaseOperation::setNetworkCheck({});
+    setTestNetworkCheck({});
     appState().Databaseoperation = nullptr;
 }
 

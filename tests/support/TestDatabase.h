@@ -5,6 +5,36 @@
 #include "data/UpdateModule.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
+#include "services/SystemNetwork.h"
+
+#include <QMutex>
+#include <functional>
+
+// The network answer of the test program's database services: the one a test sets, else (an
+// empty function) the system's.
+struct TestNetworkCheck {
+    QMutex lock;
+    std::function<bool()> check;
+};
+inline TestNetworkCheck& testNetworkCheck()
+{
+    static TestNetworkCheck network;
+    return network;
+}
+inline void setTestNetworkCheck(std::function<bool()> check)
+{
+    const QMutexLocker held(&testNetworkCheck().lock);
+    testNetworkCheck().check = std::move(check);
+}
+inline bool testNetworkConnected()
+{
+    std::function<bool()> check;
+    {
+        const QMutexLocker held(&testNetworkCheck().lock);
+        check = testNetworkCheck().check;
+    }
+    return check ? check() : SystemNetwork::connected();
+}
 
 inline UpdateModule& testUpdateModule()
 {
@@ -15,5 +45,6 @@ inline UpdateModule& testUpdateModule()
 inline DatabaseSources testDatabaseSources(const RaceSelection& race = appState().session->race,
                                            UpdateModule& update = testUpdateModule())
 {
-    return {ProgramVersion{QStringLiteral("Racesheet"), QStringLiteral("6.4.3"), 491, 3}, race, update};
+    return {ProgramVersion{QStringLiteral("Racesheet"), QStringLiteral("6.4.3"), 491, 3}, race, update,
+            &testNetworkConnected};
 }
