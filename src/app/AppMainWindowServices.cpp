@@ -69,6 +69,7 @@ public:
     }
     bool SQLite_Set_ResultCompany() override { return db_.SQLite_Set_ResultCompany(); }
     bool MySQL_Check_SoftwareUpdate() override { return db_.MySQL_Check_SoftwareUpdate(); }
+    bool tablesRebuilt() override { return db_.rebuildtable() > 0; }
     QString progVersion() override { return db_.sources().update.progVersion(); }
     bool MySQL_Update_SportParameter(const QString& kind) override { return db_.MySQL_Update_SportParameter(kind); }
     bool MySQL_Update_Timingdevices(const QString& kind) override { return db_.MySQL_Update_Timingdevices(kind); }

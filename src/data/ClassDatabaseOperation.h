@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,10 +68,13 @@ public:
     static void setDownloadavailable(qint64 value);
     static QString errorinfo();
     static void setErrorinfo(const QString& value);
-    static qint64 rebuildtable();
-    static void setRebuildtable(qint64 value);
     static QString updateinfo();
     static void setUpdateinfo(const QString& value);
+
+    // 1 once this object has built a table of the local database anew (its lists are then due
+    // for download), 0 at start and after a reset.
+    qint64 rebuildtable() const { return rebuildtable_.load(); }
+    void setRebuildtable(qint64 value) { rebuildtable_.store(value); }
 
     // The local database file (empty until SQLite_CheckDB has located it).
     static QString SQLite_databasefile();
@@ -209,6 +213,7 @@ private:
     bool localDatabaseUsable(const QString& path);
 
     const DatabaseSources sources_;
+    std::atomic<qint64> rebuildtable_{0};
     QString defaultDbFile_;
     std::unique_ptr<sqlite::Connection> defaultDb_;
 

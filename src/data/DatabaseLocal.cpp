@@ -41,8 +41,6 @@ Shared& shared()
     return s;
 }
 
-std::atomic<qint64> rebuild{0};
-
 // One connection per thread to the local database.
 struct ThreadConnection {
     quint64 generation = 0;
@@ -230,14 +228,6 @@ void ClassDatabaseOperation::setDownloadavailable(qint64 value)
 {
     QMutexLocker l(&shared().lock);
     shared().downloadavailable = value;
-}
-qint64 ClassDatabaseOperation::rebuildtable()
-{
-    return rebuild.load();
-}
-void ClassDatabaseOperation::setRebuildtable(qint64 value)
-{
-    rebuild.store(value);
 }
 
 QString ClassDatabaseOperation::SQLite_databasefile()

@@ -214,9 +214,9 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
     t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(db.MySQL_Check_SoftwareUpdate() ? 1 : 0)}});
     newVersion = ClassSettings::Get(SettingsKey::version) != context_.version.number;
     open = 1;
-    const auto due = [this](const QString& lastUpdate) {
+    const auto due = [this, &db](const QString& lastUpdate) {
         const bool interval = Check_UpdateInterval(lastUpdate);
-        return interval || ClassDatabaseOperation::rebuildtable() > 0 || newVersion;
+        return interval || db.tablesRebuilt() || newVersion;
     };
     const struct {
         TextSetting lastUpdate;

@@ -31,7 +31,6 @@ protected:
             QMutexLocker l(&reportsLock);
             reports << location;
         });
-        ClassDatabaseOperation::setRebuildtable(0);
     }
     void TearDown() override { ErrorHook::install({}); }
 

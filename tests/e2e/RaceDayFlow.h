@@ -237,7 +237,7 @@ public:
         // as current, so the start-up downloads nothing and the devices come from those lists.
         ASSERT_TRUE(lists.SQLite_CheckDB());
         ASSERT_FALSE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
-        ClassDatabaseOperation::setRebuildtable(0);
+        lists.setRebuildtable(0);
 
         ASSERT_TRUE(dir.isValid());
         ClassLog::resetShared();

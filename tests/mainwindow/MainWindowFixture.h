@@ -170,9 +170,11 @@ struct ScriptedDatabase : MainWindowDatabase {
     explicit ScriptedDatabase(ScriptedHost& h) : host(h) {}
     bool checkLocalDatabase() override
     {
-        if (host.rebuildOnCheck)
-            ClassDatabaseOperation::setRebuildtable(host.rebuildOnCheck);
         return host.realLists ? host.realLists->SQLite_CheckDB() : host.localDatabaseUsable;
+    }
+    bool tablesRebuilt() override
+    {
+        return host.rebuildOnCheck > 0 || (host.realLists && host.realLists->rebuildtable() > 0);
     }
     std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
     {

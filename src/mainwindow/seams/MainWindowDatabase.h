@@ -37,6 +37,8 @@ public:
     // nothing is found or downloaded.
     // Newest program version into the update module; true when it is newer than this one.
     virtual bool MySQL_Check_SoftwareUpdate() { return false; }
+    // Whether a check has built a table of the local database anew (its lists are then due).
+    virtual bool tablesRebuilt() { return false; }
     // The newest version the last check found (prog_version).
     virtual QString progVersion() { return QString(); }
     // One reference list ("category", "discipline", "nation"; "timingcategory", "timingcompany",
