@@ -265,6 +265,20 @@ TEST_F(LocalDbTest, FillCopiesGoodRowsAndLogsTheBadOnes)
     EXPECT_EQ(scalar(c, "SELECT count(*) FROM resultcompany"), 0);
 }
 
+TEST_F(LocalDbTest, TheProgramsNameNamesTheLocalDatabaseFile)
+{
+    DatabaseSources sources = testDatabaseSources();
+    sources.program.name = QStringLiteral("Race Sheet Test");
+    ClassDatabaseOperation other{sources, testLists()};
+    ASSERT_TRUE(other.SQLite_CheckDB());
+    const QString file = Paths::appDataDir() + QStringLiteral("/racesheettest.sqlite");
+    EXPECT_EQ(ClassDatabaseOperation::SQLite_databasefile(), file);
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(db->SQLite_CheckDB()); // the run's file again
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
 TEST_F(LocalDbTest, AddTableAndDropTable)
 {
     ASSERT_TRUE(db->SQLite_CheckDB());

@@ -380,6 +380,18 @@ TEST_F(QueriesTest, RaceLevelFollowsTheSettingsSectorAndChosenCategory)
     }
 }
 
+TEST_F(QueriesTest, RaceLevelReadsTheRaceSelectionTheServiceWasGiven)
+{
+    ClassSettings::SetItem("sector", "AL");
+    appState().session->race.category = "ENL";
+    RaceSelection own;
+    own.category = "FIS";
+    ClassDatabaseOperation other{testDatabaseSources(own), testLists()};
+    EXPECT_EQ(other.SQL_Get_RaceLevel(), 2);
+    own.category = "NJR";
+    EXPECT_EQ(other.SQL_Get_RaceLevel(), 1);
+}
+
 TEST_F(QueriesTest, TimerPrecisionAndTransponderPhotoModels)
 {
     const struct {
