@@ -286,7 +286,7 @@ DatabaseSources App::databaseSources()
         const AppState& s = appState();
         updateModule_ = std::make_unique<UpdateModule>(s.majorVersion, s.minorVersion, s.bugVersion, log_.get());
     }
-    return {programVersion(), session_.race, *updateModule_};
+    return {programVersion(), session_.race, *updateModule_, {}}; // the system's network answer
 }
 
 ProgramVersion App::programVersion() const
