@@ -478,7 +478,8 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
 
         const QString folder = Paths::appDataDir();
         PrivateFiles::makeFolder(folder);
-        const QString file = folder + QLatin1Char('/') + compactName(sources_.program).toLower() + QStringLiteral(".sqlite");
+        const QString file
+            = folder + QLatin1Char('/') + compactName(sources_.program).toLower() + QStringLiteral(".sqlite");
         // SQLite gives its journal files the mode of the database file.
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             PrivateFiles::restrict(file + QLatin1String(suffix));

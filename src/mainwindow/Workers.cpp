@@ -331,7 +331,8 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
                 can_version()->setVisible(false);
                 notify("Update available.");
                 log(ClassLog::INFO, kCheckUpdate,
-                    QStringLiteral("Update to version ") + services_.database->progVersion() + QStringLiteral(" available."));
+                    QStringLiteral("Update to version ") + services_.database->progVersion()
+                        + QStringLiteral(" available."));
             } else {
                 log(ClassLog::INFO, kCheckUpdate, QStringLiteral("no update available"));
             }

@@ -276,7 +276,8 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
     const QString folder = dataFolder(app);
     if (!PrivateFiles::makeFolder(folder)) {
         if (messages_)
-            messages_->message(QStringLiteral("Could not create new folder '") + app + QStringLiteral("' for log file"));
+            messages_->message(QStringLiteral("Could not create new folder '") + app
+                               + QStringLiteral("' for log file"));
         return;
     }
     {

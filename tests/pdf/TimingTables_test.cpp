@@ -307,7 +307,8 @@ TEST_F(TimingTablesTest, PrecisionOfTheHomologatedTimerFromTheLocalDatabase)
                               "Precision) VALUES (1,1,'Test timer','T-PREC','2099','1000')",
                               {});
     const OrderedMap filled = report();
-    ClassRacesheetCheck withDatabase(session(), std::make_unique<ClassDatabaseOperation>(testDatabaseSources())); // makes a fresh report
+    // makes a fresh report
+    ClassRacesheetCheck withDatabase(session(), std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     report() = filled;
     appState().RacesheetCheck = &withDatabase;
     set({{"Runs_used", runs({1, 2, 3, 4})},
