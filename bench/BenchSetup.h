@@ -2,6 +2,7 @@
 // What the benchmark programs share: a private home, the local database with the report checker
 // as the application makes them, and the run of the registered benchmarks.
 #include "data/ClassDatabaseOperation.h"
+#include "../tests/support/TestDatabase.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
@@ -33,10 +34,10 @@ public:
             std::fprintf(stderr, "the local database could not be built\n");
             return false;
         }
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         ClassSettings::SetItems(OrderedMap{{"sector", sector}});
         ClassLog::setLogDebug(0);
-        checker = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        checker = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         checker->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         appState().RacesheetCheck = checker.get();
         appState().Databaseoperation = &database;
@@ -54,7 +55,7 @@ public:
     }
 
     ReportSession session;
-    ClassDatabaseOperation database;
+    ClassDatabaseOperation database{testDatabaseSources(session.race)};
     std::unique_ptr<ClassRacesheetCheck> checker;
 };
 

@@ -2,6 +2,7 @@
 // day with its precision look-up, and the transponder/photo-finish word check of a model.
 // Runs on a local database built from the shipped default values in a private home folder.
 #include "data/ClassDatabaseOperation.h"
+#include "../tests/support/TestDatabase.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
@@ -20,7 +21,7 @@ ClassRacesheetCheck* checker = nullptr;
 
 void prepareDatabase()
 {
-    ClassDatabaseOperation db;
+    ClassDatabaseOperation db{testDatabaseSources()};
     if (!db.SQLite_CheckDB()) {
         std::fprintf(stderr, "the local database could not be built\n");
         std::exit(1);
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
     ReportSession session;
     appState().session = &session;
     prepareDatabase();
-    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     checker = &check;
 
     benchmark::Initialize(&argc, argv);

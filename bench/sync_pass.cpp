@@ -2,6 +2,7 @@
 // runs it: colours and tooltips cleared, six format checks, four earlier-than checks, three
 // pair checks and the hand check, every finding marked. Runs on the real main window, offscreen.
 #include "data/ClassDatabaseOperation.h"
+#include "../tests/support/TestDatabase.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     appState().session->race.competition = QStringLiteral("DH");
     ClassFormats formats;
     appState().Formats = &formats;
-    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     appState().RacesheetCheck = &check;
     {
         win_mainwindow w(MainWindowContext{session, check, formats});

@@ -3,6 +3,7 @@
 // (report load, which the mail-inbox review shares, and settings import): one element with as
 // many attributes as 10 MiB hold, and 10 MiB of elements each with the most attributes allowed.
 #include "../tests/xml/LoadWindow.h"
+#include "../tests/support/TestDatabase.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
 
@@ -31,7 +32,7 @@ QString fourRunReport()
 }
 
 struct Setup {
-    ClassRacesheetCheck check{std::make_unique<ClassDatabaseOperation>()};
+    ClassRacesheetCheck check{std::make_unique<ClassDatabaseOperation>(testDatabaseSources())};
     LoadWindow window;
     const XMLOperation::XmlSources sources{nullptr, nullptr, &check, nullptr, {}, {}, {}};
     NoXmlPreview preview;

@@ -1,6 +1,7 @@
 // Cost of "Save XML and Email" up to the file: building a four-run report from the form, the
 // pretty print and the save (file with byte-order mark, remembered folder in the settings file).
 #include "../tests/xml/ReportForm.h"
+#include "../tests/support/TestDatabase.h"
 #include "report/ReportSession.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -65,7 +66,7 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
     ClassSettings settings(&log, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
-    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     ReportSession session;
     session.race.competition = QStringLiteral("SL");
     AnswerWith dialog;
@@ -90,7 +91,7 @@ BENCHMARK(BM_WriteAndSaveFourRunReport)->Unit(benchmark::kMillisecond)->Repetiti
 static void BM_WriteAndPreviewFourRunReport(benchmark::State& state)
 {
     ClassSettings::SetItems(OrderedMap{{"sector", "GS"}});
-    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>());
+    ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     ReportSession session;
     session.race.competition = QStringLiteral("SL");
     const XMLOperation::XmlSources sources{nullptr, nullptr, &check, nullptr, {}, {}, {}};

@@ -6,6 +6,7 @@
 // The question about switching to the file's sector is answered by the input's length (even:
 // "Continue"), so both answers are explored.
 #include "FuzzSupport.h"
+#include "../tests/support/TestDatabase.h"
 
 #include "../tests/xml/LoadWindow.h"
 
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (home.isEmpty()) {
         home = fuzzsupport::start();
         appState().session = &session;
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"), QStringLiteral("Linux 6.1 x86_64"),
                    QStringLiteral("1.16")};
         ErrorHook::install([](const std::exception& e, const QString& where) {

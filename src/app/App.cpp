@@ -22,6 +22,7 @@
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
+#include "data/UpdateModule.h"
 #include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
 #include "pdf/PdfDialogs.h"
@@ -268,7 +269,8 @@ int App::run()
 void App::makeCheckerAndFormats()
 {
     if (!racesheetCheck_) {
-        racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(session_, std::make_unique<ClassDatabaseOperation>());
+        racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(
+            session_, std::make_unique<ClassDatabaseOperation>(databaseSources()));
         appState().RacesheetCheck = racesheetCheck_.get();
         xmlSources_.checker = racesheetCheck_.get();
     }
@@ -276,6 +278,16 @@ void App::makeCheckerAndFormats()
         formats_ = std::make_unique<ClassFormats>();
         appState().Formats = formats_.get();
     }
+}
+
+// What the database services read: the program's name, the race chosen, the update check's result.
+DatabaseSources App::databaseSources()
+{
+    if (!updateModule_) {
+        const AppState& s = appState();
+        updateModule_ = std::make_unique<UpdateModule>(s.majorVersion, s.minorVersion, s.bugVersion, log_.get());
+    }
+    return {programVersion(), session_.race, *updateModule_, {}}; // the system's network answer
 }
 
 ProgramVersion App::programVersion() const
@@ -310,7 +322,7 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
     s.session = &session_;
-    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')));
+    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get());
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
@@ -319,9 +331,9 @@ void App::Event_Opening()
     s.Settings = settings_.get();
     makeCheckerAndFormats();
     // errorsem exists with the error handler
-    databaseoperation_ = std::make_unique<ClassDatabaseOperation>(referenceLists_);
+    databaseoperation_ = std::make_unique<ClassDatabaseOperation>(databaseSources(), referenceLists_);
     s.Databaseoperation = databaseoperation_.get();
-    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get()};
+    auxiliaryServices_ = {log_.get(), settings_.get(), databaseoperation_.get(), updateModule_.get()};
     s.xmlversion = QStringLiteral("1.16");
     s.osversion = log_->GetOSversion();
     xmlSources_ = {log_.get(), settings_.get(), racesheetCheck_.get(), dialogs_.get(), s.versionNumber, s.osversion,

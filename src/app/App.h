@@ -38,6 +38,8 @@ class ClassFormats;
 class ClassRacesheetCheck;
 class ClassSettings;
 class ClassDatabaseOperation;
+struct DatabaseSources;
+class UpdateModule;
 class FirstFramePacing;
 
 namespace UserDialogs {
@@ -161,6 +163,7 @@ private:
     QWidget* createDefaultWindow();
     ProgramVersion programVersion() const;
     void makeCheckerAndFormats();
+    DatabaseSources databaseSources();
 
     // Reads the system's font list while the user-interface thread builds the menus and the
     // window; joined before the application object goes.
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<ClassFormats> formats_;
     ReferenceLists referenceLists_; // filled by databaseoperation_, read by the windows
     std::unique_ptr<ClassDatabaseOperation> databaseoperation_;
+    std::unique_ptr<UpdateModule> updateModule_; // the update check's result
     std::unique_ptr<DesktopServices> desktop_;
     std::unique_ptr<AppDialogHost> dialogHost_;
     std::unique_ptr<BusyWindow> busyWindow_; // the program's one busy window, over dialogHost_

@@ -4,6 +4,7 @@
 #include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
+#include "data/UpdateModule.h"
 #include "data/MariaDbConnection.h"
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
@@ -66,6 +67,8 @@ public:
     }
     bool SQLite_Set_ResultCompany() override { return db_.SQLite_Set_ResultCompany(); }
     bool MySQL_Check_SoftwareUpdate() override { return db_.MySQL_Check_SoftwareUpdate(); }
+    bool tablesRebuilt() override { return db_.rebuildtable() > 0; }
+    QString progVersion() override { return db_.sources().update.progVersion(); }
     bool MySQL_Update_SportParameter(const QString& kind) override { return db_.MySQL_Update_SportParameter(kind); }
     bool MySQL_Update_Timingdevices(const QString& kind) override { return db_.MySQL_Update_Timingdevices(kind); }
     void SQLite_Cleanup_TimingCompanies() override { db_.SQLite_Cleanup_TimingCompanies(); }

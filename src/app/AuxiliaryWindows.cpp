@@ -19,7 +19,8 @@ win_About* AuxiliaryWindows::about()
 win_updateprogress* AuxiliaryWindows::update()
 {
     return update_.get([this] {
-        return new win_updateprogress(dialogs_, updateHost_, messages_, version_, services_.log, services_.database);
+        return new win_updateprogress(dialogs_, updateHost_, messages_, version_, services_.log, services_.database,
+                                      services_.update);
     });
 }
 
@@ -29,7 +30,9 @@ win_attachement_review* AuxiliaryWindows::review(XMLOperation::Module& xml, Clas
     if (win_attachement_review* w = review_.find())
         return w;
     win_attachement_review* w
-        = review_.get([&] { return new win_attachement_review(viewers_, xml, settings, checker, services_.log); });
+        = review_.get([&] {
+              return new win_attachement_review(viewers_, xml, settings, checker, services_.log, services_.database);
+          });
     w->show();
     return w;
 }

@@ -10,6 +10,7 @@ class ClassDatabaseOperation;
 class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
+class UpdateModule;
 class DialogHost;
 namespace UserDialogs {
 class Handler;
@@ -29,6 +30,7 @@ struct AuxiliaryServices {
     ClassLog* log = nullptr;
     ClassSettings* settings = nullptr;
     ClassDatabaseOperation* database = nullptr;
+    UpdateModule* update = nullptr;
 };
 
 class AuxiliaryWindows {

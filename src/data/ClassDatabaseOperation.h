@@ -10,26 +10,40 @@
 #include "report/ReferenceLists.h"
 #include "report/ReferenceLookups.h"
 #include "services/OrderedMap.h"
+#include "services/ProgramVersion.h"
 
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ClassLog;
 class MariaDbConnection;
+class UpdateModule;
+struct RaceSelection;
 namespace sqlite {
 class Connection;
 class Statement;
 }
 
+// What the database service reads from its owner. Both objects outlive the service.
+struct DatabaseSources {
+    ProgramVersion program;      // its name: the local database's file, the server's update row
+    const RaceSelection& race;   // the chosen category of the race-level look-up
+    UpdateModule& update;        // where the update check leaves the server's newest version
+    // Whether the computer has a network connection, the first half of the reachability probe;
+    // empty: the system's answer.
+    std::function<bool()> networkConnected;
+};
+
 class ClassDatabaseOperation : public ReferenceLookups {
 public:
     // Without lists given, the service fills lists of its own.
-    ClassDatabaseOperation();
-    explicit ClassDatabaseOperation(ReferenceLists& lists);
+    explicit ClassDatabaseOperation(const DatabaseSources& sources);
+    ClassDatabaseOperation(const DatabaseSources& sources, ReferenceLists& lists);
     ~ClassDatabaseOperation() override;
     ClassDatabaseOperation(const ClassDatabaseOperation&) = delete;
     ClassDatabaseOperation& operator=(const ClassDatabaseOperation&) = delete;
@@ -54,10 +68,13 @@ public:
     static void setDownloadavailable(qint64 value);
     static QString errorinfo();
     static void setErrorinfo(const QString& value);
-    static qint64 rebuildtable();
-    static void setRebuildtable(qint64 value);
     static QString updateinfo();
     static void setUpdateinfo(const QString& value);
+
+    // 1 once this object has built a table of the local database anew (its lists are then due
+    // for download), 0 at start and after a reset.
+    qint64 rebuildtable() const { return rebuildtable_.load(); }
+    void setRebuildtable(qint64 value) { rebuildtable_.store(value); }
 
     // The local database file (empty until SQLite_CheckDB has located it).
     static QString SQLite_databasefile();
@@ -169,15 +186,12 @@ public:
     // Every operation opens a connection of its own (verified TLS, time-outs), sends only
     // prepared statements and reports failure as false, with errorinfo and the log saying why.
 
-    // First half of the reachability probe: whether the computer has a network connection.
-    // Replaceable for tests; an empty function restores the system's answer.
-    static void setNetworkCheck(std::function<bool()> check);
-
     // Probes the network and the probe host, then connects db to the federation's server.
     bool MySQL_DB_Connect(MariaDbConnection& db);
     // Column lengths of the server's report table into columns_racesheet, once per run.
     void MySQL_GetTableColumnsLength(const QString& table);
-    // Newest program version: prog_version, updateinfo, downloadavailable, UpdateModule::DownloadURL.
+    // Newest program version into the update module (prog_version, DownloadURL), updateinfo and
+    // downloadavailable.
     bool MySQL_Check_SoftwareUpdate();
     // The race of a season and codex, with its TD and event (28 keys); an empty map when the
     // server knows no such race; nothing when the request failed (errorinfo and the log say why).
@@ -191,11 +205,15 @@ public:
     // ... and "category", "discipline" (with the checker's own discipline rows), "nation".
     bool MySQL_Update_SportParameter(const QString& kind);
 
+    const DatabaseSources& sources() const { return sources_; }
+
 private:
     void log(qint64 type, const QString& source, const QString& text) const;
     void setDefaultDbFile(const QString& path);
     bool localDatabaseUsable(const QString& path);
 
+    const DatabaseSources sources_;
+    std::atomic<qint64> rebuildtable_{0};
     QString defaultDbFile_;
     std::unique_ptr<sqlite::Connection> defaultDb_;
 

@@ -3,7 +3,6 @@
 #include "data/ClassDatabaseOperation.h"
 
 #include "data/Sqlite.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
@@ -41,8 +40,6 @@ Shared& shared()
     static Shared s;
     return s;
 }
-
-std::atomic<qint64> rebuild{0};
 
 // One connection per thread to the local database.
 struct ThreadConnection {
@@ -132,16 +129,10 @@ QVariant unquotedValue(const QString& column, const QString& text)
     return QVariant(text.toLongLong());
 }
 
-QString localFileName()
+// The program's name as the log and the local database's file take it.
+QString compactName(const ProgramVersion& program)
 {
-    QString name = appState().versionName;
-    name.remove(QLatin1Char(' '));
-    return name.toLower() + QStringLiteral(".sqlite");
-}
-
-QString programName()
-{
-    return appState().versionName;
+    return QString(program.name).remove(QLatin1Char(' '));
 }
 
 // Every connection to the local database gets the same settings: write-ahead log (readers and
@@ -168,8 +159,8 @@ void yieldThread()
 // ---------------------------------------------------------------------------------------------
 // Service object
 
-ClassDatabaseOperation::ClassDatabaseOperation()
-    : Log(std::make_unique<ClassLog>())
+ClassDatabaseOperation::ClassDatabaseOperation(const DatabaseSources& sources)
+    : Log(std::make_unique<ClassLog>(compactName(sources.program))), sources_(sources)
 {
 }
 
@@ -237,14 +228,6 @@ void ClassDatabaseOperation::setDownloadavailable(qint64 value)
 {
     QMutexLocker l(&shared().lock);
     shared().downloadavailable = value;
-}
-qint64 ClassDatabaseOperation::rebuildtable()
-{
-    return rebuild.load();
-}
-void ClassDatabaseOperation::setRebuildtable(qint64 value)
-{
-    rebuild.store(value);
 }
 
 QString ClassDatabaseOperation::SQLite_databasefile()
@@ -495,7 +478,8 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
 
         const QString folder = Paths::appDataDir();
         PrivateFiles::makeFolder(folder);
-        const QString file = folder + QLatin1Char('/') + localFileName();
+        const QString file
+            = folder + QLatin1Char('/') + compactName(sources_.program).toLower() + QStringLiteral(".sqlite");
         // SQLite gives its journal files the mode of the database file.
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             PrivateFiles::restrict(file + QLatin1String(suffix));
@@ -618,7 +602,7 @@ bool ClassDatabaseOperation::SQLite_Structure()
                 while (st.next())
                     columns << st.text(0);
             } catch (const sqlite::Error& e) {
-                log(1, src, programName() + QStringLiteral("Error: ") + path + QLatin1Char(',') + e.message());
+                log(1, src, sources_.program.name + QStringLiteral("Error: ") + path + QLatin1Char(',') + e.message());
                 return false;
             }
             const qsizetype count = columns.size();

@@ -8,9 +8,8 @@
 #include "data/ClassDatabaseOperation.h"
 
 #include "data/Sqlite.h"
-#include "report/ClassRacesheetCheck.h"
+#include "report/RuleData.h"
 #include "report/ReportSession.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Season.h"
@@ -51,14 +50,6 @@ void appendInts(QVariantList& params, const QList<qint64>& codes)
 QVariantList caseForms(const QString& name)
 {
     return {name, name.toLower(), name.toUpper()};
-}
-
-const ClassRacesheetCheck& checker()
-{
-    if (!appState().RacesheetCheck)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0,
-                               "NilObjectException");
-    return *appState().RacesheetCheck;
 }
 
 // The sector's list of a checker rule table; empty when the sector is no key.
@@ -162,7 +153,8 @@ R runLocal(ClassDatabaseOperation& self, QMutex& lock, const char* method, R noC
 
 } // namespace
 
-ClassDatabaseOperation::ClassDatabaseOperation(ReferenceLists& lists) : ClassDatabaseOperation()
+ClassDatabaseOperation::ClassDatabaseOperation(const DatabaseSources& sources, ReferenceLists& lists)
+    : ClassDatabaseOperation(sources)
 {
     lists_ = &lists;
     ownLists_.reset();
@@ -178,14 +170,13 @@ OrderedMap* ClassDatabaseOperation::ModelList(qint64 categoryCode) const
 bool ClassDatabaseOperation::SQLite_Set_Category(const QString& sector)
 {
     return runLocal(*this, SQLiteaddvalues, "SQLite_Set_Category", true, false, plainError(), [&] {
-        const ClassRacesheetCheck& check = checker();
         QString sql = QStringLiteral("SELECT Catcode,Description FROM category WHERE Sectorcode = ?");
         QVariantList params{sector};
-        for (const RuleTable* table :
-             {&check.categories_exclude_from_parameter_update, &check.categories_no_racesheet}) {
-            if (!table->contains(sector))
+        for (const RuleTable& table :
+             {RuleData::categories_exclude_from_parameter_update(), RuleData::categories_no_racesheet()}) {
+            if (!table.contains(sector))
                 continue;
-            const QStringList codes = table->at(sector);
+            const QStringList codes = table.at(sector);
             sql += QStringLiteral(" AND Catcode NOT IN (%1)").arg(marks(codes.size()));
             for (const QString& c : codes)
                 params.append(c);
@@ -217,7 +208,7 @@ bool ClassDatabaseOperation::SQLite_Set_Discipline(const QString& sector)
         OrderedMap& disciplines = lists_->disciplines;
         disciplines = OrderedMap();
         disciplines.insert(QStringLiteral("0"), kSelect);
-        const QStringList excluded = ruleCodes(checker().disciplines_no_racesheet, sector);
+        const QStringList excluded = ruleCodes(RuleData::disciplines_no_racesheet(), sector);
         for (const QStringList& row : rows)
             if (!excluded.contains(row.at(0)))
                 disciplines.insert(row.at(0), row.at(1));
@@ -411,7 +402,7 @@ qint64 ClassDatabaseOperation::SQL_Get_RaceLevel()
     runLocal(*this, SQLiteracelevel, "SQL_Get_RaceLevel", false, false, plainError(), [&] {
         sqlite::Statement st(localDb(), QStringLiteral("SELECT Racelevel FROM category WHERE "
                                                        "Sectorcode = ? AND Catcode = ?"));
-        st.bindAll({ClassSettings::ItemText(SettingsKey::sector), appState().session->race.category});
+        st.bindAll({ClassSettings::ItemText(SettingsKey::sector), sources_.race.category});
         while (st.next())
             level = st.int64(0);
         return true;

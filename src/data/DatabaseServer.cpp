@@ -7,8 +7,7 @@
 #include "data/MariaDbConnection.h"
 #include "data/Sqlite.h"
 #include "data/UpdateModule.h"
-#include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
+#include "report/RuleData.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Config.h"
@@ -28,23 +27,10 @@ namespace {
 
 const QString kClass = QStringLiteral("ClassDatabaseOperation.");
 
-QMutex networkCheckMutex;
-std::function<bool()> networkCheckOverride;
-
 // The column lengths are asked for once per run: the first call settles it, whether it connects
 // or not, so a session without the server pays the connect time-out once. Calls wait for each other.
 QMutex columnsLock;
 bool columnsRead = false;
-
-bool networkAvailable()
-{
-    std::function<bool()> check;
-    {
-        QMutexLocker l(&networkCheckMutex);
-        check = networkCheckOverride;
-    }
-    return check ? check() : SystemNetwork::connected();
-}
 
 unsigned int configSeconds(const char* key, int fallback)
 {
@@ -111,15 +97,6 @@ QVariant wholeNumberOrNull(const QString& text)
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
     return ok ? QVariant::fromValue(v) : QVariant();
-}
-
-const ClassRacesheetCheck& checker()
-{
-    const ClassRacesheetCheck* c = appState().RacesheetCheck;
-    if (!c)
-        throw RuntimeException(QStringLiteral("the report checker does not exist"), 0,
-                               "NilObjectException");
-    return *c;
 }
 
 // The race table of a sector: A_race + the sector code in lower case, only for the nine sectors.
@@ -194,12 +171,6 @@ bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const
 
 } // namespace
 
-void ClassDatabaseOperation::setNetworkCheck(std::function<bool()> check)
-{
-    QMutexLocker l(&networkCheckMutex);
-    networkCheckOverride = std::move(check);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Connection
 
@@ -207,7 +178,7 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
 {
     const QString source = kClass + QStringLiteral("MySQL_DB_Connect");
     try {
-        bool reachable = networkAvailable();
+        bool reachable = sources_.networkConnected ? sources_.networkConnected() : SystemNetwork::connected();
         if (reachable) {
             const QString probe = Config::value(QStringLiteral("probe_host"));
             reachable = !probe.isEmpty() && !SystemNetwork::firstAddress(probe).isEmpty();
@@ -298,7 +269,7 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
             return false;
         }
         const QString sql = QStringLiteral("SELECT * FROM Sys_prog WHERE Sys_progname = ?");
-        const QVariantList values = {appState().versionName};
+        const QVariantList values = {sources_.program.name};
         MariaDbRows rows;
         try {
             rows = db.select(sql.toUtf8(), values);
@@ -315,7 +286,7 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
             return false;
         }
         const QString version = rows.text(0, QStringLiteral("Sys_ver"));
-        UpdateModule::setProgVersion(version);
+        sources_.update.setProgVersion(version);
         const QString info = rows.text(0, QStringLiteral("Sys_proginfo"));
         if (!info.isEmpty())
             setUpdateinfo(info);
@@ -327,10 +298,10 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
         const QString secureUrl = UpdateModule::secureDownloadURL(url);
         if (secureUrl.isEmpty() && !url.trimmed().isEmpty())
             logTo(*this, 1, source, QStringLiteral("Update download URL refused (https required): ") + url.trimmed());
-        UpdateModule::setDownloadURL(secureUrl);
+        sources_.update.setDownloadURL(secureUrl);
         setDownloadavailable(static_cast<qint64>(leadingNumber(download)));
         logTo(*this, 99, source, QStringLiteral("Update download URL: ") + secureUrl);
-        return UpdateModule::IsUpdateAvailable();
+        return sources_.update.IsUpdateAvailable();
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
         return false;
@@ -599,8 +570,7 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
     QMutexLocker adding(&SQLiteaddvalues);
     try {
         setErrorinfo(QString());
-        const ClassRacesheetCheck& check = checker();
-        const QStringList sectors = check.sectors_racesheett.keys();
+        const QStringList sectors = RuleData::sectors_racesheett().keys();
 
         const QString lower = kind.toLower();
         if (lower != QLatin1String("category") && lower != QLatin1String("discipline")
@@ -625,7 +595,7 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
             for (const QString& s : sectors)
                 params.append(s);
         } else if (lower == QLatin1String("discipline")) {
-            const RuleTable& excluded = check.disciplines_exclude_from_parameter_update;
+            const RuleTable excluded = RuleData::disciplines_exclude_from_parameter_update();
             for (qsizetype i = 0; i < sectors.size(); ++i) {
                 const QString& s = sectors.at(i);
                 const QStringList codes = excluded.contains(s) ? excluded.at(s) : QStringList();
@@ -678,15 +648,15 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
             for (qsizetype r = 0; r < rows.rowCount(); ++r)
                 values.append({rows.text(r, s), rows.text(r, c), rows.text(r, d)});
             // The checker's own discipline rows follow the server's.
-            const std::pair<QString, const NameTable*> extra[] = {
-                {QStringLiteral("CC"), &check.disciplines_CC}, {QStringLiteral("NK"), &check.disciplines_NK},
-                {QStringLiteral("FS"), &check.disciplines_FS}, {QStringLiteral("SB"), &check.disciplines_SB},
-                {QStringLiteral("AL"), &check.disciplines_AL}, {QStringLiteral("TM"), &check.disciplines_TM},
+            const std::pair<QString, NameTable> extra[] = {
+                {QStringLiteral("CC"), RuleData::disciplines_CC()}, {QStringLiteral("NK"), RuleData::disciplines_NK()},
+                {QStringLiteral("FS"), RuleData::disciplines_FS()}, {QStringLiteral("SB"), RuleData::disciplines_SB()},
+                {QStringLiteral("AL"), RuleData::disciplines_AL()}, {QStringLiteral("TM"), RuleData::disciplines_TM()},
             };
             for (const auto& [sector, table] : extra)
-                for (qsizetype i = 0; i < table->size(); ++i) {
-                    const QString& code = table->keyAt(i);
-                    values.append({sector, code, table->at(code)});
+                for (qsizetype i = 0; i < table.size(); ++i) {
+                    const QString& code = table.keyAt(i);
+                    values.append({sector, code, table.at(code)});
                 }
         } else if (lower == QLatin1String("nation")) {
             list.deleteSql = QStringLiteral("DELETE FROM nation");

@@ -7,7 +7,6 @@
 #include <mysql.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -78,8 +77,6 @@ int setClientOption(st_mysql* h, int option, const void* value)
     return mysql_optionsv(h, static_cast<mysql_option>(option), value);
 }
 
-std::atomic<MariaDbConnection::OptionSetter> optionSetter{&setClientOption};
-
 struct StmtCloser {
     void operator()(MYSQL_STMT* st) const { mysql_stmt_close(st); }
 };
@@ -89,12 +86,10 @@ struct ResCloser {
 
 }
 
-void MariaDbConnection::setOptionSetter(OptionSetter setter)
+MariaDbConnection::MariaDbConnection(OptionSetter setOption) : setOption_(setOption ? setOption : &setClientOption)
 {
-    optionSetter.store(setter ? setter : &setClientOption);
+    initLibrary();
 }
-
-MariaDbConnection::MariaDbConnection() { initLibrary(); }
 
 MariaDbConnection::~MariaDbConnection() { close(); }
 
@@ -125,7 +120,7 @@ void MariaDbConnection::connect()
     }
     // Every option must hold: a refused one (TLS above all) would otherwise let the connection
     // go ahead without it.
-    const OptionSetter set = optionSetter.load();
+    const OptionSetter set = setOption_;
     const auto require = [&](mysql_option option, const void* value, const char* name) {
         if (set(h, option, value) != 0) {
             mysql_close(h);

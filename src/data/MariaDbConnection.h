@@ -54,12 +54,12 @@ public:
         QString caFile; // trusted besides the system's CAs; empty: system CAs only
     };
 
-    // How a client option is set (mysql_optionsv); tests replace it to see a refused option
-    // handled. nullptr restores the client library's own.
+    // How a client option is set (mysql_optionsv); tests give their own to see a refused option
+    // handled.
     using OptionSetter = int (*)(st_mysql* handle, int option, const void* value);
-    static void setOptionSetter(OptionSetter setter);
 
-    MariaDbConnection();
+    // setOption: nullptr for the client library's own.
+    explicit MariaDbConnection(OptionSetter setOption = nullptr);
     ~MariaDbConnection();
     MariaDbConnection(const MariaDbConnection&) = delete;
     MariaDbConnection& operator=(const MariaDbConnection&) = delete;
@@ -85,6 +85,7 @@ public:
 private:
     st_mysql* requireOpen() const;
 
+    const OptionSetter setOption_;
     Parameters params_;
     st_mysql* handle_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "data/UpdateModule.h"
 
 #include "services/LeadingNumber.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
@@ -13,9 +12,6 @@
 #include <limits>
 
 namespace {
-QMutex mutex;
-QString downloadUrl;
-QString downloadPath;
 
 // The number a version part begins with, held to the range of qint64 (a server text of twenty
 // digits must not overflow the conversion).
@@ -33,45 +29,48 @@ qint64 versionPart(const QString& text)
 }
 }
 
-namespace UpdateModule {
-
-QString DownloadURL()
+UpdateModule::UpdateModule(qint64 runningMajor, qint64 runningMinor, qint64 runningBug, ClassLog* log)
+    : runningMajor_(runningMajor), runningMinor_(runningMinor), runningBug_(runningBug), log_(log)
 {
-    QMutexLocker l(&mutex);
-    return downloadUrl;
 }
 
-void setDownloadURL(const QString& url)
+QString UpdateModule::DownloadURL() const
 {
-    QMutexLocker l(&mutex);
-    downloadUrl = url;
+    QMutexLocker l(&mutex_);
+    return downloadUrl_;
 }
 
-QString DownloadPath()
+void UpdateModule::setDownloadURL(const QString& url)
 {
-    QMutexLocker l(&mutex);
-    return downloadPath;
+    QMutexLocker l(&mutex_);
+    downloadUrl_ = url;
 }
 
-void setDownloadPath(const QString& name)
+QString UpdateModule::DownloadPath() const
 {
-    QMutexLocker l(&mutex);
-    downloadPath = name;
+    QMutexLocker l(&mutex_);
+    return downloadPath_;
 }
 
-QString progVersion()
+void UpdateModule::setDownloadPath(const QString& name)
 {
-    QMutexLocker l(&mutex);
-    return appState().prog_version;
+    QMutexLocker l(&mutex_);
+    downloadPath_ = name;
 }
 
-void setProgVersion(const QString& version)
+QString UpdateModule::progVersion() const
 {
-    QMutexLocker l(&mutex);
-    appState().prog_version = version;
+    QMutexLocker l(&mutex_);
+    return progVersion_;
 }
 
-bool IsUpdateAvailable()
+void UpdateModule::setProgVersion(const QString& version)
+{
+    QMutexLocker l(&mutex_);
+    progVersion_ = version;
+}
+
+bool UpdateModule::IsUpdateAvailable()
 {
     try {
         const QString text = progVersion();
@@ -92,15 +91,13 @@ bool IsUpdateAvailable()
         minor = versionPart(fields.at(1));
         bug = versionPart(fields.at(2));
 
-        const AppState& app = appState();
-        const bool newer = major > app.majorVersion
-            || (major == app.majorVersion && minor > app.minorVersion)
-            || (major == app.majorVersion && minor == app.minorVersion && bug > app.bugVersion);
-        if (newer && app.Log) {
+        const bool newer = major > runningMajor_ || (major == runningMajor_ && minor > runningMinor_)
+            || (major == runningMajor_ && minor == runningMinor_ && bug > runningBug_);
+        if (newer && log_) {
             // A failed log entry is reported but leaves the answer as it is.
             try {
-                app.Log->LogDispatcher(0, QStringLiteral("UpdateModule.IsUpdateAvailable"),
-                                       QStringLiteral("software update available"));
+                log_->LogDispatcher(0, QStringLiteral("UpdateModule.IsUpdateAvailable"),
+                                    QStringLiteral("software update available"));
             } catch (const std::exception& e) {
                 ErrorHook::report(e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
             }
@@ -112,7 +109,7 @@ bool IsUpdateAvailable()
     }
 }
 
-QString secureDownloadURL(const QString& url)
+QString UpdateModule::secureDownloadURL(const QString& url)
 {
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty())
@@ -126,6 +123,4 @@ QString secureDownloadURL(const QString& url)
     if (scheme == QLatin1String("http")) // the scheme opens the trimmed text
         return QStringLiteral("https") + trimmed.mid(4);
     return QString();
-}
-
 }

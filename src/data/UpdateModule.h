@@ -1,33 +1,51 @@
 #pragma once
 // The newest program version as the federation's server knows it, and the comparison with the
-// running version. Written by the update query (worker threads), read by the update window.
+// running version. One object of the application, written by the update query (worker threads)
+// and read by the update window and the main window.
+#include <QMutex>
 #include <QString>
 #include <atomic>
 
-namespace UpdateModule {
+class ClassLog;
 
-// Address of the folder with the newest installer and change log ("" at start).
-QString DownloadURL();
-void setDownloadURL(const QString& url);
+class UpdateModule {
+public:
+    // The running program's version; log (may be null) notes a newer version found.
+    UpdateModule(qint64 runningMajor, qint64 runningMinor, qint64 runningBug, ClassLog* log = nullptr);
+    UpdateModule(const UpdateModule&) = delete;
+    UpdateModule& operator=(const UpdateModule&) = delete;
 
-// File name of the installer, set by the update window's offer ("" at start).
-QString DownloadPath();
-void setDownloadPath(const QString& name);
+    // Address of the folder with the newest installer and change log ("" at start).
+    QString DownloadURL() const;
+    void setDownloadURL(const QString& url);
 
-// The server's newest version as last compared.
-inline std::atomic<qint64> major{0};
-inline std::atomic<qint64> minor{0};
-inline std::atomic<qint64> bug{0};
+    // File name of the installer, set by the update window's offer ("" at start).
+    QString DownloadPath() const;
+    void setDownloadPath(const QString& name);
 
-// The application object's prog_version, read and written under one lock.
-QString progVersion();
-void setProgVersion(const QString& version);
+    // The server's newest version as last compared.
+    std::atomic<qint64> major{0};
+    std::atomic<qint64> minor{0};
+    std::atomic<qint64> bug{0};
 
-// True when prog_version is newer than the running program.
-bool IsUpdateAvailable();
+    // The newest version the server named (prog_version), read and written under one lock.
+    QString progVersion() const;
+    void setProgVersion(const QString& version);
 
-// The download address as the update window may use it: trimmed, scheme https required
-// (http is upgraded); anything else gives "". An empty address stays empty.
-QString secureDownloadURL(const QString& url);
+    // True when prog_version is newer than the running program.
+    bool IsUpdateAvailable();
 
-}
+    // The download address as the update window may use it: trimmed, scheme https required
+    // (http is upgraded); anything else gives "". An empty address stays empty.
+    static QString secureDownloadURL(const QString& url);
+
+private:
+    const qint64 runningMajor_;
+    const qint64 runningMinor_;
+    const qint64 runningBug_;
+    ClassLog* const log_;
+    mutable QMutex mutex_;
+    QString downloadUrl_;
+    QString downloadPath_;
+    QString progVersion_;
+};

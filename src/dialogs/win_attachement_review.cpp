@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -110,8 +111,8 @@ qint64 win_attachement_review::CodexOrder(const QString& first, const QString& s
 
 win_attachement_review::win_attachement_review(XmlViewerHost& host, XMLOperation::Module& xml,
                                                ClassSettings* settings, const ClassRacesheetCheck* checker,
-                                               ClassLog* log)
-    : QWidget(nullptr), host_(host), xml_(xml), settings_(settings), checker_(checker), log_(log)
+                                               ClassLog* log, const ClassDatabaseOperation* database)
+    : QWidget(nullptr), host_(host), xml_(xml), settings_(settings), checker_(checker), log_(log), database_(database)
 {
     Layout();
     _CreateControls0();
@@ -493,12 +494,20 @@ void win_attachement_review::timer_list_Action()
         pending_ = request;
         auto* worker = new WorkerThread(nullptr);
         worker_ = worker;
-        worker->runRoutine = [sector, search, issues](WorkerThread& self) {
-            ClassDatabaseOperation db;
-            const bool ok = db.MySQL_Get_Inmail_Attachement_List(sector, search, issues);
+        std::optional<DatabaseSources> sources;
+        if (database_)
+            sources.emplace(database_->sources());
+        worker->runRoutine = [sources, sector, search, issues](WorkerThread& self) {
+            bool ok = false;
+            OrderedMap list;
+            if (sources) {
+                ClassDatabaseOperation db(*sources);
+                ok = db.MySQL_Get_Inmail_Attachement_List(sector, search, issues);
+                list = db.attachementlist;
+            }
             OrderedMap result;
             result.insert(QStringLiteral("ok"), ok);
-            result.insert(QStringLiteral("list"), QVariant::fromValue(db.attachementlist));
+            result.insert(QStringLiteral("list"), QVariant::fromValue(list));
             self.AddUserInterfaceUpdate(result);
         };
         QPointer<win_attachement_review> self(this);

@@ -14,6 +14,7 @@ class CheckBox;
 class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
+class ClassDatabaseOperation;
 class Label;
 class ListBox;
 class PopupMenu;
@@ -40,9 +41,11 @@ class win_attachement_review : public QWidget {
 public:
     // Built, not yet shown; deletes itself once closed. The settings store keeps its place (none:
     // nothing read or written), the report rules name the sectors of its filter, the report XML
-    // module checks and loads the attachments; the log (may be missing) takes the view's errors.
+    // module checks and loads the attachments; the log (may be missing) takes the view's errors;
+    // the inbox query's own service object takes the sources of database (none: the query finds
+    // nothing).
     win_attachement_review(XmlViewerHost& host, XMLOperation::Module& xml, ClassSettings* settings,
-                           const ClassRacesheetCheck* checker, ClassLog* log);
+                           const ClassRacesheetCheck* checker, ClassLog* log, const ClassDatabaseOperation* database);
     ~win_attachement_review() override;
     // Closed: no longer the open review window.
     bool isClosed() const { return closed_; }
@@ -115,6 +118,7 @@ private:
     ClassSettings* settings_;
     const ClassRacesheetCheck* checker_;
     ClassLog* log_;
+    const ClassDatabaseOperation* database_;
     bool opened_ = false;
     bool closed_ = false;
     qint64 pending_ = 0;  // id of the request waiting for its answer, 0 none

@@ -37,14 +37,22 @@ const QString kClass = QStringLiteral("win_updateprogress");
 }
 
 win_updateprogress::win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
-                                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database)
+                                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database,
+                                       UpdateModule* update)
     : QDialog(nullptr), dialogs_(dialogs), host_(host), messages_(messages), version_(std::move(version)), log_(log),
-      database_(database)
+      database_(database), update_(update)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     _CreateControls0();
     can_update_Opening();
+}
+
+UpdateModule& win_updateprogress::updates() const
+{
+    if (!update_)
+        throw RuntimeException(QStringLiteral("the update module does not exist"), 0, "NilObjectException");
+    return *update_;
 }
 
 void win_updateprogress::Layout()
@@ -311,14 +319,14 @@ void win_updateprogress::Set_window_updateprogress()
         const qint64 available = ClassDatabaseOperation::downloadavailable();
         const QString info = ClassDatabaseOperation::updateinfo();
         if (available >= 1) {
-            if (UpdateModule::IsUpdateAvailable()) {
+            if (updates().IsUpdateAvailable()) {
                 pgw_check()->setVisible(false);
                 w->lbl_progress()->setText(
                     QStringLiteral("A new version is available.\n\nYour version is ") + version_.number
-                    + QStringLiteral("\nThe new version is ") + QString::number(UpdateModule::major.load())
-                    + QLatin1Char('.') + QString::number(UpdateModule::minor.load()) + QLatin1Char('.')
-                    + QString::number(UpdateModule::bug.load()) + QStringLiteral("\n\n"));
-                UpdateModule::setDownloadPath(
+                    + QStringLiteral("\nThe new version is ") + QString::number(updates().major.load())
+                    + QLatin1Char('.') + QString::number(updates().minor.load()) + QLatin1Char('.')
+                    + QString::number(updates().bug.load()) + QStringLiteral("\n\n"));
+                updates().setDownloadPath(
                     Config::value(QStringLiteral("update_installer_file"), QStringLiteral("Racesheet_Install.dmg")));
                 w->downloadfolder = QStringLiteral("New version will be downloaded to your desktop folder.");
                 w->lbl_progress()->setText(w->lbl_progress()->text() + w->downloadfolder
@@ -334,7 +342,7 @@ void win_updateprogress::Set_window_updateprogress()
                 w->btn_yes()->setText(QStringLiteral("Close"));
                 w->cancelButton_ = w->btn_yes();
             }
-            const QString url = UpdateModule::DownloadURL();
+            const QString url = updates().DownloadURL();
             if (available == 2 && (!info.isEmpty() || !url.isEmpty())) {
                 w->setWindowHeight(370);
                 w->html_info()->setVisible(true);
@@ -457,7 +465,7 @@ void win_updateprogress::btn_yes_Pressed()
             closing_ = true; // the quit closes this window too
             host_.quitForInstall();
         } else if (caption == QLatin1String("Yes")) {
-            const QString name = UpdateModule::DownloadPath();
+            const QString name = updates().DownloadPath();
             pgw_check()->setVisible(true);
             f = QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(name);
             lbl_progress()->setText(QStringLiteral("Please wait while downloading...\n\nDownload:  ") + name);
@@ -466,7 +474,7 @@ void win_updateprogress::btn_yes_Pressed()
             lbl_percent()->setVisible(true);
             btn_cancel()->setVisible(false);
             btn_yes()->setText(QStringLiteral("Cancel"));
-            if (Download(UpdateModule::DownloadURL() + name))
+            if (Download(updates().DownloadURL() + name))
                 logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), QStringLiteral("Download update to: ") + name);
         }
     } catch (const std::exception& e) {
@@ -580,7 +588,7 @@ void win_updateprogress::FileDownloader_FileReceived(const QString&, int, const 
 void win_updateprogress::FileDownloader_Error(int number, const QString& message)
 {
     const QString error = QString::number(number) + QLatin1Char(' ') + message;
-    const QString url = UpdateModule::DownloadURL();
+    const QString url = updates().DownloadURL();
     logEntry(1, QStringLiteral("win_updateprogress.FileDownloader.Error"),
         QStringLiteral("Tried to connect to: ") + url + QStringLiteral(", Download Error: ") + error);
     pgw_check()->setVisible(false);

@@ -15,6 +15,7 @@ class Canvas;
 class ClassDatabaseOperation;
 class ClassLog;
 class DialogHost;
+class UpdateModule;
 class UpdateWindowHost;
 class InstallerDownload;
 class Label;
@@ -28,9 +29,10 @@ class OrderedMap;
 class win_updateprogress : public QDialog {
 public:
     // In its laid-out state, not shown; deletes itself when closed. The check asks the database
-    // service (none: no newer version); the log may be missing.
+    // service (none: no newer version), which leaves its result in update; the log may be missing.
     win_updateprogress(DialogHost& dialogs, UpdateWindowHost& host, UserDialogs::Handler& messages,
-                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database);
+                       ProgramVersion version, ClassLog* log, ClassDatabaseOperation* database,
+                       UpdateModule* update);
     // On its way out: no longer the open update window.
     bool isClosed() const { return closing_; }
 
@@ -108,6 +110,8 @@ private:
     const ProgramVersion version_;
     ClassLog* log_;
     ClassDatabaseOperation* database_;
+    UpdateModule* update_;
+    UpdateModule& updates() const; // throws when there is none
     std::shared_ptr<std::atomic<qint64>> updateavailable_ = std::make_shared<std::atomic<qint64>>(0);
     PushButton* cancelButton_ = nullptr;
     InstallerDownload* changelog_ = nullptr;

@@ -5,7 +5,6 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
 
-#include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
@@ -43,7 +42,6 @@ void win_mainwindow::Opening()
             loadSettings();
         timer_KeyDetection()->start();
         // The database locks are class-wide mutexes that live for the run.
-        ClassDatabaseOperation::setRebuildtable(0);
         log(ClassLog::DEBUG, kOpening, QStringLiteral("----------------- open main window --------------------"));
         placeWindow(this, ClassSettings::Get(SettingsKey::wintop),
                     ClassSettings::Get(SettingsKey::winleft));

@@ -10,7 +10,6 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
-#include "data/UpdateModule.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
@@ -222,9 +221,9 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
     const bool versionChanged = ClassSettings::Get(SettingsKey::version) != context_.version.number;
     t.AddUserInterfaceUpdate({{QStringLiteral("softwareupdate"), qint64(newer ? 1 : 0)},
                               {QStringLiteral("newversion"), versionChanged}});
-    const auto due = [this, versionChanged](const QString& lastUpdate) {
+    const auto due = [this, &db, versionChanged](const QString& lastUpdate) {
         const bool interval = Check_UpdateInterval(lastUpdate);
-        return interval || ClassDatabaseOperation::rebuildtable() > 0 || versionChanged;
+        return interval || db.tablesRebuilt() || versionChanged;
     };
     const struct {
         TextSetting lastUpdate;
@@ -345,7 +344,8 @@ void win_mainwindow::thread_checkupdate_UserInterfaceUpdate(const QList<OrderedM
                 can_version()->setVisible(false);
                 notify("Update available.");
                 log(ClassLog::INFO, kCheckUpdate,
-                    QStringLiteral("Update to version ") + UpdateModule::progVersion() + QStringLiteral(" available."));
+                    QStringLiteral("Update to version ") + services_.database->progVersion()
+                        + QStringLiteral(" available."));
             } else {
                 log(ClassLog::INFO, kCheckUpdate, QStringLiteral("no update available"));
             }

@@ -30,7 +30,6 @@ struct AppState {
     QString versionNumber; // "6.4.3"
     QString xmlversion;    // "1.16"
     QString osversion;
-    QString prog_version;  // newest version the server knows
 
     // The application's report session (the race selection lives there); set by the application.
     ReportSession* session = nullptr;

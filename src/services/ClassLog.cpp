@@ -1,6 +1,5 @@
 #include "services/ClassLog.h"
 
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/Fileoperation.h"
@@ -103,7 +102,7 @@ std::exception_ptr writeEntry(qint64 type, const QString& source, const QString&
             app = s.appName;
             path = s.logFile;
         }
-        if (app.isEmpty())
+        if (app.isEmpty() && path.isEmpty())
             return nullptr;
         const QByteArray stamp = ClassLog::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
         if (path.isEmpty()) {
@@ -250,7 +249,8 @@ QString mebibytesCut(qint64 bytes)
 
 } // namespace
 
-ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
+ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDialogs::Handler* messages)
+    : messages_(messages)
 {
     logFileIntervalItems = {QStringLiteral("weekly"), QStringLiteral("monthly"), QStringLiteral(">20MB"),
                             QStringLiteral(">50MB"), QStringLiteral(">100MB"), QStringLiteral(">250MB"),
@@ -261,8 +261,6 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
         QMutexLocker l(&s.state);
         if (!appNameArg.isEmpty())
             s.appName = appNameArg;
-        if (s.appName.isEmpty())
-            s.appName = QString(appState().versionName).remove(QLatin1Char(' '));
         app = s.appName;
     }
     LoadSettings();
@@ -270,10 +268,16 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg)
         QMutexLocker l(&s.state);
         if (!s.logFile.isEmpty())
             return;
+        if (app.isEmpty()) { // no folder to make: the file given, else none until a name comes
+            s.logFile = logFileArg;
+            return;
+        }
     }
     const QString folder = dataFolder(app);
     if (!PrivateFiles::makeFolder(folder)) {
-        UserDialogs::message(QStringLiteral("Could not create new folder '") + app + QStringLiteral("' for log file"));
+        if (messages_)
+            messages_->message(QStringLiteral("Could not create new folder '") + app
+                               + QStringLiteral("' for log file"));
         return;
     }
     {
@@ -566,8 +570,8 @@ void ClassLog::OpenLogFile()
     const QString path = logFile();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        UserDialogs::message(QStringLiteral("Could not open log file.\nError: 0 no program opens ") + path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)) && messages_)
+        messages_->message(QStringLiteral("Could not open log file.\nError: 0 no program opens ") + path);
 }
 
 QString ClassLog::GetMemoryUsed(bool entry)

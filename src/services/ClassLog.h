@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace UserDialogs {
+class Handler;
+}
+
 class ClassLog {
 public:
     // Entry types.
@@ -15,9 +19,13 @@ public:
         RUNTIME_ERROR = 10, NONE_EXECUTION_ERROR = 20, DEBUG = 99
     };
 
-    // appName and logFile (a path) may be empty: the application's name and
-    // <app data>/<name in lower case>.log are used. Only the first instance of a run sets the file.
-    explicit ClassLog(const QString& appName = QString(), const QString& logFile = QString());
+    // appName names the program's log (the creator of the first log passes the program's name;
+    // without one an instance joins the name given before) and locates its file,
+    // <app data>/<name>/<name in lower case>.log, unless logFile (a path) is given. Only the first
+    // instance of a run sets the file; a log without name and file writes nothing until one is set.
+    // messages (may be missing) shows the user what went wrong with the log file.
+    explicit ClassLog(const QString& appName = QString(), const QString& logFile = QString(),
+                      UserDialogs::Handler* messages = nullptr);
 
     // The one entry point: takes the write lock, writes the entry, arms the debug monitor.
     // Never throws.
@@ -80,4 +88,7 @@ public:
     static void setMonitorDelay(int ms);
     // Forgets the shared state so that the next instance starts afresh (tests).
     static void resetShared();
+
+private:
+    UserDialogs::Handler* messages_;
 };

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
@@ -286,7 +287,7 @@ TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOn
 TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesTheFiles)
 {
     EXPECT_THROW(App::CurrentBugreportLink(), RuntimeException);
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
     const QString body = QString::fromUtf8(
         QByteArray::fromPercentEncoding(App::CurrentBugreportLink().section("&body=", 1).toLatin1()));

@@ -1,6 +1,7 @@
 // The race the report PDF shows: the one the window kept last, from the race-data request or the
 // report check.
 #include "app/AppMainWindowServices.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/ClassDatabaseOperation.h"
 #include "report/ReportSession.h"
@@ -9,7 +10,7 @@
 
 TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ReportSession session;
     const std::unique_ptr<MainWindowDatabase> service = AppMainWindowServices::database(db, session);
 
@@ -19,8 +20,8 @@ TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
 
     // The race-data request runs on a worker: its answer reaches the session only through the
     // window, which keeps it for the request it still waits for.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(service->getCompetitionData("AL", "2025", "123"));
-    ClassDatabaseOperation::setNetworkCheck({});
+    setTestNetworkCheck({});
     EXPECT_EQ(session.competitionData(), race);
 }

@@ -2,6 +2,7 @@
 // The main window over the real database service and a federation database of its own on a
 // MariaDB peer, opened with the network up.
 #include "app/AppMainWindowServices.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
 #include "data/ServerTestDb.h"
@@ -16,7 +17,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ClassDatabaseOperation::setNetworkCheck({}); // the server calls here reach the peer
+        setTestNetworkCheck({}); // the server calls here reach the peer
         ASSERT_TRUE(op.SQLite_CheckDB());
         local("DELETE FROM category; DELETE FROM timingcompany; INSERT INTO category (Sectorcode, Catcode, "
               "Description) VALUES ('AL', 'OLD', 'Old category')");
@@ -25,13 +26,13 @@ protected:
 
     static void local(const QString& sql)
     {
-        ClassDatabaseOperation c{testLists()};
+        ClassDatabaseOperation c{testDatabaseSources(), testLists()};
         ASSERT_TRUE(c.SQLite_Connect());
         ClassDatabaseOperation::localDb().exec(sql);
     }
     static QStringList rows(const QString& sql)
     {
-        ClassDatabaseOperation c{testLists()};
+        ClassDatabaseOperation c{testDatabaseSources(), testLists()};
         if (!c.SQLite_Connect())
             return {};
         sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
@@ -62,7 +63,7 @@ protected:
     }
 
     servertest::ServerTestDb server;
-    ClassDatabaseOperation op{testLists()};
+    ClassDatabaseOperation op{testDatabaseSources(), testLists()};
     ReportSession session;
     QTemporaryDir dir;
 };

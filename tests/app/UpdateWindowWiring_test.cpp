@@ -1,6 +1,7 @@
 // The application's side of the update window: the badge opens the real window modally, the
 // window hides the main window's badge, and "Install now" quits without the closing question.
 #include "app/AppUpdateWindow.h"
+#include "support/TestDatabase.h"
 #include "app/AppXmlViewerHost.h"
 #include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
@@ -22,7 +23,8 @@ TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
     FakeDialogHost dialogs;
     AppUpdateWindowHost updates;
     AppXmlViewerHost viewers(dialogs);
-    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
+    const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation,
+                                     &testUpdateModule()};
     RecordedUserDialogs messages;
     AuxiliaryWindows windows(dialogs, messages, updates, viewers,
                              ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);

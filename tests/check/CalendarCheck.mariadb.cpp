@@ -1,5 +1,6 @@
 // The event data against the federation calendar on the MariaDB test peer.
 #include "CheckFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/ServerTestDb.h"
 
@@ -12,7 +13,7 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassDatabaseOperation::setNetworkCheck([] { return true; });
+        setTestNetworkCheck([] { return true; });
         check->Define_Racesheet();
         // Freestyle and snowboard qualifications with a codex of their own; a children's race.
         server.exec("INSERT INTO A_racefs VALUES "
@@ -54,7 +55,7 @@ TEST_F(CalendarCheckTest, MatchingEntryRecordsNothingAndLogsTheCalendarValues)
 
 TEST_F(CalendarCheckTest, WithoutNetworkOnlyTheLogLine)
 {
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     form.setSelectedIndex("cbo_gender", 1); // would differ
     markLog();
     calendar();

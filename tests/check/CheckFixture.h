@@ -3,6 +3,7 @@
 // default values, a fixed clock in March 2025, a calendar request that fails at once (no network)
 // unless a test points it at a server, and a scripted window side.
 #include "ReportForm.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
 #include "report/CheckerFixture.h"
@@ -73,12 +74,12 @@ protected:
         appState().session->race.competition = QStringLiteral("SL");
         appState().session->race.category = QStringLiteral("EC");
         testLists().disciplines = OrderedMap{{"0", "Select ..."}, {"SL", "Slalom"}, {"GS", "Giant Slalom"}};
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         whole.emplace(form, window, sources());
     }
     void TearDown() override
     {
-        ClassDatabaseOperation::setNetworkCheck({});
+        setTestNetworkCheck({});
         appState().RacesheetCheck = nullptr;
         appState().Databaseoperation = nullptr;
         CheckerTest::TearDown();
@@ -129,7 +130,7 @@ protected:
     QString report(const char* key) { return check->Racesheet.at(QLatin1String(key)).toString(); }
     QString issueOf(const char* key) { return check->CheckIssues.at(QLatin1String(key)).toString(); }
 
-    ClassDatabaseOperation database{testLists()};
+    ClassDatabaseOperation database{testDatabaseSources(), testLists()};
     MemoryForm form = reportform::full();
     FakeWindow window{form};
     std::optional<WholeReportCheck> whole; // over sources(), made in SetUp

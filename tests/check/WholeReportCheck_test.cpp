@@ -1,6 +1,7 @@
 // The whole-report check: pass order, first-issue page, marking, the issues window and the way
 // back, the busy window on every way out.
 #include "CheckFixture.h"
+#include "support/TestDatabase.h"
 #include "report/ReportSession.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(WholeReportCheckTest, ChecksWithWhatItWasHandedNotWithTheApplicationState
 {
     // A second session with its own checker and race; the application state names neither.
     ReportSession other;
-    ClassRacesheetCheck otherCheck(other, std::make_unique<ClassDatabaseOperation>());
+    ClassRacesheetCheck otherCheck(other, std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     otherCheck.Now = check->Now;
     const QString event = QStringLiteral("SL"), category = QStringLiteral("EC");
     appState().RacesheetCheck = nullptr;

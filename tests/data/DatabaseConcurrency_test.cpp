@@ -1,6 +1,7 @@
 // A worker and the user-interface thread on the local database at once: nothing may corrupt
 // the file, lose a committed row or hang.
 #include "LocalDbFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ void boundedRun(F f, int seconds)
 TEST_F(LocalDbTest, WorkerAndUserInterfaceThreadNeverCorruptOrDeadlock)
 {
     ASSERT_TRUE(db->SQLite_CheckDB());
-    ClassDatabaseOperation ui{testLists()};
+    ClassDatabaseOperation ui{testDatabaseSources(), testLists()};
     std::atomic<bool> stop{false};
     std::atomic<int> downloads{0}, checks{0}, uiAdds{0};
 
@@ -36,7 +37,7 @@ TEST_F(LocalDbTest, WorkerAndUserInterfaceThreadNeverCorruptOrDeadlock)
         // Worker: the start-up check again and again, and downloads that empty and refill a table
         // while holding SQLiteaddvalues, as the server downloads do.
         std::thread worker([&] {
-            ClassDatabaseOperation w{testLists()};
+            ClassDatabaseOperation w{testDatabaseSources(), testLists()};
             QElapsedTimer t;
             t.start();
             while (t.elapsed() < 2500) {

@@ -1,4 +1,5 @@
 #include "LocalDbFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ TEST_F(LocalDbTest, FirstStartBuildsTheEightTablesAndFillsThemFromTheDefaults)
     ASSERT_TRUE(db->SQLite_CheckDB());
     ASSERT_TRUE(QFile::exists(dbFile()));
     EXPECT_EQ(ClassDatabaseOperation::SQLite_databasefile(), dbFile());
-    EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 1);
+    EXPECT_EQ(db->rebuildtable(), 1);
 
     sqlite::Connection c(dbFile(), sqlite::Connection::Mode::ReadOnly);
     // Built in order, each by its statement exactly.
@@ -73,13 +74,13 @@ TEST_F(LocalDbTest, SecondStartLeavesTheDatabaseAndTheUsersRowsAlone)
         c.exec("INSERT INTO timingdevices (Companyid,Devicecategory,Devicemodel,Codex,untilseason,Other) "
                "VALUES (1001,1,'Own timer','','0',2)");
     }
-    ClassDatabaseOperation::setRebuildtable(0);
+    db->setRebuildtable(0);
     markLog();
 
-    ClassDatabaseOperation second{testLists()};
+    ClassDatabaseOperation second{testDatabaseSources(), testLists()};
     ClassLog::setLogDebug(1);
     ASSERT_TRUE(second.SQLite_CheckDB());
-    EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 0);
+    EXPECT_EQ(second.rebuildtable(), 0);
     for (const QString& t : ClassDatabaseOperation::localTables() + QStringList{"sqlite_sequence"})
         EXPECT_EQ(logCount("DEBUG", "SQLite_Structure", "Database table '" + t + "': table structure ok."), 1)
             << t.toStdString();
@@ -130,11 +131,11 @@ TEST_P(LocalDbDamage, NextStartRepairsWhatThePartsAllow)
                "VALUES (1001,1,'Own timer','','0',2)");
         c.exec(d.sql);
     }
-    ClassDatabaseOperation::setRebuildtable(0);
+    db->setRebuildtable(0);
     markLog();
     ASSERT_TRUE(db->SQLite_CheckDB());
     EXPECT_EQ(logCount("DEBUG", "SQLite_Structure", d.expectLog), 1) << d.expectLog;
-    EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), d.rebuilt ? 1 : 0);
+    EXPECT_EQ(db->rebuildtable(), d.rebuilt ? 1 : 0);
 
     sqlite::Connection c(dbFile(), sqlite::Connection::Mode::ReadOnly);
     EXPECT_EQ(column(c, "SELECT sql FROM sqlite_master WHERE type='table' AND name IN "
@@ -264,22 +265,36 @@ TEST_F(LocalDbTest, FillCopiesGoodRowsAndLogsTheBadOnes)
     EXPECT_EQ(scalar(c, "SELECT count(*) FROM resultcompany"), 0);
 }
 
+TEST_F(LocalDbTest, TheProgramsNameNamesTheLocalDatabaseFile)
+{
+    DatabaseSources sources = testDatabaseSources();
+    sources.program.name = QStringLiteral("Race Sheet Test");
+    ClassDatabaseOperation other{sources, testLists()};
+    ASSERT_TRUE(other.SQLite_CheckDB());
+    const QString file = Paths::appDataDir() + QStringLiteral("/racesheettest.sqlite");
+    EXPECT_EQ(ClassDatabaseOperation::SQLite_databasefile(), file);
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(db->SQLite_CheckDB()); // the run's file again
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
 TEST_F(LocalDbTest, AddTableAndDropTable)
 {
     ASSERT_TRUE(db->SQLite_CheckDB());
-    ClassDatabaseOperation::setRebuildtable(0);
+    db->setRebuildtable(0);
     ASSERT_TRUE(db->SQLite_Connect());
     EXPECT_FALSE(db->SQLite_AddTable("nation"));
     EXPECT_EQ(logCount("ERROR", "SQLite_AddTable",
                        "Database Error: There was an error while creating the database table nation. Error: table nation already exists"), 1);
-    EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 0);
+    EXPECT_EQ(db->rebuildtable(), 0);
 
     ASSERT_TRUE(db->SQLite_Delete_Table("timingcompany_local"));
     EXPECT_FALSE(db->SQLite_Delete_Table("timingcompany_local"));
     EXPECT_EQ(logCount("ERROR", "SQLite_Delete_Table",
                        "Database Error: There was an error while deleting the database table timingcompany_local. Error: no such table"), 1);
     ASSERT_TRUE(db->SQLite_AddTable("timingcompany_local"));
-    EXPECT_EQ(ClassDatabaseOperation::rebuildtable(), 1);
+    EXPECT_EQ(db->rebuildtable(), 1);
     EXPECT_EQ(scalar(*ClassDatabaseOperation::DB_Racesheet(), "SELECT count(*) FROM timingcompany_local"), 0);
     EXPECT_FALSE(ClassDatabaseOperation::DB_Racesheet()->inTransaction());
 
@@ -332,7 +347,7 @@ TEST_F(LocalDbTest, DatabaseFolderAndJournalsAreOwnerOnly)
     journal.close();
     ASSERT_EQ(::chmod(QFile::encodeName(journal.fileName()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Paths::appDataDir()).constData(), 0755), 0);
-    ClassDatabaseOperation next{testLists()};
+    ClassDatabaseOperation next{testDatabaseSources(), testLists()};
     ASSERT_TRUE(next.SQLite_CheckDB());
     EXPECT_EQ(mode(Paths::appDataDir()), 0700);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})

@@ -2,6 +2,7 @@
 // Shared set-up of the local database tests: a fresh application data folder, the log read back
 // from the point where a test began, and the error handler's reports collected.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "services/ClassLog.h"
@@ -23,14 +24,13 @@ protected:
         QDir dir(Paths::appDataDir());
         for (const QString& f : dir.entryList({QStringLiteral("racesheet.sqlite*")}, QDir::Files))
             dir.remove(f);
-        db = std::make_unique<ClassDatabaseOperation>(testLists());
+        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         ClassLog::setLogDebug(1);
         markLog();
         ErrorHook::install([this](const std::exception&, const QString& location) {
             QMutexLocker l(&reportsLock);
             reports << location;
         });
-        ClassDatabaseOperation::setRebuildtable(0);
     }
     void TearDown() override { ErrorHook::install({}); }
 

@@ -1,5 +1,6 @@
 // Reference-list queries on a small local database built from tests/fixtures/localdb.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
@@ -99,7 +100,7 @@ protected:
             c.exec(fixtureSql(QStringLiteral("schema.sql")));
             c.exec(fixtureSql(QStringLiteral("reference.sql")));
         }
-        db = std::make_unique<ClassDatabaseOperation>(testLists());
+        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         ASSERT_TRUE(db->SQLite_CheckDB());
     }
     void TearDown() override
@@ -377,6 +378,18 @@ TEST_F(QueriesTest, RaceLevelFollowsTheSettingsSectorAndChosenCategory)
         EXPECT_EQ(db->SQL_Get_RaceLevel(), c.level)
             << c.sector.toStdString() << "/" << c.category.toStdString();
     }
+}
+
+TEST_F(QueriesTest, RaceLevelReadsTheRaceSelectionTheServiceWasGiven)
+{
+    ClassSettings::SetItem("sector", "AL");
+    appState().session->race.category = "ENL";
+    RaceSelection own;
+    own.category = "FIS";
+    ClassDatabaseOperation other{testDatabaseSources(own), testLists()};
+    EXPECT_EQ(other.SQL_Get_RaceLevel(), 2);
+    own.category = "NJR";
+    EXPECT_EQ(other.SQL_Get_RaceLevel(), 1);
 }
 
 TEST_F(QueriesTest, TimerPrecisionAndTransponderPhotoModels)

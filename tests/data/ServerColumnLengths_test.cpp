@@ -1,6 +1,7 @@
 // The column-length query of the server's report table is tried once per run: a session without
 // a reachable server pays the connect time-out once, not on every later call.
 #include "SilentServer.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -36,9 +37,9 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     setEnv("RACESHEET_SERVER_CONNECT_TIMEOUT", QStringLiteral("1"));
     setEnv("RACESHEET_SERVER_READ_TIMEOUT", QStringLiteral("1"));
     Config::reload();
-    ClassDatabaseOperation::setNetworkCheck([] { return true; });
+    setTestNetworkCheck([] { return true; });
 
-    ClassDatabaseOperation op{testLists()};
+    ClassDatabaseOperation op{testDatabaseSources(), testLists()};
     op.MySQL_GetTableColumnsLength(QStringLiteral("A_racesheet"));
     EXPECT_EQ(takeConnections(server), 1);
     EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());
@@ -52,7 +53,7 @@ TEST(ServerColumnLengths, AFailedFirstCallIsNotRepeated)
     EXPECT_EQ(takeConnections(server), 0);
     EXPECT_TRUE(ClassDatabaseOperation::columns_racesheet().isEmpty());
 
-    ClassDatabaseOperation::setNetworkCheck({});
+    setTestNetworkCheck({});
     for (const char* key : {"RACESHEET_SERVER_HOST", "RACESHEET_SERVER_PORT", "RACESHEET_PROBE_HOST",
                             "RACESHEET_SERVER_CONNECT_TIMEOUT", "RACESHEET_SERVER_READ_TIMEOUT"})
         qunsetenv(key);

@@ -1,5 +1,6 @@
 // Competition data of a race by season and codex, with its TD and event.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(ServerCompetition, FailuresGiveNoRace)
                                   "A_event d ON a.Eventid = d.Eventid WHERE a.Seasoncode = 2025 AND a.Racecodex = '123'"));
 
     // No connection: nothing of its own in the log.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Get_CompetitionData("AL", "2025", "123"));
     EXPECT_TRUE(logOf("MySQL_Get_CompetitionData").isEmpty());
     EXPECT_TRUE(reports.isEmpty());

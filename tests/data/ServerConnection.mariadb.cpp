@@ -1,5 +1,6 @@
 // Connection to the federation's server: probe, verified TLS, account, time-outs, error texts.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 
 #include "data/MariaDbConnection.h"
 
@@ -44,7 +45,7 @@ TEST_F(ServerConnection, ProbeFailureLeavesTheConnectionUntouched)
     for (const Case& c : {Case{"no network", false, "localhost"}, Case{"probe host unknown", true, "no-such-host.invalid"},
                           Case{"no probe host", true, ""}}) {
         SCOPED_TRACE(c.what);
-        ClassDatabaseOperation::setNetworkCheck([network = c.network] { return network; });
+        setTestNetworkCheck([network = c.network] { return network; });
         qputenv("RACESHEET_PROBE_HOST", c.probe);
         ClassDatabaseOperation::setErrorinfo("old");
         MariaDbConnection conn;
@@ -125,11 +126,10 @@ TEST_F(ServerConnection, AClientOptionThatIsRefusedStopsTheConnection)
         {"connect timeout", MYSQL_OPT_CONNECT_TIMEOUT},
         {"read timeout", MYSQL_OPT_READ_TIMEOUT},
     };
-    MariaDbConnection::setOptionSetter(&refuseOne);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         refusedOption = c.option;
-        MariaDbConnection conn;
+        MariaDbConnection conn(&refuseOne);
         EXPECT_FALSE(op->MySQL_DB_Connect(conn));
         EXPECT_FALSE(conn.isOpen());
         EXPECT_EQ(ClassDatabaseOperation::errorinfo(), kConnectError);
@@ -138,7 +138,6 @@ TEST_F(ServerConnection, AClientOptionThatIsRefusedStopsTheConnection)
         EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", the client library refused the option ") + c.what))
             << lines[0].toStdString();
     }
-    MariaDbConnection::setOptionSetter(nullptr);
     MariaDbConnection conn;
     EXPECT_TRUE(op->MySQL_DB_Connect(conn));
 }
@@ -177,7 +176,7 @@ TEST_F(ServerConnection, ColumnLengthsOfTheReportTableAreReadOncePerRun)
     // A second call returns at once, even for another table.
     db.exec("DROP TABLE A_racesheet");
     newLogLines();
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     op->MySQL_GetTableColumnsLength("Sys_prog");
     EXPECT_EQ(ClassDatabaseOperation::columns_racesheet(), columns);
     EXPECT_TRUE(newLogLines().filter("MySQL_DB_Connect").isEmpty());

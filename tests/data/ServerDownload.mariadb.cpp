@@ -1,6 +1,7 @@
 // Downloads of the reference lists from the server into the local database: one transaction per
 // list, so a failure keeps the old rows.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "data/Sqlite.h"
@@ -31,7 +32,7 @@ protected:
 
     static void local(const QString& sql)
     {
-        ClassDatabaseOperation op2;
+        ClassDatabaseOperation op2{testDatabaseSources()};
         if (!op2.SQLite_Connect())
             throw std::runtime_error("no local database");
         ClassDatabaseOperation::localDb().exec(sql);
@@ -39,7 +40,7 @@ protected:
     // Rows of a local query, each row's columns joined by "|".
     static QStringList rows(const QString& sql)
     {
-        ClassDatabaseOperation op2;
+        ClassDatabaseOperation op2{testDatabaseSources()};
         if (!op2.SQLite_Connect())
             throw std::runtime_error("no local database");
         sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
@@ -131,11 +132,11 @@ TEST_F(ServerDownload, FailuresKeepTheOldRowsAndSayWhy)
     local("DROP TRIGGER refuse");
 
     // No connection.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Update_Timingdevices("resultcompany"));
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(), "No network/internet connection");
     EXPECT_EQ(resultRows(), kept);
-    ClassDatabaseOperation::setNetworkCheck([] { return true; });
+    setTestNetworkCheck([] { return true; });
 
     // A server table without the columns the list needs.
     db.admin("ALTER TABLE `" + db.name.toStdString() + "`.I_resultcompany DROP COLUMN Companyname");
@@ -232,18 +233,11 @@ TEST_F(ServerDownload, FailedExtraDisciplineRowRollsTheListBack)
     EXPECT_TRUE(lines[0].endsWith("INSERT INTO discipline (Sectorcode,Disciplinecode,Description) VALUES "
                                   "('FS','SXQF','Ski Cross Qualification + Final')"));
     EXPECT_TRUE(lockIsFree());
-
-    // Without the report checker no statement can be built.
-    appState().RacesheetCheck = nullptr;
-    EXPECT_FALSE(op->MySQL_Update_SportParameter("category"));
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].startsWith("ClassDatabaseOperation.MySQL_Update_SportParameter: "));
-    EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(ServerDownload, ConcurrentDownloadsNeverMixTheirRows)
 {
-    ClassDatabaseOperation other{testLists()};
+    ClassDatabaseOperation other{testDatabaseSources(), testLists()};
     bool a = false, b = false;
     std::thread t1([&] {
         a = op->MySQL_Update_SportParameter("discipline") && op->MySQL_Update_Timingdevices("timingdevices");

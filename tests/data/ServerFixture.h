@@ -2,6 +2,7 @@
 // Test fixture of the server operations: a database of the test's own on the MariaDB peer, one
 // database service, the log file and the error handler's reports.
 #include "ServerTestDb.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "support/LogLines.h"
 
@@ -24,7 +25,7 @@ protected:
             QMutexLocker l(&reportsLock);
             reports.append(where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         });
-        op = std::make_unique<ClassDatabaseOperation>(testLists());
+        op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         ClassLog::setWriteToLogFile(1);
         ClassLog::setLogDebug(1);
         ClassDatabaseOperation::setErrorinfo(QString());

@@ -1,5 +1,6 @@
 // The report files of the current season in the federation's mail inbox.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 
 #include <QDate>
 
@@ -84,7 +85,7 @@ TEST_F(ServerInbox, FailuresEmptyTheList)
     EXPECT_TRUE(lines[0].endsWith("AND a.Sectorcode = 'AL' AND (b.Returnpath LIKE '%anna%' ESCAPE '!' OR "
                                   "a.Racecodex = 0) GROUP BY a.Recid ORDER BY a.Recid DESC,a.AttachmentID LIMIT 300"));
 
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Get_Inmail_Attachement_List("", "", false));
     EXPECT_TRUE(op->attachementlist.isEmpty());
     lines = logOf("MySQL_Get_Inmail_Attachement_List");

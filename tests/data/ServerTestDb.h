@@ -5,6 +5,7 @@
 // Also two stand-ins for broken servers: one that accepts connections and never answers
 // (SilentServer.h), and a proxy that cuts the connection after a number of bytes from the server.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "services/Config.h"
 #include "SilentServer.h"
 #include "support/Peers.h"
@@ -57,7 +58,7 @@ struct ServerTestDb {
               + (peer.tls ? " REQUIRE SSL" : "") + "; GRANT SELECT ON `" + name.toStdString() + "`.* TO '"
               + user.toStdString() + "'@'%'");
         pointConfigHere();
-        ClassDatabaseOperation::setNetworkCheck([] { return true; });
+        setTestNetworkCheck([] { return true; });
     }
     ~ServerTestDb()
     {
@@ -66,7 +67,7 @@ struct ServerTestDb {
                   + "'@'%'");
         } catch (...) {
         }
-        ClassDatabaseOperation::setNetworkCheck({});
+        setTestNetworkCheck({});
     }
 
     void pointConfigHere(int port = 0) const

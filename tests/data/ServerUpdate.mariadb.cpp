@@ -1,5 +1,6 @@
 // The software update query against the server's Sys_prog table.
 #include "ServerFixture.h"
+#include "support/TestDatabase.h"
 
 #include "data/UpdateModule.h"
 #include "services/AppState.h"
@@ -10,8 +11,8 @@ class ServerUpdate : public ServerFixture {
 protected:
     ServerUpdate()
     {
-        UpdateModule::setProgVersion(QString());
-        UpdateModule::setDownloadURL(QString());
+        testUpdateModule().setProgVersion(QString());
+        testUpdateModule().setDownloadURL(QString());
         ClassDatabaseOperation::setUpdateinfo(QString());
         ClassDatabaseOperation::setDownloadavailable(0);
     }
@@ -21,12 +22,12 @@ TEST_F(ServerUpdate, NewerVersionIsStoredAndReported)
 {
     EXPECT_TRUE(op->MySQL_Check_SoftwareUpdate());
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(), "");
-    EXPECT_EQ(appState().prog_version, "6.5.0");
+    EXPECT_EQ(testUpdateModule().progVersion(), "6.5.0");
     EXPECT_EQ(ClassDatabaseOperation::updateinfo(), "<p>Version 6.5.0: what's new</p>");
     EXPECT_EQ(ClassDatabaseOperation::downloadavailable(), 1);
-    EXPECT_EQ(UpdateModule::DownloadURL(), "https://updates.example.test/racesheet/");
-    EXPECT_EQ(UpdateModule::major.load(), 6);
-    EXPECT_EQ(UpdateModule::minor.load(), 5);
+    EXPECT_EQ(testUpdateModule().DownloadURL(), "https://updates.example.test/racesheet/");
+    EXPECT_EQ(testUpdateModule().major.load(), 6);
+    EXPECT_EQ(testUpdateModule().minor.load(), 5);
     const QStringList lines = logOf("MySQL_Check_SoftwareUpdate");
     EXPECT_TRUE(lines.contains("[DEBUG] | ClassDatabaseOperation.MySQL_Check_SoftwareUpdate || Update download URL: "
                                "https://updates.example.test/racesheet/"));
@@ -41,10 +42,10 @@ TEST_F(ServerUpdate, SameVersionStoresTheRowAndAnswersFalse)
             "Sys_downloadurl = 'ftp://updates.example.test/' WHERE Sys_progname = 'Racesheet'");
     EXPECT_FALSE(op->MySQL_Check_SoftwareUpdate());
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(), "");
-    EXPECT_EQ(appState().prog_version, "6.4.3");
+    EXPECT_EQ(testUpdateModule().progVersion(), "6.4.3");
     EXPECT_EQ(ClassDatabaseOperation::updateinfo(), "earlier text"); // empty info keeps the old one
     EXPECT_EQ(ClassDatabaseOperation::downloadavailable(), 0);
-    EXPECT_EQ(UpdateModule::DownloadURL(), ""); // only https (or upgraded http) is kept
+    EXPECT_EQ(testUpdateModule().DownloadURL(), ""); // only https (or upgraded http) is kept
     const QStringList errors = logOf("MySQL_Check_SoftwareUpdate").filter("[ERROR]");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith("ftp://updates.example.test/"));
@@ -52,7 +53,7 @@ TEST_F(ServerUpdate, SameVersionStoresTheRowAndAnswersFalse)
 
 TEST_F(ServerUpdate, FailuresLeaveTheStoredValues)
 {
-    UpdateModule::setProgVersion("1.0.0");
+    testUpdateModule().setProgVersion("1.0.0");
     ClassDatabaseOperation::setUpdateinfo("kept");
 
     // No row for this program.
@@ -74,7 +75,7 @@ TEST_F(ServerUpdate, FailuresLeaveTheStoredValues)
     EXPECT_TRUE(lines[0].endsWith(" SELECT * FROM Sys_prog WHERE Sys_progname = 'Racesheet'"));
 
     // No connection: the update check's own five-line text, whatever the connect said.
-    ClassDatabaseOperation::setNetworkCheck([] { return false; });
+    setTestNetworkCheck([] { return false; });
     EXPECT_FALSE(op->MySQL_Check_SoftwareUpdate());
     EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
               "Connection failed !\nConnection error:\n\nThere is no connection to ZEV Server for update check "
@@ -84,7 +85,7 @@ TEST_F(ServerUpdate, FailuresLeaveTheStoredValues)
                                  "There is no connection to ZEV Server for update check available. Please check "
                                  "your network/internet connection of your computer."});
 
-    EXPECT_EQ(appState().prog_version, "1.0.0");
+    EXPECT_EQ(testUpdateModule().progVersion(), "1.0.0");
     EXPECT_EQ(ClassDatabaseOperation::updateinfo(), "kept");
     EXPECT_TRUE(reports.isEmpty());
 }

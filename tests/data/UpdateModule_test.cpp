@@ -1,11 +1,11 @@
 // Version comparison and the rule for the installer's download address.
 #include "data/UpdateModule.h"
-#include "services/AppState.h"
 
 #include <gtest/gtest.h>
 
 TEST(UpdateModule, ComparesTheServerVersionWithTheRunningOne)
 {
+    UpdateModule update(6, 4, 3);
     struct Case {
         const char* server;
         bool newer;
@@ -22,32 +22,33 @@ TEST(UpdateModule, ComparesTheServerVersionWithTheRunningOne)
                           Case{"7", false},     // fewer than three characters
                           Case{"", false}}) {
         SCOPED_TRACE(c.server);
-        UpdateModule::setProgVersion(QString::fromLatin1(c.server));
-        EXPECT_EQ(UpdateModule::IsUpdateAvailable(), c.newer);
+        update.setProgVersion(QString::fromLatin1(c.server));
+        EXPECT_EQ(update.IsUpdateAvailable(), c.newer);
     }
 }
 
 TEST(UpdateModule, StoresTheNumbersOnlyWhenTheTextCanBeSplit)
 {
-    UpdateModule::setProgVersion(QStringLiteral("7.10.2"));
-    EXPECT_TRUE(UpdateModule::IsUpdateAvailable());
-    EXPECT_EQ(UpdateModule::major.load(), 7);
-    EXPECT_EQ(UpdateModule::minor.load(), 10);
-    EXPECT_EQ(UpdateModule::bug.load(), 2);
+    UpdateModule update(6, 4, 3);
+    update.setProgVersion(QStringLiteral("7.10.2"));
+    EXPECT_TRUE(update.IsUpdateAvailable());
+    EXPECT_EQ(update.major.load(), 7);
+    EXPECT_EQ(update.minor.load(), 10);
+    EXPECT_EQ(update.bug.load(), 2);
 
     // "6.4": its three characters, the point read as 0.
-    UpdateModule::setProgVersion(QStringLiteral("6.4"));
-    EXPECT_FALSE(UpdateModule::IsUpdateAvailable());
-    EXPECT_EQ(UpdateModule::major.load(), 6);
-    EXPECT_EQ(UpdateModule::minor.load(), 0);
-    EXPECT_EQ(UpdateModule::bug.load(), 4);
+    update.setProgVersion(QStringLiteral("6.4"));
+    EXPECT_FALSE(update.IsUpdateAvailable());
+    EXPECT_EQ(update.major.load(), 6);
+    EXPECT_EQ(update.minor.load(), 0);
+    EXPECT_EQ(update.bug.load(), 4);
 
     // Too short: nothing stored.
     for (const char* text : {"6.", "", "6"}) {
-        UpdateModule::setProgVersion(QString::fromLatin1(text));
-        EXPECT_FALSE(UpdateModule::IsUpdateAvailable()) << text;
-        EXPECT_EQ(UpdateModule::major.load(), 6) << text;
-        EXPECT_EQ(UpdateModule::bug.load(), 4) << text;
+        update.setProgVersion(QString::fromLatin1(text));
+        EXPECT_FALSE(update.IsUpdateAvailable()) << text;
+        EXPECT_EQ(update.major.load(), 6) << text;
+        EXPECT_EQ(update.bug.load(), 4) << text;
     }
 }
 

@@ -1,6 +1,7 @@
 // The mail-inbox review window against the MariaDB peer: list, filters, previews of hostile
 // files, hand-over to the form, a server that fails or never answers, and the window's geometry.
 #include "XmlViewerSupport.h"
+#include "support/TestDatabase.h"
 
 #include "data/ServerTestDb.h"
 #include "dialogs/win_attachement_review.h"
@@ -64,10 +65,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+        inbox = std::make_unique<ClassDatabaseOperation>(testDatabaseSources());
         appState().RacesheetCheck = check.get();
         xml.sources = {run.log.get(), nullptr, check.get(), &dialogs, {}, {}, {}};
         xml.module.setLoadHost(&main);
+        appState().Databaseoperation = inbox.get();
         main.loaddefault_ = 0;
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -85,6 +88,7 @@ protected:
         ErrorHook::install({});
         xml.module.setLoadHost(nullptr);
         appState().RacesheetCheck = nullptr;
+        appState().Databaseoperation = nullptr;
     }
 
     // Mail and file of one report: recid, mail id, sector, codex, sender, content, comments.
@@ -130,6 +134,7 @@ protected:
     QTemporaryDir dir;
     QString secret;
     ViewerRun run;
+    std::unique_ptr<ClassDatabaseOperation> inbox; // the service whose sources the inbox query takes
     std::unique_ptr<ClassRacesheetCheck> check;
     FakeXmlViewerHost host;
     ScriptedUserDialogs dialogs;

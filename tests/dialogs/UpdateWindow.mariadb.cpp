@@ -1,6 +1,7 @@
 // The update window's own check against the MariaDB peer: every outcome of the program's record,
 // a server that cannot be reached, and one that never answers (the watchdog's time-out).
 #include "UpdateWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/ServerTestDb.h"
 
@@ -13,7 +14,7 @@ class UpdateWindowCheck : public UpdateWindowFixture {
 protected:
     UpdateWindowCheck()
     {
-        op = std::make_unique<ClassDatabaseOperation>(testLists());
+        op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         appState().Databaseoperation = op.get();
     }
     ~UpdateWindowCheck() override { appState().Databaseoperation = nullptr; }

@@ -2,6 +2,7 @@
 // The update window's surroundings for a test: the main window and desktop (FakeDialogHost), the
 // badge and quit (FakeUpdateHost), message boxes, the error handler's reports and the log.
 #include "FakeDialogHost.h"
+#include "support/TestDatabase.h"
 #include "support/LogLines.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -55,7 +56,7 @@ protected:
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
-        log = std::make_unique<ClassLog>();
+        log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
         ClassLog::setWriteToLogFile(1);
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
@@ -64,9 +65,9 @@ protected:
         ClassDatabaseOperation::setErrorinfo(QString());
         ClassDatabaseOperation::setDownloadavailable(0);
         ClassDatabaseOperation::setUpdateinfo(QString());
-        UpdateModule::setProgVersion(QString());
-        UpdateModule::setDownloadURL(QString());
-        UpdateModule::setDownloadPath(QString());
+        testUpdateModule().setProgVersion(QString());
+        testUpdateModule().setDownloadURL(QString());
+        testUpdateModule().setDownloadPath(QString());
         appState().versionNumber = QStringLiteral("6.4.3");
     }
     ~UpdateWindowFixture() override
@@ -82,7 +83,7 @@ protected:
     {
         return windows.get([&] {
             return new win_updateprogress(host ? *host : dialogs, updates, messages, version, appState().Log,
-                                          appState().Databaseoperation);
+                                          appState().Databaseoperation, &testUpdateModule());
         });
     }
     // The window after its opening (shown, not modal: the test drives it).
@@ -98,8 +99,8 @@ protected:
     {
         ClassDatabaseOperation::setDownloadavailable(download);
         ClassDatabaseOperation::setUpdateinfo(info);
-        UpdateModule::setProgVersion(serverVersion);
-        UpdateModule::setDownloadURL(url);
+        testUpdateModule().setProgVersion(serverVersion);
+        testUpdateModule().setDownloadURL(url);
         ClassDatabaseOperation::setAutoupdate(1);
         return open(host);
     }

@@ -1,6 +1,7 @@
 // The update window without a server: its laid-out state, the three outcomes of a check already
 // made, the buttons, the download's events and its progress texts.
 #include "UpdateWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "XmlViewerSupport.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ namespace {
 static_assert(!std::is_constructible_v<win_updateprogress, DialogHost&, UserDialogs::Handler&, ProgramVersion,
                                        ClassLog*, ClassDatabaseOperation*>);
 static_assert(std::is_constructible_v<win_updateprogress, DialogHost&, UpdateWindowHost&, UserDialogs::Handler&,
-                                      ProgramVersion, ClassLog*, ClassDatabaseOperation*>);
+                                      ProgramVersion, ClassLog*, ClassDatabaseOperation*, UpdateModule*>);
 
 using UpdateWindow = UpdateWindowFixture;
 
@@ -88,7 +89,7 @@ TEST_F(UpdateWindow, ShowsTheOutcomeOfTheStartUpCheck)
         }
         if (QLatin1String(c.cancel) == QLatin1String("No")) {
             EXPECT_TRUE(w->btn_cancel()->hasFocus() || QApplication::focusWidget() == nullptr);
-            EXPECT_EQ(UpdateModule::DownloadPath(), "Racesheet_Install.dmg");
+            EXPECT_EQ(testUpdateModule().DownloadPath(), "Racesheet_Install.dmg");
         }
         EXPECT_FALSE(shown(w->pgw_check())); // no outcome leaves the wheel turning
         if (QLatin1String(c.yes) == QLatin1String("Close")) {
@@ -211,7 +212,7 @@ TEST_F(UpdateWindow, DownloadThatCannotStartShowsTheFailedState)
         SCOPED_TRACE(c.url);
         win_updateprogress* w = openWithResult(1, "6.5.0", "", QLatin1String(c.url));
         w->FileDownloader()->setOptions(InstallerDownload::configured());
-        UpdateModule::setDownloadPath(QLatin1String(c.path));
+        testUpdateModule().setDownloadPath(QLatin1String(c.path));
         messages.texts.clear();
         newLogLines();
         w->btn_yes_Pressed();
@@ -252,7 +253,7 @@ TEST_F(UpdateWindow, FailedDownloadShowsTheErrorAndEscapeClosesIt)
         SCOPED_TRACE(c.what);
         win_updateprogress* w = openWithResult(1, "6.5.0", "", QLatin1String(c.url));
         w->FileDownloader()->setOptions(InstallerDownload::configured());
-        UpdateModule::setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
+        testUpdateModule().setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
         messages.texts.clear();
         w->btn_yes_Pressed();
         ASSERT_TRUE(waitFor([&] { return w->btn_yes()->text() == QLatin1String("Close"); }));
@@ -284,7 +285,7 @@ TEST_F(UpdateWindow, FailedStateShowsItsWholeTextInBothAppearances)
     for (const bool dark : {false, true}) {
         ViewerAppearance appearance(dark);
         win_updateprogress* w = openWithResult(1, "6.5.0", "", QStringLiteral("https://updates.example.org/racesheet/"));
-        UpdateModule::setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
+        testUpdateModule().setDownloadPath(QStringLiteral("Racesheet_Install.dmg"));
         w->btn_yes()->setText(QStringLiteral("Yes"));
         w->FileDownloader()->setOptions(InstallerDownload::configured());
         w->btn_yes_Pressed(); // no update host configured: refused at once
@@ -333,7 +334,7 @@ TEST_F(UpdateWindow, ProgressTexts)
 
 TEST_F(UpdateWindow, DownloadEventsEndInTheQuestionOrTheFailure)
 {
-    UpdateModule::setDownloadURL(QStringLiteral("https://u.test/rs/"));
+    testUpdateModule().setDownloadURL(QStringLiteral("https://u.test/rs/"));
     win_updateprogress* w = openWithResult(1, "6.5.0", "", QStringLiteral("https://u.test/rs/"));
     w->FileDownloader_HeadersReceived(QStringLiteral("https://u.test/rs/Racesheet_Install.dmg"), 200);
     w->FileDownloader_FileReceived(QString(), 200, QStringLiteral("/home/u/Desktop/Racesheet_Install.dmg"));

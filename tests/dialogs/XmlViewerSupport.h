@@ -67,7 +67,7 @@ struct ReviewWindowSlot {
             return w;
         win_attachement_review* w = slot.get([this] {
             return new win_attachement_review(host, xml, appState().Settings, appState().RacesheetCheck,
-                                              appState().Log);
+                                              appState().Log, appState().Databaseoperation);
         });
         w->show();
         return w;
@@ -107,7 +107,7 @@ struct ViewerAppearance {
 
 // The run's log and settings with the sector AL, for the scope.
 struct ViewerRun {
-    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>();
+    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
     ViewerRun()
     {
         appState().Log = log.get();

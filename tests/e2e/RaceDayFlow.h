@@ -4,6 +4,7 @@
 // (MariaDB peer), the report checked, saved, e-mailed (SMTP peer) and printed, and at the next
 // start the saved report loaded back into the form.
 #include "mainwindow/CleanReportFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "app/App.h"
@@ -219,10 +220,10 @@ public:
         dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Racesheet");
         MainWindowTest::SetUp();
         // The application's checker works on the session the window's services are made over.
-        checker = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>());
+        checker = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         suiteChecker = std::exchange(appState().RacesheetCheck, checker.get());
         ASSERT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
-        ClassDatabaseOperation::setNetworkCheck([] { return true; }); // server calls reach the peer
+        setTestNetworkCheck([] { return true; }); // server calls reach the peer
         testLists().timingdevicebrand.clear();
         appState().RacesheetCheck->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         // The program is as new as the server's: no update offered.
@@ -236,7 +237,7 @@ public:
         // as current, so the start-up downloads nothing and the devices come from those lists.
         ASSERT_TRUE(lists.SQLite_CheckDB());
         ASSERT_FALSE(QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files).isEmpty());
-        ClassDatabaseOperation::setRebuildtable(0);
+        lists.setRebuildtable(0);
 
         ASSERT_TRUE(dir.isValid());
         ClassLog::resetShared();
@@ -318,7 +319,7 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &lists, session, xml, auxiliary, nullptr);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
@@ -377,6 +378,8 @@ public:
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
     AppUpdateWindowHost updateHost;
+    UpdateModule sameAsServer{6, 5, 0}; // the program is as new as the server's
+    ClassDatabaseOperation sameVersionDb{testDatabaseSources(appState().session->race, sameAsServer), testLists()};
     AppXmlViewerHost viewers{windowPlace};
     AuxiliaryServices auxiliaryServices; // none: the day opens no update window
     AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},

@@ -443,7 +443,7 @@ TEST_F(SmtpPeer, CloseEndsATransferAtOnceAndNothingFollows)
 
 TEST_F(SmtpPeer, NoLogLineHoldsTheAccountsPasswordOrUser)
 {
-    ClassLog log;
+    ClassLog log(QStringLiteral("Racesheet"));
     ClassLog::setWriteToLogFile(1);
     ClassLog::setLogDebug(1);
     const QString password = "pw-" + newToken();

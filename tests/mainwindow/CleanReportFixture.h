@@ -2,6 +2,7 @@
 // A main window holding an alpine slalom report that passes the whole-report check, typed in as a
 // user would, the devices chosen from the local database.
 #include "MainWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
 
@@ -94,5 +95,5 @@ protected:
 
     QStringList shownKeys(int i = 0) const { return host->issuesShown.value(i).issues.keys(); }
 
-    ClassDatabaseOperation lists{testLists()};
+    ClassDatabaseOperation lists{testDatabaseSources(), testLists()};
 };

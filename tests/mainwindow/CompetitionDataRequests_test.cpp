@@ -2,6 +2,7 @@
 // event-data page after an earlier one was given up, and the report check's request against a
 // server that takes its time, during which the window keeps working.
 #include "MainWindowFixture.h"
+#include "support/TestDatabase.h"
 
 #include "mainwindow/pages/EventDataPage.h"
 #include "services/Config.h"
@@ -134,7 +135,7 @@ protected:
             qputenv(name, value);
         }
         Config::reload();
-        ClassDatabaseOperation::setNetworkCheck([] { return true; });
+        setTestNetworkCheck([] { return true; });
         ClassDatabaseOperation::setErrorinfo(QString());
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // reference lists taken from small tables instead of the local database. ScriptedHost holds the
 // script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "mainwindow/MainWindowHost.h"
 #include "mainwindow/pages/ClosingPage.h"
@@ -192,9 +193,11 @@ struct ScriptedDatabase : MainWindowDatabase {
     explicit ScriptedDatabase(ScriptedHost& h) : host(h) {}
     bool checkLocalDatabase() override
     {
-        if (host.rebuildOnCheck)
-            ClassDatabaseOperation::setRebuildtable(host.rebuildOnCheck);
         return host.realLists ? host.realLists->SQLite_CheckDB() : host.localDatabaseUsable;
+    }
+    bool tablesRebuilt() override
+    {
+        return host.rebuildOnCheck > 0 || (host.realLists && host.realLists->rebuildtable() > 0);
     }
     std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
     {
@@ -290,11 +293,11 @@ protected:
     static void SetUpTestSuite()
     {
         if (!appState().RacesheetCheck)
-            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>());
+            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         if (!appState().Formats)
             appState().Formats = new ClassFormats();
         if (!calendarSource)
-            calendarSource = new ClassDatabaseOperation(testLists());
+            calendarSource = new ClassDatabaseOperation(testDatabaseSources(), testLists());
     }
 
     void SetUp() override
@@ -307,7 +310,7 @@ protected:
         testLists().disciplines.clear();
         // The report check's calendar request fails at once: no network.
         appState().Databaseoperation = calendarSource;
-        ClassDatabaseOperation::setNetworkCheck([] { return false; });
+        setTestNetworkCheck([] { return false; });
         makeWindow();
     }
 
@@ -315,7 +318,7 @@ protected:
     {
         w->exitprog = 1;
         w.reset();
-        ClassDatabaseOperation::setNetworkCheck({});
+        setTestNetworkCheck({});
         if (appState().Databaseoperation == calendarSource)
             appState().Databaseoperation = nullptr;
     }

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
 
@@ -764,7 +765,7 @@ TEST_F(MainWindowTest, LaterPagesFollowTheFirstPaintOrTheFirstLookUp)
 
 TEST_F(MainWindowTest, ListsComeFromTheLocalDatabaseBuiltAtStartUp)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     appState().Databaseoperation = &db;
     host->realLists = &db;
     openWindow();

@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ClassDatabaseOperation::setRebuildtable(0);
         ClassDatabaseOperation::setErrorinfo(QString());
         appState().versionNumber = "6.4.3";
         UserDialogs::install(&dialogs);

@@ -63,7 +63,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ClassDatabaseOperation::setRebuildtable(0);
         appState().versionNumber = "6.4.3";
     }
     GatedDatabase* gated = nullptr;

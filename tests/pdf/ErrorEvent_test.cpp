@@ -23,7 +23,7 @@ protected:
         previous = qInstallMessageHandler(captureDebug);
     }
     void TearDown() override { qInstallMessageHandler(previous); }
-    ClassLog log;
+    ClassLog log{QStringLiteral("Racesheet")};
     QtMessageHandler previous = nullptr;
 };
 

@@ -47,7 +47,7 @@ protected:
         return file;
     }
     QTemporaryDir dir;
-    ClassLog log;
+    ClassLog log{QStringLiteral("Racesheet")};
     PDFDoc doc{nullptr, nullptr};
 };
 

@@ -2,6 +2,7 @@
 // cells by run state, the marks of failed checks, conflicts and recorded issues, the table-top
 // arithmetic, the delayed start door answers and the page limit after the runs 3 and 4 section.
 #include "SectionFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -297,7 +298,7 @@ TEST_F(TimingTablesTest, StartTimesComparedWhereEveryoneStartsTogether)
 
 TEST_F(TimingTablesTest, PrecisionOfTheHomologatedTimerFromTheLocalDatabase)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
     sqlite::Connection conn(ClassDatabaseOperation::SQLite_databasefile(), sqlite::Connection::Mode::ReadWrite);
     sqlite::execInTransaction(conn, "DELETE FROM timingdevices WHERE Codex = 'T-PREC'", {});
@@ -306,7 +307,8 @@ TEST_F(TimingTablesTest, PrecisionOfTheHomologatedTimerFromTheLocalDatabase)
                               "Precision) VALUES (1,1,'Test timer','T-PREC','2099','1000')",
                               {});
     const OrderedMap filled = report();
-    ClassRacesheetCheck withDatabase(session(), std::make_unique<ClassDatabaseOperation>()); // makes a fresh report
+    // makes a fresh report
+    ClassRacesheetCheck withDatabase(session(), std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     report() = filled;
     appState().RacesheetCheck = &withDatabase;
     set({{"Runs_used", runs({1, 2, 3, 4})},

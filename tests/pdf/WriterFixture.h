@@ -181,7 +181,7 @@ class WriterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static ClassLog log;
+        static ClassLog log(QStringLiteral("Racesheet"));
         appState().RacesheetCheck = &writerChecker();
         appState().versionNumber = QStringLiteral("6.4.3");
         appState().versionName = QStringLiteral("Racesheet");

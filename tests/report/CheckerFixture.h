@@ -2,6 +2,7 @@
 // A checker over a local database built from the default values, with the error handler's
 // reports collected and rows of the local database set up per test.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
@@ -19,13 +20,13 @@ class CheckerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db{testLists()};
+        ClassDatabaseOperation db{testDatabaseSources(), testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
         race("AL", 0);
         ClassLog::setLogDebug(1);

@@ -1,6 +1,7 @@
 // Rule predicates against the real rule tables and a local database whose category row gives
 // the race level.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
@@ -21,13 +22,13 @@ class PredicateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db{testLists()};
+        ClassDatabaseOperation db{testDatabaseSources(), testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
         race("AL", 0);
     }
@@ -497,7 +498,7 @@ TEST_F(PredicateTest, FailuresGoToTheErrorHandlerWithTheNeutralAnswer)
     // A missing report key.
     reports.clear();
     race("AL", 0);
-    check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+    check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     check->Racesheet.remove("A_photo_brand");
     EXPECT_FALSE(check->Need_hand_timing("AL", "PGS", 1));
     EXPECT_EQ(reports, QStringList{"ClassRacesheetCheck.Need_hand_timing"});

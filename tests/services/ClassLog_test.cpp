@@ -58,7 +58,7 @@ TEST_F(LogTest, NewFileStartsWithBomAndCreationLineThenTheEntryWithTheSameStamp)
 TEST_F(LogTest, FirstInstanceWritesInitializeEntryIntoTheDataFolderLaterOnesNothing)
 {
     QFile::remove(Paths::appDataDir() + "/racesheet.log");
-    ClassLog first;
+    ClassLog first(QStringLiteral("Racesheet"));
     const QString file = ClassLog::logFile();
     EXPECT_TRUE(file.endsWith("/Racesheet/racesheet.log")) << file.toStdString();
     ClassLog second;
@@ -79,13 +79,13 @@ TEST_F(LogTest, LogFileAndDataFolderAreOwnerOnlyAlsoWhenTheyExisted)
     QFile::remove(file);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     {
-        ClassLog created;
+        ClassLog created(QStringLiteral("Racesheet"));
         EXPECT_EQ(mode(folder), 0700);
         EXPECT_EQ(mode(file), 0600);
     }
     ClassLog::resetShared();
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
-    ClassLog again;
+    ClassLog again(QStringLiteral("Racesheet"));
     again.LogDispatcher(ClassLog::INFO, "Test", "next run");
     EXPECT_EQ(mode(file), 0600);
 
@@ -93,6 +93,24 @@ TEST_F(LogTest, LogFileAndDataFolderAreOwnerOnlyAlsoWhenTheyExisted)
     ASSERT_TRUE(again.RenameFileOrFolder(file, "racesheet_2024-03-07.log"));
     again.LogDispatcher(ClassLog::INFO, "Test", "after rotation");
     EXPECT_EQ(mode(file), 0600);
+}
+
+TEST_F(LogTest, LogWithoutNameOrFileWritesOnceTheProgramNamesItsLog)
+{
+    const QString file = Paths::appDataDir() + "/racesheet.log";
+    QFile::remove(file);
+    ClassLog early;
+    early.LogDispatcher(ClassLog::INFO, "Early", "before any name");
+    EXPECT_TRUE(ClassLog::logFile().isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+
+    ClassLog program(QStringLiteral("Racesheet"));
+    EXPECT_EQ(ClassLog::logFile(), file);
+    early.LogDispatcher(ClassLog::INFO, "Early", "after the name");
+    const QByteArray bytes = readAll(file);
+    EXPECT_FALSE(bytes.contains("before any name"));
+    EXPECT_TRUE(bytes.endsWith("| [INFO] | Early || after the name\n"));
+    QFile::remove(file);
 }
 
 TEST_F(LogTest, TypeTextsAndUnknownCodesAsInfo)
@@ -202,12 +220,10 @@ TEST_F(LogTest, FolderThatCannotBeCreatedIsShownAndSwitchesLoggingOff)
         QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
         QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     } dialogs;
-    UserDialogs::install(&dialogs);
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/dev/null/cannot-be-a-folder");
-    ClassLog log;
+    ClassLog log(QStringLiteral("Racesheet"), QString(), &dialogs);
     qputenv("XDG_DATA_HOME", saved);
-    UserDialogs::install(nullptr);
     EXPECT_EQ(dialogs.messages, QStringList{"Could not create new folder 'Racesheet' for log file"});
     EXPECT_TRUE(ClassLog::logFile().isEmpty());
     log.LogDispatcher(0, "A.B", "no file");

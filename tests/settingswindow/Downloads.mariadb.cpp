@@ -1,5 +1,6 @@
 // The reference-list downloads of the settings window against the MariaDB peer.
 #include "SettingsWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include "data/ServerTestDb.h"
@@ -16,7 +17,7 @@ protected:
         server = std::make_unique<servertest::ServerTestDb>();
         checker = std::make_unique<ClassRacesheetCheck>();
         appState().RacesheetCheck = checker.get();
-        op = std::make_unique<ClassDatabaseOperation>(testLists());
+        op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
         ASSERT_TRUE(op->SQLite_CheckDB());
         appState().Databaseoperation = op.get();
         testLists().timingdevicebrand.clear();

@@ -1,5 +1,6 @@
 // A download whose worker ends without a result or an error text still ends the busy state.
 #include "SettingsWindowFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 
 #include <QTimer>
@@ -8,10 +9,10 @@ namespace {
 
 TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
 {
-    ClassDatabaseOperation db{testLists()};
+    ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     appState().Databaseoperation = &db;
-    ClassRacesheetCheck* checker = appState().RacesheetCheck;
-    appState().RacesheetCheck = nullptr; // the download fails inside and leaves no error text
+    // The download fails inside and leaves no error text.
+    setTestNetworkCheck([]() -> bool { throw std::runtime_error("no answer"); });
     ClassDatabaseOperation::setErrorinfo(QString());
     ClassLog::setWriteToLogFile(1);
     openWindow();
@@ -28,7 +29,7 @@ TEST_F(SettingsWindowTest, DownloadThatEndsWithoutAResultEndsAsAFailure)
     EXPECT_TRUE(logText.contains("the download ended without a result"));
     EXPECT_EQ(ClassSettings::ItemText("lastsportparameterupdate"), "");
     w.reset();
-    appState().RacesheetCheck = checker;
+    setTestNetworkCheck({});
     appState().Databaseoperation = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // companies and an own one, timer and start-clock models whose homologation is valid (this
 // season), expired (last season) or not on record, and two result-software companies.
 #include "data/ClassDatabaseOperation.h"
+#include "support/TestDatabase.h"
 #include "data/Sqlite.h"
 #include "support/TestLists.h"
 #include "services/Paths.h"
@@ -78,7 +79,7 @@ inline std::unique_ptr<ClassDatabaseOperation> make()
             "INSERT INTO resultcompany (Recid,Companyname) VALUES (1,'Alge Timing'),(2,'Other');")
                    .arg(now, last));
     }
-    auto db = std::make_unique<ClassDatabaseOperation>(testLists());
+    auto db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
     if (!db->SQLite_CheckDB())
         return nullptr;
     return db;

@@ -1,5 +1,6 @@
 // Whole report files compared byte for byte with hand-written files, and checked by xmllint.
 #include "XmlFixture.h"
+#include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
 
@@ -203,7 +204,7 @@ class ReportGoldens : public XmlFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ClassDatabaseOperation db{testLists()};
+        ClassDatabaseOperation db{testDatabaseSources(), testLists()};
         ASSERT_TRUE(db.SQLite_CheckDB());
     }
 

@@ -2,6 +2,7 @@
 // A writer run's surroundings: settings with a sector, the application's version texts, the real
 // rule checker, and scripted save dialog, messages and XML display window, handed to the module.
 #include "ReportForm.h"
+#include "support/TestDatabase.h"
 
 #include "data/ClassDatabaseOperation.h"
 #include "report/ClassRacesheetCheck.h"
@@ -63,7 +64,7 @@ protected:
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         AppState& app = appState();
         app.session->race.competition.clear();
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>());
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
         app.RacesheetCheck = check.get();
         sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"),
                    QStringLiteral("Linux 6.1 x86_64"), QStringLiteral("1.16")};

@@ -35,8 +35,12 @@ public:
 
     // The start-up downloads from the federation's server (worker threads). Without a server
     // nothing is found or downloaded.
-    // Newest program version into the application state; true when it is newer than this one.
+    // Newest program version into the update module; true when it is newer than this one.
     virtual bool MySQL_Check_SoftwareUpdate() { return false; }
+    // Whether a check has built a table of the local database anew (its lists are then due).
+    virtual bool tablesRebuilt() { return false; }
+    // The newest version the last check found (prog_version).
+    virtual QString progVersion() { return QString(); }
     // One reference list ("category", "discipline", "nation"; "timingcategory", "timingcompany",
     // "timingdevices", "resultcompany") into the local database; false keeps the old rows.
     virtual bool MySQL_Update_SportParameter(const QString&) { return false; }
