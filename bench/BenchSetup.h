@@ -1,9 +1,11 @@
 #pragma once
 // What the benchmark programs share: a private home, the local database with the report checker
 // as the application makes them, and the run of the registered benchmarks.
+#include "check/CheckContext.h"
 #include "data/ClassDatabaseOperation.h"
 #include "../tests/support/TestDatabase.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
@@ -37,7 +39,8 @@ public:
         setTestNetworkCheck([] { return false; });
         ClassSettings::SetItems(OrderedMap{{"sector", sector}});
         ClassLog::setLogDebug(0);
-        checker = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+        checker = std::make_unique<ClassRacesheetCheck>(
+            std::make_unique<ClassDatabaseOperation>(testDatabaseSources(session.race)));
         checker->Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
         appState().RacesheetCheck = checker.get();
         appState().Databaseoperation = &database;
@@ -54,8 +57,16 @@ public:
         appState().session = nullptr;
     }
 
+    // The check's sources as the application hands them over.
+    CheckSources sources()
+    {
+        return {checker.get(), &session.race.competition, &session.race.category, &lists.disciplines, &database,
+                nullptr, nullptr, QStringLiteral("6.4.3")};
+    }
+
     ReportSession session;
-    ClassDatabaseOperation database{testDatabaseSources(session.race)};
+    ReferenceLists lists;
+    ClassDatabaseOperation database{testDatabaseSources(session.race), lists};
     std::unique_ptr<ClassRacesheetCheck> checker;
 };
 

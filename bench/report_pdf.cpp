@@ -9,6 +9,7 @@
 #include "check/CheckWindow.h"
 #include "check/WholeReportCheck.h"
 #include "pdf/ClassRacesheetPDF.h"
+#include "services/AppState.h"
 #include "report/ClassRacesheetCheck.h"
 
 #include <QFile>
@@ -29,6 +30,7 @@ public:
 };
 
 QString outputFolder;
+bench::CheckerSetup* setupNow = nullptr; // the set-up main made
 
 } // namespace
 
@@ -37,9 +39,8 @@ static void BM_ReportPdf_FourRuns(benchmark::State& state)
     MemoryForm form = reportform::full();
     reportform::fourRunReport(form);
     QuietWindow window;
-    AppState& app = appState();
-    WholeReportCheck check(form, window, {app.RacesheetCheck, &app.session->race.competition, &app.session->race.category, &app.disciplines,
-                                          app.Databaseoperation, app.Log, app.Formats, app.versionNumber});
+    const AppState& app = appState();
+    WholeReportCheck check(form, window, setupNow->sources());
     if (!check.Check_Data(QStringLiteral("PDF"))) {
         state.SkipWithError("the check failed");
         return;
@@ -66,5 +67,6 @@ int main(int argc, char** argv)
     bench::CheckerSetup setup;
     if (!setup.make(QStringLiteral("GS")))
         return 1;
+    setupNow = &setup;
     return bench::runBenchmarks(argc, argv);
 }

@@ -3,15 +3,19 @@
 // pair checks and the hand check, every finding marked. Runs on the real main window, offscreen.
 #include "data/ClassDatabaseOperation.h"
 #include "../tests/support/TestDatabase.h"
+#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "widgets/Controls.h"
+#include "widgets/PickerState.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -52,6 +56,24 @@ static void BM_SyncPass_AllAgree(benchmark::State& state)
 }
 BENCHMARK(BM_SyncPass_AllAgree)->Unit(benchmark::kMicrosecond);
 
+// The window's dialogs: none is shown, every question takes its default.
+class QuietHost : public MainWindowHost {
+public:
+    Answer ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return Answer::Alternate;
+    }
+    void message(QWidget*, const QString&) override {}
+    void showProcessing(const QString&) override {}
+    void closeProcessing() override {}
+    bool processingShown() const override { return false; }
+    QDateTime calendar(QWidget*, const QPoint&, const QDateTime& date, const std::function<void(const QDate&)>&) override
+    {
+        return date;
+    }
+    bool showIssues(const OrderedMap&, const QString&) override { return true; }
+};
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
@@ -66,11 +88,16 @@ int main(int argc, char** argv)
     appState().session = &session;
     appState().session->race.competition = QStringLiteral("DH");
     ClassFormats formats;
+    ReferenceLists lists;
+    PickerState pickers;
     appState().Formats = &formats;
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     appState().RacesheetCheck = &check;
     {
-        win_mainwindow w(MainWindowContext{session, check, formats});
+        MainWindowServices services;
+        services.dialogs = std::make_unique<QuietHost>();
+        win_mainwindow w(MainWindowContext{session, check, formats, lists, pickers, nullptr, nullptr, nullptr, {}},
+                         std::move(services));
         window = &w;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -32,12 +32,11 @@ public:
     bool showIssues(const OrderedMap&, const QString&) override { return true; }
 };
 
-// The check's sources as the application hands them over.
+// The set-up main made: the check's sources as the application hands them over.
+bench::CheckerSetup* setupNow = nullptr;
 CheckSources sources()
 {
-    AppState& app = appState();
-    return {app.RacesheetCheck, &app.session->race.competition, &app.session->race.category, &app.disciplines, app.Databaseoperation,
-            app.Log, app.Formats, app.versionNumber};
+    return setupNow->sources();
 }
 
 // The whole check of the form, once per iteration; the form must pass.
@@ -176,5 +175,6 @@ int main(int argc, char** argv)
     bench::CheckerSetup setup;
     if (!setup.make(QStringLiteral("AL")))
         return 1;
+    setupNow = &setup;
     return bench::runBenchmarks(argc, argv);
 }
