@@ -3,7 +3,7 @@
 // pair checks and the hand check, every finding marked. Runs on the real main window, offscreen.
 #include "data/ClassDatabaseOperation.h"
 #include "../tests/support/TestDatabase.h"
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -57,7 +57,7 @@ static void BM_SyncPass_AllAgree(benchmark::State& state)
 BENCHMARK(BM_SyncPass_AllAgree)->Unit(benchmark::kMicrosecond);
 
 // The window's dialogs: none is shown, every question takes its default.
-class QuietHost : public MainWindowHost {
+class QuietHost : public MainWindowDialogs {
 public:
     Answer ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {

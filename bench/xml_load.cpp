@@ -42,7 +42,7 @@ struct Setup {
         ClassSettings::SetItems(OrderedMap{{"sector", "GS"}, {"xmlsavepath", ""}});
         window.f.withRaceLists({"CIT"}, {"SL"});
         window.loaddefault_ = 1;
-        xml.setLoadHost(&window);
+        xml.setLoadTarget(&window);
     }
 };
 

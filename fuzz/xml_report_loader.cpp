@@ -118,9 +118,9 @@ bool open(XMLOperation::Module& xml, LoadWindow& w, Dialogs& dialogs, const QStr
     s.xml_content.clear();
     w.answers = {true, switchSector};
     dialogs.open = file;
-    xml.setLoadHost(&w);
+    xml.setLoadTarget(&w);
     xml.Open_XML();
-    xml.setLoadHost(nullptr);
+    xml.setLoadTarget(nullptr);
     return w.calls.contains(QStringLiteral("clear 0"));
 }
 

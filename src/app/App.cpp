@@ -304,7 +304,7 @@ QWidget* App::createDefaultWindow()
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
-        services.dialogs = std::make_unique<PacedMainWindowHost>(*pacing_, *dialogHost_, *busyWindow_);
+        services.dialogs = std::make_unique<PacedMainWindowDialogs>(*pacing_, *dialogHost_, *busyWindow_);
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them

@@ -175,9 +175,9 @@ public:
     void setLoadxml(qint64 value) override { xml_.setLoadxml(value); }
     bool runset() const override { return xml_.runset(); }
     void setRunset(bool value) override { xml_.setRunset(value); }
-    void setLoadHost(XmlLoadHost* host) override { xml_.setLoadHost(host); }
-    XmlLoadHost* loadHost() const override { return xml_.loadHost(); }
-    void loadReport(const QString& text, XmlLoadHost& host) override { xml_.loadReport(text, host); }
+    void setLoadTarget(XmlLoadTarget* target) override { xml_.setLoadTarget(target); }
+    XmlLoadTarget* loadTarget() const override { return xml_.loadTarget(); }
+    void loadReport(const QString& text, XmlLoadTarget& target) override { xml_.loadReport(text, target); }
 
 private:
     XMLOperation::Module& xml_;

@@ -27,10 +27,10 @@ void FirstFramePacing::reach()
             work();
 }
 
-void PacedMainWindowHost::showProcessing(const QString& text)
+void PacedMainWindowDialogs::showProcessing(const QString& text)
 {
     if (pacing_.reached()) {
-        DefaultMainWindowHost::showProcessing(text);
+        DefaultMainWindowDialogs::showProcessing(text);
         return;
     }
     if (held_)
@@ -39,17 +39,17 @@ void PacedMainWindowHost::showProcessing(const QString& text)
     pacing_.after(&life_, [this, text] {
         if (!std::exchange(held_, false))
             return; // closed meanwhile
-        DefaultMainWindowHost::showProcessing(text);
+        DefaultMainWindowDialogs::showProcessing(text);
     });
 }
 
-void PacedMainWindowHost::closeProcessing()
+void PacedMainWindowDialogs::closeProcessing()
 {
     held_ = false;
-    DefaultMainWindowHost::closeProcessing();
+    DefaultMainWindowDialogs::closeProcessing();
 }
 
-bool PacedMainWindowHost::processingShown() const
+bool PacedMainWindowDialogs::processingShown() const
 {
-    return held_ || DefaultMainWindowHost::processingShown();
+    return held_ || DefaultMainWindowDialogs::processingShown();
 }

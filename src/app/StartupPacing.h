@@ -2,7 +2,7 @@
 // The start of the main window: its first frame comes before anything else. The busy window of
 // the start-up and the start-up workers wait for that frame; the busy window then comes up
 // centred over the main window.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/seams/ApplicationControl.h"
 
 #include <QList>
@@ -35,10 +35,10 @@ private:
 };
 
 // The main window's dialogs; a busy window asked for before the first frame comes up after it.
-class PacedMainWindowHost : public DefaultMainWindowHost {
+class PacedMainWindowDialogs : public DefaultMainWindowDialogs {
 public:
-    PacedMainWindowHost(FirstFramePacing& pacing, DialogHost& dialogs, BusyWindow& busy)
-        : DefaultMainWindowHost(dialogs, busy), pacing_(pacing)
+    PacedMainWindowDialogs(FirstFramePacing& pacing, DialogHost& dialogs, BusyWindow& busy)
+        : DefaultMainWindowDialogs(dialogs, busy), pacing_(pacing)
     {
     }
     void showProcessing(const QString& text) override;

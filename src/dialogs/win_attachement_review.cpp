@@ -15,7 +15,7 @@
 #include "widgets/WorkerThread.h"
 #include "widgets/imSplitter.h"
 #include "xml/XMLOperation.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -650,8 +650,8 @@ void win_attachement_review::handOver()
 
 void win_attachement_review::setLoaddefault(qint64 value)
 {
-    if (XmlLoadHost* host = xml_.loadHost())
-        host->setLoaddefault(value);
+    if (XmlLoadTarget* target = xml_.loadTarget())
+        target->setLoaddefault(value);
 }
 
 void win_attachement_review::print()

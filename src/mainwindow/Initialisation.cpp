@@ -2,7 +2,7 @@
 // discipline list, applies the sector, presets the devices, timekeeper, serial numbers, result
 // software and connections from the settings, loads the default start-up report and releases
 // the form.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -71,7 +71,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
             repaint();
             if (init == 2) {
                 Enable_Controls();
-                host_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "
+                dialogs_->message(this, QStringLiteral("Can not start the application.\n\nThe data structure for the "
                                                     "application could not be created. Please try to restart the "
                                                     "application."));
                 continue;
@@ -164,7 +164,7 @@ void win_mainwindow::Load_DefaultXML()
 void win_mainwindow::loadReportText(const QString& text)
 {
     // This window answers the loader for this load, whichever host the module has.
-    services_.xml->loadReport(text, *loadHost_);
+    services_.xml->loadReport(text, *loadTarget_);
     services_.xml->setLoadxml(0);
     services_.xml->setRunset(false);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Everything the main window reaches outside its own controls, each behind an interface the
-// main window declares (MainWindowHost.h, seams/). The application fills every slot; a slot left
+// main window declares (MainWindowDialogs.h, seams/). The application fills every slot; a slot left
 // empty gets the default named beside it, except the dialogs, which have none.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/seams/AddWindows.h"
 #include "mainwindow/seams/ApplicationControl.h"
 #include "mainwindow/seams/EmailWindows.h"
@@ -18,7 +18,7 @@
 #include <memory>
 
 struct MainWindowServices {
-    std::unique_ptr<MainWindowHost> dialogs;          // required (the application's: DefaultMainWindowHost)
+    std::unique_ptr<MainWindowDialogs> dialogs;          // required (the application's: DefaultMainWindowDialogs)
     std::unique_ptr<MainWindowDatabase> database;     // NoMainWindowDatabase
     std::unique_ptr<NetworkProbe> network;            // NoNetwork
     std::unique_ptr<MainWindowMenu> menu;             // NoMainWindowMenu

@@ -1,6 +1,6 @@
 // Opening and closing of the main window: the settings read and saved, the start of the start-up
 // initialisation, the update-interval test and the tick pause.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -107,10 +107,10 @@ bool win_mainwindow::CancelClosing(bool)
 {
     if (exitprog != 0)
         return false;
-    const auto answer = host_->ask(this, QStringLiteral("Are you sure to cancel and close the Racesheet?"),
+    const auto answer = dialogs_->ask(this, QStringLiteral("Are you sure to cancel and close the Racesheet?"),
                                    QStringLiteral("If you don't save the report your entered data will be lost. "),
                                    QStringLiteral("Yes"), QStringLiteral("No"));
-    if (answer == MainWindowHost::Answer::Action) {
+    if (answer == MainWindowDialogs::Answer::Action) {
         if (services_.settings->win_settings_open() == 1)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QStringLiteral("win_attachement_review"))
@@ -124,7 +124,7 @@ bool win_mainwindow::CancelClosing(bool)
         savePrefs(0);
         return false;
     }
-    if (answer == MainWindowHost::Answer::Alternate) {
+    if (answer == MainWindowDialogs::Answer::Alternate) {
         log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.CancelClosing"), QStringLiteral("Canceled shot down."));
         exitprog = 0;
         return true;
@@ -137,7 +137,7 @@ void win_mainwindow::Closing()
     stopWorkers();
     timer_checkupdates()->stop();
     timer_getcompetitiondata()->stop();
-    host_->closeProcessing();
+    dialogs_->closeProcessing();
     services_.application->quit();
 }
 

@@ -1,6 +1,6 @@
 // The windows of other subsystems that the frame and the pages open: the software update and the
 // "Other" entries of the device and company lists.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
@@ -14,7 +14,7 @@ void win_mainwindow::Show_Update()
             ClassDatabaseOperation::setAutoupdate(1);
             services_.update->show(this);
         } else {
-            host_->message(this, QStringLiteral("No internet connection or not connection to ZEV database."));
+            dialogs_->message(this, QStringLiteral("No internet connection or not connection to ZEV database."));
         }
         Close_InfoWindow();
     } catch (const std::exception& e) {

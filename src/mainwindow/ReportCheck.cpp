@@ -1,6 +1,6 @@
 // The whole-report check in front of every output, run over this window: the busy window, the
 // field colours and the issues window come from the window and its dialog host.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/win_mainwindow.h"
 
 #include "check/CheckWindow.h"
@@ -36,7 +36,7 @@ public:
     }
     bool showIssues(const OrderedMap& issues, const QString& kind) override
     {
-        return w_.host().showIssues(issues, kind);
+        return w_.dialogs().showIssues(issues, kind);
     }
 
 private:

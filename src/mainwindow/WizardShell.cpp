@@ -1,6 +1,6 @@
 // The wizard shell: Next and Back, the page change, the outputs menu, reset and cancel, and the
 // navigation-button state and busy phase.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
@@ -208,7 +208,7 @@ void win_mainwindow::btn_outputs_MenuSelected(const QString& item)
         if (!eventData().txt_racecodex()->text().trimmed().isEmpty())
             services_.email->open(EmailWindows::Window::Email);
         else
-            host_->message(this, QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex."));
+            dialogs_->message(this, QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex."));
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.btn_outputs.MenuSelected"));
     }
@@ -223,10 +223,10 @@ void win_mainwindow::btn_reset_Pressed()
 void win_mainwindow::btn_discard_Pressed()
 {
     Close_InfoWindow();
-    const auto answer = host_->ask(this, QStringLiteral("Are you sure to cancel and close the Racesheet?"),
+    const auto answer = dialogs_->ask(this, QStringLiteral("Are you sure to cancel and close the Racesheet?"),
                                    QStringLiteral("If you don't save the report your entered data will be lost. "),
                                    QStringLiteral("Close"), QStringLiteral("Cancel"));
-    if (answer != MainWindowHost::Answer::Action)
+    if (answer != MainWindowDialogs::Answer::Action)
         return;
     exitprog = 1;
     services_.application->quit();
@@ -299,7 +299,7 @@ void win_mainwindow::Disable_Controls()
             text = QStringLiteral("Check data...");
             break;
         }
-        host_->showProcessing(text);
+        dialogs_->showProcessing(text);
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Disable_Controls"));
     }
@@ -308,7 +308,7 @@ void win_mainwindow::Disable_Controls()
 void win_mainwindow::Enable_Controls()
 {
     try {
-        host_->closeProcessing();
+        dialogs_->closeProcessing();
         loading = 0;
     } catch (const std::exception& e) {
         ErrorHook::report(e, QStringLiteral("win_mainwindow.Enable_Controls"));

@@ -4,7 +4,7 @@
 // 51 ticks, and the screen update reports the outcome). The competition-data result carries the
 // outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
 // "competitiondata": the data}; the watchdog's carries neither.
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
@@ -23,7 +23,7 @@ void win_mainwindow::Get_RaceData()
     if (!services_.network->internetReachable()) {
         log(ClassLog::DEBUG, QStringLiteral("win_mainwindow.Get_RaceData"),
             QStringLiteral("no internet connection available"));
-        host_->message(this, QStringLiteral("No internet connection available.\nPlease check you internet connection and "
+        dialogs_->message(this, QStringLiteral("No internet connection available.\nPlease check you internet connection and "
                                             "try to downlaod the data again or enter them manually."));
         return;
     }
@@ -105,21 +105,21 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
             services_.database->keepCompetitionData(data);
         if (getcompetitiondata <= 0) {
             Enable_Controls();
-            host_->ask(this, QStringLiteral("The request for competition data needed too long."),
+            dialogs_->ask(this, QStringLiteral("The request for competition data needed too long."),
                        QStringLiteral("Please check your internet connection and try again."), QStringLiteral("Ok"),
                        QString());
         } else if (data.isEmpty()) {
             Enable_Controls();
             if (getcompetitiondata == 1) {
                 const QString sector = eventData().cbo_discipline()->selectedRowText();
-                host_->ask(this, QStringLiteral("No data found for competition:"),
+                dialogs_->ask(this, QStringLiteral("No data found for competition:"),
                            sector + QStringLiteral("\nSeason: ") + eventData().txt_season()->text()
                                + QStringLiteral("\nZEV discipline: ") + sector
                                + QStringLiteral("\nCompetition codex: ") + eventData().txt_racecodex()->text()
                                + QStringLiteral("\nPlease double check the entered competition codex and try again."),
                            QStringLiteral("Ok"), QString());
             } else {
-                host_->ask(this,
+                dialogs_->ask(this,
                            QStringLiteral("Connection to ZEV database not possible or an error occured while "
                                           "requesting data from ZEV database."),
                            QStringLiteral("Make sure your internet connection is working and your firewall settings "

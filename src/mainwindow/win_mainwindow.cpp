@@ -3,9 +3,9 @@
 #include <QLayout>
 
 #include "mainwindow/ControlFamilies.h"
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSupport.h"
-#include "mainwindow/WindowLoadHost.h"
+#include "mainwindow/WindowLoadTarget.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/SupportSystemsPage.h"
@@ -35,7 +35,7 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     : QMainWindow(parent), context_(context), services_(std::move(services))
 {
     services_.completeWithDefaults();
-    host_ = services_.dialogs.get();
+    dialogs_ = services_.dialogs.get();
     setObjectName(QStringLiteral("win_mainwindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     eventData_ = std::make_unique<EventDataPage>(*this);
@@ -60,10 +60,10 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     can_version()->setVisible(true);
     can_version()->update();
     current = this;
-    host_->serve(this);
+    dialogs_->serve(this);
     constructed_ = true;
-    loadHost_ = std::make_unique<WindowLoadHost>(*this);
-    services_.xml->setLoadHost(loadHost_.get());
+    loadTarget_ = std::make_unique<WindowLoadTarget>(*this);
+    services_.xml->setLoadTarget(loadTarget_.get());
     if (context_.settings)
         context_.settings->setMainWindowPlace([this] {
             ClassSettings::MainWindowPlace place;
@@ -78,10 +78,10 @@ win_mainwindow::~win_mainwindow()
 {
     if (current == this && context_.settings)
         context_.settings->setMainWindowPlace(nullptr);
-    if (services_.xml->loadHost() == loadHost_.get())
-        services_.xml->setLoadHost(nullptr);
+    if (services_.xml->loadTarget() == loadTarget_.get())
+        services_.xml->setLoadTarget(nullptr);
     stopWorkers();
-    host_->closeProcessing();
+    dialogs_->closeProcessing();
     // The handlers need the members that go before the controls: unbind them first.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();

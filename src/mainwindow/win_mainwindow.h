@@ -38,7 +38,7 @@ class PushButton;
 class QPainter;
 class QTimer;
 class WorkerThread;
-class XmlLoadHost;
+class XmlLoadTarget;
 
 class win_mainwindow : public QMainWindow, public PageWindow {
 public:
@@ -52,7 +52,7 @@ public:
     // The one main window of the program (the latest constructed and not yet destroyed).
     static win_mainwindow* instance();
 
-    MainWindowHost& host() const override { return *services_.dialogs; }
+    MainWindowDialogs& dialogs() const override { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
     const MainWindowServices& services() const override { return services_; }
     const MainWindowContext& context() const override { return context_; }
@@ -237,7 +237,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    friend class WindowLoadHost; // the window's own adapter for the report loader
+    friend class WindowLoadTarget; // the window's own adapter for the report loader
 
     void Layout();
     // The frame's controls and members, then the first page's table.
@@ -292,7 +292,7 @@ private:
 
     MainWindowContext context_;
     MainWindowServices services_;
-    MainWindowHost* host_ = nullptr; // services_.dialogs
+    MainWindowDialogs* dialogs_ = nullptr; // services_.dialogs
     ControlRegistry registry_;
     std::unique_ptr<FormView> form_;
     QWidget* content_ = nullptr;
@@ -301,7 +301,7 @@ private:
     std::unique_ptr<SupportSystemsPage> supportSystems_;
     std::unique_ptr<TimingPage> timing_;
     std::unique_ptr<ClosingPage> closing_;
-    std::unique_ptr<XmlLoadHost> loadHost_; // installed for the report loader while the window lives
+    std::unique_ptr<XmlLoadTarget> loadTarget_; // installed for the report loader while the window lives
     bool quitting_ = false;
     // The workers, set when they are created and never changed: the run routines reach each
     // other through these, never through the registry, which the user-interface thread fills

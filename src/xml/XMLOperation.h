@@ -13,7 +13,7 @@ class ClassRacesheetCheck;
 class ClassSettings;
 class FormView;
 class ReportSession;
-class XmlLoadHost;
+class XmlLoadTarget;
 class XmlPreview;
 struct ReportXmlState;
 struct _xmlDoc;
@@ -101,16 +101,16 @@ public:
 
     // The main window for the loader (handed over by the window while it lives; not owned;
     // nullptr removes it).
-    void setLoadHost(XmlLoadHost* host);
-    XmlLoadHost* loadHost() const;
-    // Loads the report text with `host` answering the loader for this load only (the host before it
+    void setLoadTarget(XmlLoadTarget* target);
+    XmlLoadTarget* loadTarget() const;
+    // Loads the report text with `target` answering the loader for this load only (the target before it
     // is back afterwards); loadxml and runset end at 0.
-    void loadReport(const QString& text, XmlLoadHost& host);
+    void loadReport(const QString& text, XmlLoadTarget& target);
 
 private:
     void log(qint64 type, const QString& source, const QString& text) const;
     void message(const QString& text) const;
-    XmlLoadHost& host() const;
+    XmlLoadTarget& target() const;
     const ClassRacesheetCheck& checker() const;
     QString sectorName(const QString& code) const;
     void refuseSyntax(const XmlSupport::Parsed& parsed) const;
@@ -121,7 +121,7 @@ private:
     ReportSession& session_;
     const XmlSources& sources_;
     XmlPreview& preview_;
-    XmlLoadHost* host_ = nullptr;
+    XmlLoadTarget* target_ = nullptr;
 };
 
 }

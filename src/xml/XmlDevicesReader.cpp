@@ -10,7 +10,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
 
 namespace XMLOperation {
@@ -412,7 +412,7 @@ private:
 void Module::Read_XML_racesheet1()
 {
     try {
-        XmlLoadHost* window = loadHost();
+        XmlLoadTarget* window = loadTarget();
         if (!window)
             throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
         DevicesReader(window->form(), state(), sources_.log).read();

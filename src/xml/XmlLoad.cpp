@@ -11,7 +11,7 @@
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/UserDialogs.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
 
 #include <QDir>
@@ -162,7 +162,7 @@ bool Module::readHeaderChildren(FormView& form, const xmlNode* header)
             form.setText(QStringLiteral("txt_season"), value(c));
         } else if (n == QLatin1String("CODEX")) {
             form.setText(QStringLiteral("txt_racecodex"), value(c));
-            host().Show_Raceinfo();
+            target().Show_Raceinfo();
         } else if (n == QLatin1String("NAT_CODE")) {
             form.setText(QStringLiteral("txt_NATracecodex"), value(c));
         } else if (n == QLatin1String("CATEGORY")) {
@@ -211,11 +211,11 @@ bool Module::readHeaderChildren(FormView& form, const xmlNode* header)
     return true;
 }
 
-XmlLoadHost& Module::host() const
+XmlLoadTarget& Module::target() const
 {
-    if (!host_)
+    if (!target_)
         throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
-    return *host_;
+    return *target_;
 }
 
 // The sector's name from the checker's table, letter case ignored; "" when unknown.
@@ -238,25 +238,25 @@ void Module::refuseSyntax(const XmlSupport::Parsed& parsed) const
             + QStringLiteral("\nThe file can not be imported because is not a valid Racesheet XML"));
 }
 
-void Module::setLoadHost(XmlLoadHost* h)
+void Module::setLoadTarget(XmlLoadTarget* h)
 {
-    host_ = h;
+    target_ = h;
 }
 
-XmlLoadHost* Module::loadHost() const
+XmlLoadTarget* Module::loadTarget() const
 {
-    return host_;
+    return target_;
 }
 
-void Module::loadReport(const QString& text, XmlLoadHost& h)
+void Module::loadReport(const QString& text, XmlLoadTarget& h)
 {
     ReportXmlState& s = state();
     s.xml_content = text;
-    struct OwnHost {
-        XmlLoadHost*& current;
-        XmlLoadHost* previous;
-        ~OwnHost() { current = previous; }
-    } own{host_, std::exchange(host_, &h)};
+    struct OwnTarget {
+        XmlLoadTarget*& current;
+        XmlLoadTarget* previous;
+        ~OwnTarget() { current = previous; }
+    } own{target_, std::exchange(target_, &h)};
     Load_XML_raceheader();
     s.loadxml = 0;
     s.runset = false;
@@ -334,7 +334,7 @@ bool Module::checkReport(const QString& text, XmlSupport::DocPtr* keep)
             }
         }
 
-        XmlLoadHost& window = host();
+        XmlLoadTarget& window = target();
         const QString current = settingsSector();
         const QString name = sectorName(sector);
         bool switchSector = window.open() == 1;
@@ -397,7 +397,7 @@ void Module::Load_XML_raceheader()
         if (!doc) // a declared document type passes no check: never here
             throw RuntimeException(QStringLiteral("the report cannot be read"), 0, "XmlException");
         s.xdoc = std::move(doc);
-        XmlLoadHost& window = host();
+        XmlLoadTarget& window = target();
         FormView& form = window.form();
         const QString raceSection = settingsSector() + QStringLiteral("_RACE");
         for (const xmlNode* c = s.xdoc->children ? s.xdoc->children->children : nullptr; c; c = c->next) {
@@ -421,7 +421,7 @@ void Module::Load_XML_raceheader()
 
 void Module::Load_XML()
 {
-    XmlLoadHost& window = host();
+    XmlLoadTarget& window = target();
     ReportXmlState& s = state();
     window.form().setPanelIndex(QStringLiteral("page_Racesheet"), 0);
     s.runset = false;
@@ -438,7 +438,7 @@ void Module::Open_XML()
 {
     const QString source = QStringLiteral("XMLOperation.Open_XML");
     try {
-        XmlLoadHost& window = host();
+        XmlLoadTarget& window = target();
         if (!window.askContinue(QStringLiteral("Load a Racesheet XML file?"),
                                 QStringLiteral("All entered data will be deleted.\nDo you want to continue?")))
             return;

@@ -8,7 +8,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
 
 namespace XMLOperation {
@@ -31,7 +31,7 @@ bool examined(const xmlNode* n)
 
 class TimingReader {
 public:
-    TimingReader(FormView& form, XmlLoadHost& window, bool& runset) : form_(form), window_(window), runset_(runset) {}
+    TimingReader(FormView& form, XmlLoadTarget& window, bool& runset) : form_(form), window_(window), runset_(runset) {}
 
     void read(const xmlDoc* doc)
     {
@@ -309,7 +309,7 @@ private:
     }
 
     FormView& form_;
-    XmlLoadHost& window_;
+    XmlLoadTarget& window_;
     bool& runset_; // the module's: the run selector was set from the file
     bool runsfound_ = false;
     QString run_;     // cleaned RUN of the run block being read
@@ -322,7 +322,7 @@ void Module::Load_XML_racesheet2()
 {
     const QString source = QStringLiteral("XMLOperation.Load_XML_racesheet2");
     try {
-        XmlLoadHost* window = loadHost();
+        XmlLoadTarget* window = loadTarget();
         if (!window)
             throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
         TimingReader(window->form(), *window, state().runset).read(state().xdoc.get());

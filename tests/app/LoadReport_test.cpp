@@ -17,7 +17,7 @@
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 #include "xml/XmlPreview.h"
 
 #include <QDir>
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(LoadReport, TheWindowIsTheLoadersHostWhileItLives)
 {
-    XmlLoadHost* installed = xml.loadHost();
+    XmlLoadTarget* installed = xml.loadTarget();
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(&installed->form(), &w->form());
     w->form().setText("txt_tdlastname", "Muster");
@@ -157,7 +157,7 @@ TEST_F(LoadReport, TheWindowIsTheLoadersHostWhileItLives)
     EXPECT_EQ(w->form().text("txt_tdlastname"), "");
     w->exitprog = 1;
     w.reset();
-    EXPECT_EQ(xml.loadHost(), nullptr);
+    EXPECT_EQ(xml.loadTarget(), nullptr);
     makeWindow();
 }
 
@@ -168,7 +168,7 @@ TEST_F(LoadReport, ASavedReportLoadedThroughTheMenuFillsTheWindow)
     clearTyped();
     w->page_Racesheet()->setCurrentIndex(2);
 
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     files.openAnswer = QDir::toNativeSeparators(file);
     EXPECT_TRUE(App::_mnu_loadXML_Action(xml));
 
@@ -197,11 +197,11 @@ TEST_F(LoadReport, CancelAtTheQuestionOrInTheFileDialogChangesNothingButReadsThe
     const QString stored = ClassSettings::ItemText(QStringLiteral("xmlsavepath"));
     const struct Case {
         const char* name;
-        MainWindowHost::Answer answer;
+        MainWindowDialogs::Answer answer;
         int fileDialogs;
     } cases[] = {
-        {"Cancel at the question", MainWindowHost::Answer::Cancel, 0},
-        {"Cancel in the file dialog", MainWindowHost::Answer::Action, 1},
+        {"Cancel at the question", MainWindowDialogs::Answer::Cancel, 0},
+        {"Cancel in the file dialog", MainWindowDialogs::Answer::Action, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST_F(LoadReport, ADamagedFileShowsTheLoadersMessageAndTheFormStaysUsable)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<?xml version=\"1.0\"?>\n<Zevresults><Raceheader Sector=\"AL\"><Codex>1</Zevresults>\n");
     f.close();
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     files.openAnswer = file;
     EXPECT_TRUE(App::_mnu_loadXML_Action(xml));
 

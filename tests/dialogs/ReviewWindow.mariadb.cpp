@@ -69,7 +69,7 @@ protected:
         inbox = std::make_unique<ClassDatabaseOperation>(testDatabaseSources());
         appState().RacesheetCheck = check.get();
         xml.sources = {run.log.get(), nullptr, check.get(), &dialogs, {}, {}, {}};
-        xml.module.setLoadHost(&main);
+        xml.module.setLoadTarget(&main);
         appState().Databaseoperation = inbox.get();
         main.loaddefault_ = 0;
         ErrorHook::install([this](const std::exception& e, const QString& where) {
@@ -86,7 +86,7 @@ protected:
             review.instance()->close();
         settle();
         ErrorHook::install({});
-        xml.module.setLoadHost(nullptr);
+        xml.module.setLoadTarget(nullptr);
         appState().RacesheetCheck = nullptr;
         appState().Databaseoperation = nullptr;
     }

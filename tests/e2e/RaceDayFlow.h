@@ -459,7 +459,7 @@ public:
         const QMap<QString, QString> typed = controlValues(w.get());
         EXPECT_EQ(typed.value("cbo_category"), QStringLiteral("EC - European Cup"));
         EXPECT_FALSE(typed.value("cbo_event").isEmpty());
-        host->answers = {MainWindowHost::Answer::Action}; // "Close"
+        host->answers = {MainWindowDialogs::Answer::Action}; // "Close"
         w->btn_discard()->click();
         EXPECT_EQ(host->quits, 1);
         w.reset();
@@ -480,7 +480,7 @@ public:
         EXPECT_NE(controlValues(w.get()), typed) << "the new window starts empty";
         host->questions.clear();
         // "Continue"; and "Yes" to keep the report's season when today lies in a later one.
-        host->answers = {MainWindowHost::Answer::Action, MainWindowHost::Answer::Action};
+        host->answers = {MainWindowDialogs::Answer::Action, MainWindowDialogs::Answer::Action};
         dialogs.openFolder.clear();
         dialogs.openAnswer = dialogs.xmlFile;
         menuItem(QStringLiteral("mnu_loadXML"))->trigger();

@@ -5,7 +5,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "support/TestDatabase.h"
 #include "support/TestLists.h"
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
@@ -29,7 +29,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-struct ScriptedHost : MainWindowHost {
+struct ScriptedHost : MainWindowDialogs {
     struct Question {
         QString message, explanation, action, alternate;
     };
@@ -166,7 +166,7 @@ struct RecordingXmlWriter : UnavailableReportXmlModule {
     }
     // The report module's own loading, over the test program's session, its services and the
     // message boxes the test installed.
-    void loadReport(const QString& text, XmlLoadHost& host) override
+    void loadReport(const QString& text, XmlLoadTarget& host) override
     {
         const AppState& s = appState();
         sources = {s.Log, s.Settings, s.RacesheetCheck, &installedDialogs, {}, {}, {}};

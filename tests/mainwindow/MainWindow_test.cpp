@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, RacesWithoutTimingPart1SkipItBothWays)
 TEST_F(MainWindowTest, CancelAndCloseAskFirst)
 {
     openWindow();
-    host->answers = {MainWindowHost::Answer::Alternate};
+    host->answers = {MainWindowDialogs::Answer::Alternate};
     w->btn_discard()->click();
     ASSERT_EQ(host->questions.size(), 1);
     EXPECT_EQ(host->questions[0].message, QStringLiteral("Are you sure to cancel and close the Racesheet?"));
@@ -314,14 +314,14 @@ TEST_F(MainWindowTest, CancelAndCloseAskFirst)
     EXPECT_EQ(w->exitprog, 0);
 
     // Closing the window: "No" keeps it, "Yes" stores the place and lets it close.
-    host->answers = {MainWindowHost::Answer::Alternate};
+    host->answers = {MainWindowDialogs::Answer::Alternate};
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    host->answers = {MainWindowHost::Answer::Alternate};
+    host->answers = {MainWindowDialogs::Answer::Alternate};
     EXPECT_TRUE(w->CancelClosing(false));
     EXPECT_TRUE(w->timer_KeyDetection()->isActive());
     EXPECT_EQ(host->questions.last().action, QStringLiteral("Yes"));
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     EXPECT_FALSE(w->CancelClosing(false));
     EXPECT_EQ(w->exitprog, 1);
     EXPECT_FALSE(w->timer_KeyDetection()->isActive());
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, CancelAndCloseAskFirst)
     EXPECT_EQ(host->questions.size(), asked);
 
     w->exitprog = 0;
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     w->btn_discard()->click();
     EXPECT_EQ(w->exitprog, 1);
     EXPECT_EQ(host->quits, 1);
@@ -471,13 +471,13 @@ TEST_F(MainWindowTest, SeasonQuestionOnlyWhileAReportFileLoads)
     EXPECT_TRUE(host->questions.isEmpty());
 
     xml->setLoadxml(1);
-    host->answers = {MainWindowHost::Answer::Alternate};
+    host->answers = {MainWindowDialogs::Answer::Alternate};
     w->eventData().txt_season()->setText("2002");
     ASSERT_EQ(host->questions.size(), 1);
     EXPECT_EQ(host->questions[0].message,
               QStringLiteral("You have entered an other season (2002) than the current season."));
     EXPECT_EQ(w->eventData().txt_season()->text(), current);
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     w->eventData().txt_season()->setText("2003");
     EXPECT_EQ(w->eventData().txt_season()->text(), QStringLiteral("2003"));
     w->eventData().txt_season()->setText("203");
@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     remakeWindow();
     openWindow();
     w->move(3, 4);
-    host->answers = {MainWindowHost::Answer::Action};
+    host->answers = {MainWindowDialogs::Answer::Action};
     EXPECT_FALSE(w->CancelClosing(false));
     w.reset();
 

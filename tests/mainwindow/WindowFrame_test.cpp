@@ -14,7 +14,7 @@ namespace {
 using WindowFrameTest = MainWindowTest;
 
 // The program's host opens its windows over the main window it was given.
-static_assert(!std::is_default_constructible_v<DefaultMainWindowHost>);
+static_assert(!std::is_default_constructible_v<DefaultMainWindowDialogs>);
 
 // Runs open(), then closes the message box it shows and returns the box's parent.
 QWidget* parentOfBoxOpenedBy(const std::function<void()>& open)
@@ -84,7 +84,7 @@ TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowHost real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, busyWindow);
     real.serve(w.get());
     w->show();
     QWidget* page = w->eventData().txt_racecodex();
@@ -97,7 +97,7 @@ TEST_F(WindowFrameTest, BusyWindowOfTheOpeningIsPaintedWithTheWindowAndLaterOnes
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowHost real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, busyWindow);
     real.serve(w.get());
     BusyPaints busy(busyWindow);
     bool turned = false;
@@ -127,7 +127,7 @@ TEST_F(WindowFrameTest, TheProgramsHostGivesThePageThePopUpsOverItsDialogHostAnd
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowHost real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, busyWindow);
     std::unique_ptr<InformationPopups> popups = real.informationPopups();
     auto* shown = dynamic_cast<ShownInformationPopups*>(popups.get());
     ASSERT_NE(shown, nullptr);

@@ -6,11 +6,11 @@
 #include "report/PageClearing.h"
 #include "report/ReportSession.h"
 #include "services/AppState.h"
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 
 #include <QStringList>
 
-struct LoadWindow : XmlLoadHost {
+struct LoadWindow : XmlLoadTarget {
     ReportForm f;
     ReportForm* shown = nullptr; // another form in place of f (e.g. one whose pop-ups cascade)
     qint64 open_ = 0;

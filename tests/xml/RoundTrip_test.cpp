@@ -14,12 +14,12 @@ protected:
     void SetUp() override
     {
         XmlFixture::SetUp();
-        xml.setLoadHost(&window);
+        xml.setLoadTarget(&window);
         window.f.withRaceLists({"FIS", "NC", "CIT"}, {"GS", "SL", "DM", "DMT", "SF"});
     }
     void TearDown() override
     {
-        xml.setLoadHost(nullptr);
+        xml.setLoadTarget(nullptr);
         XmlFixture::TearDown();
     }
     LoadWindow window;

@@ -29,12 +29,12 @@ protected:
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
         ClassLog::setLogDebug(1);
         sources.log = log.get();
-        xml.setLoadHost(&window);
+        xml.setLoadTarget(&window);
         xml.state().loaderror.clear();
     }
     void TearDown() override
     {
-        xml.setLoadHost(nullptr);
+        xml.setLoadTarget(nullptr);
         sources.log = nullptr;
         log.reset();
         ClassLog::resetShared();
@@ -367,7 +367,7 @@ TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
         FormView& form() override { return *m; }
     } w;
     w.m = &small;
-    xml.setLoadHost(&w);
+    xml.setLoadTarget(&w);
     loadSection("<Timekeeper><Company>kept</Company></Timekeeper>"
                 "<Devices><Timer System='A'><Brand>X</Brand><Serial>1</Serial></Timer></Devices>");
     EXPECT_EQ(small.text("txt_timekeepercompany"), "kept");

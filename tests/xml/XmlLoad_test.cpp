@@ -37,7 +37,7 @@ protected:
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         sources.settings = settings.get();
         QFile::remove(path(QStringLiteral("racesheet.xml")));
-        xml.setLoadHost(&window);
+        xml.setLoadTarget(&window);
         ReportXmlState& s = xml.state();
         s.loadxml = 0;
         s.runset = false;
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        xml.setLoadHost(nullptr);
+        xml.setLoadTarget(nullptr);
         sources.settings = nullptr;
         settings.reset();
         ClassSettings::setSettingsfile(QString());

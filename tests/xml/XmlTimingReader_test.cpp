@@ -12,12 +12,12 @@ protected:
     void SetUp() override
     {
         XmlFixture::SetUp();
-        xml.setLoadHost(&window);
+        xml.setLoadTarget(&window);
         xml.state().runset = false;
     }
     void TearDown() override
     {
-        xml.setLoadHost(nullptr);
+        xml.setLoadTarget(nullptr);
         xml.state().xdoc.reset();
         XmlFixture::TearDown();
     }

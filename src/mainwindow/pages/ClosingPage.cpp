@@ -337,7 +337,7 @@ void ClosingPage::btn_add_Pressed()
         // The check joins the columns with commas: a comma in a cell would split it.
         const QString noComma = QStringLiteral("Please do not use a comma.");
         auto refuse = [&](const QString& message, QWidget* focus, QWidget* mark) {
-            w_.host().message(w_.windowWidget(), message);
+            w_.dialogs().message(w_.windowWidget(), message);
             if (mark)
                 w_.Set_Textfield_Warning(mark);
             if (focus)

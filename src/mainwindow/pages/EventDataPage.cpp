@@ -411,7 +411,7 @@ void EventDataPage::txt_season_TextChanged()
     w_.Reset_Textfield_Colors(f);
     const QString current = MainWindowSupport::currentSeason();
     if (w_.services().xml->loadxml() == 1 && f->text().size() == 4 && f->text() != current) {
-        const auto answer = w_.host().ask(
+        const auto answer = w_.dialogs().ask(
             w_.windowWidget(),
             QStringLiteral("You have entered an other season (") + f->text() + QStringLiteral(") than the current season."),
             QStringLiteral("Current season is: ") + current
@@ -419,7 +419,7 @@ void EventDataPage::txt_season_TextChanged()
                                  "Do you really want to send a Racesheet for a competition in season ")
                 + f->text() + QStringLiteral("?"),
             QStringLiteral("Yes"), QStringLiteral("No"));
-        if (answer == MainWindowHost::Answer::Alternate)
+        if (answer == MainWindowDialogs::Answer::Alternate)
             f->setText(current);
     }
     if (w_.openState() == 0)
@@ -552,7 +552,7 @@ void EventDataPage::Show_Calendar()
     try {
         const QRect field = registry().entry(QStringLiteral("txt_date")).windowRect;
         const QPoint topLeft = w_.content()->mapToGlobal(QPoint(field.left(), field.bottom() + 1));
-        const QDateTime held = w_.host().calendar(w_.windowWidget(), topLeft, w_.calendarDate(), [this](const QDate& day) {
+        const QDateTime held = w_.dialogs().calendar(w_.windowWidget(), topLeft, w_.calendarDate(), [this](const QDate& day) {
             txt_date()->setText(QStringLiteral("%1.%2.%3").arg(day.day()).arg(day.month()).arg(day.year()));
             txt_racecodex()->setFocus(Qt::OtherFocusReason);
         });

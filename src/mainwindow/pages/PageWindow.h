@@ -9,7 +9,7 @@
 class ClosingPage;
 class ControlRegistry;
 class Label;
-class MainWindowHost;
+class MainWindowDialogs;
 class PagePanel;
 class PopupMenu;
 class QString;
@@ -31,7 +31,7 @@ public:
     virtual const MainWindowServices& services() const = 0;
     // The session and service objects the window was made with.
     virtual const MainWindowContext& context() const = 0;
-    virtual MainWindowHost& host() const = 0;
+    virtual MainWindowDialogs& dialogs() const = 0;
 
     // ---- the pages a page reaches ----
     virtual TimingDevicesPage& timingDevices() const = 0;

@@ -173,7 +173,7 @@ QString sector()
 } // namespace
 
 TimingDevicesPage::TimingDevicesPage(PageWindow& window)
-    : FormPage(window), popups_(window.host().informationPopups()),
+    : FormPage(window), popups_(window.dialogs().informationPopups()),
       pickers_(std::make_unique<MainWindowPickers>(window))
 {
 }
@@ -182,7 +182,7 @@ TimingDevicesPage::~TimingDevicesPage() = default;
 
 void TimingDevicesPage::setInformationPopups(std::unique_ptr<InformationPopups> popups)
 {
-    popups_ = popups ? std::move(popups) : w_.host().informationPopups();
+    popups_ = popups ? std::move(popups) : w_.dialogs().informationPopups();
 }
 
 QList<ControlSpec> TimingDevicesPage::controls() const

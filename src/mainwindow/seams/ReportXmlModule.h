@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 class FormView;
-class XmlLoadHost;
+class XmlLoadTarget;
 
 class ReportXmlModule {
 public:
@@ -25,14 +25,14 @@ public:
     virtual void setRunset(bool value) = 0;
     // The window that answers the loader (not owned; nullptr: none): the window hands over its
     // own while it lives.
-    virtual void setLoadHost(XmlLoadHost* host) = 0;
-    virtual XmlLoadHost* loadHost() const = 0;
-    // Loads the report text with `host` answering the loader for this load only; loadxml and
+    virtual void setLoadTarget(XmlLoadTarget* target) = 0;
+    virtual XmlLoadTarget* loadTarget() const = 0;
+    // Loads the report text with `target` answering the loader for this load only; loadxml and
     // runset end at 0.
-    virtual void loadReport(const QString& text, XmlLoadHost& host) = 0;
+    virtual void loadReport(const QString& text, XmlLoadTarget& target) = 0;
 };
 
-// A window without the writer (tools): the flags and the host are kept, nothing is written,
+// A window without the writer (tools): the flags and the target are kept, nothing is written,
 // saved or loaded.
 class UnavailableReportXmlModule : public ReportXmlModule {
 public:
@@ -46,12 +46,12 @@ public:
     void setLoadxml(qint64 value) override { loadxml_ = value; }
     bool runset() const override { return runset_; }
     void setRunset(bool value) override { runset_ = value; }
-    void setLoadHost(XmlLoadHost* host) override { host_ = host; }
-    XmlLoadHost* loadHost() const override { return host_; }
-    void loadReport(const QString&, XmlLoadHost&) override {}
+    void setLoadTarget(XmlLoadTarget* target) override { target_ = target; }
+    XmlLoadTarget* loadTarget() const override { return target_; }
+    void loadReport(const QString&, XmlLoadTarget&) override {}
 
 private:
-    XmlLoadHost* host_ = nullptr;
+    XmlLoadTarget* target_ = nullptr;
     bool view_ = false;
     qint64 loadxml_ = 0;
     bool runset_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's dialogs: modal questions and messages, the busy window, the calendar, the
 // issues window of the report check and the information pop-ups.
-// The application uses DefaultMainWindowHost; tests install their own and answer the questions.
+// The application uses DefaultMainWindowDialogs; tests install their own and answer the questions.
 #include "dialogs/OneWindow.h"
 #include "mainwindow/seams/InformationPopups.h"
 #include "services/OrderedMap.h"
@@ -17,10 +17,10 @@ class BusyWindow;
 class DialogHost;
 class win_Calendar;
 
-class MainWindowHost {
+class MainWindowDialogs {
 public:
     enum class Answer { Action, Alternate, Cancel };
-    virtual ~MainWindowHost() = default;
+    virtual ~MainWindowDialogs() = default;
 
     // The window this host serves, handed over once that window is built.
     virtual void serve(QWidget* window) { (void)window; }
@@ -55,10 +55,10 @@ public:
 // Qt message boxes, the busy window, the calendar window, the issues window and the information
 // pop-ups, over the main window the dialog host gives. The busy window is the program's one
 // (shared with the settings window); the calendar is this host's, one open at a time.
-class DefaultMainWindowHost : public MainWindowHost {
+class DefaultMainWindowDialogs : public MainWindowDialogs {
 public:
-    DefaultMainWindowHost(DialogHost& dialogs, BusyWindow& busy);
-    ~DefaultMainWindowHost() override;
+    DefaultMainWindowDialogs(DialogHost& dialogs, BusyWindow& busy);
+    ~DefaultMainWindowDialogs() override;
     void serve(QWidget* window) override { window_ = window; }
     Answer ask(QWidget* parent, const QString& message, const QString& explanation, const QString& action,
                const QString& alternate) override;

@@ -6,9 +6,9 @@
 
 class FormView;
 
-class XmlLoadHost {
+class XmlLoadTarget {
 public:
-    virtual ~XmlLoadHost() = default;
+    virtual ~XmlLoadTarget() = default;
     virtual FormView& form() = 0;
     // Modal question with the caution icon: "Continue", and "Cancel" as the default button.
     // True for "Continue".

@@ -2,13 +2,13 @@
 // The main window as the report loader sees it. The window hands its own to its XML module for as
 // long as it lives, so the open command, the review window's hand-over and the
 // start-up report all fill this window.
-#include "xml/XmlLoadHost.h"
+#include "xml/XmlLoadTarget.h"
 
 class win_mainwindow;
 
-class WindowLoadHost : public XmlLoadHost {
+class WindowLoadTarget : public XmlLoadTarget {
 public:
-    explicit WindowLoadHost(win_mainwindow& w) : w_(w) {}
+    explicit WindowLoadTarget(win_mainwindow& w) : w_(w) {}
     FormView& form() override;
     bool askContinue(const QString& message, const QString& explanation) override;
     qint64 open() const override;

@@ -1,4 +1,4 @@
-#include "mainwindow/MainWindowHost.h"
+#include "mainwindow/MainWindowDialogs.h"
 
 #include "dialogs/DialogHost.h"
 #include "dialogs/win_Calendar.h"
@@ -10,19 +10,19 @@
 #include <QPushButton>
 #include <cmath>
 
-DefaultMainWindowHost::DefaultMainWindowHost(DialogHost& dialogs, BusyWindow& busy)
+DefaultMainWindowDialogs::DefaultMainWindowDialogs(DialogHost& dialogs, BusyWindow& busy)
     : dialogs_(dialogs), busy_(busy)
 {
 }
 
-DefaultMainWindowHost::~DefaultMainWindowHost() = default;
+DefaultMainWindowDialogs::~DefaultMainWindowDialogs() = default;
 
-QWidget* DefaultMainWindowHost::over(QWidget* parent) const
+QWidget* DefaultMainWindowDialogs::over(QWidget* parent) const
 {
     return parent ? parent->window() : window_.data();
 }
 
-MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString& message, const QString& explanation,
+MainWindowDialogs::Answer DefaultMainWindowDialogs::ask(QWidget* parent, const QString& message, const QString& explanation,
                                                   const QString& action, const QString& alternate)
 {
     QMessageBox box(over(parent));
@@ -41,7 +41,7 @@ MainWindowHost::Answer DefaultMainWindowHost::ask(QWidget* parent, const QString
     return Answer::Cancel;
 }
 
-void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
+void DefaultMainWindowDialogs::message(QWidget* parent, const QString& text)
 {
     QMessageBox box(over(parent));
     box.setTextFormat(Qt::PlainText);
@@ -51,26 +51,26 @@ void DefaultMainWindowHost::message(QWidget* parent, const QString& text)
 
 // The busy window picks its message from the main window's loading. While the main window is
 // not on screen yet (its opening), the busy window is painted with it once the event loop runs.
-void DefaultMainWindowHost::showProcessing(const QString&)
+void DefaultMainWindowDialogs::showProcessing(const QString&)
 {
     busy_.Show(!window_ || window_->isVisible());
 }
 
 // Closes the window only: the main window resets its loading itself.
-void DefaultMainWindowHost::closeProcessing()
+void DefaultMainWindowDialogs::closeProcessing()
 {
     if (win_processing_macOS* w = busy_.find())
         w->close();
 }
 
-bool DefaultMainWindowHost::processingShown() const
+bool DefaultMainWindowDialogs::processingShown() const
 {
     const win_processing_macOS* w = busy_.find();
     return w && w->isVisible();
 }
 
 // The calendar places itself under the date field and writes the picked day into it.
-QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTime& date,
+QDateTime DefaultMainWindowDialogs::calendar(QWidget*, const QPoint&, const QDateTime& date,
                                           const std::function<void(const QDate&)>&)
 {
     win_Calendar* c = calendar_.get([this] { return new win_Calendar(dialogs_); });
@@ -79,12 +79,12 @@ QDateTime DefaultMainWindowHost::calendar(QWidget*, const QPoint&, const QDateTi
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)));
 }
 
-bool DefaultMainWindowHost::showIssues(const OrderedMap& issues, const QString& kind)
+bool DefaultMainWindowDialogs::showIssues(const OrderedMap& issues, const QString& kind)
 {
     return win_warning::ShowIssues(dialogs_, issues, kind);
 }
 
-std::unique_ptr<InformationPopups> DefaultMainWindowHost::informationPopups()
+std::unique_ptr<InformationPopups> DefaultMainWindowDialogs::informationPopups()
 {
     return std::make_unique<ShownInformationPopups>(dialogs_);
 }
