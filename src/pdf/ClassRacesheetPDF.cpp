@@ -25,12 +25,6 @@ constexpr quint32 styleRegular = 0x19000000;
 constexpr quint32 styleBold = 0x2BC00000;
 const QString processSource = QStringLiteral("ClassRacesheetPDF.Process_PDF");
 
-std::function<QDateTime()>& clockFn()
-{
-    static std::function<QDateTime()> f;
-    return f;
-}
-
 // The picture as JPEG data of quality 100; empty when it can't be encoded.
 QByteArray jpeg(const QImage& image)
 {
@@ -73,16 +67,6 @@ QString elapsed(double seconds)
 
 }
 
-void ClassRacesheetPDF::setClock(std::function<QDateTime()> clock)
-{
-    clockFn() = std::move(clock);
-}
-
-QDateTime ClassRacesheetPDF::now()
-{
-    return clockFn() ? clockFn()() : QDateTime::currentDateTime();
-}
-
 ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
                                      const OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
                                      const OrderedMap* emailData_, const PdfSources& sources)
@@ -118,6 +102,11 @@ ClassFormats& ClassRacesheetPDF::formats() const
     if (ClassFormats* f = checker().Formats.get())
         return *f;
     throw std::logic_error("no value formats");
+}
+
+QDateTime ClassRacesheetPDF::now() const
+{
+    return sources_.clock ? sources_.clock() : QDateTime::currentDateTime();
 }
 
 bool ClassRacesheetPDF::hasIssue(const QString& key) const

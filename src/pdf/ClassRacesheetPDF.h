@@ -31,6 +31,8 @@ struct PdfSources {
     PdfDialogs::Host* dialogs = nullptr;          // missing: messages dropped, questions answered Closed
     QString versionName = QStringLiteral("Racesheet"); // the document's creator and producer
     QString versionNumber;                             // the footer's program version
+    // The footer's creation time and "today" (an empty one reads the local time too).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 };
 
 class ClassRacesheetPDF {
@@ -49,10 +51,6 @@ public:
     std::unique_ptr<ClassFormats> Formats;
     std::unique_ptr<ClassLog> Log;
     OrderedMap issues;
-
-    // Clock of the footer's creation time and of "today" (tests replace it; empty = the local time).
-    static void setClock(std::function<QDateTime()> clock);
-    static QDateTime now();
 
     // Page geometry.
     static constexpr qint64 bodyTop = 105;
@@ -75,6 +73,8 @@ protected:
     const ClassRacesheetCheck& checker() const;
     ClassFormats& formats() const;
     bool hasIssue(const QString& key) const;
+    // The time from the sources' clock.
+    QDateTime now() const;
 
     // Cell styling of one row of a table.
     void SetFontBold(PDFDoc& pdf, PDFTable* table, qint64 row, const QList<qint64>& columns, double size);

@@ -30,16 +30,14 @@ namespace {
 
 struct Shared {
     QMutex write; // one entry at a time
-    QMutex state; // guards appName, logFile and clock
+    QMutex state; // guards appName and logFile
     QString appName;
     QString logFile;
-    std::function<QDateTime()> clock;
     std::atomic<qint64> writeToLogFile{1};
     std::atomic<qint64> logDebug{0};
     std::atomic<qint64> logFileInterval{-1};
     std::atomic<qint64> newFile{0};
     std::atomic<qint64> logScreenInfo{0}, logScreenError{1}, logScreenConnection{0}, logScreenDebug{0};
-    std::function<QDateTime(const QString&)> fileDates; // guarded by state
     std::atomic<int> monitorDelay{10000};
     std::atomic<bool> monitorArmed{false};
     QString privateFile; // the log file whose mode was checked in this run (guarded by write)
@@ -79,6 +77,11 @@ void reportFailure(const std::exception_ptr& failure, const QString& location)
     }
 }
 
+QDateTime clockNow(const LogClock& clock)
+{
+    return clock.now ? clock.now() : QDateTime::currentDateTime();
+}
+
 const QByteArray banner = QByteArrayLiteral("============================logFile created============================");
 
 QString dataFolder(const QString& appName)
@@ -88,7 +91,7 @@ QString dataFolder(const QString& appName)
 
 // Writes one entry; the caller holds the write lock. Returns the failure to report once the
 // lock is released.
-std::exception_ptr writeEntry(qint64 type, const QString& source, const QString& text) noexcept
+std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString& source, const QString& text) noexcept
 {
     Shared& s = shared();
     try {
@@ -104,7 +107,7 @@ std::exception_ptr writeEntry(qint64 type, const QString& source, const QString&
         }
         if (app.isEmpty() && path.isEmpty())
             return nullptr;
-        const QByteArray stamp = ClassLog::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+        const QByteArray stamp = clockNow(clock).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
         if (path.isEmpty()) {
             const QString folder = dataFolder(app);
             if (!QFileInfo::exists(folder))
@@ -155,10 +158,11 @@ std::exception_ptr writeEntry(qint64 type, const QString& source, const QString&
     return nullptr;
 }
 
-void timerGetMemory();
+void timerGetMemory(const LogClock& clock);
 
-// Starts the one-shot debug monitor on the application's thread unless it is armed already.
-void armMonitor()
+// Starts the one-shot debug monitor on the application's thread unless it is armed already; its
+// entries carry the clock of the entry that armed it.
+void armMonitor(const LogClock& clock)
 {
     Shared& s = shared();
     QCoreApplication* app = QCoreApplication::instance();
@@ -166,19 +170,20 @@ void armMonitor()
         return;
     const int delay = s.monitorDelay.load();
     QMetaObject::invokeMethod(
-        app, [app, delay] { QTimer::singleShot(delay, app, &timerGetMemory); }, Qt::QueuedConnection);
+        app, [app, delay, clock] { QTimer::singleShot(delay, app, [clock] { timerGetMemory(clock); }); },
+        Qt::QueuedConnection);
 }
 
-void dispatch(qint64 type, const QString& source, const QString& text)
+void dispatch(const LogClock& clock, qint64 type, const QString& source, const QString& text)
 {
     Shared& s = shared();
     std::exception_ptr failure;
     try {
         QMutexLocker lock(&s.write);
         if (s.writeToLogFile.load() == 1) {
-            failure = writeEntry(type, source, text);
+            failure = writeEntry(clock, type, source, text);
             if (type == ClassLog::DEBUG && s.logDebug.load() == 1 && s.writeToLogFile.load() == 1)
-                armMonitor();
+                armMonitor(clock);
         }
     } catch (...) {
         // a failure of the dispatch itself is dropped
@@ -229,11 +234,11 @@ QString cpuLine()
         + pct(idle) + QStringLiteral(" idle");
 }
 
-void timerGetMemory()
+void timerGetMemory(const LogClock& clock)
 {
-    dispatch(ClassLog::DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + memoryText());
+    dispatch(clock, ClassLog::DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + memoryText());
     const QString cpu = cpuLine();
-    dispatch(ClassLog::DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
+    dispatch(clock, ClassLog::DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
              cpu.isEmpty() ? QStringLiteral("CPU usage not available") : cpu);
     shared().monitorArmed.store(false);
 }
@@ -249,8 +254,9 @@ QString mebibytesCut(qint64 bytes)
 
 } // namespace
 
-ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDialogs::Handler* messages)
-    : messages_(messages)
+ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDialogs::Handler* messages,
+                   LogClock clock)
+    : messages_(messages), clock_(std::move(clock))
 {
     logFileIntervalItems = {QStringLiteral("weekly"), QStringLiteral("monthly"), QStringLiteral(">20MB"),
                             QStringLiteral(">50MB"), QStringLiteral(">100MB"), QStringLiteral(">250MB"),
@@ -293,7 +299,7 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
 
 void ClassLog::LogDispatcher(qint64 type, const QString& source, const QString& text)
 {
-    dispatch(type, source, text);
+    dispatch(clock_, type, source, text);
 }
 
 void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& text)
@@ -301,7 +307,7 @@ void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& t
     std::exception_ptr failure;
     {
         QMutexLocker lock(&shared().write);
-        failure = writeEntry(type, source, text);
+        failure = writeEntry(clock_, type, source, text);
     }
     reportFailure(failure, QStringLiteral("ClassLog.WriteLogFile"));
 }
@@ -363,37 +369,18 @@ qint64 ClassLog::logFileInterval() { return shared().logFileInterval.load(); }
 void ClassLog::setLogFileInterval(qint64 v) { shared().logFileInterval.store(v); }
 qint64 ClassLog::newFile() { return shared().newFile.load(); }
 
-void ClassLog::setClock(std::function<QDateTime()> clock)
+QDateTime ClassLog::now() const
 {
-    QMutexLocker l(&shared().state);
-    shared().clock = std::move(clock);
+    return clockNow(clock_);
 }
 
-QDateTime ClassLog::now()
+QDateTime ClassLog::fileCreated(const QString& path) const
 {
-    std::function<QDateTime()> clock;
-    {
-        QMutexLocker l(&shared().state);
-        clock = shared().clock;
-    }
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock_.fileCreated ? clock_.fileCreated(path) : LogClock::createdOnDisk(path);
 }
 
-void ClassLog::setFileDates(std::function<QDateTime(const QString&)> created)
+QDateTime LogClock::createdOnDisk(const QString& path)
 {
-    QMutexLocker l(&shared().state);
-    shared().fileDates = std::move(created);
-}
-
-QDateTime ClassLog::fileCreated(const QString& path)
-{
-    std::function<QDateTime(const QString&)> fn;
-    {
-        QMutexLocker l(&shared().state);
-        fn = shared().fileDates;
-    }
-    if (fn)
-        return fn(path);
     const QFileInfo info(path);
     if (info.birthTime().isValid())
         return info.birthTime();
@@ -628,12 +615,10 @@ void ClassLog::resetShared()
     QMutexLocker l(&s.state);
     s.appName.clear();
     s.logFile.clear();
-    s.clock = nullptr;
     s.writeToLogFile = 1;
     s.logDebug = 0;
     s.logFileInterval = -1;
     s.newFile = 0;
-    s.fileDates = nullptr;
     s.monitorDelay = 10000;
     s.monitorArmed = false;
     s.privateFile.clear();

@@ -11,6 +11,16 @@ namespace UserDialogs {
 class Handler;
 }
 
+// The time as a log reads it: the entries' stamps and the rotation's today, and the creation
+// date of a file. The defaults read the system's.
+struct LogClock {
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime(const QString& path)> fileCreated = &LogClock::createdOnDisk;
+    // The file system's creation date, else the stamp of the file's creation line, else its
+    // last change.
+    static QDateTime createdOnDisk(const QString& path);
+};
+
 class ClassLog {
 public:
     // Entry types.
@@ -23,9 +33,10 @@ public:
     // without one an instance joins the name given before) and locates its file,
     // <app data>/<name>/<name in lower case>.log, unless logFile (a path) is given. Only the first
     // instance of a run sets the file; a log without name and file writes nothing until one is set.
-    // messages (may be missing) shows the user what went wrong with the log file.
+    // messages (may be missing) shows the user what went wrong with the log file. clock stamps
+    // this instance's entries and dates its rotation.
     explicit ClassLog(const QString& appName = QString(), const QString& logFile = QString(),
-                      UserDialogs::Handler* messages = nullptr);
+                      UserDialogs::Handler* messages = nullptr, LogClock clock = {});
 
     // The one entry point: takes the write lock, writes the entry, arms the debug monitor.
     // Never throws.
@@ -77,13 +88,9 @@ public:
     static void setLogFileInterval(qint64 v);
     static qint64 newFile();
 
-    // Clock of time stamps and rotation (tests replace it; empty = the real local time).
-    static void setClock(std::function<QDateTime()> clock);
-    static QDateTime now();
-    // Creation date of a file (tests replace it; empty = the file system's, else the
-    // file's creation line, else its last change).
-    static void setFileDates(std::function<QDateTime(const QString& path)> created);
-    static QDateTime fileCreated(const QString& path);
+    // The time and a file's creation date from this instance's clock.
+    QDateTime now() const;
+    QDateTime fileCreated(const QString& path) const;
     // Delay of the debug monitor after a DEBUG entry (10 s; tests shorten it).
     static void setMonitorDelay(int ms);
     // Forgets the shared state so that the next instance starts afresh (tests).
@@ -91,4 +98,5 @@ public:
 
 private:
     UserDialogs::Handler* messages_;
+    LogClock clock_;
 };

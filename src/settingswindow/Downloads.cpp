@@ -143,7 +143,7 @@ void win_settings::timer_updatetimingdevices_Action()
     try {
         if (downloadPending(devicesWorker_, timingdeviceupdate_, timer->objectName(), tag))
             return;
-        const QDate today = ClassLog::now().date();
+        const QDate today = services_.log ? services_.log->now().date() : QDate::currentDate();
         ClassDatabaseOperation& db = database(services_);
         db.lists().timingdevicebrand.clear();
         const bool brands = db.SQLite_Set_TimingDeviceBrand();
@@ -202,7 +202,7 @@ void win_settings::timer_updatesportparameter_Action()
     try {
         if (downloadPending(sportWorker_, sportparameterupdate_, timer->objectName(), tag))
             return;
-        const QDate today = ClassLog::now().date();
+        const QDate today = services_.log ? services_.log->now().date() : QDate::currentDate();
         host_.setMainWindowOpen(1);
         host_.Set_DisciplineParameter();
         host_.setMainWindowOpen(0);

@@ -25,9 +25,9 @@ protected:
     {
         ClassLog::resetShared();
         ClassSettings::ClearItems();
-        ClassLog::setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); });
         path = dir.filePath("racesheet.log");
-        log = std::make_unique<ClassLog>(QString(), path);
+        log = std::make_unique<ClassLog>(QString(), path, nullptr,
+                                         LogClock{[] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); }});
         errors.setLog(log.get());
     }
     void TearDown() override { ClassLog::resetShared(); }

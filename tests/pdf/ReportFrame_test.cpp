@@ -506,10 +506,9 @@ TEST_F(FrameTest, StylingHelperFailureIsReportedAndTheSectionGoesOn)
 TEST_F(FrameTest, OneCreationTimeForAllPagesAndAnEmptyProgramVersion)
 {
     int calls = 0;
-    ClassRacesheetPDF::setClock([&] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9 + calls++)); });
     report().insert("Prog_version", "");
     const QString file = path("two.pdf");
-    Writer w("AL", report());
+    Writer w("AL", report(), nullptr, nullptr, [&] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9 + calls++)); });
     w.signature = [](Writer& self, PDFDoc& pdf) {
         self.tabletop = 681;
         self.NewPageWhenFull(pdf);

@@ -18,17 +18,11 @@ protected:
     void SetUp() override
     {
         ReportCheckTest::SetUp();
-        ClassRacesheetPDF::setClock([] { return QDateTime(QDate(2025, 3, 5), QTime(18, 30, 0)); });
         AppResources::resetCaches();
         // Grass skiing slalom over four runs, both timers and their start units filled.
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
         appState().session->race.competition = QStringLiteral("SL");
         reportform::fourRunReport(form);
-    }
-    void TearDown() override
-    {
-        ClassRacesheetPDF::setClock({});
-        ReportCheckTest::TearDown();
     }
     QTemporaryDir dir;
 };
@@ -42,7 +36,8 @@ TEST_F(WholeReportTest, FourRunSlalomFromTheFormToTwoPages)
     const QString file = dir.path() + QStringLiteral("/GS-SL.pdf");
     ClassRacesheetPDF writer(QStringLiteral("GS"), QStringLiteral("EC"), QStringLiteral("SL"),
                              check->Racesheet, nullptr, nullptr, nullptr,
-                             {check.get(), nullptr, nullptr, nullptr, appState().versionName, appState().versionNumber});
+                             {check.get(), nullptr, nullptr, nullptr, appState().versionName, appState().versionNumber,
+                              [] { return QDateTime(QDate(2025, 3, 5), QTime(18, 30, 0)); }});
     ASSERT_TRUE(writer.Process_PDF(file));
 
     const QStringList text = layoutText(file);

@@ -43,20 +43,28 @@ struct DrawnTable {
 };
 
 
+// The writers' clock in these tests.
+inline QDateTime fixedNow()
+{
+    return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+}
+
 // The writer's sources as the application hands them over: its checker, value formats, log and
-// version texts, and the scripted dialogs that live.
-inline PdfSources sources()
+// version texts, and the scripted dialogs that live; the clock given.
+inline PdfSources sources(std::function<QDateTime()> clock = fixedNow)
 {
     const AppState& app = appState();
-    return {app.RacesheetCheck, app.Formats, app.Log, liveDialogs(), app.versionName, app.versionNumber};
+    return {app.RacesheetCheck, app.Formats, app.Log, liveDialogs(), app.versionName, app.versionNumber,
+            std::move(clock)};
 }
 
 // The writer with hooks for the tests: a section can be given content, the state read back.
 class Writer : public ClassRacesheetPDF {
 public:
     Writer(const QString& sector, OrderedMap& report, const OrderedMap* issues = nullptr,
-           const OrderedMap* emailData = nullptr)
-        : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData, sources())
+           const OrderedMap* emailData = nullptr, std::function<QDateTime()> clock = fixedNow)
+        : ClassRacesheetPDF(sector, QStringLiteral("WC"), QStringLiteral("SL"), report, nullptr, issues, emailData,
+                            sources(std::move(clock)))
     {
     }
     Writer(const QString& sector, const QString& category, const QString& discipline, OrderedMap& report,
@@ -190,7 +198,6 @@ protected:
     {
         writerChecker().Define_Racesheet();
         report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
-        ClassRacesheetPDF::setClock([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); });
         ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
         AppResources::resetCaches();
     }
@@ -202,7 +209,6 @@ protected:
             for (const QString& f : QDir(dir.path()).entryList({"*.pdf"}, QDir::Files))
                 QFile::copy(dir.path() + '/' + f, keep + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name() + '-' + f);
         ErrorHook::install({});
-        ClassRacesheetPDF::setClock({});
         qunsetenv("RACESHEET_RESOURCES");
         AppResources::resetCaches();
     }

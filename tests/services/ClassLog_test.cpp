@@ -29,7 +29,6 @@ protected:
     {
         ClassLog::resetShared();
         ClassSettings::ClearItems();
-        ClassLog::setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); });
         path = dir.filePath("racesheet.log");
     }
     void TearDown() override
@@ -40,14 +39,16 @@ protected:
     }
     QTemporaryDir dir;
     QString path;
+    const LogClock clock{[] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); }};
 };
 
 } // namespace
 
 TEST_F(LogTest, NewFileStartsWithBomAndCreationLineThenTheEntryWithTheSameStamp)
 {
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, clock);
     log.LogDispatcher(0, "App.Opening", "hello");
+    EXPECT_EQ(log.GetSystemTime(), "2024-03-07 14:05:09.123");
     EXPECT_EQ(readAll(path),
               QByteArray("\xEF\xBB\xBF"
                          "2024-03-07 14:05:09.123============================logFile created"
@@ -55,10 +56,26 @@ TEST_F(LogTest, NewFileStartsWithBomAndCreationLineThenTheEntryWithTheSameStamp)
                          "2024-03-07 14:05:09.123 | [INFO] | App.Opening || hello\n"));
 }
 
+TEST_F(LogTest, EachInstanceStampsItsEntriesWithItsOwnClock)
+{
+    ClassLog log(QString(), path, nullptr, clock);
+    ClassLog later(QString(), QString(), nullptr, LogClock{[] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)); }});
+    ClassLog real;
+    later.LogDispatcher(0, "B", "two");
+    log.LogDispatcher(0, "A", "one");
+    real.LogDispatcher(0, "C", "three");
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], "2025-01-02 03:04:05.000 | [INFO] | B || two");
+    EXPECT_EQ(lines[2], "2024-03-07 14:05:09.123 | [INFO] | A || one");
+    EXPECT_FALSE(lines[3].startsWith("2024-03-07")) << lines[3].constData();
+    EXPECT_TRUE(lines[3].endsWith(" | [INFO] | C || three"));
+}
+
 TEST_F(LogTest, FirstInstanceWritesInitializeEntryIntoTheDataFolderLaterOnesNothing)
 {
     QFile::remove(Paths::appDataDir() + "/racesheet.log");
-    ClassLog first(QStringLiteral("Racesheet"));
+    ClassLog first(QStringLiteral("Racesheet"), QString(), nullptr, clock);
     const QString file = ClassLog::logFile();
     EXPECT_TRUE(file.endsWith("/Racesheet/racesheet.log")) << file.toStdString();
     ClassLog second;
@@ -168,7 +185,6 @@ TEST_F(LogTest, DeletedFileIsCreatedAnewAndTwoInstancesShareIt)
 
 TEST_F(LogTest, ManyThreadsNeverInterleaveLines)
 {
-    ClassLog::setClock(nullptr);
     ClassLog log(QString(), path);
     constexpr int threads = 8, perThread = 200;
     std::vector<std::unique_ptr<QThread>> workers;

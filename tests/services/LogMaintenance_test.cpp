@@ -52,11 +52,11 @@ protected:
     }
     void setNow(QDate d)
     {
-        ClassLog::setClock([d] { return QDateTime(d, QTime(10, 0)); });
+        clock.now = [d] { return QDateTime(d, QTime(10, 0)); };
     }
     void setCreated(QDate d)
     {
-        ClassLog::setFileDates([d](const QString&) { return QDateTime(d, QTime(9, 0)); });
+        clock.fileCreated = [d](const QString&) { return QDateTime(d, QTime(9, 0)); };
     }
     // A log file of exactly `bytes` bytes.
     void makeLog(qint64 bytes)
@@ -69,13 +69,14 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    LogClock clock; // the logs' clock: today and the log file's creation date
 };
 
 } // namespace
 
 TEST_F(RotationTest, WithoutLogFileNothingHappens)
 {
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, clock);
     log.LogCheck();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
@@ -109,7 +110,7 @@ TEST_F(RotationTest, RulesBySizeWeekMonthYearAndCode)
         ClassLog::resetShared();
         setNow(c.now);
         setCreated(c.created);
-        ClassLog log(QString(), path);
+        ClassLog log(QString(), path, nullptr, clock);
         ClassLog::setLogFileInterval(c.code);
         makeLog(c.bytes);
         log.LogCheck();
@@ -129,7 +130,7 @@ TEST_F(RotationTest, RulesBySizeWeekMonthYearAndCode)
 
 TEST_F(RotationTest, OnlyDatedLogBackupsAreDeletedAndOneBackupRemains)
 {
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, clock);
     ClassLog::setLogFileInterval(2);
     for (const char* name : {"racesheet_2023-05-01.log", "racesheet_before_import_2023-05-01.xml",
                              "local-db.sqlite-journal", "racesheet.xml"})
@@ -147,7 +148,7 @@ TEST_F(RotationTest, OnlyDatedLogBackupsAreDeletedAndOneBackupRemains)
 
 TEST_F(RotationTest, FailedRenameIsReportedAndNotCountedAsBackup)
 {
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, clock);
     QString where;
     ErrorHook::install([&](const std::exception&, const QString& w) { where = w; });
     // A non-empty folder with the backup's name: the rename cannot replace it.
@@ -161,7 +162,7 @@ TEST_F(RotationTest, FailedRenameIsReportedAndNotCountedAsBackup)
 
 TEST_F(RotationTest, EmptyLogFile)
 {
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, clock);
     EXPECT_EQ(log.EmptyLogFile(), "No log file available to clear.");
     EXPECT_FALSE(QFile::exists(path));
     log.LogDispatcher(0, "A", "old entry");
@@ -180,7 +181,7 @@ TEST(LogMonitor, OnePairAfterADebugEntryOnlyWithDebugOn)
     QTemporaryDir dir;
     const QString path = dir.filePath("m.log");
     ClassLog::resetShared();
-    ClassLog log(QString(), path);
+    ClassLog log(QString(), path, nullptr, LogClock{[] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); }});
     ClassLog::setMonitorDelay(30);
     auto settle = [] {
         QElapsedTimer t;
@@ -197,8 +198,9 @@ TEST(LogMonitor, OnePairAfterADebugEntryOnlyWithDebugOn)
     log.LogDispatcher(99, "A", "two");
     settle();
     QByteArray bytes = readAll(path);
-    EXPECT_EQ(bytes.count("| ClassLog.GetMemoryUsed || memory used: "), 1);
-    EXPECT_EQ(bytes.count("| ClassLog.GetCPUusage || CPU usage: "), 1);
+    EXPECT_EQ(bytes.count("2024-05-06 07:08:09.000 | [DEBUG] | ClassLog.GetMemoryUsed || memory used: "), 1)
+        << "the monitor's entries carry the clock of the log that armed it";
+    EXPECT_EQ(bytes.count("2024-05-06 07:08:09.000 | [DEBUG] | ClassLog.GetCPUusage || CPU usage: "), 1);
     EXPECT_TRUE(QRegularExpression(R"(memory used: \d+\.\d\d? MB\n)").match(QString::fromUtf8(bytes)).hasMatch());
     log.LogDispatcher(99, "A", "three");
     settle();

@@ -11,6 +11,7 @@ namespace {
 
 class SettingsDownloads : public SettingsWindowTest {
 protected:
+    SettingsDownloads() { logClock.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); }; }
     void SetUp() override
     {
         SettingsWindowTest::SetUp();
@@ -22,7 +23,6 @@ protected:
         appState().Databaseoperation = op.get();
         testLists().timingdevicebrand.clear();
         ClassDatabaseOperation::setErrorinfo(QString());
-        ClassLog::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
         ClassLog::setWriteToLogFile(1);
     }
     void TearDown() override
@@ -30,7 +30,6 @@ protected:
         SettingsWindowTest::TearDown();
         appState().Databaseoperation = nullptr;
         appState().RacesheetCheck = nullptr;
-        ClassLog::setClock({});
         op.reset();
     }
     QTimer* timer(const char* name) { return w->control<QTimer>(name); }

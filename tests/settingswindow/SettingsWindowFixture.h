@@ -116,7 +116,7 @@ protected:
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        log = std::make_unique<ClassLog>(QString(), logPath());
+        log = std::make_unique<ClassLog>(QString(), logPath(), nullptr, logClock);
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
@@ -189,6 +189,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    LogClock logClock; // the clock of the log made in SetUp
     std::unique_ptr<ClassLog> log;
     std::unique_ptr<ClassSettings> settings;
     ScriptedSettingsHost host;

@@ -129,7 +129,7 @@ void GeneralSettingsPage::controlsOpening()
 void GeneralSettingsPage::btn_clearlog_Pressed()
 {
     try {
-        const QDateTime pressed = ClassLog::now();
+        const QDateTime pressed = w_.services().log ? w_.services().log->now() : QDateTime::currentDateTime();
         const QString path = ClassLog::logFile();
         if (path.isEmpty() || !QFileInfo::exists(path)) {
             w_.host().message(w_.windowWidget(), QStringLiteral("No log file available to clear."));
