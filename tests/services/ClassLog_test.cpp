@@ -66,8 +66,8 @@ TEST_F(LogTest, EachInstanceStampsItsEntriesWithItsOwnClock)
     real.LogDispatcher(0, "C", "three");
     const QList<QByteArray> lines = readAll(path).split('\n');
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1], "2025-01-02 03:04:05.000 | [INFO] | B || two");
-    EXPECT_EQ(lines[2], "2024-03-07 14:05:09.123 | [INFO] | A || one");
+    EXPECT_EQ(lines[1].toStdString(), "2025-01-02 03:04:05.000 | [INFO] | B || two");
+    EXPECT_EQ(lines[2].toStdString(), "2024-03-07 14:05:09.123 | [INFO] | A || one");
     EXPECT_FALSE(lines[3].startsWith("2024-03-07")) << lines[3].constData();
     EXPECT_TRUE(lines[3].endsWith(" | [INFO] | C || three"));
 }
