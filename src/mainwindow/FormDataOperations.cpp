@@ -2,6 +2,7 @@
 // another and saving the report PDF.
 #include "mainwindow/win_mainwindow.h"
 
+#include "mainwindow/MainWindowDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/PageClearing.h"
 #include "services/AppState.h"
@@ -10,7 +11,6 @@
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/SettingsKeys.h"
-#include "mainwindow/MainWindowDialogs.h"
 #include "widgets/Controls.h"
 
 #include <QDir>
