@@ -64,6 +64,7 @@ public:
         return Answer::Alternate;
     }
     void message(QWidget*, const QString&) override {}
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     void showProcessing(const QString&) override {}
     void closeProcessing() override {}
     bool processingShown() const override { return false; }

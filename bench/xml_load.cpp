@@ -126,7 +126,7 @@ void checkSettings(benchmark::State& state, const QByteArray& bytes, bool accept
 {
     QTemporaryDir home;
     ClassSettings::setSettingsfile(home.filePath(QStringLiteral("racesheet.xml")));
-    ClassSettings store(appState().Log, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
+    ClassSettings store(appState().Log, nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     const QString text = QString::fromUtf8(bytes);
     for (auto _ : state) {
         store.xml_content_settings = text;

@@ -64,7 +64,7 @@ static void BM_WriteAndSaveFourRunReport(benchmark::State& state)
     ClassLog::resetShared();
     ClassLog log(QStringLiteral("Racesheet"), dir.filePath(QStringLiteral("racesheet.log")));
     ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
-    ClassSettings settings(&log, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
+    ClassSettings settings(&log, nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("GS"));
     ClassRacesheetCheck check(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
     ReportSession session;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         appState().versionNumber = QStringLiteral("6.4.3");
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         ClassSettings::setSettingsfile(home + QStringLiteral("/racesheet.xml"));
-        store = new ClassSettings(nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
+        store = new ClassSettings(nullptr, nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
         defaults = ClassSettings::Items();
     }
     ClassSettings::SetItems(defaults);

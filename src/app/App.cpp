@@ -137,7 +137,8 @@ public:
 // title, Escape meaning the cancel button.
 class SystemPdfDialogs : public PdfDialogs::Host {
 public:
-    void message(const QString& text) override { UserDialogs::message(text); }
+    explicit SystemPdfDialogs(UserDialogs::Handler& messages) : messages_(messages) {}
+    void message(const QString& text) override { messages_.message(text); }
     PdfDialogs::Answer ask(const PdfDialogs::Question& q) override
     {
         QMessageBox box(dialogParent());
@@ -165,6 +166,9 @@ public:
             return PdfDialogs::Answer::Cancel;
         return PdfDialogs::Answer::Closed;
     }
+
+private:
+    UserDialogs::Handler& messages_;
 };
 
 const QString startDashes = QString(40, QLatin1Char('-'));
@@ -200,8 +204,7 @@ App::App(int& argc, char** argv)
     setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)}}));
     desktop_ = std::make_unique<SystemDesktop>();
     dialogs_ = std::make_unique<SystemDialogs>();
-    UserDialogs::install(dialogs_.get());
-    pdfDialogs_ = std::make_unique<SystemPdfDialogs>();
+    pdfDialogs_ = std::make_unique<SystemPdfDialogs>(*dialogs_);
     dialogHost_ = std::make_unique<AppDialogHost>(*this);
     busyWindow_ = std::make_unique<BusyWindow>(*dialogHost_);
     updateHost_ = std::make_unique<AppUpdateWindowHost>();
@@ -224,7 +227,6 @@ App::~App()
 {
     qInstallMessageHandler(g_previousHandler);
     ErrorHook::install(nullptr);
-    UserDialogs::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
@@ -304,7 +306,7 @@ QWidget* App::createDefaultWindow()
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
-        services.dialogs = std::make_unique<PacedMainWindowDialogs>(*pacing_, *dialogHost_, *busyWindow_);
+        services.dialogs = std::make_unique<PacedMainWindowDialogs>(*pacing_, *dialogHost_, *dialogs_, *busyWindow_);
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them
@@ -327,7 +329,8 @@ void App::Event_Opening()
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
     // The first start's settings file and the sweeps wait for the main window's first frame.
-    settings_ = std::make_unique<ClassSettings>(log_.get(), programVersion(), ClassSettings::Start::Held);
+    settings_ = std::make_unique<ClassSettings>(log_.get(), dialogs_.get(), programVersion(),
+                                                ClassSettings::Start::Held);
     s.Settings = settings_.get();
     makeCheckerAndFormats();
     // errorsem exists with the error handler

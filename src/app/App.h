@@ -142,9 +142,9 @@ public:
 
     // ---- documents ----
     // Writes bytes to fileName in dir (replacing an older copy) and opens it; tells the user
-    // (UserDialogs::message) when the file can't be had or written.
+    // (messages) when the file can't be had or written.
     static bool OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
-                             DesktopServices& desktop);
+                             DesktopServices& desktop, UserDialogs::Handler& messages);
 
     MenuBar_Racesheet* MenuBar() const;
     void setDesktopServices(std::unique_ptr<DesktopServices> services);

@@ -128,7 +128,7 @@ bool App::openResourceDocument(const QString& fileName, const QByteArray& bytes,
         if (!documentsDir_)
             documentsDir_ = std::make_unique<QTemporaryDir>();
         const QString dir = documentsDir_->isValid() ? documentsDir_->path() : QString();
-        return OpenDocument(dir, fileName, bytes, *desktop_);
+        return OpenDocument(dir, fileName, bytes, *desktop_, *dialogs_);
     } catch (const std::exception& e) {
         Errorhandler(e, tag);
         return false;
@@ -136,16 +136,16 @@ bool App::openResourceDocument(const QString& fileName, const QByteArray& bytes,
 }
 
 bool App::OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
-                       DesktopServices& desktop)
+                       DesktopServices& desktop, UserDialogs::Handler& messages)
 {
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
-        UserDialogs::message(QStringLiteral("Could not open a temporary pdf file."));
+        messages.message(QStringLiteral("Could not open a temporary pdf file."));
         return true;
     }
     const QString path = QDir(dir).filePath(fileName);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        UserDialogs::message(QStringLiteral("Could not write a temporary pdf file."));
+        messages.message(QStringLiteral("Could not write a temporary pdf file."));
         return true;
     }
     f.close();

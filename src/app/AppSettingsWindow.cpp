@@ -22,7 +22,10 @@ namespace {
 
 class AppSettingsWindowHost : public SettingsWindowHost {
 public:
-    AppSettingsWindowHost(DialogHost& dialogs, BusyWindow& busy) : dialogs_(dialogs), busy_(busy) {}
+    AppSettingsWindowHost(DialogHost& dialogs, UserDialogs::Handler& files, BusyWindow& busy)
+        : dialogs_(dialogs), files_(files), busy_(busy)
+    {
+    }
     void message(QWidget* parent, const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -44,7 +47,7 @@ public:
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        return UserDialogs::openFile(title, folder, filter);
+        return files_.openFile(title, folder, filter);
     }
     bool openExternally(const QString& path) override
     {
@@ -145,6 +148,7 @@ public:
 
 private:
     DialogHost& dialogs_;
+    UserDialogs::Handler& files_;
     BusyWindow& busy_;
 };
 
@@ -153,7 +157,7 @@ private:
 bool App::_mnu_Settings_Action()
 {
     try {
-        AppSettingsWindowHost host(*dialogHost_, *busyWindow_);
+        AppSettingsWindowHost host(*dialogHost_, *dialogs_, *busyWindow_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
                                                          formats_.get(), racesheetCheck_.get(), pickerState_,
                                                          session_.race});

@@ -37,8 +37,9 @@ private:
 // The main window's dialogs; a busy window asked for before the first frame comes up after it.
 class PacedMainWindowDialogs : public DefaultMainWindowDialogs {
 public:
-    PacedMainWindowDialogs(FirstFramePacing& pacing, DialogHost& dialogs, BusyWindow& busy)
-        : DefaultMainWindowDialogs(dialogs, busy), pacing_(pacing)
+    PacedMainWindowDialogs(FirstFramePacing& pacing, DialogHost& dialogs, UserDialogs::Handler& files,
+                           BusyWindow& busy)
+        : DefaultMainWindowDialogs(dialogs, files, busy), pacing_(pacing)
     {
     }
     void showProcessing(const QString& text) override;

@@ -2,6 +2,7 @@
 // another and saving the report PDF.
 #include "mainwindow/win_mainwindow.h"
 
+#include "mainwindow/MainWindowDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/PageClearing.h"
 #include "services/AppState.h"
@@ -10,7 +11,6 @@
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/SettingsKeys.h"
-#include "services/UserDialogs.h"
 #include "widgets/Controls.h"
 
 #include <QDir>
@@ -118,8 +118,8 @@ void win_mainwindow::SavePDF()
     const QString name = namePart(report.value(QStringLiteral("Seasoncode")).toString()) + namePart(sector)
         + namePart(codex) + QStringLiteral("RS.pdf");
     const FileType* type = FileTypes::Pdf();
-    const QString chosen = UserDialogs::saveFile(QStringLiteral("Save PDF"), folder, name,
-                                                 type ? type->filter() : QStringLiteral("PDF (*.pdf)"));
+    const QString chosen = dialogs_->saveFile(QStringLiteral("Save PDF"), folder, name,
+                                              type ? type->filter() : QStringLiteral("PDF (*.pdf)"));
     if (chosen.isEmpty())
         return;
 

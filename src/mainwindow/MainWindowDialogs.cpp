@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <cmath>
 
-DefaultMainWindowDialogs::DefaultMainWindowDialogs(DialogHost& dialogs, BusyWindow& busy)
-    : dialogs_(dialogs), busy_(busy)
+DefaultMainWindowDialogs::DefaultMainWindowDialogs(DialogHost& dialogs, UserDialogs::Handler& files, BusyWindow& busy)
+    : dialogs_(dialogs), files_(files), busy_(busy)
 {
 }
 
@@ -47,6 +47,12 @@ void DefaultMainWindowDialogs::message(QWidget* parent, const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.exec();
+}
+
+QString DefaultMainWindowDialogs::saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                           const QString& filter)
+{
+    return files_.saveFile(title, folder, suggestedName, filter);
 }
 
 // The busy window picks its message from the main window's loading. While the main window is

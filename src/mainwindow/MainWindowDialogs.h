@@ -1,10 +1,11 @@
 #pragma once
-// The main window's dialogs: modal questions and messages, the busy window, the calendar, the
-// issues window of the report check and the information pop-ups.
-// The application uses DefaultMainWindowDialogs; tests install their own and answer the questions.
+// The main window's dialogs: modal questions and messages, the save dialog, the busy window, the
+// calendar, the issues window of the report check and the information pop-ups.
+// The application uses DefaultMainWindowDialogs; tests hand their own and answer the questions.
 #include "dialogs/OneWindow.h"
 #include "mainwindow/seams/InformationPopups.h"
 #include "services/OrderedMap.h"
+#include "services/UserDialogs.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -30,6 +31,9 @@ public:
     virtual Answer ask(QWidget* parent, const QString& message, const QString& explanation,
                        const QString& action, const QString& alternate) = 0;
     virtual void message(QWidget* parent, const QString& text) = 0;
+    // Modal save dialog; returns the chosen native path or "" when cancelled.
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                             const QString& filter) = 0;
 
     // The processing window (shown without parent) with its one line of text.
     virtual void showProcessing(const QString& text) = 0;
@@ -52,17 +56,19 @@ public:
     }
 };
 
-// Qt message boxes, the busy window, the calendar window, the issues window and the information
+// Qt message boxes, the program's file dialogs, the busy window, the calendar window, the issues window and the information
 // pop-ups, over the main window the dialog host gives. The busy window is the program's one
 // (shared with the settings window); the calendar is this host's, one open at a time.
 class DefaultMainWindowDialogs : public MainWindowDialogs {
 public:
-    DefaultMainWindowDialogs(DialogHost& dialogs, BusyWindow& busy);
+    DefaultMainWindowDialogs(DialogHost& dialogs, UserDialogs::Handler& files, BusyWindow& busy);
     ~DefaultMainWindowDialogs() override;
     void serve(QWidget* window) override { window_ = window; }
     Answer ask(QWidget* parent, const QString& message, const QString& explanation, const QString& action,
                const QString& alternate) override;
     void message(QWidget* parent, const QString& text) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                     const QString& filter) override;
     void showProcessing(const QString& text) override;
     void closeProcessing() override;
     bool processingShown() const override;
@@ -76,6 +82,7 @@ private:
     QWidget* over(QWidget* parent) const;
     QPointer<QWidget> window_; // the window served; none before it is built and after it is gone
     DialogHost& dialogs_;
+    UserDialogs::Handler& files_;
     BusyWindow& busy_;
     OneWindow<win_Calendar> calendar_;
 };

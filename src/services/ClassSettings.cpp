@@ -24,7 +24,6 @@ std::optional<OrderedMap> items;
 
 QMutex hooksMutex; // guards the hooks and the settings file name
 QString settingsFile;
-std::function<QDate()> todayFn;
 bool badCopyMissing = false; // an invalid settings file could not be copied to .bad
 
 
@@ -65,8 +64,10 @@ QString ClassSettings::dataFolder() const
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + programName();
 }
 
-ClassSettings::ClassSettings(ClassLog* log, const ProgramVersion& program, Start start)
+ClassSettings::ClassSettings(ClassLog* log, UserDialogs::Handler* dialogs, const ProgramVersion& program,
+                             Start start)
     : log_(log)
+    , dialogs_(dialogs)
     , program_(program)
     , xdoc_settings(nullptr, &freeDoc)
 {
@@ -165,18 +166,29 @@ void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)
 
 void ClassSettings::setToday(std::function<QDate()> today)
 {
-    QMutexLocker l(&hooksMutex);
-    todayFn = std::move(today);
+    today_ = std::move(today);
 }
 
-QDate ClassSettings::today()
+QDate ClassSettings::today() const
 {
-    std::function<QDate()> fn;
-    {
-        QMutexLocker l(&hooksMutex);
-        fn = todayFn;
-    }
-    return fn ? fn() : QDate::currentDate();
+    return today_ ? today_() : QDate::currentDate();
+}
+
+void ClassSettings::message(const QString& text) const
+{
+    if (dialogs_)
+        dialogs_->message(text);
+}
+
+QString ClassSettings::saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                const QString& filter) const
+{
+    return dialogs_ ? dialogs_->saveFile(title, folder, suggestedName, filter) : QString();
+}
+
+QString ClassSettings::openFile(const QString& title, const QString& folder, const QString& filter) const
+{
+    return dialogs_ ? dialogs_->openFile(title, folder, filter) : QString();
 }
 
 void ClassSettings::Define_Settings()
@@ -225,7 +237,7 @@ void ClassSettings::loadPrefs(bool repeated)
             }
         }
         if (!readable) {
-            UserDialogs::message(QStringLiteral("Could not read settings file"));
+            message(QStringLiteral("Could not read settings file"));
         } else {
             xdoc_settings.reset();
             if (Check_XML_Settings()) {
@@ -234,7 +246,7 @@ void ClassSettings::loadPrefs(bool repeated)
                 // Keep what was there before the defaults replace it; without that copy the
                 // file stays as it is and the defaults are used in memory only.
                 if (!keepBadCopy(path)) {
-                    UserDialogs::message(QStringLiteral("The settings file is not valid and could not be copied to ")
+                    message(QStringLiteral("The settings file is not valid and could not be copied to ")
                                          + QDir::toNativeSeparators(path + QStringLiteral(".bad"))
                                          + QStringLiteral(".\nIt is kept unchanged; the default settings are used."));
                     Define_Settings();
@@ -319,7 +331,7 @@ bool ClassSettings::writePrefsFile(const OrderedMap& items)
 {
     const QString folder = dataFolder();
     if (!PrivateFiles::makeFolder(folder)) {
-        UserDialogs::message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
+        message(QStringLiteral("Could not create new folder '") + QFileInfo(folder).fileName()
                              + QLatin1Char('\''));
         return false;
     }
@@ -340,7 +352,7 @@ bool ClassSettings::writePrefsFile(const OrderedMap& items)
         // The user must know that the settings were not kept (a failed build has been
         // reported already).
         if (buildOk_)
-            UserDialogs::message(QStringLiteral("Could not write settings file ") + QDir::toNativeSeparators(path)
+            message(QStringLiteral("Could not write settings file ") + QDir::toNativeSeparators(path)
                                  + QLatin1Char('\n') + error);
         return false;
     }

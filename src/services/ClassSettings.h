@@ -16,6 +16,9 @@
 
 struct _xmlDoc;
 class ClassLog;
+namespace UserDialogs {
+class Handler;
+}
 
 class ClassSettings {
 public:
@@ -35,9 +38,11 @@ public:
 
     // Fixes the settings file (once per run), lays the defaults and reads the file. Held: a
     // missing file is not written yet; the dictionary holds at once what writing and reading it
-    // would give. log may be nullptr (no entries); program names the data folder and the file
-    // and gives the version written into it.
-    ClassSettings(ClassLog* log, const ProgramVersion& program, Start start = Start::Complete);
+    // would give. log may be nullptr (no entries); dialogs may be nullptr (no messages, file
+    // dialogs answer as cancelled); program names the data folder and the file and gives the
+    // version written into it.
+    ClassSettings(ClassLog* log, UserDialogs::Handler* dialogs, const ProgramVersion& program,
+                  Start start = Start::Complete);
     // Finishes the start first.
     ~ClassSettings();
 
@@ -83,8 +88,8 @@ public:
     void setMainWindowPlace(std::function<MainWindowPlace()> place);
     void setSettingsWindowCollector(std::function<void()> collect);
 
-    // Today's date in names (tests replace it).
-    static void setToday(std::function<QDate()> today);
+    // Today's date in the names of exported settings files (tests replace it; nullptr: the clock).
+    void setToday(std::function<QDate()> today);
 
     // ---- class-wide dictionary Items ----
     // Absent until the defaults are laid the first time.
@@ -124,7 +129,12 @@ private:
     QString programName() const;
     // The application data folder.
     QString dataFolder() const;
-    static QDate today();
+    QDate today() const;
+    // Messages and file dialogs through the dialogs this store was handed, when it has them.
+    void message(const QString& text) const;
+    QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                     const QString& filter) const;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) const;
     static QString textFromFile(const QByteArray& bytes);
     void loadPrefs(bool repeated);
     // The settings listing of a reading, when "writelogfile" is 1.
@@ -149,7 +159,9 @@ private:
     std::optional<OrderedMap> heldDefaults_; // the default settings file not yet written
     bool sweepsHeld_ = false;
     ClassLog* log_;
+    UserDialogs::Handler* dialogs_;
     ProgramVersion program_;
+    std::function<QDate()> today_;
     std::function<MainWindowPlace()> mainWindowPlace_; // guarded by the hooks' mutex
     std::function<void()> settingsWindowCollector_; // guarded by the hooks' mutex
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;

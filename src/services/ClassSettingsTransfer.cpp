@@ -5,7 +5,6 @@
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/Fileoperation.h"
-#include "services/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +37,7 @@ void ClassSettings::Export_Settings()
     const QString source = QStringLiteral("ClassSettings.Export_Settings");
     try {
         const QDate date = today();
-        const QString chosen = UserDialogs::saveFile(
+        const QString chosen = saveFile(
             QString(), startFolder(SettingsKey::settingsexportpath),
             programName().toLower() + QStringLiteral("_settings_") + date.toString(QStringLiteral("yyyy-MM-dd"))
                 + QStringLiteral(".xml"),
@@ -57,14 +56,14 @@ void ClassSettings::Export_Settings()
         bool opened = false;
         if (!buildOk_ || !writeSettingsText(path, &error, &opened)) {
             if (buildOk_ && !existed && !opened) {
-                UserDialogs::message(QStringLiteral("Could not save settings file '") + path);
+                message(QStringLiteral("Could not save settings file '") + path);
                 return;
             }
             if (buildOk_)
                 ErrorHook::report(RuntimeException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error,
                                                    0, "IOException"),
                                   source);
-            UserDialogs::message(QStringLiteral("Could not write export settings file ") + QFileInfo(path).fileName());
+            message(QStringLiteral("Could not write export settings file ") + QFileInfo(path).fileName());
         }
     } catch (const std::exception& e) {
         ErrorHook::report(e, source);
@@ -77,8 +76,8 @@ void ClassSettings::Import_Settings()
     FinishStart(); // the backup below copies the file
     try {
         const QDate date = today();
-        const QString chosen = UserDialogs::openFile(QStringLiteral("Select import file"),
-                                                     startFolder(SettingsKey::settingsimportpath), xmlFilter());
+        const QString chosen = openFile(QStringLiteral("Select import file"),
+                                        startFolder(SettingsKey::settingsimportpath), xmlFilter());
         if (chosen.isEmpty()) {
             log(ClassLog::DEBUG, source, QStringLiteral("Open Import file canceled"));
             return;
@@ -93,7 +92,7 @@ void ClassSettings::Import_Settings()
             if (!Fileoperation::CopyFileorFolder(current, backup)) {
                 log(ClassLog::ERROR, source,
                     QStringLiteral("Could not copy the settings file to ") + QDir::toNativeSeparators(backup));
-                UserDialogs::message(QStringLiteral("Could not import settings.\nThe current settings could not be "
+                message(QStringLiteral("Could not import settings.\nThe current settings could not be "
                                                     "backed up to ")
                                      + QDir::toNativeSeparators(backup));
                 return;
@@ -102,28 +101,28 @@ void ClassSettings::Import_Settings()
 
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
-            UserDialogs::message(QStringLiteral("Could not read settings file ") + path);
+            message(QStringLiteral("Could not read settings file ") + path);
             return;
         }
         if (f.size() > maxFileSize) {
-            UserDialogs::message(notASettingsFile);
+            message(notASettingsFile);
             return;
         }
         const QByteArray bytes = f.readAll();
         if (f.error() != QFileDevice::NoError) {
-            UserDialogs::message(QStringLiteral("Could not read settings file ") + path);
+            message(QStringLiteral("Could not read settings file ") + path);
             return;
         }
         xml_content_settings = textFromFile(bytes);
         xdoc_settings.reset();
         if (!Check_XML_Settings()) {
-            UserDialogs::message(notASettingsFile);
+            message(notASettingsFile);
             return;
         }
         const OrderedMap before = Items();
         if (!Load_XML_Settings()) {
             SetItems(before); // nothing of a refused file stays
-            UserDialogs::message(notASettingsFile);
+            message(notASettingsFile);
             return;
         }
         SetItem(SettingsKey::settingsimportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));

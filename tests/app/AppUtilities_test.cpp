@@ -195,8 +195,6 @@ TEST(IssueReport, MailtoLinkCarriesSubjectAndBodyPercentEncoded)
 
 namespace {
 struct Recorder : DesktopServices, UserDialogs::Handler {
-    Recorder() { UserDialogs::install(this); }
-    ~Recorder() override { UserDialogs::install(nullptr); }
     QList<QUrl> urls;
     QStringList messages;
     bool openUrl(const QUrl& url) override
@@ -221,7 +219,7 @@ TEST(Documents, EachOpeningRewritesTheCopyAndOpensIt)
 
     const char pdf[] = "%PDF-1.4\r\n\0\xff\x80 end";
     const QByteArray bytes(pdf, sizeof pdf - 1);
-    EXPECT_TRUE(App::OpenDocument(dir.path(), "RacesheetUserManual.pdf", bytes, desktop));
+    EXPECT_TRUE(App::OpenDocument(dir.path(), "RacesheetUserManual.pdf", bytes, desktop, desktop));
     QFile f(dir.filePath("RacesheetUserManual.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
@@ -233,10 +231,10 @@ TEST(Documents, EachOpeningRewritesTheCopyAndOpensIt)
 TEST(Documents, FailuresAreToldAndNothingOpens)
 {
     Recorder desktop;
-    App::OpenDocument("", "RacesheetXMLdescription.pdf", "x", desktop);
+    App::OpenDocument("", "RacesheetXMLdescription.pdf", "x", desktop, desktop);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("RacesheetXMLdescription.pdf"); // a folder where the file should go
-    App::OpenDocument(dir.path(), "RacesheetXMLdescription.pdf", "x", desktop);
+    App::OpenDocument(dir.path(), "RacesheetXMLdescription.pdf", "x", desktop, desktop);
     EXPECT_EQ(desktop.messages,
               QStringList({"Could not open a temporary pdf file.", "Could not write a temporary pdf file."}));
     EXPECT_TRUE(desktop.urls.isEmpty());

@@ -36,8 +36,6 @@ struct ScriptedFiles : UserDialogs::Handler {
     };
     QList<Asked> opened;
     QStringList messages;
-    ScriptedFiles() { UserDialogs::install(this); }
-    ~ScriptedFiles() override { UserDialogs::install(nullptr); }
     void message(const QString& text) override { messages << text; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return saveAnswer; }
     QString openFile(const QString& title, const QString& folder, const QString&) override
@@ -62,7 +60,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+        settings = std::make_unique<ClassSettings>(appState().Log, &files, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("AL"));
         ClassSettings::SetItem(QStringLiteral("xmlsavepath"), QString());

@@ -70,14 +70,12 @@ protected:
         ASSERT_TRUE(db->SQLite_Set_DeviceCategory());
         ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
         context.db = db.get();
-        UserDialogs::install(&messages);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
         });
     }
     void TearDown() override
     {
-        UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
         for (auto& [n, p] : popups)
             delete p;

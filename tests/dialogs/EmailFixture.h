@@ -91,10 +91,9 @@ protected:
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
-        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+        settings = std::make_unique<ClassSettings>(appState().Log, &messages, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         windows.emplace(host, main, messages, log.get(), settings.get());
-        UserDialogs::install(&messages);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
@@ -122,7 +121,6 @@ protected:
         for (QWidget* w : {static_cast<QWidget*>(windows->findEmail()), static_cast<QWidget*>(windows->findQuestion()),
                            static_cast<QWidget*>(windows->findGuideline())})
             delete w;
-        UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
         appState().Log = nullptr;

@@ -42,8 +42,6 @@ struct FakeUpdateHost : UpdateWindowHost {
 
 struct UpdateMessages : UserDialogs::Handler {
     QStringList texts;
-    UpdateMessages() { UserDialogs::install(this); }
-    ~UpdateMessages() override { UserDialogs::install(nullptr); }
     void message(const QString& text) override { texts << text; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }

@@ -246,7 +246,7 @@ public:
         ClassLog::setLogDebug(1);
         ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+        settings = std::make_unique<ClassSettings>(appState().Log, &dialogs, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         xmlSources = {log.get(), settings.get(), checker.get(), &dialogs, appState().versionNumber,
                       appState().osversion, appState().xmlversion};
@@ -256,7 +256,6 @@ public:
         Config::reload();
         dialogs.xmlFile = dir.filePath(QStringLiteral("2025ALRS123RS.xml"));
         dialogs.pdfFile = dir.filePath(QStringLiteral("2025ALRS123RS.pdf"));
-        UserDialogs::install(&dialogs);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
         });
@@ -299,7 +298,6 @@ public:
         appState().RacesheetCheck = suiteChecker;
         for (const char* item : {"mnu_loadXML", "mnu_Settings"})
             MenuBar_Racesheet::instance()->bind(QLatin1String(item), nullptr);
-        UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
         appState().Log = nullptr;
@@ -319,6 +317,7 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
+        host->files = &dialogs;
         MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr);
         services.menu.reset();
         services.update.reset();

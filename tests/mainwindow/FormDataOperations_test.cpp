@@ -156,18 +156,13 @@ protected:
         auto p = std::make_unique<ScriptedPdf>();
         pdf = p.get();
         services.pdf = std::move(p);
+        h->files = &dialog;
         services.dialogs = std::move(h);
         w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
-        UserDialogs::install(&dialog);
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"savepdfpath", ""}, {"showpdf", 0}});
         appState().session->race.category = "FIS";
         appState().session->race.competition = "GS";
         report("2025", "", "");
-    }
-    void TearDown() override
-    {
-        UserDialogs::install(nullptr);
-        MainWindowTest::TearDown();
     }
     static void report(const QString& season, const QString& codex, const QString& national)
     {

@@ -57,6 +57,11 @@ struct ScriptedHost : MainWindowDialogs {
         return r;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
+    UserDialogs::Handler* files = nullptr; // answers the save dialog; none: cancelled
+    QString saveFile(const QString& title, const QString& folder, const QString& name, const QString& filter) override
+    {
+        return files ? files->saveFile(title, folder, name, filter) : QString();
+    }
     void showProcessing(const QString& text) override
     {
         processing = true;
@@ -165,25 +170,15 @@ struct RecordingXmlWriter : UnavailableReportXmlModule {
         return {saved == 1 ? XMLOperation::XmlWriteResult::Saved : XMLOperation::XmlWriteResult::Cancelled, {}, {}, {}};
     }
     // The report module's own loading, over the test program's session, its services and the
-    // message boxes the test installed.
+    // message boxes the test handed over.
     void loadReport(const QString& text, XmlLoadTarget& host) override
     {
         const AppState& s = appState();
-        sources = {s.Log, s.Settings, s.RacesheetCheck, &installedDialogs, {}, {}, {}};
+        sources = {s.Log, s.Settings, s.RacesheetCheck, dialogs, {}, {}, {}};
         module.loadReport(text, host);
     }
 
-    struct InstalledDialogs : UserDialogs::Handler {
-        void message(const QString& text) override { UserDialogs::message(text); }
-        QString saveFile(const QString& title, const QString& folder, const QString& name, const QString& filter) override
-        {
-            return UserDialogs::saveFile(title, folder, name, filter);
-        }
-        QString openFile(const QString& title, const QString& folder, const QString& filter) override
-        {
-            return UserDialogs::openFile(title, folder, filter);
-        }
-    } installedDialogs;
+    UserDialogs::Handler* dialogs = nullptr;
     NoXmlPreview preview;
     XMLOperation::XmlSources sources;
     XMLOperation::Module module{*appState().session, sources, preview};
@@ -337,7 +332,9 @@ protected:
         services.add = std::make_unique<ScriptedAddWindows>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
         services.email = std::make_unique<ScriptedEmailWindows>(*host);
+        h->files = &fileDialogs;
         auto x = std::make_unique<RecordingXmlWriter>();
+        x->dialogs = &fileDialogs;
         xml = x.get();
         services.xml = std::move(x);
         services.dialogs = std::move(h);
@@ -381,6 +378,24 @@ protected:
         m->setCurrentIndex(row); // as the user's choice in the open menu
     }
 
+    // The message boxes and file dialogs of every window this fixture makes, answered by the
+    // test's own (`to`; none: messages dropped, dialogs cancelled).
+    struct FileDialogs : UserDialogs::Handler {
+        UserDialogs::Handler* to = nullptr;
+        void message(const QString& text) override
+        {
+            if (to)
+                to->message(text);
+        }
+        QString saveFile(const QString& title, const QString& folder, const QString& name, const QString& filter) override
+        {
+            return to ? to->saveFile(title, folder, name, filter) : QString();
+        }
+        QString openFile(const QString& title, const QString& folder, const QString& filter) override
+        {
+            return to ? to->openFile(title, folder, filter) : QString();
+        }
+    } fileDialogs;
     static inline ClassDatabaseOperation* calendarSource = nullptr;
     ScriptedHost* host = nullptr;
     RecordingXmlWriter* xml = nullptr;

@@ -705,7 +705,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
 {
     QTemporaryDir dir;
     ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-    auto store = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+    auto store = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
     appState().Settings = store.get();
     remakeWindow();
     openWindow();
@@ -715,7 +715,7 @@ TEST_F(MainWindowTest, PositionIsRememberedAcrossStarts)
     w.reset();
 
     ClassSettings::ClearItems();
-    store = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+    store = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
     appState().Settings = store.get();
     EXPECT_EQ(ClassSettings::ItemText("winleft"), QStringLiteral("3"));
     EXPECT_EQ(ClassSettings::ItemText("wintop"), QStringLiteral("4"));

@@ -43,11 +43,11 @@ protected:
         MainWindowTest::SetUp();
         ClassDatabaseOperation::setErrorinfo(QString());
         appState().versionNumber = "6.4.3";
-        UserDialogs::install(&dialogs);
+        fileDialogs.to = &dialogs;
     }
     void TearDown() override
     {
-        UserDialogs::install(nullptr);
+        fileDialogs.to = nullptr;
         MainWindowTest::TearDown();
     }
     // Opens the window with the network up and waits until the form is released.

@@ -84,7 +84,7 @@ TEST_F(WindowFrameTest, DialogsOpenOverTheWindowAlsoWhenTheCallerNamesNone)
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowDialogs real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, fileDialogs, busyWindow);
     real.serve(w.get());
     w->show();
     QWidget* page = w->eventData().txt_racecodex();
@@ -97,7 +97,7 @@ TEST_F(WindowFrameTest, BusyWindowOfTheOpeningIsPaintedWithTheWindowAndLaterOnes
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowDialogs real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, fileDialogs, busyWindow);
     real.serve(w.get());
     BusyPaints busy(busyWindow);
     bool turned = false;
@@ -127,7 +127,7 @@ TEST_F(WindowFrameTest, TheProgramsHostGivesThePageThePopUpsOverItsDialogHostAnd
 {
     PlainDialogHost dialogs;
     BusyWindow busyWindow(dialogs);
-    DefaultMainWindowDialogs real(dialogs, busyWindow);
+    DefaultMainWindowDialogs real(dialogs, fileDialogs, busyWindow);
     std::unique_ptr<InformationPopups> popups = real.informationPopups();
     auto* shown = dynamic_cast<ShownInformationPopups*>(popups.get());
     ASSERT_NE(shown, nullptr);

@@ -46,8 +46,7 @@ struct NumberedExports : UserDialogs::Handler {
     ClassSettings::setSettingsfile(folder + QStringLiteral("/racesheet.xml"));
     NumberedExports dialogs;
     dialogs.folder = folder;
-    UserDialogs::install(&dialogs);
-    ClassSettings store(nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
+    ClassSettings store(nullptr, &dialogs, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
     if (exporting)
         store.Export_Settings(); // one whole export before the kill can come
     std::printf("ready %s\n", qPrintable(qEnvironmentVariable("HOME")));

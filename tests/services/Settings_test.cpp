@@ -35,7 +35,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// The copy an import makes of the settings file (the date is fixed by the fixture).
+// The copy an import makes of the settings file (the date is the one the fixture gives its stores).
 QString importBackup()
 {
     return QFileInfo(ClassSettings::settingsfile()).absolutePath() + "/racesheet_before_import_2024-03-09.xml";
@@ -74,20 +74,16 @@ protected:
         ClassLog::resetShared();
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-        ClassSettings::setToday([] { return QDate(2024, 3, 9); });
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"));
         ClassLog::setLogDebug(1);
-        UserDialogs::install(&dialogs);
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
         });
     }
     void TearDown() override
     {
-        UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
-        ClassSettings::setToday(nullptr);
         ClassSettings::setSettingsfile(QString());
         ClassSettings::ClearItems();
         ClassLog::resetShared();
@@ -98,6 +94,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ClassLog> log;
     const ProgramVersion program{QStringLiteral("Racesheet"), QStringLiteral("6.4.3")};
+    const std::function<QDate()> day = [] { return QDate(2024, 3, 9); }; // the stores' today
     FakeDialogs dialogs;
     QStringList errors;
 };
@@ -111,7 +108,7 @@ TEST_F(SettingsTest, TheHandedProgramNamesTheFileAndGivesTheVersion)
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     ClassSettings::setSettingsfile(QString());
-    ClassSettings store(log.get(), {QStringLiteral("Race Sheet"), QStringLiteral("7.0.1")});
+    ClassSettings store(log.get(), &dialogs, {QStringLiteral("Race Sheet"), QStringLiteral("7.0.1")});
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(ClassSettings::settingsfile(), home.path() + "/RaceSheet/racesheet.xml");
     EXPECT_TRUE(QFile::exists(home.path() + "/RaceSheet/racesheet.xml"));
@@ -121,7 +118,7 @@ TEST_F(SettingsTest, TheHandedProgramNamesTheFileAndGivesTheVersion)
 
 TEST_F(SettingsTest, FirstStartWritesEveryDefaultAndReadsItBackAsText)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     EXPECT_TRUE(store.newinstallation);
     const OrderedMap items = ClassSettings::Items();
     ASSERT_EQ(items.size(), 119);
@@ -164,7 +161,7 @@ TEST_F(SettingsTest, HeldFirstStartHasTheSettingsAtOnceAndTheSameFileAtItsFinish
     OrderedMap complete;
     QByteArray completeFile;
     {
-        ClassSettings store(log.get(), program);
+        ClassSettings store(log.get(), &dialogs, program);
         complete = ClassSettings::Items();
         completeFile = readAll(file());
     }
@@ -173,7 +170,7 @@ TEST_F(SettingsTest, HeldFirstStartHasTheSettingsAtOnceAndTheSameFileAtItsFinish
     const QString listing = "ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0";
     const qsizetype listings = logText().count(listing);
 
-    ClassSettings store(log.get(), program, ClassSettings::Start::Held);
+    ClassSettings store(log.get(), &dialogs, program, ClassSettings::Start::Held);
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_TRUE(store.newinstallation);
     expectSameItems(ClassSettings::Items(), complete);
@@ -198,7 +195,7 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
 {
     QByteArray defaults;
     {
-        ClassSettings store(log.get(), program);
+        ClassSettings store(log.get(), &dialogs, program);
         defaults = readAll(file());
     }
     QTemporaryDir elsewhere;
@@ -250,7 +247,8 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
         QFile::remove(importBackup());
         ClassSettings::ClearItems();
         {
-            ClassSettings store(log.get(), program, ClassSettings::Start::Held);
+            ClassSettings store(log.get(), &dialogs, program, ClassSettings::Start::Held);
+            store.setToday(day);
             ASSERT_FALSE(QFile::exists(file()));
             ClassSettings::SetItem("sector", QStringLiteral("CC"));
             c.run(store);
@@ -264,7 +262,7 @@ TEST_F(SettingsTest, UsesOfTheFileBeforeAHeldStartsFinishFindTheDefaultsFileFirs
 TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
 {
     // Read back from the file every value is text; an integer key still reads as a number.
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     ClassSettings::SetItem(SettingsKey::autoupdate, QStringLiteral("0"));
     EXPECT_EQ(ClassSettings::Get(SettingsKey::autoupdate), 0);
     EXPECT_EQ(ClassSettings::Get(SettingsKey::sector), QStringLiteral("AL"));
@@ -283,7 +281,7 @@ TEST_F(SettingsTest, TypedKeysReadTheirTypeAndFallBackToTheirDefault)
 
 TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     OrderedMap expected = ClassSettings::Items();
     int i = 0;
     for (const QString& key : expected.keys()) {
@@ -308,7 +306,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
     EXPECT_TRUE(bytes.contains("&lt;a&amp;b&gt;"));
 
     ClassSettings::ClearItems();
-    ClassSettings again(log.get(), program);
+    ClassSettings again(log.get(), &dialogs, program);
     EXPECT_EQ(ClassSettings::Items(), expected);
 
     // The same dictionary gives the same bytes.
@@ -319,7 +317,7 @@ TEST_F(SettingsTest, EveryKeyRoundTripsThroughTheFile)
 // Blanks and line breaks at any place of a value come back as they were written.
 TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     const QStringList values = {
         " \nsmtp.example.org", "  \r\nx", "\t\n\tx", " \n", "\n", " ", "\t", " \n \n ", "x \n y",
         "a\rb", "a\r\nb", "\r\n", "\r", "trailing \n", "x\n\n\n", " <a> \n &amp; ",
@@ -331,14 +329,14 @@ TEST_F(SettingsTest, AwkwardValuesReadBackExactly)
     ASSERT_TRUE(store.SavePrefs(3));
 
     ClassSettings::ClearItems();
-    ClassSettings again(log.get(), program);
+    ClassSettings again(log.get(), &dialogs, program);
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ(ClassSettings::ItemText(keys[i]), values[i]) << QString(values[i]).replace('\n', "\\n").replace('\r', "\\r").toStdString();
 }
 
 TEST_F(SettingsTest, EmptyDictionaryGivesAnEmptyRoot)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     ClassSettings::SetItems(OrderedMap{});
     store.Write_XML_Settings();
     EXPECT_EQ(store.xml_content_settings, "<?xml version=\"1.0\"?>\r\n<Settings/>");
@@ -360,7 +358,7 @@ TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
         ClassSettings::ClearItems();
         QFile::remove(file() + ".bad");
         writeFile(file(), content);
-        ClassSettings store(log.get(), program);
+        ClassSettings store(log.get(), &dialogs, program);
         EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
         EXPECT_EQ(ClassSettings::Items().size(), 119);
         EXPECT_EQ(readAll(file() + ".bad"), content);
@@ -383,7 +381,7 @@ TEST_F(SettingsTest, InvalidFileThatCannotBeKeptAsBadIsNotOverwritten)
     const QByteArray content = "<Settings><sector>CC</sec";
     writeFile(file(), content);
     QDir().mkpath(file() + ".bad/inside"); // the copy cannot be made, not even by root
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     EXPECT_EQ(dialogs.messages, QStringList{"The settings file is not valid and could not be copied to " + file()
                                             + ".bad.\nIt is kept unchanged; the default settings are used."});
     EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
@@ -416,7 +414,7 @@ TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
                       "  <emailsmtpserver>smtp&#46;example&amp;co</emailsmtpserver>\r\n"
                       "</Settings>\n");
     ClassSettings::SetItems(OrderedMap{});
-    ClassSettings store(log.get(), program); // Items exist: no defaults laid, the file is read over them
+    ClassSettings store(log.get(), &dialogs, program); // Items exist: no defaults laid, the file is read over them
     ClassSettings::ClearItems();
     store.Define_Settings();
     ClassSettings::SetItem("emailpassword", QStringLiteral("kept"));
@@ -435,7 +433,7 @@ TEST_F(SettingsTest, ReadingLaysTheFileOverTheDefaults)
 
 TEST_F(SettingsTest, LoadResultsAndScrambledValue)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     struct Case {
         const char* xml;
         bool loaded;
@@ -473,7 +471,7 @@ TEST_F(SettingsTest, ErrorCodeTexts)
 
 TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     ClassSettings::SetItem("sector", QStringLiteral("GS"));
     const QString before = dir.filePath("moved.xml");
     QFile::rename(file(), before);
@@ -490,7 +488,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
 {
     QTemporaryDir reports, pdfs;
     {
-        ClassSettings first(log.get(), program);
+        ClassSettings first(log.get(), &dialogs, program);
         ClassSettings::SetItem("xmlsavepath", QDir::toNativeSeparators(reports.path()));
         ClassSettings::SetItem("savepdfpath", QDir::toNativeSeparators(pdfs.path()));
         ASSERT_TRUE(first.SavePrefs(3));
@@ -509,7 +507,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
     makeStale();
     ClassSettings::ClearItems();
     {
-        ClassSettings store(log.get(), program);
+        ClassSettings store(log.get(), &dialogs, program);
         for (const QString& name : stale)
             EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
         for (const QString& name : kept)
@@ -519,7 +517,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
     // A held start sweeps when it is finished.
     makeStale();
     ClassSettings::ClearItems();
-    ClassSettings held(log.get(), program, ClassSettings::Start::Held);
+    ClassSettings held(log.get(), &dialogs, program, ClassSettings::Start::Held);
     for (const QString& name : stale + kept)
         EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
     held.FinishStart();
@@ -531,7 +529,7 @@ TEST_F(SettingsTest, StartRemovesStaleLeftoversOfOurSaves)
 
 TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     const QByteArray good = readAll(file());
     // A fresh small log, so that the debug line still fits under the file size limit below.
     ClassLog::resetShared();
@@ -561,7 +559,7 @@ TEST_F(SettingsTest, FailedWriteKeepsThePreviousFile)
 
 TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     store.setMainWindowPlace([] { return ClassSettings::MainWindowPlace{-1440, 80, 1}; });
     ClassSettings::SetItem("sector", QStringLiteral("unsaved")); // mode 0 reads the file first
     ClassSettings::SetItem("version", QStringLiteral("6.0.0"));
@@ -587,7 +585,7 @@ TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
 
 TEST_F(SettingsTest, ListingLeavesThePasswordOut)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     ClassSettings::SetItem("emailpassword", QStringLiteral("topsecret"));
     ASSERT_TRUE(store.SavePrefs(3));
     store.LoadPrefs();
@@ -605,7 +603,7 @@ TEST_F(SettingsTest, ListingLeavesThePasswordOut)
 
 TEST_F(SettingsTest, WorkersReadWhileTheStoreReloads)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     std::vector<std::unique_ptr<QThread>> readers;
@@ -630,7 +628,8 @@ TEST_F(SettingsTest, WorkersReadWhileTheStoreReloads)
 
 TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
     dialogs.answer.clear();
     store.Export_Settings();
     EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Export_Settings || Save XML file canceled"));
@@ -665,9 +664,44 @@ TEST_F(SettingsTest, ExportWritesTheSavedSettingsFileByteForByte)
     EXPECT_EQ(dialogs.messages.value(0), "Could not save settings file '" + dialogs.answer);
 }
 
+// A store speaks only to the dialogs it was handed: without any, nothing is shown and its file
+// dialogs answer as cancelled. Its date comes from its own clock.
+TEST_F(SettingsTest, EachStoreUsesOnlyTheDialogsAndClockItWasHanded)
+{
+    QTemporaryDir target;
+    dialogs.answer = target.filePath("fixture.xml"); // the fixture's dialogs: never asked below
+    {
+        ClassSettings quiet(log.get(), nullptr, program);
+        quiet.Export_Settings();
+        quiet.Import_Settings();
+        QFile::remove(file());
+        QDir().mkpath(file()); // unreadable: the message goes nowhere
+        quiet.LoadPrefs();
+        QDir().rmdir(file());
+    }
+    EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Export_Settings || Save XML file canceled"));
+    EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Import_Settings || Open Import file canceled"));
+
+    FakeDialogs own;
+    ClassSettings store(log.get(), &own, program);
+    store.Export_Settings();
+    EXPECT_EQ(own.lastName,
+              "racesheet_settings_" + QDate::currentDate().toString("yyyy-MM-dd") + ".xml"); // no clock: today
+    store.setToday([] { return QDate(2031, 1, 2); });
+    own.answer = target.filePath("own.xml");
+    store.Export_Settings();
+    EXPECT_EQ(own.lastName, "racesheet_settings_2031-01-02.xml");
+    EXPECT_EQ(readAll(own.answer), readAll(file()));
+
+    EXPECT_TRUE(dialogs.lastName.isEmpty() && dialogs.lastTitle.isEmpty() && dialogs.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(target.filePath("fixture.xml")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
 TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
     QTemporaryDir source;
     dialogs.answer = source.filePath("exported.xml");
     ClassSettings::SetItem("emailpassword", QStringLiteral("imported secret"));
@@ -694,7 +728,8 @@ TEST_F(SettingsTest, ImportMergesAValidFileAfterABackup)
 
 TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
     ClassSettings::SetItem("sector", QStringLiteral("FS"));
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());
@@ -723,7 +758,8 @@ TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
 
 TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
 {
-    ClassSettings store(log.get(), program);
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
     ClassSettings::SetItem("sector", QStringLiteral("FS"));
     store.SavePrefs(3);
     const QByteArray saved = readAll(file());

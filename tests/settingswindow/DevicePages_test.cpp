@@ -94,7 +94,7 @@ TEST_F(DevicePagesTest, ChoosingABrandRefillsItsModelsAndSaveStoresTheRows)
     EXPECT_EQ(w->result(), QDialog::Accepted);
     w.reset();
     ClassSettings::ClearItems();
-    ClassSettings again(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+    ClassSettings again(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
     const struct {
         const char* key;
         const char* value;

@@ -192,7 +192,7 @@ TEST_F(SettingsWindowTest, SaveStoresEveryControlAndTheFileReadsBack)
 
     // What the file holds, read back by a fresh store.
     ClassSettings::ClearItems();
-    ClassSettings again(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+    ClassSettings again(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
     const struct {
         const char* key;
         const char* value;

@@ -118,7 +118,7 @@ protected:
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         log = std::make_unique<ClassLog>(QString(), logPath(), nullptr, logClock);
         appState().Log = log.get();
-        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+        settings = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         ErrorHook::install([this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());

@@ -33,7 +33,7 @@ protected:
     {
         XmlFixture::SetUp();
         ClassSettings::setSettingsfile(path(QStringLiteral("racesheet.xml")));
-        settings = std::make_unique<ClassSettings>(appState().Log, ProgramVersion{appState().versionName, appState().versionNumber});
+        settings = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         sources.settings = settings.get();
         QFile::remove(path(QStringLiteral("racesheet.xml")));
