@@ -102,16 +102,17 @@ public:
 };
 
 // The window a dialog opens over: the active window, else the main window.
-QWidget* dialogParent()
+QWidget* dialogParent(const OpenWindows& windows)
 {
     if (QWidget* w = QApplication::activeWindow())
         return w;
-    return win_mainwindow::instance();
+    return windows.main();
 }
 
 // The dialogs core code asks for, as plain modal windows over the active window.
 class SystemDialogs : public UserDialogs::Handler {
 public:
+    explicit SystemDialogs(const OpenWindows& windows) : windows_(windows) {}
     void message(const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
@@ -131,16 +132,21 @@ public:
         return QDir::toNativeSeparators(
             QFileDialog::getOpenFileName(dialogParent(), title, folder, filter));
     }
+
+private:
+    QWidget* dialogParent() const { return ::dialogParent(windows_); }
+    const OpenWindows& windows_;
 };
 
 // The PDF writer's messages as the other messages; its questions as caution boxes without a
 // title, Escape meaning the cancel button.
 class SystemPdfDialogs : public PdfDialogs::Host {
 public:
+    explicit SystemPdfDialogs(const OpenWindows& windows) : windows_(windows) {}
     void message(const QString& text) override { UserDialogs::message(text); }
     PdfDialogs::Answer ask(const PdfDialogs::Question& q) override
     {
-        QMessageBox box(dialogParent());
+        QMessageBox box(dialogParent(windows_));
         box.setIcon(q.caution ? QMessageBox::Warning : QMessageBox::NoIcon);
         box.setTextFormat(Qt::PlainText);
         box.setText(q.message);
@@ -165,6 +171,9 @@ public:
             return PdfDialogs::Answer::Cancel;
         return PdfDialogs::Answer::Closed;
     }
+
+private:
+    const OpenWindows& windows_;
 };
 
 const QString startDashes = QString(40, QLatin1Char('-'));
@@ -199,13 +208,13 @@ App::App(int& argc, char** argv)
     // takes larger ones from the installed theme icon.
     setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)}}));
     desktop_ = std::make_unique<SystemDesktop>();
-    dialogs_ = std::make_unique<SystemDialogs>();
+    dialogs_ = std::make_unique<SystemDialogs>(openWindows_);
     UserDialogs::install(dialogs_.get());
-    pdfDialogs_ = std::make_unique<SystemPdfDialogs>();
-    dialogHost_ = std::make_unique<AppDialogHost>(*this);
+    pdfDialogs_ = std::make_unique<SystemPdfDialogs>(openWindows_);
+    dialogHost_ = std::make_unique<AppDialogHost>(*this, openWindows_);
     busyWindow_ = std::make_unique<BusyWindow>(*dialogHost_);
-    updateHost_ = std::make_unique<AppUpdateWindowHost>();
-    xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
+    updateHost_ = std::make_unique<AppUpdateWindowHost>(openWindows_);
+    xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_, openWindows_);
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
         programVersion(), auxiliaryServices_);
@@ -253,8 +262,8 @@ int App::run()
     // Used by the start-up benchmark: quit as soon as the window's first frame is on screen,
     // before the work held for it (this watch, installed last, sees the first paint first).
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        FirstFrame::whenOnScreen(window_.get(), [] {
-            if (auto* w = win_mainwindow::instance())
+        FirstFrame::whenOnScreen(window_.get(), [this] {
+            if (auto* w = openWindows_.main())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
         });
@@ -300,7 +309,7 @@ ProgramVersion App::programVersion() const
 QWidget* App::createDefaultWindow()
 {
     MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_, *xml_,
-                                                              *windows_, pdfDialogs_.get());
+                                                              *windows_, pdfDialogs_.get(), openWindows_);
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
@@ -311,6 +320,7 @@ QWidget* App::createDefaultWindow()
     const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, pickerState_,
                                     log_.get(), settings_.get(), databaseoperation_.get(), programVersion()};
     auto* w = new win_mainwindow(context, std::move(services));
+    openWindows_.setMain(w);
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;

@@ -80,7 +80,9 @@ public:
 
     // Hooks of the windows that mode 0 and mode 1 collect from, set by the windows this store
     // was handed to: the main window's place and the settings window (nullptr: none open).
-    void setMainWindowPlace(std::function<MainWindowPlace()> place);
+    void setMainWindowPlace(std::function<MainWindowPlace()> place, const void* owner = nullptr);
+    // Clears the main window's place only when owner set it last.
+    void clearMainWindowPlace(const void* owner);
     void setSettingsWindowCollector(std::function<void()> collect);
 
     // Today's date in names (tests replace it).
@@ -151,6 +153,7 @@ private:
     ClassLog* log_;
     ProgramVersion program_;
     std::function<MainWindowPlace()> mainWindowPlace_; // guarded by the hooks' mutex
+    const void* mainWindowPlaceOwner_ = nullptr; // guarded by the hooks' mutex
     std::function<void()> settingsWindowCollector_; // guarded by the hooks' mutex
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

@@ -11,6 +11,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/OpenWindows.h"
 #include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ServerTestDb.h"
@@ -73,11 +74,12 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
-    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages)
-        : windows(*this, dialogs, messages, appState().Log, appState().Settings)
+    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages, const OpenWindows& open)
+        : windows(*this, dialogs, messages, appState().Log, appState().Settings), openWindows(open)
     {
     }
     EmailNoteWindows windows;
+    const OpenWindows& openWindows;
     QList<Window> opened;
     void open(Window which) override
     {
@@ -95,14 +97,14 @@ struct SendingEmailWindows : EmailWindows, EmailHost {
         });
         windows.showEmail();
     }
-    QString raceCodex() const override { return win_mainwindow::instance()->eventData().txt_racecodex()->text(); }
+    QString raceCodex() const override { return openWindows.requireMain().eventData().txt_racecodex()->text(); }
     QString nationalRaceCodex() const override
     {
-        return win_mainwindow::instance()->eventData().txt_NATracecodex()->text();
+        return openWindows.requireMain().eventData().txt_NATracecodex()->text();
     }
     void setContinueCaption(const QString& caption) override
     {
-        win_mainwindow::instance()->btn_wizard_continue_ok()->setText(caption);
+        openWindows.requireMain().btn_wizard_continue_ok()->setText(caption);
     }
     QString savefilename() const override { return appState().session->xml.savefilename; }
     QString emailattachement() const override { return appState().session->xml.emailattachement; }
@@ -266,9 +268,11 @@ public:
         MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
+            open.refuseSecondSettings();
             win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
                                                                      s.RacesheetCheck, testPickerState(),
                                                                      s.session->race});
+            const OpenWindows::SettingsHold held = open.holdSettings(window);
             window.exec();
             return true;
         });
@@ -319,23 +323,24 @@ public:
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
         host->internet = true;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr, open);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
         services.dialogs = std::move(h);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs);
+        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs, open);
         email = e.get();
         services.email = std::move(e);
         w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
+        open.setMain(w.get());
     }
 
     // The settings window as it opens: the defaults the day ran with and saved. Closed with Cancel.
     void checkSettingsWindow()
     {
-        win_settings* s = win_settings::find();
+        win_settings* s = open.settings();
         if (!s) {
             ADD_FAILURE() << "no settings window";
             return;
@@ -377,10 +382,11 @@ public:
     std::unique_ptr<ClassSettings> settings;
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
-    AppUpdateWindowHost updateHost;
+    OpenWindows open; // the day's main window and settings window
+    AppUpdateWindowHost updateHost{open};
     UpdateModule sameAsServer{6, 5, 0}; // the program is as new as the server's
     ClassDatabaseOperation sameVersionDb{testDatabaseSources(appState().session->race, sameAsServer), testLists()};
-    AppXmlViewerHost viewers{windowPlace};
+    AppXmlViewerHost viewers{windowPlace, open};
     AuxiliaryServices auxiliaryServices; // none: the day opens no update window
     AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
                                auxiliaryServices};
