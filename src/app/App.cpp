@@ -222,7 +222,7 @@ App::App(int& argc, char** argv)
     xml_ = std::make_unique<XMLOperation::Module>(session_, xmlSources_, windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
-    menuBar_ = MenuBar_Racesheet::instance();
+    menuBar_ = new MenuBar_Racesheet();
     BindMenuHandlers();
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         errors_->guarded([this] { return Event_CancelClosing(); });

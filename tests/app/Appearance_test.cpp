@@ -29,7 +29,8 @@ protected:
 
 TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpensNoPopUp)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
     OpenWindows open;
     open.setMain(w.get());
     w->timingDevices().informationPopups().showinfosync = 1; // flag left at 1 by a pop-up the user clicked away

@@ -178,11 +178,6 @@ inline std::string pdfText(const QString& pdf, const QDateTime& pressed, const Q
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-// An item of the application's menu bar.
-inline QAction* menuItem(const QString& name)
-{
-    return MenuBar_Racesheet::instance()->item(name);
-}
 
 // Whether the control sits in a run's group box that is hidden (a run the race does not have).
 inline bool inHiddenRun(const QWidget* w)
@@ -264,8 +259,8 @@ public:
         });
         // The menu items the day uses, bound as the application binds them; the settings window
         // opens modally over the scripted host of its own tests.
-        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
-        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
+        menuBar.bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
+        menuBar.bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
             open.refuseSecondSettings();
@@ -302,7 +297,7 @@ public:
         CleanReportTest::TearDown();
         appState().RacesheetCheck = suiteChecker;
         for (const char* item : {"mnu_loadXML", "mnu_Settings"})
-            MenuBar_Racesheet::instance()->bind(QLatin1String(item), nullptr);
+            menuBar.bind(QLatin1String(item), nullptr);
         UserDialogs::install(nullptr);
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
@@ -383,6 +378,7 @@ public:
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
     OpenWindows open; // the day's main window and settings window
+    MenuBar_Racesheet menuBar; // the application's menu bar, its items bound as the application binds them
     AppUpdateWindowHost updateHost{open};
     UpdateModule sameAsServer{6, 5, 0}; // the program is as new as the server's
     ClassDatabaseOperation sameVersionDb{testDatabaseSources(appState().session->race, sameAsServer), testLists()};
@@ -489,7 +485,7 @@ public:
         host->answers = {MainWindowDialogs::Answer::Action, MainWindowDialogs::Answer::Action};
         dialogs.openFolder.clear();
         dialogs.openAnswer = dialogs.xmlFile;
-        menuItem(QStringLiteral("mnu_loadXML"))->trigger();
+        menuBar.item(QStringLiteral("mnu_loadXML"))->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->loading == 0 && w->open == 0; }, 30000));
         QStringList asked, expected{QStringLiteral("Load a Racesheet XML file?")};
         for (const ScriptedHost::Question& q : host->questions)
@@ -508,7 +504,7 @@ public:
 
         // Options › Settings: the window shows the defaults the day ran with and saved.
         settingsShown = false;
-        menuItem(QStringLiteral("mnu_Settings"))->trigger();
+        menuBar.item(QStringLiteral("mnu_Settings"))->trigger();
         EXPECT_TRUE(settingsShown);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     }
