@@ -102,16 +102,17 @@ public:
 };
 
 // The window a dialog opens over: the active window, else the main window.
-QWidget* dialogParent()
+QWidget* dialogParent(const OpenWindows& windows)
 {
     if (QWidget* w = QApplication::activeWindow())
         return w;
-    return win_mainwindow::instance();
+    return windows.main();
 }
 
 // The dialogs core code asks for, as plain modal windows over the active window.
 class SystemDialogs : public UserDialogs::Handler {
 public:
+    explicit SystemDialogs(const OpenWindows& windows) : windows_(windows) {}
     void message(const QString& text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
@@ -131,17 +132,21 @@ public:
         return QDir::toNativeSeparators(
             QFileDialog::getOpenFileName(dialogParent(), title, folder, filter));
     }
+
+private:
+    QWidget* dialogParent() const { return ::dialogParent(windows_); }
+    const OpenWindows& windows_;
 };
 
 // The PDF writer's messages as the other messages; its questions as caution boxes without a
 // title, Escape meaning the cancel button.
 class SystemPdfDialogs : public PdfDialogs::Host {
 public:
-    explicit SystemPdfDialogs(UserDialogs::Handler& messages) : messages_(messages) {}
+    SystemPdfDialogs(UserDialogs::Handler& messages, const OpenWindows& windows) : messages_(messages), windows_(windows) {}
     void message(const QString& text) override { messages_.message(text); }
     PdfDialogs::Answer ask(const PdfDialogs::Question& q) override
     {
-        QMessageBox box(dialogParent());
+        QMessageBox box(dialogParent(windows_));
         box.setIcon(q.caution ? QMessageBox::Warning : QMessageBox::NoIcon);
         box.setTextFormat(Qt::PlainText);
         box.setText(q.message);
@@ -169,6 +174,7 @@ public:
 
 private:
     UserDialogs::Handler& messages_;
+    const OpenWindows& windows_;
 };
 
 const QString startDashes = QString(40, QLatin1Char('-'));
@@ -203,12 +209,12 @@ App::App(int& argc, char** argv)
     // takes larger ones from the installed theme icon.
     setWindowIcon(LazyFileIcon::make({{Paths::resource(QStringLiteral("Racesheet_Logo_48.png")), QSize(48, 48)}}));
     desktop_ = std::make_unique<SystemDesktop>();
-    dialogs_ = std::make_unique<SystemDialogs>();
-    pdfDialogs_ = std::make_unique<SystemPdfDialogs>(*dialogs_);
-    dialogHost_ = std::make_unique<AppDialogHost>(*this);
+    dialogs_ = std::make_unique<SystemDialogs>(openWindows_);
+    pdfDialogs_ = std::make_unique<SystemPdfDialogs>(*dialogs_, openWindows_);
+    dialogHost_ = std::make_unique<AppDialogHost>(*this, openWindows_);
     busyWindow_ = std::make_unique<BusyWindow>(*dialogHost_);
-    updateHost_ = std::make_unique<AppUpdateWindowHost>();
-    xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_);
+    updateHost_ = std::make_unique<AppUpdateWindowHost>(openWindows_);
+    xmlViewerHost_ = std::make_unique<AppXmlViewerHost>(*dialogHost_, openWindows_);
     windows_ = std::make_unique<AuxiliaryWindows>(
         *dialogHost_, *dialogs_, *updateHost_, *xmlViewerHost_,
         programVersion(), auxiliaryServices_);
@@ -216,7 +222,7 @@ App::App(int& argc, char** argv)
     xml_ = std::make_unique<XMLOperation::Module>(session_, xmlSources_, windows_->preview());
     ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
-    menuBar_ = MenuBar_Racesheet::instance();
+    menuBar_ = new MenuBar_Racesheet();
     BindMenuHandlers();
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         errors_->guarded([this] { return Event_CancelClosing(); });
@@ -255,8 +261,8 @@ int App::run()
     // Used by the start-up benchmark: quit as soon as the window's first frame is on screen,
     // before the work held for it (this watch, installed last, sees the first paint first).
     if (qEnvironmentVariableIsSet("RACESHEET_QUIT_AFTER_SHOW"))
-        FirstFrame::whenOnScreen(window_.get(), [] {
-            if (auto* w = win_mainwindow::instance())
+        FirstFrame::whenOnScreen(window_.get(), [this] {
+            if (auto* w = openWindows_.main())
                 w->exitprog = 1; // no closing question
             QCoreApplication::quit();
         });
@@ -302,7 +308,7 @@ ProgramVersion App::programVersion() const
 QWidget* App::createDefaultWindow()
 {
     MainWindowServices services = AppMainWindowServices::make(menuBar_, databaseoperation_.get(), session_, *xml_,
-                                                              *windows_, pdfDialogs_.get());
+                                                              *windows_, pdfDialogs_.get(), openWindows_);
     // The opening's network probe is looked up while the window is built.
     services.network = AppMainWindowServices::networkProbedAhead();
     if (pacing_) {
@@ -313,6 +319,7 @@ QWidget* App::createDefaultWindow()
     const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, pickerState_,
                                     log_.get(), settings_.get(), databaseoperation_.get(), programVersion()};
     auto* w = new win_mainwindow(context, std::move(services));
+    openWindows_.setMain(w);
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;

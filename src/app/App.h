@@ -3,6 +3,7 @@
 // handler, and carries the menu commands and the small window utilities the windows share.
 // The service objects are also registered in appState() for code below the user interface.
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "report/ReferenceLists.h"
 #include "report/ReportSession.h"
 #include "widgets/PickerState.h"
@@ -81,7 +82,7 @@ public:
     static bool _mnu_loadXML_Action(XMLOperation::Module& xml);
     bool _mnu_manual_Action();
     // Writes the main window's form as a draft report through the save dialog.
-    static bool _mnu_saveXML_Action(XMLOperation::Module& xml);
+    static bool _mnu_saveXML_Action(XMLOperation::Module& xml, const OpenWindows& windows);
     // Shows the settings window modally.
     bool _mnu_Settings_Action();
     bool _mnu_web_Action();
@@ -120,7 +121,7 @@ public:
     void Set_MenuIcons();
     // The appearance steps of a change: the main window's calendar and outputs buttons, the open
     // information windows and calendar, then the menu icons. Throws on the first failure.
-    static void RefreshAppearance(MenuBar_Racesheet* bar);
+    static void RefreshAppearance(MenuBar_Racesheet* bar, const OpenWindows& windows);
     // The eleven items with a light and a dark icon get the variant of the appearance.
     static void SetMenuIcons(MenuBar_Racesheet* bar, bool dark);
     // Transparent title bar where the platform has one; nothing here.
@@ -151,6 +152,8 @@ public:
     DesktopServices& desktop() const { return *desktop_; }
     // The auxiliary windows of which one of a kind is open at a time, and their hosts.
     AuxiliaryWindows& windows() const { return *windows_; }
+    // The main window and the settings window while they are open.
+    const OpenWindows& openWindows() const { return openWindows_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -169,6 +172,7 @@ private:
     // window; joined before the application object goes.
     std::jthread fontListLoad_;
     ReportSession session_; // the report's state; outlives the window and its services
+    OpenWindows openWindows_;
     PickerState pickerState_; // the device pickers' state, shared by the windows
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;

@@ -3,6 +3,7 @@
 #include "app/AppMainWindowServices.h"
 
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "dialogs/win_add_resultcompany.h"
 #include "dialogs/win_add_timingcompany.h"
 #include "dialogs/win_add_timingdevice.h"
@@ -16,7 +17,7 @@ namespace {
 
 class DialogAddWindows : public AddWindows {
 public:
-    explicit DialogAddWindows(const AuxiliaryWindows& windows) : windows_(windows) {}
+    DialogAddWindows(const AuxiliaryWindows& windows, const OpenWindows& open) : windows_(windows), open_(open) {}
     void showAddTimingDevice(PopupMenu* device, PopupMenu* company, const QString& companyid) override
     {
         win_add_timingdevice window(support(), device, company, companyid);
@@ -40,9 +41,9 @@ private:
         s.database = appState().Databaseoperation;
         s.checker = appState().RacesheetCheck;
         s.competition = appState().session->race.competition;
-        const win_settings* settingsWindow = win_settings::find();
+        const win_settings* settingsWindow = open_.settings();
         s.settingsOpen = settingsWindow && settingsWindow->win_settings_open() == 1;
-        if (win_mainwindow* w = win_mainwindow::instance()) {
+        if (win_mainwindow* w = open_.main()) {
             s.pickers = &w->timingDevices().pickers();
             s.devicecategory = w->devicecategory;
             // The settings window's pop-ups join once that window is part of the program.
@@ -54,15 +55,16 @@ private:
     }
 
     const AuxiliaryWindows& windows_;
+    const OpenWindows& open_;
 };
 
 }
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows)
+std::unique_ptr<AddWindows> addWindows(const AuxiliaryWindows& windows, const OpenWindows& open)
 {
-    return std::make_unique<DialogAddWindows>(windows);
+    return std::make_unique<DialogAddWindows>(windows, open);
 }
 
 }

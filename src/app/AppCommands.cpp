@@ -29,7 +29,7 @@ void App::BindMenuHandlers()
     menuBar_->bind(QStringLiteral("mnu_ImportSettings"), [this] { return _mnu_ImportSettings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_loadXML"), [this] { return _mnu_loadXML_Action(*xml_); });
     menuBar_->bind(QStringLiteral("mnu_manual"), [this] { return _mnu_manual_Action(); });
-    menuBar_->bind(QStringLiteral("mnu_saveXML"), [this] { return _mnu_saveXML_Action(*xml_); });
+    menuBar_->bind(QStringLiteral("mnu_saveXML"), [this] { return _mnu_saveXML_Action(*xml_, openWindows_); });
     menuBar_->bind(QStringLiteral("mnu_Settings"), [this] { return _mnu_Settings_Action(); });
     menuBar_->bind(QStringLiteral("mnu_web"), [this] { return _mnu_web_Action(); });
     menuBar_->bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
@@ -44,8 +44,8 @@ void App::BindMenuHandlers()
     for (const char* runs : {"1_to_2", "2_to_1", "1_to_3", "2_to_3", "3_to_1", "3_to_2"}) {
         const QString from = QString(QLatin1Char(runs[0]));
         const QString to = QString(QLatin1Char(runs[5]));
-        menuBar_->bind(QStringLiteral("mnu_move_times_") + QLatin1String(runs), [from, to] {
-            if (win_mainwindow* w = win_mainwindow::instance())
+        menuBar_->bind(QStringLiteral("mnu_move_times_") + QLatin1String(runs), [this, from, to] {
+            if (win_mainwindow* w = openWindows_.main())
                 w->CopyTimes(from, to);
             return true;
         });
@@ -102,9 +102,9 @@ bool App::_mnu_loadXML_Action(XMLOperation::Module& xml)
     return true;
 }
 
-bool App::_mnu_saveXML_Action(XMLOperation::Module& xml)
+bool App::_mnu_saveXML_Action(XMLOperation::Module& xml, const OpenWindows& windows)
 {
-    if (win_mainwindow* w = win_mainwindow::instance())
+    if (win_mainwindow* w = windows.main())
         xml.Write_XML(w->form(), 1);
     return true;
 }

@@ -1,25 +1,15 @@
 #include "app/AppDialogHost.h"
 
 #include "app/App.h"
+#include "app/OpenWindows.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
-#include "services/ErrorHook.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
-win_mainwindow& AppDialogHost::mainWindow()
+win_mainwindow& AppDialogHost::main() const
 {
-    win_mainwindow* w = win_mainwindow::instance();
-    if (!w)
-        throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
-    return *w;
-}
-
-namespace {
-win_mainwindow& main()
-{
-    return AppDialogHost::mainWindow();
-}
+    return windows_.requireMain();
 }
 
 QRect AppDialogHost::mainWindowFrame() const

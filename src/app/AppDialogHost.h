@@ -3,11 +3,12 @@
 #include "dialogs/DialogHost.h"
 
 class App;
+class OpenWindows;
 class win_mainwindow;
 
 class AppDialogHost : public DialogHost {
 public:
-    explicit AppDialogHost(class App& app) : app_(app) {}
+    AppDialogHost(class App& app, const OpenWindows& windows) : app_(app), windows_(windows) {}
     QRect mainWindowFrame() const override;
     QRect mainWindowControl(const QString& name) const override;
     void setDateText(const QString& text) override;
@@ -16,9 +17,11 @@ public:
     qint64 loading() const override;
     void setLoading(qint64 value) override;
     bool openUrl(const QUrl& url) override;
-    // The main window; throws a NilObjectException while there is none.
-    static win_mainwindow& mainWindow();
 
 private:
+    // The main window; throws a NilObjectException while there is none.
+    win_mainwindow& main() const;
+
     class App& app_; // its desktop services may be replaced
+    const OpenWindows& windows_;
 };

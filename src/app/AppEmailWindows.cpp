@@ -3,11 +3,11 @@
 #include "app/AppMainWindowServices.h"
 
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindows.h"
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
-#include "services/ErrorHook.h"
 #include "services/SystemNetwork.h"
 #include "report/ReportSession.h"
 #include "widgets/Controls.h"
@@ -15,18 +15,10 @@
 
 namespace {
 
-win_mainwindow& mainWindow()
-{
-    win_mainwindow* w = win_mainwindow::instance();
-    if (!w)
-        throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
-    return *w;
-}
-
 class DialogEmailWindows : public EmailWindows, public EmailHost {
 public:
-    DialogEmailWindows(const AuxiliaryWindows& windows, const ReportSession& session)
-        : session_(session), windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
+    DialogEmailWindows(const AuxiliaryWindows& windows, const ReportSession& session, const OpenWindows& open)
+        : session_(session), open_(open), windows_(*this, windows.dialogs(), windows.messages(), windows.services().log, windows.services().settings)
     {
     }
     void open(Window which) override
@@ -44,11 +36,11 @@ public:
         }
     }
 
-    QString raceCodex() const override { return mainWindow().eventData().txt_racecodex()->text(); }
-    QString nationalRaceCodex() const override { return mainWindow().eventData().txt_NATracecodex()->text(); }
+    QString raceCodex() const override { return open_.requireMain().eventData().txt_racecodex()->text(); }
+    QString nationalRaceCodex() const override { return open_.requireMain().eventData().txt_NATracecodex()->text(); }
     void setContinueCaption(const QString& caption) override
     {
-        mainWindow().btn_wizard_continue_ok()->setText(caption);
+        open_.requireMain().btn_wizard_continue_ok()->setText(caption);
     }
     QString savefilename() const override { return session_.xml.savefilename; }
     QString emailattachement() const override { return session_.xml.emailattachement; }
@@ -60,6 +52,7 @@ public:
 
 private:
     const ReportSession& session_;
+    const OpenWindows& open_;
     EmailNoteWindows windows_; // one of each kind at a time
 };
 
@@ -67,9 +60,10 @@ private:
 
 namespace AppMainWindowServices {
 
-std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows, const ReportSession& session)
+std::unique_ptr<EmailWindows> emailWindows(const AuxiliaryWindows& windows, const ReportSession& session,
+                                           const OpenWindows& open)
 {
-    return std::make_unique<DialogEmailWindows>(windows, session);
+    return std::make_unique<DialogEmailWindows>(windows, session, open);
 }
 
 }

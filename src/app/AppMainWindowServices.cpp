@@ -2,6 +2,7 @@
 
 #include "app/AppUpdateWindow.h"
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
 #include "data/UpdateModule.h"
@@ -186,16 +187,20 @@ private:
 // The open settings window's download flag; 0 while none is open.
 class OpenSettingsWindow : public SettingsWindowState {
 public:
+    explicit OpenSettingsWindow(const OpenWindows& open) : open_(open) {}
     qint64 sportparameterupdate() const override
     {
-        const win_settings* w = win_settings::find();
+        const win_settings* w = open_.settings();
         return w ? w->sportparameterupdate() : 0;
     }
     qint64 win_settings_open() const override
     {
-        const win_settings* w = win_settings::find();
+        const win_settings* w = open_.settings();
         return w ? w->win_settings_open() : 0;
     }
+
+private:
+    const OpenWindows& open_;
 };
 
 std::unique_ptr<ReportXmlModule> xmlModule(XMLOperation::Module& xml)
@@ -204,7 +209,8 @@ std::unique_ptr<ReportXmlModule> xmlModule(XMLOperation::Module& xml)
 }
 
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
-                        XMLOperation::Module& xml, AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs)
+                        XMLOperation::Module& xml, AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs,
+                        const OpenWindows& open)
 {
     MainWindowServices s;
     s.database = db ? database(*db, session) : std::make_unique<NoMainWindowDatabase>();
@@ -212,10 +218,10 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule(xml);
     s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs);
-    s.email = emailWindows(windows, session);
+    s.email = emailWindows(windows, session, open);
     s.update = std::make_unique<AppUpdateWindow>(windows);
-    s.add = addWindows(windows);
-    s.settings = std::make_unique<OpenSettingsWindow>();
+    s.add = addWindows(windows, open);
+    s.settings = std::make_unique<OpenSettingsWindow>(open);
     s.application = std::make_unique<QuitEventLoop>();
     s.notifications = std::make_unique<DesktopNotifications>(appState().versionName);
     return s;

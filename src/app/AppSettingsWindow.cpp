@@ -2,6 +2,7 @@
 // Options › Settings command.
 #include "app/App.h"
 #include "app/AppDialogHost.h"
+#include "app/OpenWindows.h"
 
 #include "dialogs/DialogHost.h"
 #include "dialogs/win_processing_macOS.h"
@@ -22,8 +23,8 @@ namespace {
 
 class AppSettingsWindowHost : public SettingsWindowHost {
 public:
-    AppSettingsWindowHost(DialogHost& dialogs, UserDialogs::Handler& files, BusyWindow& busy)
-        : dialogs_(dialogs), files_(files), busy_(busy)
+    AppSettingsWindowHost(DialogHost& dialogs, UserDialogs::Handler& files, BusyWindow& busy, const OpenWindows& open)
+        : dialogs_(dialogs), files_(files), busy_(busy), open_(open)
     {
     }
     void message(QWidget* parent, const QString& text) override
@@ -55,41 +56,41 @@ public:
     }
     QRect mainWindowFrame() const override
     {
-        return win_mainwindow::instance() ? dialogs_.mainWindowFrame() : QRect();
+        return open_.main() ? dialogs_.mainWindowFrame() : QRect();
     }
     int mainWindowPage() const override
     {
-        win_mainwindow* w = win_mainwindow::instance();
+        win_mainwindow* w = open_.main();
         return w ? w->page_Racesheet()->selectedPanelIndex() : 0;
     }
     void setContinueCaption(const QString& caption) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->btn_wizard_continue_ok()->setText(caption);
     }
     void setReportTitle(const QString& title) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->lbl_report()->setText(title);
     }
     void Set_NavigationButton(qint64 page) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->Set_NavigationButton(page);
     }
     void Set_DisciplineParameter() override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->Set_DisciplineParameter();
     }
     void setMainWindowOpen(qint64 open) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->open = open;
     }
     void setMainWindowLoading(qint64 step) override
     {
-        if (win_mainwindow::instance())
+        if (open_.main())
             dialogs_.setLoading(step);
     }
     void showBusy() override
@@ -100,27 +101,27 @@ public:
     void closeBusy() override { busy_.Close(); }
     void setDeviceCategory(const QList<qint64>& codes) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->devicecategory = codes;
     }
     void showAddTimingCompany(PopupMenu* brand) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->Show_Warning_Other_TimingCompany(brand);
     }
     void showAddTimingDevice(PopupMenu* model, PopupMenu* brand, const QString& companyId) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->Show_Warning_Other_Device(model, brand, companyId);
     }
     void showAddResultCompany(PopupMenu* software) override
     {
-        if (win_mainwindow* w = win_mainwindow::instance())
+        if (win_mainwindow* w = open_.main())
             w->Show_Warning_Other_ResultCompany(software);
     }
     void refillMainWindowLists(bool brands) override
     {
-        win_mainwindow* w = win_mainwindow::instance();
+        win_mainwindow* w = open_.main();
         if (!w)
             return;
         const ControlRegistry& r = w->registry();
@@ -150,6 +151,7 @@ private:
     DialogHost& dialogs_;
     UserDialogs::Handler& files_;
     BusyWindow& busy_;
+    const OpenWindows& open_;
 };
 
 }
@@ -157,10 +159,12 @@ private:
 bool App::_mnu_Settings_Action()
 {
     try {
-        AppSettingsWindowHost host(*dialogHost_, *dialogs_, *busyWindow_);
+        openWindows_.refuseSecondSettings();
+        AppSettingsWindowHost host(*dialogHost_, *dialogs_, *busyWindow_, openWindows_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
                                                          formats_.get(), racesheetCheck_.get(), pickerState_,
                                                          session_.race});
+        const OpenWindows::SettingsHold open = openWindows_.holdSettings(window);
         window.exec();
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.mnu_Settings"));

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
+#include "app/OpenWindows.h"
 #include "data/ClassDatabaseOperation.h"
 #include "dialogs/win_updateprogress.h"
 #include "mainwindow/win_mainwindow.h"
@@ -15,7 +16,7 @@ void AppUpdateWindow::show(QWidget*)
 
 void AppUpdateWindowHost::hideUpdateBadge()
 {
-    if (win_mainwindow* w = win_mainwindow::instance()) {
+    if (win_mainwindow* w = windows_.main()) {
         w->can_updateavailable()->setVisible(false);
         w->lbl_updateavailable()->setVisible(false);
         w->can_version()->setVisible(false);
@@ -24,7 +25,7 @@ void AppUpdateWindowHost::hideUpdateBadge()
 
 void AppUpdateWindowHost::quitForInstall()
 {
-    if (win_mainwindow* w = win_mainwindow::instance())
+    if (win_mainwindow* w = windows_.main())
         w->exitprog = 1; // no closing question
     MenuBar_Racesheet::quitApplication();
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/seams/UpdateWindow.h"
 
 class AuxiliaryWindows;
+class OpenWindows;
 
 // Opens the application's update window modally (the badge has set autoupdate before).
 class AppUpdateWindow : public UpdateWindow {
@@ -17,6 +18,10 @@ private:
 
 class AppUpdateWindowHost : public UpdateWindowHost {
 public:
+    explicit AppUpdateWindowHost(const OpenWindows& windows) : windows_(windows) {}
     void hideUpdateBadge() override;
     void quitForInstall() override;
+
+private:
+    const OpenWindows& windows_;
 };

@@ -76,17 +76,15 @@ bool App::IsDarkMode()
 void App::Event_AppearanceChanged()
 {
     try {
-        RefreshAppearance(menuBar_);
+        RefreshAppearance(menuBar_, openWindows_);
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.AppearanceChanged"));
     }
 }
 
-void App::RefreshAppearance(MenuBar_Racesheet* bar)
+void App::RefreshAppearance(MenuBar_Racesheet* bar, const OpenWindows& windows)
 {
-    win_mainwindow* main = win_mainwindow::instance();
-    if (!main)
-        throw RuntimeException(QStringLiteral("no main window"), 0, "NilObjectException");
+    win_mainwindow* main = &windows.requireMain();
     main->eventData().btn_calendar()->setIcon(main->Set_DesktopButton_Background(main->eventData().btn_calendar(), 0));
     MainWindowSupport::styleOutputsButton(main->btn_outputs());
     const InformationPopups& popups = main->timingDevices().informationPopups();

@@ -1,20 +1,13 @@
 #include "app/AppXmlViewerHost.h"
 
 #include "app/App.h"
-#include "app/AppDialogHost.h"
+#include "app/OpenWindows.h"
 #include "dialogs/DialogHost.h"
 #include "mainwindow/win_mainwindow.h"
 #include "widgets/Controls.h"
 
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace {
-win_mainwindow& main()
-{
-    return AppDialogHost::mainWindow();
-}
-}
 
 QRect AppXmlViewerHost::mainWindowFrame() const
 {
@@ -23,22 +16,22 @@ QRect AppXmlViewerHost::mainWindowFrame() const
 
 FormView& AppXmlViewerHost::form()
 {
-    return main().form();
+    return windows_.requireMain().form();
 }
 
 qint64 AppXmlViewerHost::openIssueCount() const
 {
-    return main().checkdataissues.size();
+    return windows_.requireMain().checkdataissues.size();
 }
 
 void AppXmlViewerHost::showEventDataPage()
 {
-    main().page_Racesheet()->setSelectedPanelIndex(0);
+    windows_.requireMain().page_Racesheet()->setSelectedPanelIndex(0);
 }
 
 void AppXmlViewerHost::showMainWindow()
 {
-    win_mainwindow& w = main();
+    win_mainwindow& w = windows_.requireMain();
     w.show();
     w.raise();
     w.activateWindow();

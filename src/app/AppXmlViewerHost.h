@@ -4,11 +4,12 @@
 #include "dialogs/XmlViewerHost.h"
 
 class DialogHost;
+class OpenWindows;
 
 class AppXmlViewerHost : public XmlViewerHost {
 public:
     // The main window's place as the auxiliary windows see it.
-    explicit AppXmlViewerHost(DialogHost& dialogs) : dialogs_(dialogs) {}
+    AppXmlViewerHost(DialogHost& dialogs, const OpenWindows& windows) : dialogs_(dialogs), windows_(windows) {}
     QRect mainWindowFrame() const override;
     FormView& form() override;
     qint64 openIssueCount() const override;
@@ -19,4 +20,5 @@ public:
 
 private:
     DialogHost& dialogs_;
+    const OpenWindows& windows_;
 };

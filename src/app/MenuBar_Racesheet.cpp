@@ -17,7 +17,6 @@
 #include <QTextEdit>
 #include <stdexcept>
 
-QPointer<MenuBar_Racesheet> MenuBar_Racesheet::instance_;
 
 QIcon MenuBar_Racesheet::menuIcon(const QString& picture)
 {
@@ -68,13 +67,6 @@ bool hasInvokable(QObject* o, const char* method)
     }
     return false;
 }
-}
-
-MenuBar_Racesheet* MenuBar_Racesheet::instance()
-{
-    if (!instance_)
-        instance_ = new MenuBar_Racesheet();
-    return instance_;
 }
 
 MenuBar_Racesheet::MenuBar_Racesheet()

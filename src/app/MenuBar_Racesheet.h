@@ -19,8 +19,7 @@ class QMenu;
 class MenuBar_Racesheet : public QMenuBar {
     Q_OBJECT
 public:
-    // The shared instance, created on first use.
-    static MenuBar_Racesheet* instance();
+    MenuBar_Racesheet();
     ~MenuBar_Racesheet() override;
 
     // Item by name, submenus included; throws std::out_of_range for an unknown name.
@@ -73,7 +72,6 @@ public:
     static QIcon menuIcon(const QString& picture);
 
 private:
-    MenuBar_Racesheet();
     void FileMenu();
     void EditMenu();
     void OptionMenu();
@@ -86,5 +84,4 @@ private:
     QHash<QString, std::function<bool()>> handlers_;
     QHash<QString, bool> autoEnable_;
     QElapsedTimer lastHiddenFlip_;
-    static QPointer<MenuBar_Racesheet> instance_;
 };

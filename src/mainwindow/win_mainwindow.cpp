@@ -27,10 +27,6 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-QPointer<win_mainwindow> current;
-}
-
 win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), context_(context), services_(std::move(services))
 {
@@ -59,7 +55,6 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
     context_.session.race.selected_sector.clear();
     can_version()->setVisible(true);
     can_version()->update();
-    current = this;
     dialogs_->serve(this);
     constructed_ = true;
     loadTarget_ = std::make_unique<WindowLoadTarget>(*this);
@@ -71,13 +66,13 @@ win_mainwindow::win_mainwindow(const MainWindowContext& context, MainWindowServi
             place.top = frameGeometry().top();
             place.screen = QGuiApplication::screens().indexOf(screen());
             return place;
-        });
+        }, this);
 }
 
 win_mainwindow::~win_mainwindow()
 {
-    if (current == this && context_.settings)
-        context_.settings->setMainWindowPlace(nullptr);
+    if (context_.settings)
+        context_.settings->clearMainWindowPlace(this);
     if (services_.xml->loadTarget() == loadTarget_.get())
         services_.xml->setLoadTarget(nullptr);
     stopWorkers();
@@ -98,11 +93,6 @@ win_mainwindow::~win_mainwindow()
     }
     if (auto* m = registry_.get<BevelButton>(QStringLiteral("btn_outputs")))
         m->menuSelected = nullptr;
-}
-
-win_mainwindow* win_mainwindow::instance()
-{
-    return current.data();
 }
 
 void win_mainwindow::log(qint64 type, const QString& source, const QString& text) const

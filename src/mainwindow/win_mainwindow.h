@@ -49,9 +49,6 @@ public:
                             QWidget* parent = nullptr);
     ~win_mainwindow() override;
 
-    // The one main window of the program (the latest constructed and not yet destroyed).
-    static win_mainwindow* instance();
-
     MainWindowDialogs& dialogs() const override { return *services_.dialogs; }
     MainWindowMenu& menu() const { return *services_.menu; }
     const MainWindowServices& services() const override { return services_; }

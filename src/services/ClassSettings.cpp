@@ -152,10 +152,20 @@ void ClassSettings::setSettingsfile(const QString& path)
     badCopyMissing = false;
 }
 
-void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place)
+void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place, const void* owner)
 {
     QMutexLocker l(&hooksMutex);
     mainWindowPlace_ = std::move(place);
+    mainWindowPlaceOwner_ = owner;
+}
+
+void ClassSettings::clearMainWindowPlace(const void* owner)
+{
+    QMutexLocker l(&hooksMutex);
+    if (mainWindowPlaceOwner_ != owner)
+        return;
+    mainWindowPlace_ = nullptr;
+    mainWindowPlaceOwner_ = nullptr;
 }
 
 void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)

@@ -85,7 +85,9 @@ public:
 
     // Hooks of the windows that mode 0 and mode 1 collect from, set by the windows this store
     // was handed to: the main window's place and the settings window (nullptr: none open).
-    void setMainWindowPlace(std::function<MainWindowPlace()> place);
+    void setMainWindowPlace(std::function<MainWindowPlace()> place, const void* owner = nullptr);
+    // Clears the main window's place only when owner set it last.
+    void clearMainWindowPlace(const void* owner);
     void setSettingsWindowCollector(std::function<void()> collect);
 
     // Today's date in the names of exported settings files (tests replace it; nullptr: the clock).
@@ -163,6 +165,7 @@ private:
     ProgramVersion program_;
     std::function<QDate()> today_;
     std::function<MainWindowPlace()> mainWindowPlace_; // guarded by the hooks' mutex
+    const void* mainWindowPlaceOwner_ = nullptr; // guarded by the hooks' mutex
     std::function<void()> settingsWindowCollector_; // guarded by the hooks' mutex
     std::unique_ptr<_xmlDoc, void (*)(_xmlDoc*)> xdoc_settings;
 };

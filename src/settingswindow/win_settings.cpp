@@ -25,8 +25,6 @@
 using namespace SettingsRows;
 
 namespace {
-win_settings* theWindow = nullptr;
-
 // Turns the window's opening state on and, on every way out, off again with the tab map built.
 struct OpeningScope {
     explicit OpeningScope(std::function<void()> done) : done_(std::move(done)) {}
@@ -46,9 +44,6 @@ win_settings::win_settings(SettingsWindowHost& host, SettingsWindowServices serv
     , supportDevices_(std::make_unique<SupportDevicesSettingsPage>(*this))
     , email_(std::make_unique<EmailSettingsPage>(*this))
 {
-    if (theWindow)
-        throw std::logic_error("a settings window is open already");
-    theWindow = this;
     try {
         Layout();
         CreateControls();
@@ -59,7 +54,6 @@ win_settings::win_settings(SettingsWindowHost& host, SettingsWindowServices serv
     } catch (...) {
         if (services_.settings)
             services_.settings->setSettingsWindowCollector(nullptr);
-        theWindow = nullptr;
         throw;
     }
 }
@@ -67,17 +61,9 @@ win_settings::win_settings(SettingsWindowHost& host, SettingsWindowServices serv
 win_settings::~win_settings()
 {
     stopDownloads();
-    if (theWindow == this) {
-        if (services_.settings)
-            services_.settings->setSettingsWindowCollector(nullptr);
-        theWindow = nullptr;
-        win_settings_open_ = 0;
-    }
-}
-
-win_settings* win_settings::find()
-{
-    return theWindow;
+    if (services_.settings)
+        services_.settings->setSettingsWindowCollector(nullptr);
+    win_settings_open_ = 0;
 }
 
 void win_settings::Layout()

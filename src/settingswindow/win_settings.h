@@ -35,12 +35,8 @@ class QTimer;
 class win_settings : public QDialog, public SettingsPageWindow {
 public:
     // Builds the window (layout, controls, the controls' opening handlers, the window's opening).
-    // Throws when another settings window is open.
     win_settings(SettingsWindowHost& host, SettingsWindowServices services, QWidget* parent = nullptr);
     ~win_settings() override;
-
-    // The open settings window, or nullptr.
-    static win_settings* find();
 
     // Content size; the controls are laid out for exactly this size.
     static constexpr int kWidth = 810;

@@ -4,6 +4,7 @@
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/FakeDialogHost.h"
 #include "report/ReportSession.h"
@@ -19,14 +20,15 @@ namespace {
 // The e-mail windows as the application makes them, over a session of their own.
 struct EmailWindowsRun {
     FakeDialogHost dialogs;
-    AppUpdateWindowHost update;
-    AppXmlViewerHost viewers{dialogs};
+    OpenWindows open;
+    AppUpdateWindowHost update{open};
+    AppXmlViewerHost viewers{dialogs, open};
     AuxiliaryServices services;
     RecordedUserDialogs messages;
     AuxiliaryWindows auxiliary{dialogs, messages, update, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
                                services};
     ReportSession session;
-    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary, session);
+    std::unique_ptr<EmailWindows> windows = AppMainWindowServices::emailWindows(auxiliary, session, open);
     EmailHost* host = dynamic_cast<EmailHost*>(windows.get());
 };
 

@@ -297,7 +297,8 @@ TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesT
 
 TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
     auto iconIs = [&](const char* item, const QImage& expected) {
         const QImage shown = bar->item(item)->icon().pixmap(16, 16).toImage().convertToFormat(expected.format());
         return shown == expected;

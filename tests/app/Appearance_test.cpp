@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/MenuBar_Racesheet.h"
+#include "app/OpenWindows.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "services/AppResources.h"
 
@@ -28,12 +29,15 @@ protected:
 
 TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpensNoPopUp)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
+    OpenWindows open;
+    open.setMain(w.get());
     w->timingDevices().informationPopups().showinfosync = 1; // flag left at 1 by a pop-up the user clicked away
     const int windows = QApplication::topLevelWidgets().size();
 
     setDark(true);
-    App::RefreshAppearance(bar);
+    App::RefreshAppearance(bar, open);
     EXPECT_TRUE(shows(w->btn_outputs()->icon(), AppResources::macbuttondark()));
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16w()));
@@ -41,7 +45,7 @@ TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpen
     EXPECT_FALSE(w->eventData().btn_calendar()->icon().isNull());
 
     setDark(false);
-    App::RefreshAppearance(bar);
+    App::RefreshAppearance(bar, open);
     EXPECT_TRUE(shows(w->btn_outputs()->icon(), AppResources::macbuttonlight()));
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::black));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16()));

@@ -12,8 +12,8 @@ namespace {
 
 TEST(HiddenMenuChord, EachPressFlipsBothItemsOnceAndPressesWithinASecondAreIgnored)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
     QMainWindow window;
+    auto* bar = new MenuBar_Racesheet();
     window.setMenuBar(bar);
     window.show();
     QApplication::setActiveWindow(&window);

@@ -6,6 +6,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/OpenWindows.h"
 #include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "dialogs/win_attachement_review.h"
@@ -245,8 +246,10 @@ TEST_F(LoadReport, ADamagedFileShowsTheLoadersMessageAndTheFormStaysUsable)
 TEST_F(LoadReport, TheReviewWindowsHandOverFillsTheWindowAndSwitchesTheSector)
 {
     FakeDialogHost desktop;
-    AppXmlViewerHost viewers(desktop);
-    AppUpdateWindowHost updates;
+    OpenWindows open;
+    open.setMain(w.get());
+    AppXmlViewerHost viewers(desktop, open);
+    AppUpdateWindowHost updates(open);
     const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation};
     AuxiliaryWindows windows(desktop, files, updates, viewers,
                              ProgramVersion{"Racesheet", "6.4.3", 491, 3}, services);

@@ -63,8 +63,8 @@ const Row tree[] = {
 
 TEST(MenuBar, EveryItemHasItsNameCaptionShortcutIconRoleAndVisibilityInOrder)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
-    ASSERT_EQ(bar, MenuBar_Racesheet::instance());
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->objectName() + "=" + a->text();
@@ -100,7 +100,8 @@ TEST(MenuBar, EveryItemHasItsNameCaptionShortcutIconRoleAndVisibilityInOrder)
 
 TEST(MenuBar, CommandItemsAreEnabledExactlyWhileAHandlerIsBoundAndAutoEnablingIsOn)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
     const QString name = "mnu_move_times_2_to_1";
     QAction* a = bar->item(name);
     EXPECT_FALSE(a->isEnabled());
@@ -128,7 +129,8 @@ TEST(MenuBar, CommandItemsAreEnabledExactlyWhileAHandlerIsBoundAndAutoEnablingIs
 
 TEST(MenuBar, EditItemsActOnTheFocusedFieldAndAreDisabledWithoutOne)
 {
-    MenuBar_Racesheet* bar = MenuBar_Racesheet::instance();
+    MenuBar_Racesheet menuBar;
+    MenuBar_Racesheet* bar = &menuBar;
     QWidget w;
     auto* field = new QLineEdit("10:15:30.12", &w);
     auto* label = new QLabel("x", &w);
@@ -194,6 +196,7 @@ TEST(MenuBar, QuitClosesTheWindowsAndEndsTheEventLoopUnlessOneStaysOpen)
     };
     Stubborn w;
     w.show();
+    MenuBar_Racesheet menuBar;
     bool quitRequested = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
     QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); }); // guard
@@ -201,7 +204,7 @@ TEST(MenuBar, QuitClosesTheWindowsAndEndsTheEventLoopUnlessOneStaysOpen)
     QTimer::singleShot(100, [&] {
         EXPECT_TRUE(w.isVisible());
         w.refuse = false;
-        MenuBar_Racesheet::instance()->item("FileQuit")->trigger();
+        menuBar.item("FileQuit")->trigger();
     });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(w.isVisible());

@@ -3,6 +3,7 @@
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
 #include "app/AuxiliaryWindows.h"
+#include "app/OpenWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "report/ReportSession.h"
 #include "xml/XMLOperation.h"
@@ -14,8 +15,9 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
     qputenv("RACESHEET_PROBE_HOST", "localhost");
     ReportSession session;
     FakeDialogHost dialogs;
-    AppUpdateWindowHost update;
-    AppXmlViewerHost viewers(dialogs);
+    OpenWindows open;
+    AppUpdateWindowHost update(open);
+    AppXmlViewerHost viewers(dialogs, open);
     AuxiliaryServices services;
     RecordedUserDialogs messages;
     AuxiliaryWindows windows(dialogs, messages, update, viewers,
@@ -23,7 +25,7 @@ TEST(NetworkProbedAhead, FirstAnswerIsTheLookUpStartedAtCreationLaterOnesLookAne
     const XMLOperation::XmlSources sources;
     XMLOperation::Module xml(session, sources, windows.preview());
     const bool reachable
-        = AppMainWindowServices::make(nullptr, nullptr, session, xml, windows, nullptr).network->internetReachable();
+        = AppMainWindowServices::make(nullptr, nullptr, session, xml, windows, nullptr, open).network->internetReachable();
     std::unique_ptr<NetworkProbe> ahead = AppMainWindowServices::networkProbedAhead();
     // No host to look up from here on: only the look-up started above can answer true.
     qputenv("RACESHEET_PROBE_HOST", "");

@@ -59,7 +59,7 @@ bool runProgram(const std::function<void(class App&, win_mainwindow&)>& script)
     class App& app = App();
     bool ready = false;
     QTimer::singleShot(0, &app, [&] {
-        win_mainwindow* w = win_mainwindow::instance();
+        win_mainwindow* w = app.openWindows().main();
         // Initialised: the sector pop-up is filled and the controls are enabled again.
         ready = w && QTest::qWaitFor([w] { return w->loading == 0 && w->eventData().cbo_discipline()->count() > 1; },
                                      30000);

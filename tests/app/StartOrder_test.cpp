@@ -36,7 +36,7 @@ struct StartWatch : QObject {
         if (!o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
-        win_mainwindow* main = win_mainwindow::instance();
+        win_mainwindow* main = App().openWindows().main();
         if (e->type() == QEvent::Paint && !mainPainted && main && w->window() == main) {
             mainPainted = true;
             workersBeforeFrame = started(main->thread_init()) || started(main->thread_checkupdate());
@@ -45,7 +45,7 @@ struct StartWatch : QObject {
             busyShown = true;
             busyBeforeFrame = !mainPainted;
             busy = w->frameGeometry();
-            mainContent = AppDialogHost(App()).mainWindowFrame();
+            mainContent = AppDialogHost(App(), App().openWindows()).mainWindowFrame();
         }
         return false;
     }
@@ -83,7 +83,7 @@ TEST(StartOrder, FirstStartsSettingsAreThereForTheFirstFrameAndTheirFileAfterIt)
         OrderedMap itemsAtFrame;
         bool eventFilter(QObject* o, QEvent* e) override
         {
-            win_mainwindow* main = win_mainwindow::instance();
+            win_mainwindow* main = App().openWindows().main();
             if (!painted && e->type() == QEvent::Paint && o->isWidgetType() && main
                 && static_cast<QWidget*>(o)->window() == main) {
                 painted = true;

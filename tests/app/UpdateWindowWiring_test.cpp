@@ -3,6 +3,7 @@
 #include "app/AppUpdateWindow.h"
 #include "support/TestDatabase.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/OpenWindows.h"
 #include "app/AuxiliaryWindows.h"
 #include "dialogs/FakeDialogHost.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -21,8 +22,10 @@ using UpdateWindowWiring = MainWindowTest;
 TEST_F(UpdateWindowWiring, BadgeOpensTheUpdateWindowModally)
 {
     FakeDialogHost dialogs;
-    AppUpdateWindowHost updates;
-    AppXmlViewerHost viewers(dialogs);
+    OpenWindows open;
+    open.setMain(w.get());
+    AppUpdateWindowHost updates(open);
+    AppXmlViewerHost viewers(dialogs, open);
     const AuxiliaryServices services{appState().Log, appState().Settings, appState().Databaseoperation,
                                      &testUpdateModule()};
     RecordedUserDialogs messages;
@@ -51,7 +54,9 @@ TEST_F(UpdateWindowWiring, HostHidesTheBadgeAndQuitsWithoutTheQuestion)
     w->can_updateavailable()->setVisible(true);
     w->lbl_updateavailable()->setVisible(true);
     w->can_version()->setVisible(true);
-    AppUpdateWindowHost host;
+    OpenWindows open;
+    open.setMain(w.get());
+    AppUpdateWindowHost host(open);
     host.hideUpdateBadge();
     EXPECT_TRUE(w->can_updateavailable()->isHidden());
     EXPECT_TRUE(w->lbl_updateavailable()->isHidden());

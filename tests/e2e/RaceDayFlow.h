@@ -11,6 +11,7 @@
 #include "app/AppMainWindowServices.h"
 #include "app/AppUpdateWindow.h"
 #include "app/AppXmlViewerHost.h"
+#include "app/OpenWindows.h"
 #include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ServerTestDb.h"
@@ -73,11 +74,12 @@ struct RaceDayDialogs : UserDialogs::Handler {
 // The e-mail windows as the application opens them (modally, over the main window's codex), with
 // the user pressing "Send" as soon as the window is up and a network that resolves to loopback.
 struct SendingEmailWindows : EmailWindows, EmailHost {
-    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages)
-        : windows(*this, dialogs, messages, appState().Log, appState().Settings)
+    SendingEmailWindows(DialogHost& dialogs, UserDialogs::Handler& messages, const OpenWindows& open)
+        : windows(*this, dialogs, messages, appState().Log, appState().Settings), openWindows(open)
     {
     }
     EmailNoteWindows windows;
+    const OpenWindows& openWindows;
     QList<Window> opened;
     void open(Window which) override
     {
@@ -95,14 +97,14 @@ struct SendingEmailWindows : EmailWindows, EmailHost {
         });
         windows.showEmail();
     }
-    QString raceCodex() const override { return win_mainwindow::instance()->eventData().txt_racecodex()->text(); }
+    QString raceCodex() const override { return openWindows.requireMain().eventData().txt_racecodex()->text(); }
     QString nationalRaceCodex() const override
     {
-        return win_mainwindow::instance()->eventData().txt_NATracecodex()->text();
+        return openWindows.requireMain().eventData().txt_NATracecodex()->text();
     }
     void setContinueCaption(const QString& caption) override
     {
-        win_mainwindow::instance()->btn_wizard_continue_ok()->setText(caption);
+        openWindows.requireMain().btn_wizard_continue_ok()->setText(caption);
     }
     QString savefilename() const override { return appState().session->xml.savefilename; }
     QString emailattachement() const override { return appState().session->xml.emailattachement; }
@@ -176,11 +178,6 @@ inline std::string pdfText(const QString& pdf, const QDateTime& pressed, const Q
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-// An item of the application's menu bar.
-inline QAction* menuItem(const QString& name)
-{
-    return MenuBar_Racesheet::instance()->item(name);
-}
 
 // Whether the control sits in a run's group box that is hidden (a run the race does not have).
 inline bool inHiddenRun(const QWidget* w)
@@ -261,13 +258,15 @@ public:
         });
         // The menu items the day uses, bound as the application binds them; the settings window
         // opens modally over the scripted host of its own tests.
-        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
-        MenuBar_Racesheet::instance()->bind(QStringLiteral("mnu_Settings"), [this] {
+        menuBar.bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
+        menuBar.bind(QStringLiteral("mnu_Settings"), [this] {
             QTimer::singleShot(0, [this] { checkSettingsWindow(); });
             const AppState& s = appState();
+            open.refuseSecondSettings();
             win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
                                                                      s.RacesheetCheck, testPickerState(),
                                                                      s.session->race});
+            const OpenWindows::SettingsHold held = open.holdSettings(window);
             window.exec();
             return true;
         });
@@ -297,7 +296,7 @@ public:
         CleanReportTest::TearDown();
         appState().RacesheetCheck = suiteChecker;
         for (const char* item : {"mnu_loadXML", "mnu_Settings"})
-            MenuBar_Racesheet::instance()->bind(QLatin1String(item), nullptr);
+            menuBar.bind(QLatin1String(item), nullptr);
         ErrorHook::install(nullptr);
         appState().Settings = nullptr;
         appState().Log = nullptr;
@@ -318,23 +317,24 @@ public:
         host = h.get();
         host->internet = true;
         host->files = &dialogs;
-        MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr);
+        MainWindowServices services = AppMainWindowServices::make(nullptr, &sameVersionDb, session, xml, auxiliary, nullptr, open);
         services.menu.reset();
         services.update.reset();
         services.add.reset();
         services.dialogs = std::move(h);
         services.network = std::make_unique<ScriptedNetwork>(*host);
         services.application = std::make_unique<ScriptedQuit>(*host);
-        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs);
+        auto e = std::make_unique<SendingEmailWindows>(windowPlace, dialogs, open);
         email = e.get();
         services.email = std::move(e);
         w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
+        open.setMain(w.get());
     }
 
     // The settings window as it opens: the defaults the day ran with and saved. Closed with Cancel.
     void checkSettingsWindow()
     {
-        win_settings* s = win_settings::find();
+        win_settings* s = open.settings();
         if (!s) {
             ADD_FAILURE() << "no settings window";
             return;
@@ -376,10 +376,12 @@ public:
     std::unique_ptr<ClassSettings> settings;
     RaceDayDialogs dialogs;
     FakeDialogHost windowPlace; // where the auxiliary windows open
-    AppUpdateWindowHost updateHost;
+    OpenWindows open; // the day's main window and settings window
+    MenuBar_Racesheet menuBar; // the application's menu bar, its items bound as the application binds them
+    AppUpdateWindowHost updateHost{open};
     UpdateModule sameAsServer{6, 5, 0}; // the program is as new as the server's
     ClassDatabaseOperation sameVersionDb{testDatabaseSources(appState().session->race, sameAsServer), testLists()};
-    AppXmlViewerHost viewers{windowPlace};
+    AppXmlViewerHost viewers{windowPlace, open};
     AuxiliaryServices auxiliaryServices; // none: the day opens no update window
     AuxiliaryWindows auxiliary{windowPlace, dialogs, updateHost, viewers, ProgramVersion{"Racesheet", "6.4.3", 491, 3},
                                auxiliaryServices};
@@ -482,7 +484,7 @@ public:
         host->answers = {MainWindowDialogs::Answer::Action, MainWindowDialogs::Answer::Action};
         dialogs.openFolder.clear();
         dialogs.openAnswer = dialogs.xmlFile;
-        menuItem(QStringLiteral("mnu_loadXML"))->trigger();
+        menuBar.item(QStringLiteral("mnu_loadXML"))->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->loading == 0 && w->open == 0; }, 30000));
         QStringList asked, expected{QStringLiteral("Load a Racesheet XML file?")};
         for (const ScriptedHost::Question& q : host->questions)
@@ -501,7 +503,7 @@ public:
 
         // Options › Settings: the window shows the defaults the day ran with and saved.
         settingsShown = false;
-        menuItem(QStringLiteral("mnu_Settings"))->trigger();
+        menuBar.item(QStringLiteral("mnu_Settings"))->trigger();
         EXPECT_TRUE(settingsShown);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     }

@@ -55,7 +55,6 @@ TEST_F(MainWindowTest, AccessorsReturnTheRegisteredControlOrThrow)
     EXPECT_EQ(w->eventData().txt_racecodex()->objectName(), QStringLiteral("txt_racecodex"));
     EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("txt_racecodex")), std::bad_cast);
     EXPECT_THROW(w->registry().get<PopupMenu>(QStringLiteral("cbo_nothing")), std::out_of_range);
-    EXPECT_EQ(win_mainwindow::instance(), w.get());
     // Hidden, disabled or on a page that is not shown: still reachable.
     EXPECT_TRUE(w->closing().txt_comment4()->isHidden());
     EXPECT_FALSE(w->closing().lst_missed()->isEnabled());

@@ -583,6 +583,22 @@ TEST_F(SettingsTest, ModesZeroAndOneCollectThroughTheWindows)
     EXPECT_TRUE(errors.first().startsWith("ClassSettings.SavePrefs: control missing"));
 }
 
+// A window clears the place only while it is the one that set it last.
+TEST_F(SettingsTest, MainWindowPlaceIsClearedOnlyByTheWindowThatSetItLast)
+{
+    ClassSettings store(log.get(), nullptr, program);
+    const int first = 0, second = 0;
+    store.setMainWindowPlace([] { return ClassSettings::MainWindowPlace{10, 20, 0}; }, &first);
+    store.setMainWindowPlace([] { return ClassSettings::MainWindowPlace{30, 40, 0}; }, &second);
+    store.clearMainWindowPlace(&first);
+    ASSERT_TRUE(store.SavePrefs(0));
+    EXPECT_EQ(ClassSettings::Item("winleft"), QVariant(QStringLiteral("30")));
+    store.clearMainWindowPlace(&second);
+    EXPECT_FALSE(store.SavePrefs(0));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("no main window")) << errors.first().toStdString();
+}
+
 TEST_F(SettingsTest, ListingLeavesThePasswordOut)
 {
     ClassSettings store(log.get(), &dialogs, program);

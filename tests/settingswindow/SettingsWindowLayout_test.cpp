@@ -1,5 +1,6 @@
 // The window's frame and the controls of the General, Timekeeper and Email pages as laid out.
 #include "SettingsWindowFixture.h"
+#include "app/OpenWindows.h"
 
 #include <QGroupBox>
 
@@ -171,11 +172,20 @@ TEST_F(SettingsWindowTest, WindowIsFixedModalAndHasNoCloseButton)
     EXPECT_EQ(tabs.lastKey(), 901);
     EXPECT_EQ(tabs.value(900), w->btn_save());
     EXPECT_FALSE(tabs.contains(122)); // chk_autoupdate: tab stop off
-    EXPECT_EQ(win_settings::find(), w.get());
     EXPECT_EQ(w->win_settings_open(), 1);
-    EXPECT_THROW(win_settings second(host, SettingsWindowServices{.pickerState = testPickerState(), .race = appState().session->race}), std::logic_error);
+    // One at a time: while the application holds one open it refuses a second.
+    OpenWindows open;
+    {
+        const OpenWindows::SettingsHold held = open.holdSettings(*w);
+        EXPECT_EQ(open.settings(), w.get());
+        EXPECT_THROW(open.refuseSecondSettings(), std::logic_error);
+        EXPECT_THROW((void)open.holdSettings(*w), std::logic_error);
+    }
+    EXPECT_EQ(open.settings(), nullptr);
+    EXPECT_NO_THROW(open.refuseSecondSettings());
+    const OpenWindows::SettingsHold held = open.holdSettings(*w);
     w.reset();
-    EXPECT_EQ(win_settings::find(), nullptr);
+    EXPECT_EQ(open.settings(), nullptr);
 }
 
 // Each page as a user sees it, in the light and in the dark appearance; saved where
