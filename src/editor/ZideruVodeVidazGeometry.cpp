@@ -204,7 +204,7 @@ float ZideruVodeVidaz::TextWidth(const TextLine& line, qint64 chars)
 qint64 ZideruVodeVidaz::offsetForXPos(const TextLine& line, qint64 x)
 {
     LinesLock lock(lines());
-    if (mIndentVisually)
+    if (mIndent.visually)
         x -= line.VisualIndent(true);
     if (x < 0)
         x = 0;
@@ -248,7 +248,7 @@ float ZideruVodeVidaz::XposForOffset(const TextLine& line, qint64 offset)
 {
     const qint64 local = offset - line.Offset();
     const float w = local < 0 ? TextWidth(line, -1) : TextWidth(line, local);
-    return w + float(mIndentVisually ? line.VisualIndent(true) : 0);
+    return w + float(mIndent.visually ? line.VisualIndent(true) : 0);
 }
 
 void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, double& x, double& y)

@@ -360,7 +360,7 @@ void ZideruVodeVidaz::preparePainter()
     s.dark = G::IsDarkMode();
     s.focused = hasFocus;
     s.invisibleCharacters = mDisplayInvisibleCharacters;
-    s.indentVisually = mIndentVisually;
+    s.indentVisually = mIndent.visually;
     s.lineFoldings = mEnablelinefoldings;
     s.dirtyLinesShown = mDisplaydirtylines;
     s.rowHeight = TextHeight();
