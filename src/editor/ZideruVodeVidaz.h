@@ -498,6 +498,8 @@ private:
     QString segmentText(const TextLine& line, const TextSegment& segment);
     // The painter's settings for this paint: colours, fonts, options, selection.
     void preparePainter();
+    // This paint's rows for the painter: the marks, selections and the host's hooks.
+    ViewPainter::Rows paintedRows();
     // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
     QImage bookmarkPicture(qint64 line);
     ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
