@@ -478,6 +478,8 @@ protected:
     QFont lineNumbersFont() const;
     // Width of s in the text font and style; every measurement of the field goes through it.
     virtual double measureText(const QString& s, bool bold, bool italic, bool underline);
+    // What measuring a line asks of this view, in its text font.
+    ViewGeometry::LineMeasures lineMeasures();
     void PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit);
     void PaintHighlightedBlock(QPainter& g);
     // The bracket passed by a caret move, for matching.
