@@ -74,4 +74,74 @@ bool ViewGeometry::setLongest(float pixels, qint64 length)
     return true;
 }
 
+float ViewGeometry::textWidth(const TextLine& line, qint64 chars, const LineMeasures& m)
+{
+    if (chars == 0)
+        return 0;
+    if (chars < 0)
+        chars = line.Length();
+    const Segments words = line.words();
+    if (words.empty())
+        return float(m.measureText(m.text(line.Offset(), line.Length()), false, false, false));
+    float total = 0;
+    for (const auto& segment : words) {
+        qint64 n = segment->Length();
+        QString s;
+        if (segment->Type == TextSegment::Text && chars < segment->Offset() + segment->Length()) {
+            n = chars - segment->Offset();
+            s = m.text(line.Offset() + segment->Offset(), n);
+        }
+        if (segment->lastFont != m.fontName || segment->lastSize != m.fontSize)
+            segment->Width = -1;
+        if (segment->Width < 0 || n < segment->Length()) {
+            if (s.isNull())
+                s = m.segmentText(line, *segment);
+            total = float(total + m.measureText(s, segment->Bold, segment->Italic, segment->Underline));
+        } else {
+            total = float(total + segment->Width);
+        }
+        segment->lastFont = m.fontName;
+        segment->lastSize = m.fontSize;
+        if (segment->Offset() + segment->Length() >= chars)
+            break;
+    }
+    return total;
+}
+
+qint64 ViewGeometry::offsetAtX(const TextLine& line, qint64 x, qint64 indent, bool dragging, const LineMeasures& m)
+{
+    x = std::max<qint64>(0, x - indent);
+    // Widths of segments painted in another font do not count for the search.
+    const Segments words = line.words();
+    for (const auto& s : words) {
+        if (s->Width < 0 || s->lastFont != m.fontName || s->lastSize != m.fontSize) {
+            s->Width = m.measureText(m.segmentText(line, *s), s->Bold, s->Italic, s->Underline);
+            s->lastFont = m.fontName;
+            s->lastSize = m.fontSize;
+        }
+    }
+    const auto segment = line.LocalSegmentForXPos(x);
+    qint64 i = segment ? segment->Offset() : 0;
+    qint64 result = 0;
+    if (const auto p = std::dynamic_pointer_cast<TextPlaceholder>(segment)) {
+        const qint64 left = qint64(textWidth(line, i, m));
+        if (dragging)
+            result = double(x) >= double(left) + p->Width / 2 ? p->Offset() + p->Length() : p->Offset();
+        else
+            result = p->Offset() + p->Length() / 2;
+    } else {
+        result = line.Length();
+        for (; i <= line.Length(); ++i) {
+            const qint64 right = qint64(textWidth(line, i, m));
+            if (x > right)
+                continue;
+            const QString c = m.shownChar(line, std::max<qint64>(i - 1, 0));
+            const double half = double(qint64(m.measureText(c, segment && segment->Bold, segment && segment->Italic, segment && segment->Underline))) / 2;
+            result = double(right) - half > double(x) ? std::max<qint64>(i - 1, 0) : i;
+            break;
+        }
+    }
+    return line.Offset() + std::min(result, line.Length() - line.delimiterLength());
+}
+
 } // namespace editor

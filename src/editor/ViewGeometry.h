@@ -6,13 +6,36 @@
 #pragma once
 
 #include "DataRange.h"
+#include "TextLine.h"
+#include "TextSegment.h"
 
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace editor {
 
 class ViewGeometry {
 public:
+    // ---- measuring a line ----
+    // What measuring a line's text asks of the view. The line's segments are made already.
+    struct LineMeasures {
+        std::function<double(const QString& s, bool bold, bool italic, bool underline)> measureText;
+        std::function<QString(const TextLine& line, const TextSegment& segment)> segmentText;
+        std::function<QString(qint64 offset, qint64 length)> text;
+        // The character shown for a line's index (a mark for blanks shown as visible).
+        std::function<QString(const TextLine& line, qint64 index)> shownChar;
+        QString fontName;   // segments measured in another font are measured again
+        qint64 fontSize = 0;
+    };
+    // Width of the first chars characters of line (below 0: all), segment by segment; widths
+    // measured in the font are kept in the segments.
+    static float textWidth(const TextLine& line, qint64 chars, const LineMeasures& m);
+    // The offset in the text nearest to text x on line (indent: the line's drawn indent): over a
+    // placeholder its middle or, while dragging, the end in x's half; never past the content.
+    static qint64 offsetAtX(const TextLine& line, qint64 x, qint64 indent, bool dragging, const LineMeasures& m);
+
     // ---- scroll position ----
     qint64 topRow() const { return mTopRow; }
     qint64 scrollX() const { return mScrollX; }

@@ -227,4 +227,92 @@ void ViewPainter::paintGutterCell(QPainter& g, qint64 index, const TextLine& lin
     }
 }
 
+void ViewPainter::paintGutter(QPainter& g)
+{
+    const Settings& s = settings;
+    const qint64 W = s.gutterWidth, F = s.foldingWidth;
+    const double height = s.height;
+    g.fillRect(QRectF(double(W - F), 0, double(F), height), qc(G::LighterColor(s.gutterBackground, 10, true)));
+    g.fillRect(QRectF(0, 0, double(W - F), height), qc(s.gutterBackground));
+    g.setPen(qc(s.gutterSeparation));
+    g.drawLine(QPointF(double(W) - 0.5, 0), QPointF(double(W) - 0.5, height));
+}
+
+DataRange ViewPainter::paintRows(QPainter& g, LineManager& table, const Rows& rows)
+{
+    const Settings& s = settings;
+    const qint64 W = s.gutterWidth;
+    const double H = s.rowHeight, surfaceW = s.width, surfaceH = s.height;
+    const QFontMetricsF& fm = style(false, false, false).metrics;
+    const double hf = double(qint64(fm.height()));
+    const double x0 = rows.textLeft;
+    g.setFont(style(false, false, false).font);
+
+    auto touches = [](const std::optional<CharSelection>& r, qint64 i) { return r && r->StartLine <= i && i <= r->EndLine; };
+    const qint64 count = table.Count();
+    const qint64 first = rows.lineOfRow(rows.topRow);
+    qint64 lastVisited = first - 1;
+    double yTop = 0;
+    for (qint64 row = rows.topRow; yTop <= surfaceH; ++row) {
+        const qint64 i = rows.lineOfRow(row);
+        if (i < 0 || i >= count)
+            break;
+        lastVisited = i;
+        if (rows.all || rows.marked.count(i) || touches(rows.selection, i) || touches(rows.lastSelection, i)) {
+            const TextLine line = table.getLine(i);
+            g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), H), qc(rows.background(i)));
+            rows.prepare(line);
+            if (rows.hostRanges) {
+                for (const auto& r : rows.hostRanges->SelectionsForLine(i))
+                    fillRange(g, *r, i, line, x0, yTop);
+            }
+            std::vector<CharSelection> ranges;
+            line.AppendHighlightedWords(ranges, i);
+            if (rows.selection)
+                ranges.push_back(*rows.selection);
+            if (rows.bracket)
+                ranges.push_back(*rows.bracket);
+            for (const CharSelection& r : ranges)
+                fillRange(g, r, i, line, x0, yTop);
+            const qint64 rowY = qint64(yTop), rowW = qint64(surfaceW - double(W) - 1), rowH = qint64(H);
+            if (rows.below) {
+                g.save();
+                rows.below(i, g, W, rowY, rowW, rowH);
+                g.restore();
+            }
+            paintLine(g, line, x0, yTop, yTop + fm.ascent());
+            if (rows.above) {
+                g.save();
+                rows.above(i, g, W, rowY, rowW, rowH);
+                g.restore();
+            }
+            if (s.gutterShown)
+                paintGutterCell(g, i, line, yTop, yTop + hf, rows.bookmark(i));
+        }
+        yTop += H;
+    }
+    if (yTop < surfaceH)
+        g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), surfaceH - yTop), qc(s.back));
+    return DataRange(first, std::max<qint64>(0, lastVisited - first + 1));
+}
+
+void ViewPainter::paintFrame(QPainter& g, Color colour)
+{
+    const double w = settings.width, h = settings.height;
+    g.setPen(qc(colour));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+}
+
+void ViewPainter::paintRightMargin(QPainter& g, double x)
+{
+    if (x < double(settings.gutterWidth))
+        return;
+    const double h = settings.height;
+    QPen pen(qc(settings.gutterSeparation));
+    pen.setStyle(Qt::DotLine);
+    g.setPen(pen);
+    g.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, h));
+}
+
 } // namespace editor

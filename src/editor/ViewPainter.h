@@ -3,7 +3,9 @@
 // paint and measures text for it.
 #pragma once
 
+#include "CharSelectionManager.h"
 #include "DataRange.h"
+#include "LineManager.h"
 #include "TextLine.h"
 #include "TextSegment.h"
 #include "ViewFonts.h"
@@ -13,6 +15,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <unordered_map>
 
 class QPainter;
@@ -30,17 +34,18 @@ public:
         QString numbersFontName = QStringLiteral("System");
         qint64 numbersFontSize = 9;
 
-        Color text = 0, invisible = 0, back = 0, gutterBackground = 0, lineNumbers = 0, dirtyLines = 0;
+        Color text = 0, invisible = 0, back = 0, gutterBackground = 0, gutterSeparation = 0, lineNumbers = 0, dirtyLines = 0;
         bool dark = false;
         bool focused = false;   // without the focus, ranges that lose it are shown neutral
 
+        bool gutterShown = false;   // line numbers, markers and the fold column
         bool invisibleCharacters = false;
         bool indentVisually = false;
         bool lineFoldings = false;
         bool dirtyLinesShown = false;
 
         double rowHeight = 0;
-        double width = 0;          // of the surface
+        double width = 0, height = 0;   // of the surface
         qint64 gutterWidth = 0;    // the fold column included
         qint64 foldingWidth = 0;
         DataRange selection;       // placeholders inside it are shown inverted
@@ -57,6 +62,25 @@ public:
         std::function<double(const TextLine& line, qint64 offset)> xForOffset;
     };
 
+    // One paint's rows: which lines, the ranges over them and the view's hooks.
+    struct Rows {
+        qint64 topRow = 0;
+        std::function<qint64(qint64 row)> lineOfRow;
+        double textLeft = 0;                          // x of the text's edge
+        std::set<qint64> marked;                      // lines to paint again
+        bool all = false;                             // every row
+        std::optional<CharSelection> selection;       // behind the text
+        std::optional<CharSelection> lastSelection;   // the last paint's: its rows are painted again
+        std::optional<CharSelection> bracket;         // the matching bracket's mark
+        const CharSelectionManager* hostRanges = nullptr;
+        std::function<Color(qint64 line)> background;         // a row's back colour
+        std::function<void(const TextLine& line)> prepare;    // before a line's ranges and text
+        // The host's painting below and above a line's text (empty: none), with the row's
+        // left, top, width and height; the painter's state is kept around it.
+        std::function<void(qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h)> below, above;
+        std::function<QImage(qint64 line)> bookmark;          // null: none
+    };
+
     explicit ViewPainter(Measures measures) : mMeasures(std::move(measures)) {}
 
     Settings settings;
@@ -68,6 +92,18 @@ public:
     void paintLine(QPainter& g, const TextLine& line, double x0, double yTop, double yBase);
     // Background, changed-line mark, bookmark (null: none), icon or number, fold marker.
     void paintGutterCell(QPainter& g, qint64 index, const TextLine& line, double yTop, double yBase, const QImage& bookmark);
+
+    // The gutter's background and its separation line, under the rows.
+    void paintGutter(QPainter& g);
+    // From topRow down to the surface's bottom or the last line, each row that is marked or
+    // shows a selection (now or at the last paint): back colour; ranges, later ones over earlier
+    // ones (the host's, word backgrounds, the selection, the bracket mark); the host's painting
+    // below; the text; the host's painting above; the gutter cell. Then the back colour below
+    // the last row. Answers the lines visited, hidden lines included.
+    DataRange paintRows(QPainter& g, LineManager& table, const Rows& rows);
+    // Over the rows: the frame, and the right margin's dotted line at x (left of the gutter: none).
+    void paintFrame(QPainter& g, Color colour);
+    void paintRightMargin(QPainter& g, double x);
 
     // 0 block start, 1 block end, 2 folded block, 3 bookmark.
     static const QImage& markerPicture(int kind);

@@ -46,7 +46,8 @@ constexpr qint64 kFoldingLineLimit = 15000;
 ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
     : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView),
       mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView),
-      mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView)
+      mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView),
+      mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
 {
     gWeakCEFs.insert(this);
     mDocument.setListener(&mFollower);
@@ -59,7 +60,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
 
 ZideruVodeVidaz::~ZideruVodeVidaz()
 {
-    stopIndentationThread();
+    mIndent.stopThread();
     releaseForClosing();
     mHighlighter.reset();
     mDocument.dropLines();
@@ -196,7 +197,7 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
     }
     if (forward && mCaret.caret() >= TextLength())
         return;
-    if (mKeepEntireTextIndented && !mIndentVisually && deleteIndentation(forward))
+    if (mIndent.keepEntireText && !mIndent.visually && deleteIndentation(forward))
         return;
     const qint64 p = mCaret.caret();
     if (forward) {
@@ -335,7 +336,7 @@ void ZideruVodeVidaz::Paste()
     QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    if (mIndentVisually)
+    if (mIndent.visually)
         text = LTrimLines(text);
     setSelText(text.replace(QChar(0), QChar(1)));
     InvalidateAllLines();
@@ -347,9 +348,10 @@ void ZideruVodeVidaz::Paste()
 void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
 {
     StopHighlighter();
-    stopIndentationThread();
+    mIndent.stopThread();
     mHighlighter.reset();
     mSyntaxDefinition = std::move(definition);
+    mIndent.definition = mSyntaxDefinition;
     if (mDocument.hasLines()) {
         LinesLock lock(*mDocument.linesIfMade());
         mDocument.linesIfMade()->dropAllWords();
@@ -627,7 +629,7 @@ std::unique_ptr<editor::ZideruVodeVidazPrinter> ZideruVodeVidaz::ZideruVodeVidaz
     g->Italic = false;
     g->Underline = false;
     return std::make_unique<editor::ZideruVodeVidazPrinter>(g, TextStorage(), lines(), TextColor(), mDisplayInvisibleCharacters,
-                                                            mIndentVisually, [this](const TextLine& line) { ensureWords(line); });
+                                                            mIndent.visually, [this](const TextLine& line) { ensureWords(line); });
 }
 
 } // namespace editor

@@ -13,6 +13,7 @@
 #include "FoldedRows.h"
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
+#include "Indentation.h"
 #include "KeyMap.h"
 #include "LineHighlighter.h"
 #include "LineManager.h"
@@ -255,15 +256,15 @@ public:
     void setReadOnly(bool on);
     bool EnableLineFoldings() const { return mEnablelinefoldings; }
     void setEnableLineFoldings(bool on);
-    bool IndentVisually() const { return mIndentVisually; }
+    bool IndentVisually() const { return mIndent.visually; }
     void setIndentVisually(bool on);
-    bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
+    bool KeepEntireTextIndented() const { return mIndent.keepEntireText; }
     void setKeepEntireTextIndented(bool on);
-    qint64 IndentPixels() const { return mIndentPixels; }
+    qint64 IndentPixels() const { return mIndent.pixels; }
     void setIndentPixels(qint64 px)
     {
-        stopIndentationThread();
-        mIndentPixels = px;
+        mIndent.stopThread();
+        mIndent.pixels = px;
     }
     bool EnableAutocomplete() const { return mCompletion.enabled; }
     void setEnableAutocomplete(bool on) { mCompletion.enabled = on; }
@@ -477,6 +478,8 @@ protected:
     QFont lineNumbersFont() const;
     // Width of s in the text font and style; every measurement of the field goes through it.
     virtual double measureText(const QString& s, bool bold, bool italic, bool underline);
+    // What measuring a line asks of this view, in its text font.
+    ViewGeometry::LineMeasures lineMeasures();
     void PaintCaret(qint64 charPos, QPainter& g, qint64 leftLimit);
     void PaintHighlightedBlock(QPainter& g);
     // The bracket passed by a caret move, for matching.
@@ -497,6 +500,8 @@ private:
     QString segmentText(const TextLine& line, const TextSegment& segment);
     // The painter's settings for this paint: colours, fonts, options, selection.
     void preparePainter();
+    // This paint's rows for the painter: the marks, selections and the host's hooks.
+    ViewPainter::Rows paintedRows();
     // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
     QImage bookmarkPicture(qint64 line);
     ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
@@ -560,9 +565,6 @@ private:
     bool mDrawFrame = false;
     bool mReadOnly = false;
     bool mEnablelinefoldings = false;
-    bool mIndentVisually = false;
-    bool mKeepEntireTextIndented = false;
-    qint64 mIndentPixels = 16;
     bool mHighlightMatchingBrackets = true;
 
     QString mTextFont;
@@ -585,9 +587,6 @@ public:
     // there is no such line). state in: the incoming indentation state (none: the line's own);
     // out: the line's outgoing state.
     bool private_indentline(qint64 line, bool replaceWhitespace, std::optional<QString>& state);
-    // Its second half: the indent from the line's block state and its neighbours'; result
-    // is what the first half changed.
-    bool indentByBlocks(qint64 lineIndex, TextLine& line, std::optional<QString>& state, bool result, bool dirty);
     void ReindentText() { ReindentText(0, lines().Count() - 1); }
     void ReindentText(qint64 firstLine, qint64 lastLine);
     // With KeepEntireTextIndented: indents the queued lines and those after them while they
@@ -605,9 +604,6 @@ public:
     double& AutocompleteSuggestionInsertionX = mCompletion.suggestionInsertionX;
 
 protected:
-    // Indents from the queue's head; past stopAfter it stops and a later turn goes on. True
-    // when the queue was emptied.
-    bool indentQueuedLines(qint64 stopAfter);
     // The paint's part: the queue up to the last line on screen (a bounded stretch of lines);
     // the rest goes on in short slices between events.
     void indentBeforePaint();
@@ -621,14 +617,13 @@ protected:
 private:
     void continueIndentation();
     void releaseHighlightingComplete();
-    void startIndentationThread();
-    // Waits for the helper thread; the lines it left stay queued.
-    void stopIndentationThread();
     void indentationThreadDone();
+    qint64 lastLineOnScreen();
     bool mHighlightCompleteHeld = false;
-    qint64 mIndentResumeAt = -1;   // the line a budgeted pass stopped before; under the lock
     bool mIndentContinuationPosted = false;
-    TableBatchThread mIndenter;   // the visual indentation's helper thread
+    class IndentFollower;
+    std::unique_ptr<IndentFollower> mIndentEdits;
+    Indentation mIndent;
 
     // ---- undo at the field, saving, clipboard text, drag and drop of text ----
 public:

@@ -99,4 +99,14 @@ private:
     ZideruVodeVidaz& field;
 };
 
+class ZideruVodeVidaz::IndentFollower final : public IndentEdits {
+public:
+    explicit IndentFollower(ZideruVodeVidaz& f) : field(f) {}
+    void replaceText(qint64 offset, qint64 length, const QString& text) override;
+    void lineChanged(qint64 line) override { field.InvalidateLine(line); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
 } // namespace editor

@@ -166,89 +166,38 @@ QString ZideruVodeVidaz::segmentText(const TextLine& line, const TextSegment& se
     }
 }
 
+ViewGeometry::LineMeasures ZideruVodeVidaz::lineMeasures()
+{
+    ViewGeometry::LineMeasures m;
+    m.measureText = [this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); };
+    m.segmentText = [this](const TextLine& line, const TextSegment& segment) { return segmentText(line, segment); };
+    m.text = [this](qint64 offset, qint64 length) { return Text(offset, length); };
+    m.shownChar = [this](const TextLine& line, qint64 index) { return line.CharToDisplayAt(TextStorage(), index, mDisplayInvisibleCharacters); };
+    m.fontName = mTextFont;
+    m.fontSize = mFontSize;
+    return m;
+}
+
 float ZideruVodeVidaz::TextWidth(const TextLine& line, qint64 chars)
 {
     if (chars == 0)
         return 0;
-    if (chars < 0)
-        chars = line.Length();
     ensureWords(line);
-    const Segments words = line.words();
-    if (words.empty())
-        return float(measureText(Text(line.Offset(), line.Length()), false, false, false));
-    float total = 0;
-    for (const auto& segment : words) {
-        qint64 n = segment->Length();
-        QString s;
-        if (segment->Type == TextSegment::Text && chars < segment->Offset() + segment->Length()) {
-            n = chars - segment->Offset();
-            s = Text(line.Offset() + segment->Offset(), n);
-        }
-        if (segment->lastFont != mTextFont || segment->lastSize != mFontSize)
-            segment->Width = -1;
-        if (segment->Width < 0 || n < segment->Length()) {
-            if (s.isNull())
-                s = segmentText(line, *segment);
-            total = float(total + measureText(s, segment->Bold, segment->Italic, segment->Underline));
-        } else {
-            total = float(total + segment->Width);
-        }
-        segment->lastFont = mTextFont;
-        segment->lastSize = mFontSize;
-        if (segment->Offset() + segment->Length() >= chars)
-            break;
-    }
-    return total;
+    return ViewGeometry::textWidth(line, chars, lineMeasures());
 }
 
 qint64 ZideruVodeVidaz::offsetForXPos(const TextLine& line, qint64 x)
 {
     LinesLock lock(lines());
-    if (mIndentVisually)
-        x -= line.VisualIndent(true);
-    if (x < 0)
-        x = 0;
     ensureWords(line);
-    // Widths of segments painted in another font do not count for the search.
-    const Segments words = line.words();
-    for (const auto& s : words) {
-        if (s->Width < 0 || s->lastFont != mTextFont || s->lastSize != mFontSize) {
-            s->Width = measureText(segmentText(line, *s), s->Bold, s->Italic, s->Underline);
-            s->lastFont = mTextFont;
-            s->lastSize = mFontSize;
-        }
-    }
-    const auto segment = line.LocalSegmentForXPos(x);
-    qint64 i = segment ? segment->Offset() : 0;
-    qint64 result = 0;
-    if (const auto p = std::dynamic_pointer_cast<TextPlaceholder>(segment)) {
-        const qint64 left = qint64(TextWidth(line, i));
-        if (Dragging)
-            result = double(x) >= double(left) + p->Width / 2 ? p->Offset() + p->Length() : p->Offset();
-        else
-            result = p->Offset() + p->Length() / 2;
-    } else {
-        result = line.Length();
-        while (i <= line.Length()) {
-            const qint64 right = qint64(TextWidth(line, i));
-            if (x > right) {
-                ++i;
-                continue;
-            }
-            const QString c = line.CharToDisplayAt(TextStorage(), std::max<qint64>(i - 1, 0), mDisplayInvisibleCharacters);
-            const double half = double(qint64(measureText(c, segment && segment->Bold, segment && segment->Italic, segment && segment->Underline))) / 2;
-            result = double(right) - half > double(x) ? std::max<qint64>(i - 1, 0) : i;
-            break;
-        }
-    }
-    return line.Offset() + std::min(result, line.Length() - line.delimiterLength());
+    return ViewGeometry::offsetAtX(line, x, mIndent.visually ? line.VisualIndent(true) : 0, Dragging, lineMeasures());
 }
 
 float ZideruVodeVidaz::XposForOffset(const TextLine& line, qint64 offset)
 {
     const qint64 local = offset - line.Offset();
     const float w = local < 0 ? TextWidth(line, -1) : TextWidth(line, local);
-    return w + float(mIndentVisually ? line.VisualIndent(true) : 0);
+    return w + float(mIndent.visually ? line.VisualIndent(true) : 0);
 }
 
 void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, double& x, double& y)

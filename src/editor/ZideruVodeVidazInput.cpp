@@ -108,7 +108,7 @@ void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
         return;
     const TextLine caretLine = lines().getLine(mCaret.caretLine());
     const KeyAction action = KeyMap::actionFor({event->key(), event->modifiers(), event->text(), mCaret.length() > 0,
-                                                !caretLine.isNull(), mKeepEntireTextIndented || mIndentVisually});
+                                                !caretLine.isNull(), mIndent.keepEntireText || mIndent.visually});
     if (action.command == KeyCommand::Unhandled)
         QWidget::keyPressEvent(event);
     else

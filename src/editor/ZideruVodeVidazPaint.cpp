@@ -227,106 +227,19 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     CalculateMaxVerticalSB();
     InvalidateAllLines();
 
-    const qint64 W = LineNumOffset();
-    const qint64 F = FoldingOffset();
-    const double H = TextHeight();
-    const double surfaceH = height(), surfaceW = width();
+    preparePainter();
     if (mDisplayLineNumbers) {
-        g.fillRect(QRectF(double(W - F), 0, double(F), surfaceH), qc(G::LighterColor(GutterBackgroundColor(), 10, true)));
-        g.fillRect(QRectF(0, 0, double(W - F), surfaceH), qc(GutterBackgroundColor()));
-        g.setPen(qc(GutterSeparationLineColor()));
-        g.drawLine(QPointF(double(W) - 0.5, 0), QPointF(double(W) - 0.5, surfaceH));
+        mPainter.paintGutter(g);
         lastDrawnTopLine = mGeometry.topRow();
     }
+    const ViewPainter::Rows rows = paintedRows();
+    mGeometry.setVisibleLines(mPainter.paintRows(g, table, rows));
+    previouslyDrawnSelection = rows.selection;
 
-    std::optional<CharSelection> selection;
-    if (mCaret.length() > 0) {
-        selection.emplace(mCaret.start(), mCaret.length(), table.getLineNumberForOffset(mCaret.start(), 0),
-                          table.getLineNumberForOffset(mCaret.start() + mCaret.length(), 0), TextSelectionColor());
-    }
-
-    preparePainter();
-    const QFontMetricsF& fm = fontStyle(false, false, false).metrics;
-    const double hf = double(qint64(fm.height()));
-    const double x0 = double(mGeometry.textLeft(W));
-    g.setFont(textFont());
-
-    // The rows on screen, and no more: hidden lines are skipped through the row table.
-    const qint64 count = table.Count();
-    const qint64 first = mEnablelinefoldings ? lineOfRow(mGeometry.topRow()) : mGeometry.topRow();
-    qint64 lastVisited = first - 1;
-    double yTop = 0;
-    bool full = false;
-    const bool below = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine));
-    const bool above = isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine));
-    const std::set<qint64> marks = mRepaint.takeLines(full);
-    for (qint64 row = mGeometry.topRow(); yTop <= surfaceH; ++row) {
-        const qint64 i = lineOfRow(row);
-        if (i < 0 || i >= count)
-            break;
-        lastVisited = i;
-        const TextLine line = table.getLine(i);
-        const bool touched = [&](const std::optional<CharSelection>& s) { return s && s->StartLine <= i && i <= s->EndLine; }(selection)
-            || (previouslyDrawnSelection && previouslyDrawnSelection->StartLine <= i && i <= previouslyDrawnSelection->EndLine);
-        if (marks.count(i) || full || touched) {
-            Color back = BackColor();
-            if (UseBackgroundColorForLine) {
-                Color c = back;
-                if (UseBackgroundColorForLine(i, c))
-                    back = c;
-            }
-            g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), H), qc(back));
-            ensureWords(line);
-            // Coloured ranges, later ones over earlier ones: the host's, word backgrounds, the
-            // selection, the bracket mark.
-            if (mHighlightedranges) {
-                for (const auto& r : mHighlightedranges->SelectionsForLine(i))
-                    mPainter.fillRange(g, *r, i, line, x0, yTop);
-            }
-            std::vector<CharSelection> ranges;
-            line.AppendHighlightedWords(ranges, i);
-            if (selection)
-                ranges.push_back(*selection);
-            if (MatchingBlockHighlight)
-                ranges.push_back(*MatchingBlockHighlight);
-            for (const CharSelection& r : ranges)
-                mPainter.fillRange(g, r, i, line, x0, yTop);
-            const qint64 rowY = qint64(yTop), rowW = qint64(surfaceW - double(W) - 1), rowH = qint64(H);
-            if (below) {
-                g.save();
-                emit PaintBelowLine(i, &g, W, rowY, rowW, rowH);
-                g.restore();
-            }
-            mPainter.paintLine(g, line, x0, yTop, yTop + fm.ascent());
-            if (above) {
-                g.save();
-                emit PaintAboveLine(i, &g, W, rowY, rowW, rowH);
-                g.restore();
-            }
-            if (mDisplayLineNumbers)
-                mPainter.paintGutterCell(g, i, line, yTop, yTop + hf, bookmarkPicture(i));
-        }
-        yTop += H;
-    }
-    mGeometry.setVisibleLines(DataRange(first, std::max<qint64>(0, lastVisited - first + 1)));
-    if (yTop < surfaceH)
-        g.fillRect(QRectF(double(W), yTop, surfaceW - double(W), surfaceH - yTop), qc(BackColor()));
-    previouslyDrawnSelection = selection;
-
-    if (mDrawFrame) {
-        g.setPen(qc(BorderColor()));
-        g.setBrush(Qt::NoBrush);
-        g.drawRect(QRectF(0.5, 0.5, surfaceW - 1, surfaceH - 1));
-    }
-    if (mDisplayrightmarginmarker && RightMarginAtPixel() >= 1) {
-        const double x = x0 + double(mRightmargin);
-        if (x >= double(W)) {
-            QPen pen(qc(GutterSeparationLineColor()));
-            pen.setStyle(Qt::DotLine);
-            g.setPen(pen);
-            g.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, surfaceH));
-        }
-    }
+    if (mDrawFrame)
+        mPainter.paintFrame(g, BorderColor());
+    if (mDisplayrightmarginmarker && RightMarginAtPixel() >= 1)
+        mPainter.paintRightMargin(g, rows.textLeft + double(mRightmargin));
     if (MatchingBlockHighlight) {
         InvalidateLine(MatchingBlockHighlight->StartLine);
         MatchingBlockHighlight.reset();
@@ -336,11 +249,44 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
         blockBeginPosX = blockBeginPosY = -1;
     }
     mCompletion.paint(g, textFont(), TextHeight(), fontStyle(false, false, false).metrics.ascent());
-    PaintCaret(mCaret.caret(), g, W);
-    emit PaintOver(&g, W);
+    PaintCaret(mCaret.caret(), g, LineNumOffset());
+    emit PaintOver(&g, LineNumOffset());
     mRepaint.everything = false;
     mRepaint.caret = false;
-    mDragDrop.paintDropCaret(g, W);
+    mDragDrop.paintDropCaret(g, LineNumOffset());
+}
+
+ViewPainter::Rows ZideruVodeVidaz::paintedRows()
+{
+    ViewPainter::Rows rows;
+    rows.topRow = mGeometry.topRow();
+    rows.lineOfRow = [this](qint64 row) { return lineOfRow(row); };
+    rows.textLeft = double(mGeometry.textLeft(LineNumOffset()));
+    rows.marked = mRepaint.takeLines(rows.all);
+    if (mCaret.length() > 0) {
+        LineManager& table = lines();
+        rows.selection.emplace(mCaret.start(), mCaret.length(), table.getLineNumberForOffset(mCaret.start(), 0),
+                               table.getLineNumberForOffset(mCaret.start() + mCaret.length(), 0), TextSelectionColor());
+    }
+    rows.lastSelection = previouslyDrawnSelection;
+    rows.bracket = MatchingBlockHighlight;
+    rows.hostRanges = mHighlightedranges.get();
+    rows.background = [this](qint64 line) {
+        Color back = BackColor();
+        if (UseBackgroundColorForLine) {
+            Color c = back;
+            if (UseBackgroundColorForLine(line, c))
+                back = c;
+        }
+        return back;
+    };
+    rows.prepare = [this](const TextLine& line) { ensureWords(line); };
+    if (isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine)))
+        rows.below = [this](qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) { emit PaintBelowLine(line, &g, x, y, w, h); };
+    if (isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine)))
+        rows.above = [this](qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) { emit PaintAboveLine(line, &g, x, y, w, h); };
+    rows.bookmark = [this](qint64 line) { return bookmarkPicture(line); };
+    return rows;
 }
 
 void ZideruVodeVidaz::preparePainter()
@@ -355,16 +301,19 @@ void ZideruVodeVidaz::preparePainter()
     s.invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
     s.back = BackColor();
     s.gutterBackground = GutterBackgroundColor();
+    s.gutterSeparation = GutterSeparationLineColor();
     s.lineNumbers = LineNumbersColor();
     s.dirtyLines = DirtyLinesColor();
     s.dark = G::IsDarkMode();
     s.focused = hasFocus;
+    s.gutterShown = mDisplayLineNumbers;
     s.invisibleCharacters = mDisplayInvisibleCharacters;
-    s.indentVisually = mIndentVisually;
+    s.indentVisually = mIndent.visually;
     s.lineFoldings = mEnablelinefoldings;
     s.dirtyLinesShown = mDisplaydirtylines;
     s.rowHeight = TextHeight();
     s.width = width();
+    s.height = height();
     s.gutterWidth = LineNumOffset();
     s.foldingWidth = FoldingOffset();
     s.selection = DataRange(mCaret.start(), mCaret.length());

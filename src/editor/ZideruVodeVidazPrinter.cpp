@@ -4,6 +4,7 @@
 #include "GapBuffer.h"
 #include "LineManager.h"
 #include "PrintGraphics.h"
+#include "PrintLayout.h"
 #include "TextLine.h"
 
 #include <cmath>
@@ -18,34 +19,6 @@ namespace {
 // Pieces longer than this are measured only as far as a row needs.
 constexpr qint64 kMeasureWhole = 1024;
 
-// The smallest k (1..length) whose prefix of k characters is at least width wide; -1 when the
-// whole piece is narrower. Prefixes grow by doubling, then the step is halved, so a long piece
-// costs about one row's worth of text per measurement.
-qint64 cutPoint(const std::function<double(const QString&)>& measure, const std::function<QString(qint64)>& prefix, qint64 length,
-               double width)
-{
-    qint64 below = 0, n = std::min<qint64>(16, length);
-    QString text;
-    for (;;) {
-        text = prefix(n);
-        if (measure(text) >= width)
-            break;
-        if (n >= length)
-            return -1;
-        below = n;
-        n = std::min(n * 2, length);
-    }
-    qint64 hi = n;   // prefix hi reaches width, prefix below does not
-    while (hi - below > 1) {
-        const qint64 mid = below + (hi - below) / 2;
-        if (measure(text.left(mid)) >= width)
-            hi = mid;
-        else
-            below = mid;
-    }
-    return hi;
-}
-
 } // namespace
 
 qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, double y, qint64 width, Color defaultColor,
@@ -59,17 +32,13 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
     const bool isHighlighted = highlighted();
     const qint64 lineOffset = Offset();
     const double shift = indentVisually ? double(indent()) : 0;
-    const double x0 = std::trunc(x);
-    const double right = x0 + double(width);
     const Color marks = G::DarkerColor(G::systemHighlightColor(), 50, false);
     const double pageWidth = g.Width(), pageHeight = g.Height();
-    double lineWidth = 0;
-    qint64 rows = 1;
-    bool rowEmpty = true;
+    PrintLayout layout(x, y, width, wrap);
     auto finish = [&] {
         if (printedWidth)
-            *printedWidth = lineWidth;
-        return rows;
+            *printedWidth = layout.lineWidth();
+        return layout.rows();
     };
     // Below the page nothing more is drawn, and rows are only counted: text is measured as the
     // sum of its characters' advances (no shaping), each character measured once per style.
@@ -104,7 +73,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
             break;
 
         for (;;) {
-            counting = wrap && y > pageHeight + g.TextHeight();
+            counting = wrap && layout.y() > pageHeight + g.TextHeight();
             g.DrawingColor = marks;
             const auto* placeholder = piece->Type == TextSegment::Placeholder ? dynamic_cast<const TextPlaceholder*>(piece.get()) : nullptr;
             const bool isText = piece->Type != TextSegment::Space && piece->Type != TextSegment::Tab
@@ -145,7 +114,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
             qint64 cut = 0;   // once known: the cut point of a piece wider than a row, -1 for none
             if (piece->Width < 0) {
                 if (big) {
-                    cut = cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
+                    cut = PrintLayout::cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
                     if (cut < 0 || cut == piece->Length()) {
                         s = storageText(*piece, piece->Length());
                         piece->Width = measure(s);
@@ -154,49 +123,33 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
                     piece->Width = measure(s);
                 }
             }
-            const bool wider = piece->Width < 0 || piece->Width > double(width);   // unmeasured: known to be wider
-
-            if (piece->Width < 0 || x + piece->Width > right) {
-                if (wider) {
-                    // Only text is cut; a row always takes at least one character.
-                    qint64 keep = piece->Length();
-                    if (isText) {
-                        if (cut == 0)
-                            cut = cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
-                        keep = cut < 0 ? piece->Length() : std::max<qint64>(cut - 1, 1);
-                    }
-                    if (keep < piece->Length()) {
-                        std::shared_ptr<TextSegment> rest = piece->SplitAtLength(keep);
-                        if (wrap)
-                            carry = std::move(rest);
-                        continue;
-                    }
-                    // Not to be cut narrower: laid out whole, at the start of a row.
-                    if (!rowEmpty) {
-                        if (!wrap)
-                            return finish();
-                        ++rows;
-                        y += g.TextHeight();
-                        x = x0;
-                    }
-                } else if (!wrap) {
-                    return finish();
-                } else {
-                    ++rows;
-                    y += g.TextHeight();
-                    x = x0;
-                }
+            auto keep = [&] {
+                if (!isText)
+                    return piece->Length();
+                if (cut == 0)
+                    cut = PrintLayout::cutPoint(measure, [&](qint64 n) { return storageText(*piece, n); }, piece->Length(), double(width));
+                return cut < 0 ? piece->Length() : std::max<qint64>(cut - 1, 1);
+            };
+            const PrintLayout::Fit fit = layout.fit(piece->Width, piece->Length(), g.TextHeight(), keep);
+            if (fit == PrintLayout::Fit::Stop)
+                return finish();
+            if (fit == PrintLayout::Fit::Cut) {
+                std::shared_ptr<TextSegment> rest = piece->SplitAtLength(keep());
+                if (wrap)
+                    carry = std::move(rest);
+                continue;
             }
             const double w = piece->Width;
+            const double px = layout.x(), py = layout.y();
 
             if (piece->HasBackgroundColor && piece->Type != TextSegment::Delimiter && !counting) {
                 const Color previous = g.DrawingColor;
                 g.DrawingColor = piece->BackgroundColor;
-                g.FillRectangle(std::ceil(x) + shift, y - g.TextAscent(), std::ceil(w), g.TextHeight() + 1);
+                g.FillRectangle(std::ceil(px) + shift, py - g.TextAscent(), std::ceil(w), g.TextHeight() + 1);
                 g.DrawingColor = previous;
             }
             const bool shown = isText || piece->Type == TextSegment::Placeholder || showInvisible;
-            if (shown && x + w >= 0 && x < pageWidth && y >= 0 && y <= pageHeight + g.TextHeight()) {
+            if (shown && px + w >= 0 && px < pageWidth && py >= 0 && py <= pageHeight + g.TextHeight()) {
                 if (piece->Type == TextSegment::Space)
                     s = QStringLiteral("\u00b7");
                 else if (piece->Type == TextSegment::Tab)
@@ -205,16 +158,14 @@ qint64 TextLine::PrinterPaint(const GapBuffer& storage, Graphics& g, double x, d
                     const Color previous = g.DrawingColor;
                     const double h = g.TextHeight();
                     g.DrawingColor = placeholder->placeholderBackgroundColor;
-                    g.FillRoundRectangle(x + shift, y - g.TextAscent(), w, h + 1, h, h);
+                    g.FillRoundRectangle(px + shift, py - g.TextAscent(), w, h + 1, h, h);
                     g.DrawingColor = G::DarkerColor(placeholder->placeholderBackgroundColor, 30, false);
-                    g.DrawRoundRectangle(x + shift, y - g.TextAscent(), w, h + 1, h, h);
+                    g.DrawRoundRectangle(px + shift, py - g.TextAscent(), w, h + 1, h, h);
                     g.DrawingColor = previous;
                 }
-                g.DrawText(s, std::trunc(x) + shift, y);
+                g.DrawText(s, std::trunc(px) + shift, py);
             }
-            x += w;
-            lineWidth += w;
-            rowEmpty = false;
+            layout.place(w);
             break;
         }
     }

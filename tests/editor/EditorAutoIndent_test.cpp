@@ -4,6 +4,8 @@
 #include "editor/SuggestionWindow.h"
 #include "editor/ZideruVodeVidaz.h"
 
+#include "BracesDefinition.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -13,18 +15,7 @@ using namespace editor;
 
 namespace {
 
-// A block opens on a line ending in "{" and closes on a line beginning with "}"; a line
-// ending in "+" goes on on the next line, two levels deeper.
-const char* const kBraces = R"def(<?xml version="1.0" encoding="UTF-8"?>
-<highlightDefinition version="1.4">
-	<name>Braces</name>
-	<blockStartMarker indent="1">\{\s*$</blockStartMarker>
-	<blockEndMarker>^\s*\}</blockEndMarker>
-	<lineContinuationMarker indent="2">\+\s*$</lineContinuationMarker>
-	<contexts defaultColor="#000000" caseSensitive="no">
-	</contexts>
-</highlightDefinition>
-)def";
+using editor_test::kBraces;
 
 struct Field : ZideruVodeVidaz {
     explicit Field(const QString& text)

@@ -1,3 +1,4 @@
+#include "editor/TextDocument.h"
 #include "editor/ViewGeometry.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,44 @@ TEST(ViewGeometry, FollowingAPlaceMovesTheViewAsLittleAsPossible)
     EXPECT_EQ(g.scrollXShowing(399, 40, 400, 150), 100);
     EXPECT_EQ(g.scrollXShowing(400, 40, 400, 150), 100 + 400 - 250);
     EXPECT_EQ(g.scrollXShowing(39, 40, 400, 150), 100 + 39 - 250);
+}
+
+// A line measured segment by segment, with no view: every character `advance` pixels wide.
+TEST(ViewGeometry, LineWidthsAndTheOffsetNearestToX)
+{
+    editor::TextDocument doc;
+    doc.load([](editor::GapBuffer& s) { s.setTextUtf8("ab cd"); }, false, 0);
+    editor::TextLine line = doc.lines().getLine(0);
+    line.ParseLine(doc.storage(), 0);
+    double advance = 8;
+    int measured = 0;
+    ViewGeometry::LineMeasures m;
+    m.measureText = [&](const QString& s, bool, bool, bool) {
+        ++measured;
+        return advance * double(s.size());
+    };
+    m.text = [&](qint64 offset, qint64 length) { return doc.text(offset, length); };
+    m.segmentText = [&](const editor::TextLine& l, const editor::TextSegment& seg) { return m.text(l.Offset() + seg.Offset(), seg.Length()); };
+    m.shownChar = [&](const editor::TextLine& l, qint64 i) { return m.text(l.Offset() + i, 1); };
+    m.fontName = QStringLiteral("A");
+    m.fontSize = 12;
+
+    EXPECT_EQ(ViewGeometry::textWidth(line, 0, m), 0);
+    EXPECT_EQ(ViewGeometry::textWidth(line, 1, m), 8);
+    EXPECT_EQ(ViewGeometry::textWidth(line, 4, m), 32);
+    EXPECT_EQ(ViewGeometry::textWidth(line, -1, m), 40);
+    struct Case {
+        qint64 x, indent, expected;
+    } cases[] = {{0, 0, 0}, {3, 0, 0}, {5, 0, 1}, {19, 0, 2}, {20, 0, 3}, {-7, 0, 0}, {100, 0, 5}, {19, 16, 0}, {21, 16, 1}, {10, 16, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewGeometry::offsetAtX(line, c.x, c.indent, false, m), c.expected) << c.x << " indent " << c.indent;   // a tie goes right
+
+    // Widths kept from the font: measured again only in another one.
+    measured = 0;
+    EXPECT_EQ(ViewGeometry::textWidth(line, -1, m), 40);
+    EXPECT_EQ(measured, 0);
+    advance = 10;
+    m.fontName = QStringLiteral("B");
+    EXPECT_EQ(ViewGeometry::textWidth(line, -1, m), 50);
+    EXPECT_EQ(ViewGeometry::offsetAtX(line, 26, 0, false, m), 3);
 }

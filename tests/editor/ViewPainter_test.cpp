@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 using editor::CharSelection;
 using editor::Color;
 using editor::GapBuffer;
@@ -130,4 +135,61 @@ TEST(ViewPainter, TheGutterCellShowsTheCaretLineDirtyMarkBookmarkAndNumber)
             dark += qGray(v.image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 3);
     EXPECT_EQ(v.at(kGutter + 5, 1), Color(0xFFFFFF));   // the text area is left alone
+}
+
+// A paint's rows: marked rows and those of the last selection are painted, in order (back
+// colour, the host's below, text, the host's above); the rest stays; the surface below the
+// last line gets the back colour; the answer is the lines visited.
+TEST(ViewPainter, RowsPaintWhatChangedAndClearBelowTheText)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        qint64 topRow;
+        std::set<qint64> marked;
+        bool all;
+        std::optional<CharSelection> lastSelection;
+        std::vector<std::string> heard;
+        qint64 first, count;
+        Color row0, row1, row2;
+    };
+    constexpr Color kOld = 0x123456;
+    const Case cases[] = {
+        {"one mark and the last selection's row", "a\nb\nc\nd", 1, {2}, false, CharSelection(4, 1, 2, 3, 0),
+         {"below 2", "above 2", "below 3", "above 3"}, 1, 3, kOld, 0x00FF00, 0x0000FF},
+        {"all rows, the text ends on screen", "a\nb", 0, {}, true, std::nullopt,
+         {"below 0", "above 0", "below 1", "above 1"}, 0, 2, 0xFF0000, 0x808080, 0xFFFFFF},
+        {"nothing marked", "a\nb\nc", 0, {}, false, std::nullopt, {}, 0, 3, kOld, kOld, kOld},
+    };
+    for (const Case& c : cases) {
+        Canvas v(c.text);
+        v.painter.settings.height = 3 * kRow;
+        v.image.fill(QColor::fromRgb(kOld));
+        std::vector<std::string> heard;
+        ViewPainter::Rows rows;
+        rows.topRow = c.topRow;
+        rows.lineOfRow = [](qint64 row) { return row; };
+        rows.textLeft = kGutter;
+        rows.marked = c.marked;
+        rows.all = c.all;
+        rows.lastSelection = c.lastSelection;
+        const Color backs[] = {0xFF0000, 0x808080, 0x00FF00, 0x0000FF};
+        rows.background = [&](qint64 line) { return backs[line]; };
+        rows.prepare = [](const TextLine&) {};
+        rows.below = [&](qint64 line, QPainter&, qint64, qint64, qint64, qint64) { heard.push_back("below " + std::to_string(line)); };
+        rows.above = [&](qint64 line, QPainter&, qint64, qint64, qint64, qint64) { heard.push_back("above " + std::to_string(line)); };
+        rows.bookmark = [](qint64) { return QImage(); };
+        editor::DataRange visited;
+        {
+            QPainter g(&v.image);
+            visited = v.painter.paintRows(g, v.doc.lines(), rows);
+        }
+        EXPECT_EQ(heard, c.heard) << c.what;
+        EXPECT_EQ(visited.Offset(), c.first) << c.what;
+        EXPECT_EQ(visited.Length(), c.count) << c.what;
+        EXPECT_EQ(v.at(kWidth - 2, 1), c.row0) << c.what;
+        EXPECT_EQ(v.at(kWidth - 2, kRow + 1), c.row1) << c.what;
+        EXPECT_EQ(v.at(kWidth - 2, 2 * kRow + 1), c.row2) << c.what;
+        EXPECT_EQ(v.at(2, 1), kOld) << c.what;   // no gutter shown: left alone
+    }
 }
