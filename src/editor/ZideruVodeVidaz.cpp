@@ -47,6 +47,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
     : QWidget(parent), mMouseView(std::make_unique<MouseFollower>(*this)), mMouse(*mMouseView),
       mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView),
       mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView),
+      mKeyView(std::make_unique<KeyFollower>(*this)), mKeys(*mKeyView),
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
 {
     gWeakCEFs.insert(this);

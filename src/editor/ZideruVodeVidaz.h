@@ -14,6 +14,7 @@
 #include "GapBuffer.h"
 #include "HighlightDefinition.h"
 #include "Indentation.h"
+#include "KeyInput.h"
 #include "KeyMap.h"
 #include "LineHighlighter.h"
 #include "LineManager.h"
@@ -75,6 +76,10 @@ class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     class DragDropFollower;
     std::unique_ptr<DragDropFollower> mDragDropView;
     TextDragDrop mDragDrop;
+    // The keys' view: caret moves, scrolling, edits and the standard commands.
+    class KeyFollower;
+    std::unique_ptr<KeyFollower> mKeyView;
+    KeyInput mKeys;
 
 public:
     using ColorReturningProc = ViewColours::Provider;
@@ -471,7 +476,6 @@ protected:
     void HandleTextChanged();
     // A new undo event for typing (typed true) or deleting, by the 180-tick rule.
     void startUndoEvent(bool typed);
-    void runKeyCommand(const KeyAction& action, const QString& text, const TextLine& caretLine);
     void setBrightModeColor(Color c, const QString& key);
     // The font of the text in a style; measuring and painting use the same one.
     QFont textFont(bool bold = false, bool italic = false, bool underline = false) const;

@@ -99,6 +99,38 @@ private:
     ZideruVodeVidaz& field;
 };
 
+class ZideruVodeVidaz::KeyFollower final : public KeyView {
+public:
+    explicit KeyFollower(ZideruVodeVidaz& f) : field(f) {}
+    TextDocument& document() override { return field.mDocument; }
+    LineManager& lines() override { return field.lines(); }
+    qint64 textLength() override { return field.TextLength(); }
+    const CaretSelection& caret() const override { return field.mCaret; }
+    bool hostTakesKey(const QKeyEvent& event) override { return field.KeyDown && field.KeyDown(keyString(event)); }
+    void keyReached() override;
+    bool completionTakes(const QKeyEvent& event) override { return field.mCompletion.offerKey(event); }
+    bool tabLocked() override { return field.mIndent.keepEntireText || field.mIndent.visually; }
+    qint64 pageRows() override { return field.MaxVisibleLines(); }
+    qint64 scrollX() override { return field.mGeometry.scrollX(); }
+    qint64 topRow() override { return field.mGeometry.topRow(); }
+    void scrollTo(qint64 x, qint64 row) override { field.changeScrollValues(x, row); }
+    void selectTo(qint64 anchor, qint64 caret) override { field.selectTo(anchor, caret); }
+    void moveCaretVertically(qint64 rows, bool extend) override { field.moveCaretVertically(rows, extend); }
+    qint64 previousNonAlpha(qint64 pos) override { return field.previousNonAlpha(pos); }
+    qint64 nextNonAlpha(qint64 pos) override { return field.nextNonAlpha(pos); }
+    void matchBracketAt(qint64 pos) override { field.matchBracketAt(pos); }
+    void endTyping() override { field.CurrentEventID = 0; }
+    void startUndoEvent(bool typed) override { field.startUndoEvent(typed); }
+    void deleteChars(bool forward, bool word) override;
+    void typeText(const QString& text, bool newLine) override;
+    void indentSelection(bool indent) override { field.indentSelection(indent); }
+    void runStandard(KeyCommand command) override;
+    void redraw() override { field.Redraw(false); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
 class ZideruVodeVidaz::IndentFollower final : public IndentEdits {
 public:
     explicit IndentFollower(ZideruVodeVidaz& f) : field(f) {}

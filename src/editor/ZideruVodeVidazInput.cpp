@@ -98,84 +98,39 @@ void ZideruVodeVidaz::startUndoEvent(bool typed) { CurrentEventID = mUndoEvents.
 
 void ZideruVodeVidaz::keyPressEvent(QKeyEvent* event)
 {
-    if (KeyDown && KeyDown(keyString(*event))) {
-        Redraw(false);
-        return;
-    }
-    if (caretBlinker && caretBlinker->isActive())
-        caretBlinker->start();
-    if (mCompletion.offerKey(*event))
-        return;
-    const TextLine caretLine = lines().getLine(mCaret.caretLine());
-    const KeyAction action = KeyMap::actionFor({event->key(), event->modifiers(), event->text(), mCaret.length() > 0,
-                                                !caretLine.isNull(), mIndent.keepEntireText || mIndent.visually});
-    if (action.command == KeyCommand::Unhandled)
+    if (!mKeys.press(*event))
         QWidget::keyPressEvent(event);
-    else
-        runKeyCommand(action, event->text(), caretLine);
 }
 
-void ZideruVodeVidaz::runKeyCommand(const KeyAction& action, const QString& text, const TextLine& caretLine)
+void ZideruVodeVidaz::KeyFollower::keyReached()
 {
-    const qint64 anchor = mCaret.extendFrom();
-    auto moveTo = [&](qint64 pos) { selectTo(action.extend ? anchor : pos, pos); };
-    const qint64 start = mCaret.start(), end = mCaret.start() + mCaret.length(), caret = mCaret.caret();
-    const qint64 page = std::max<qint64>(1, MaxVisibleLines() - 1);
-    if (KeyMap::isCaretMove(action.command))
-        CurrentEventID = 0;
-    switch (action.command) {
-    case KeyCommand::CollapseLeft: selectTo(start, start); break;
-    case KeyCommand::CollapseRight: selectTo(end, end); break;
-    case KeyCommand::LineStart: moveTo(caretLine.Offset()); break;
-    case KeyCommand::LineEnd: moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength()); break;
-    case KeyCommand::NonAlphaLeft: moveTo(previousNonAlpha(caret)); break;
-    case KeyCommand::NonAlphaRight: moveTo(nextNonAlpha(caret)); break;
-    case KeyCommand::CharLeft:
-        moveTo(CaretSteps::left(mDocument, caret));
-        if (!action.extend)
-            matchBracketAt(mCaret.caret());
-        break;
-    case KeyCommand::CharRight:
-        moveTo(CaretSteps::right(mDocument, caret));
-        if (!action.extend)
-            matchBracketAt(caret);
-        break;
-    case KeyCommand::TextStart: moveTo(0); break;
-    case KeyCommand::TextEnd: moveTo(TextLength()); break;
-    case KeyCommand::RowUp: moveCaretVertically(-1, action.extend); break;
-    case KeyCommand::RowDown: moveCaretVertically(1, action.extend); break;
-    case KeyCommand::PageRowsUp: moveCaretVertically(-MaxVisibleLines(), action.extend); break;
-    case KeyCommand::PageRowsDown: moveCaretVertically(MaxVisibleLines(), action.extend); break;
-    case KeyCommand::ScrollTop: changeScrollValues(mGeometry.scrollX(), 0); break;
-    case KeyCommand::ScrollBottom: changeScrollValues(mGeometry.scrollX(), lines().Count()); break;
-    case KeyCommand::ScrollPageUp: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() - page); break;
-    case KeyCommand::ScrollPageDown: changeScrollValues(mGeometry.scrollX(), mGeometry.topRow() + page); break;
-    case KeyCommand::DeleteBack:
-    case KeyCommand::DeleteForward:
-        startUndoEvent(false);
-        deleteWord = action.word;
-        DeleteChars(action.command == KeyCommand::DeleteForward);
-        deleteWord = false;
-        break;
-    case KeyCommand::NewLine:
-        startUndoEvent(true);
-        private_replace(start, mCaret.length(), QString::fromLatin1(lines().lineEnding()), true, -1, false, false);
-        autoIndentCaretLine(true);
-        break;
-    case KeyCommand::SelectAll: SelectAll(); break;
-    case KeyCommand::Copy: Copy(); break;
-    case KeyCommand::Cut: Cut(); break;
-    case KeyCommand::Paste: Paste(); break;
-    case KeyCommand::Undo: Undo(); break;
-    case KeyCommand::Redo: Redo(); break;
-    case KeyCommand::Indent:
-    case KeyCommand::Outdent: indentSelection(action.command == KeyCommand::Indent); break;
-    case KeyCommand::Type:
-        startUndoEvent(true);
-        private_replace(start, mCaret.length(), text, true, -1, false, false);
-        autoIndentCaretLine(false);
-        break;
-    case KeyCommand::Unhandled: break;
+    if (field.caretBlinker && field.caretBlinker->isActive())
+        field.caretBlinker->start();
+}
+
+void ZideruVodeVidaz::KeyFollower::deleteChars(bool forward, bool word)
+{
+    field.deleteWord = word;
+    field.DeleteChars(forward);
+    field.deleteWord = false;
+}
+
+void ZideruVodeVidaz::KeyFollower::typeText(const QString& text, bool newLine)
+{
+    field.private_replace(field.mCaret.start(), field.mCaret.length(), text, true, -1, false, false);
+    field.autoIndentCaretLine(newLine);
+}
+
+void ZideruVodeVidaz::KeyFollower::runStandard(KeyCommand command)
+{
+    switch (command) {
+    case KeyCommand::SelectAll: field.SelectAll(); break;
+    case KeyCommand::Copy: field.Copy(); break;
+    case KeyCommand::Cut: field.Cut(); break;
+    case KeyCommand::Paste: field.Paste(); break;
+    case KeyCommand::Undo: field.Undo(); break;
+    case KeyCommand::Redo: field.Redo(); break;
+    default: break;
     }
 }
 
