@@ -1,5 +1,6 @@
 #include "MouseInput.h"
 
+#include "CaretSteps.h"
 #include "MouseMap.h"
 #include "Words.h"
 
@@ -10,6 +11,39 @@
 #include <cstdlib>
 
 namespace editor {
+
+std::pair<qint64, qint64> MouseInput::unitAt(UnitText& text, qint64 p)
+{
+    const qint64 n = text.length();
+    p = std::clamp<qint64>(p, 0, n);
+    // A placeholder holding the position after the caret: the selection takes it whole.
+    if (text.placeholderHolds(p + 1))
+        return {p + 1, 0};
+    const auto charAt = [&](qint64 i) { return i >= 0 && i < n ? text.charAt(i) : QString(); };
+    const auto isBlank = [](const QString& c) { return !c.isEmpty() && c.at(0).isSpace(); };
+    const auto isWord = [](const QString& c) { return CaretSteps::isWordChar(c); };
+    const auto isOther = [](const QString& c) { return !c.isEmpty() && !CaretSteps::isWordChar(c); };
+    // The clicked character; a blank right of the caret gives way to the one on its left.
+    qint64 a = p;
+    QString anchor = charAt(a);
+    if (isBlank(anchor) && p > 0)
+        anchor = charAt(--a);
+    if (text.isBracket(anchor)) {
+        const bool closing = QStringLiteral(")]}").contains(anchor);
+        const qint64 q = text.partnerOf(anchor, a, closing);
+        // Without a partner the bracket counts as an other character.
+        if (q >= 0)
+            return closing ? std::pair{q + 1, a - q - 1} : std::pair{a + 1, q - a - 1};
+    }
+    enum { Blank, Word, Other } const kind = isBlank(anchor) ? Blank : !anchor.isEmpty() && isWord(anchor) ? Word : Other;
+    const auto inClass = [&](const QString& c) { return kind == Blank ? isBlank(c) : kind == Word ? isWord(c) : isOther(c); };
+    qint64 s = a, e = std::min(a + 1, n);
+    while (s > 0 && inClass(charAt(s - 1)))
+        --s;
+    while (e < n && inClass(charAt(e)))
+        ++e;
+    return {s, e - s};
+}
 
 bool MouseInput::press(const QMouseEvent& event)
 {

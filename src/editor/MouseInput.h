@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <utility>
+
 class QMouseEvent;
 
 namespace editor {
@@ -68,6 +70,20 @@ public:
     virtual void endTextDrag() = 0;
 };
 
+// What a double click reads of the text.
+class UnitText {
+public:
+    virtual ~UnitText() = default;
+    virtual qint64 length() = 0;
+    // The character at offset, inside the text.
+    virtual QString charAt(qint64 offset) = 0;
+    // A placeholder holds offset strictly inside.
+    virtual bool placeholderHolds(qint64 offset) = 0;
+    virtual bool isBracket(const QString& c) = 0;
+    // The offset of the partner of bracket c at offset, searching back or forward (negative: none).
+    virtual qint64 partnerOf(const QString& c, qint64 offset, bool back) = 0;
+};
+
 class MouseInput {
 public:
     explicit MouseInput(MouseView& view) : mView(view) {}
@@ -77,6 +93,10 @@ public:
     bool move(const QMouseEvent& event);
     void release(const QMouseEvent& event);
     void doubleClick(const QMouseEvent& event);
+    // The unit a double click before pos selects, as start and length: the placeholder there
+    // (an empty range inside it), the text between a bracket and its partner, or the run of
+    // word characters, blanks or other characters around it.
+    static std::pair<qint64, qint64> unitAt(UnitText& text, qint64 pos);
 
     // A move with the button held, past the dead zone: the selection follows the pointer.
     void dragOnGutter(qint64 x, qint64 y);

@@ -1,5 +1,6 @@
 // Caret units of the editor control: placeholders kept whole, word steps.
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "CaretSteps.h"
 
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 
-#include <functional>
 
 namespace editor {
 
@@ -122,47 +122,15 @@ qint64 ZideruVodeVidaz::nextNonAlpha(qint64 p)
 
 void ZideruVodeVidaz::handleDoubleClick(qint64 p)
 {
-    const qint64 n = TextLength();
-    p = std::clamp<qint64>(p, 0, n);
-    // A placeholder holding the position after the caret: selected whole, the host told so.
-    if (placeholderHolding(p + 1)) {
-        changeSelection(p + 1, 0, true);
-        Redraw(false);
-        return;
-    }
-    const auto charAt = [&](qint64 i) { return i >= 0 && i < n ? Text(i, 1) : QString(); };
-    const auto isBlank = [](const QString& c) { return !c.isEmpty() && c.at(0).isSpace(); };
-    const auto isOther = [](const QString& c) { return !c.isEmpty() && !isWordChar(c); };
-    // The clicked character; a blank right of the caret gives way to the one on its left.
-    qint64 a = p;
-    QString anchor = charAt(a);
-    if (isBlank(anchor) && p > 0)
-        anchor = charAt(--a);
-    qint64 start = -1, length = 0;
-    if (IsBlockChar(anchor)) {
-        QString partner;
-        const bool closing = QStringLiteral(")]}").contains(anchor);
-        const qint64 q = closing ? PreviousBlockChar(anchor, a, partner) : NextBlockChar(anchor, a, partner);
-        // Without a partner the bracket counts as an other character.
-        if (q >= 0) {
-            start = closing ? q + 1 : a + 1;
-            length = closing ? a - q - 1 : q - a - 1;
-        }
-    }
-    if (start < 0) {
-        const std::function<bool(const QString&)> inClass = isBlank(anchor) ? std::function<bool(const QString&)>(isBlank)
-            : !anchor.isEmpty() && isWordChar(anchor)                    ? std::function<bool(const QString&)>(isWordChar)
-                                                                         : std::function<bool(const QString&)>(isOther);
-        qint64 s = a, e = std::min(a + 1, n);
-        while (s > 0 && inClass(charAt(s - 1)))
-            --s;
-        while (e < n && inClass(charAt(e)))
-            ++e;
-        start = s;
-        length = e - s;
-    }
+    const auto [start, length] = MouseInput::unitAt(*mMouseView, p);
     changeSelection(start, length, true);
     Redraw(false);
+}
+
+qint64 ZideruVodeVidaz::MouseFollower::partnerOf(const QString& c, qint64 offset, bool back)
+{
+    QString partner;
+    return back ? field.PreviousBlockChar(c, offset, partner) : field.NextBlockChar(c, offset, partner);
 }
 
 QString ZideruVodeVidaz::keyString(const QKeyEvent& event)

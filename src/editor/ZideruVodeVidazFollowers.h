@@ -7,7 +7,7 @@
 
 namespace editor {
 
-class ZideruVodeVidaz::MouseFollower final : public MouseView {
+class ZideruVodeVidaz::MouseFollower final : public MouseView, public UnitText {
 public:
     explicit MouseFollower(ZideruVodeVidaz& f) : field(f) {}
     LineManager& lines() override { return field.lines(); }
@@ -43,6 +43,11 @@ public:
     void dragText(QPoint at) override { field.HandleTextDrag(at.x(), at.y()); }
     bool textDragged() override { return field.mDragDrop.draggedRange().has_value(); }
     void endTextDrag() override { field.mDragDrop.end(); }
+    qint64 length() override { return field.TextLength(); }
+    QString charAt(qint64 offset) override { return field.Text(offset, 1); }
+    bool placeholderHolds(qint64 offset) override { return field.placeholderHolding(offset) != nullptr; }
+    bool isBracket(const QString& c) override { return IsBlockChar(c); }
+    qint64 partnerOf(const QString& c, qint64 offset, bool back) override;
 
 private:
     ZideruVodeVidaz& field;
