@@ -48,6 +48,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mCompletionView(std::make_unique<CompletionFollower>(*this)), mCompletion(*mCompletionView),
       mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView),
       mKeyView(std::make_unique<KeyFollower>(*this)), mKeys(*mKeyView),
+      mPlaceholders([this](const TextLine& line) { ensureWords(line); }),
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
 {
     gWeakCEFs.insert(this);

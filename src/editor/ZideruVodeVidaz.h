@@ -24,6 +24,7 @@
 #include "TextDragDrop.h"
 #include "ModifiedLineRangeManager.h"
 #include "MouseInput.h"
+#include "PlaceholderSteps.h"
 #include "TextDocument.h"
 #include "ViewColours.h"
 #include "ViewFonts.h"
@@ -80,6 +81,8 @@ class ZideruVodeVidaz : public QWidget, public MessageReceiver {
     class KeyFollower;
     std::unique_ptr<KeyFollower> mKeyView;
     KeyInput mKeys;
+    // Placeholders as caret units; a line's placeholders come with its words.
+    PlaceholderSteps mPlaceholders;
 
 public:
     using ColorReturningProc = ViewColours::Provider;

@@ -13,63 +13,18 @@ namespace editor {
 
 std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::placeholderHolding(qint64 offset)
 {
-    if (!mDocument.hasLines() || !mSyntaxDefinition)
-        return nullptr;
-    const TextLine line = lines().getLine(lines().getLineNumberForOffset(offset, 0));
-    if (line.isNull())
-        return nullptr;
-    ensureWords(line);
-    return line.PlaceholderForOffset(offset);
+    return mDocument.hasLines() && mSyntaxDefinition ? mPlaceholders.holding(lines(), offset) : nullptr;
 }
 
 std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepPlaceholdersWhole(qint64 oldStart, qint64 oldLength, qint64& start,
                                                                          qint64& length)
 {
-    if (start != oldStart) {
-        const auto p = placeholderHolding(start);
-        if (!p)
-            return nullptr;
-        const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(start, 0)).Offset();
-        const qint64 first = lineStart + p->Offset(), last = first + p->Length();
-        const qint64 end = start + length;
-        if (length == 0) {
-            start = first;
-            length = p->Length();
-            return p;
-        }
-        // The start goes to the far edge in the direction it moved; the end stays.
-        start = oldStart < start ? std::min(last, end) : first;
-        length = std::max<qint64>(0, end - start);
-        return nullptr;
-    }
-    if (length == oldLength)
-        return nullptr;
-    const qint64 end = start + length;
-    const auto p = placeholderHolding(end);
-    if (!p)
-        return nullptr;
-    const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(end, 0)).Offset();
-    const qint64 first = lineStart + p->Offset(), last = first + p->Length();
-    length = std::max<qint64>(0, (length < oldLength ? first : last) - start);
-    return nullptr;
+    return mDocument.hasLines() && mSyntaxDefinition ? mPlaceholders.keepWhole(lines(), oldStart, oldLength, start, length) : nullptr;
 }
 
 std::shared_ptr<TextPlaceholder> ZideruVodeVidaz::keepCaretOffPlaceholders(qint64& anchor, qint64& caret)
 {
-    const auto p = placeholderHolding(caret);
-    if (!p)
-        return nullptr;
-    const qint64 lineStart = lines().getLine(lines().getLineNumberForOffset(caret, 0)).Offset();
-    const qint64 first = lineStart + p->Offset(), last = first + p->Length();
-    const bool forward = caret > mCaret.caret();
-    if (anchor == caret) {
-        // Stepping onto it selects it whole; the caret stays on the near edge.
-        anchor = forward ? last : first;
-        caret = forward ? first : last;
-        return p;
-    }
-    caret = forward ? last : first;
-    return nullptr;
+    return mDocument.hasLines() && mSyntaxDefinition ? mPlaceholders.keepCaretOff(lines(), mCaret.caret(), anchor, caret) : nullptr;
 }
 
 void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag)
@@ -88,22 +43,10 @@ void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whol
 
 void ZideruVodeVidaz::selectPlaceholderToDelete(bool forward)
 {
-    if (mCaret.length() > 0 || !mSyntaxDefinition)
+    if (!mSyntaxDefinition)
         return;
-    const qint64 at = forward ? mCaret.caret() : mCaret.caret() - 1;
-    if (at < 0)
-        return;
-    const TextLine line = lines().getLine(mCaret.caretLine());
-    if (line.isNull())
-        return;
-    ensureWords(line);
-    const qint64 position = at - line.Offset();
-    for (const auto& p : line.placeholders()) {
-        if (p->Offset() <= position && position < p->Offset() + p->Length()) {
-            changeSelection(line.Offset() + p->Offset(), p->Length(), false);
-            return;
-        }
-    }
+    if (const auto range = mPlaceholders.toDelete(lines(), mCaret, forward))
+        changeSelection(range->first, range->second, false);
 }
 
 using CaretSteps::isWordChar;
