@@ -278,12 +278,12 @@ void App::makeCheckerAndFormats()
 {
     if (!racesheetCheck_) {
         racesheetCheck_ = std::make_unique<ClassRacesheetCheck>(
-            session_, std::make_unique<ClassDatabaseOperation>(databaseSources()));
+            session_, std::make_unique<ClassDatabaseOperation>(databaseSources()), errors_.get());
         appState().RacesheetCheck = racesheetCheck_.get();
         xmlSources_.checker = racesheetCheck_.get();
     }
     if (!formats_) {
-        formats_ = std::make_unique<ClassFormats>();
+        formats_ = std::make_unique<ClassFormats>(errors_.get());
         appState().Formats = formats_.get();
     }
 }
@@ -295,7 +295,7 @@ DatabaseSources App::databaseSources()
         const AppState& s = appState();
         updateModule_ = std::make_unique<UpdateModule>(s.majorVersion, s.minorVersion, s.bugVersion, log_.get());
     }
-    return {programVersion(), session_.race, *updateModule_, {}}; // the system's network answer
+    return {programVersion(), session_.race, *updateModule_, {}, errors_.get()}; // the system's network answer
 }
 
 ProgramVersion App::programVersion() const
@@ -331,7 +331,8 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
     s.session = &session_;
-    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get());
+    log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get(),
+                                      LogClock{}, errors_.get());
     s.Log = log_.get();
     errors_->setLog(log_.get());
     Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));

@@ -1,6 +1,8 @@
 #pragma once
 // The program-wide error handler and the logging of unhandled exceptions. The application owns
 // one; it writes through the application's log object (none: nothing is written).
+#include "services/ErrorReporter.h"
+
 #include <QMutex>
 #include <QString>
 #include <exception>
@@ -8,9 +10,15 @@
 
 class ClassLog;
 
-class AppErrors {
+class AppErrors : public ErrorReporter {
 public:
     explicit AppErrors(const QString& versionName) : versionName_(versionName) {}
+
+    // The error handler as the lower layers reach it: Errorhandler.
+    void report(const std::exception& exception, const QString& location) override
+    {
+        Errorhandler(exception, location);
+    }
 
     void setLog(ClassLog* log) { log_ = log; }
     ClassLog* log() const { return log_; }

@@ -22,7 +22,7 @@ QString App::SeasonFor(const QDate& today, const QString& sector)
 
 QString App::GetCurrentseason()
 {
-    return Season::GetCurrentseason();
+    return Season::GetCurrentseason(nullptr); // no log at hand: the call's own
 }
 
 qint64 App::Get_Max_Array(const QList<qint64>& values)

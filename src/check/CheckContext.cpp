@@ -6,9 +6,16 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 
+ClassLog* CheckSources::checkLog() const
+{
+    if (log)
+        return log;
+    return checker ? checker->Log.get() : nullptr;
+}
+
 void CheckContext::internalError(const std::exception& e, const QString& tag, int page)
 {
-    ErrorHook::report(e, tag);
+    reportError(sources.checkLog(), e, tag);
     record(internalErrorKey(page), InternalErrorMessage);
 }
 
@@ -59,10 +66,8 @@ const OrderedMap& CheckContext::disciplines() const
 void CheckContext::log(qint64 type, const QString& text) const
 {
     static const QString source = QStringLiteral("win_mainwindow.Check_Data");
-    if (ClassLog* l = sources.log) {
+    if (ClassLog* l = sources.checkLog())
         l->LogDispatcher(type, source, text);
-        return;
-    }
-    static ClassLog fallback;
-    fallback.LogDispatcher(type, source, text);
+    else
+        ClassLog().LogDispatcher(type, source, text); // joins the program's one log
 }

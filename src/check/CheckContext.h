@@ -25,6 +25,10 @@ struct CheckSources {
     ClassLog* log = nullptr;                      // missing: a log of the check's own
     ClassFormats* formats = nullptr;              // missing: the checker's
     QString versionNumber;                        // the report's "Prog_version"
+
+    // The log the check writes and reports errors through: the one given, else the checker's;
+    // nullptr without either.
+    ClassLog* checkLog() const;
 };
 
 class CheckContext {

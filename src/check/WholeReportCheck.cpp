@@ -4,6 +4,7 @@
 #include "check/PageChecks.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/FormView.h"
+#include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
 namespace {
@@ -14,7 +15,7 @@ const QString kTimingpart1 = QStringLiteral("page_Timingpart1");
 // Keeps the busy window open for the passes; closes it at the end or on any way out.
 class ProcessingPhase {
 public:
-    explicit ProcessingPhase(CheckWindow& w) : window_(w)
+    ProcessingPhase(CheckWindow& w, const ClassLog* log) : window_(w), log_(log)
     {
         window_.showProcessing();
         open_ = true;
@@ -24,7 +25,7 @@ public:
         try {
             close();
         } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("win_mainwindow.Enable_Controls"));
+            reportError(log_, e, QStringLiteral("win_mainwindow.Enable_Controls"));
         }
     }
     void close()
@@ -37,6 +38,7 @@ public:
 
 private:
     CheckWindow& window_;
+    const ClassLog* log_;
     bool open_ = false;
 };
 
@@ -49,7 +51,7 @@ bool WholeReportCheck::Check_Data(const QString& kind)
     runSubPage_ = -1;
     competitionData.reset();
     try {
-        ProcessingPhase busy(window_);
+        ProcessingPhase busy(window_, sources_.checkLog());
         window_.resetFieldColours();
         CheckContext ctx(form_, checkdataissues, sources_);
         ctx.checker().Define_Racesheet();
@@ -71,7 +73,7 @@ bool WholeReportCheck::Check_Data(const QString& kind)
             leadBack(form_, firstIssuePage_, runSubPage_);
         return result;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Check_Data"));
+        reportError(sources_.checkLog(), e, QStringLiteral("win_mainwindow.Check_Data"));
         return false;
     }
 }

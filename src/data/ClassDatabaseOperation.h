@@ -21,6 +21,7 @@
 #include <optional>
 
 class ClassLog;
+class ErrorReporter;
 class MariaDbConnection;
 class UpdateModule;
 struct RaceSelection;
@@ -37,6 +38,8 @@ struct DatabaseSources {
     // Whether the computer has a network connection, the first half of the reachability probe;
     // empty: the system's answer.
     std::function<bool()> networkConnected;
+    // The program's error handler (missing: errors go to the log file and out as warnings).
+    ErrorReporter* errors = nullptr;
 };
 
 class ClassDatabaseOperation : public ReferenceLookups {

@@ -160,7 +160,8 @@ void yieldThread()
 // Service object
 
 ClassDatabaseOperation::ClassDatabaseOperation(const DatabaseSources& sources)
-    : Log(std::make_unique<ClassLog>(compactName(sources.program))), sources_(sources)
+    : Log(std::make_unique<ClassLog>(compactName(sources.program), QString(), nullptr, LogClock{}, sources.errors))
+    , sources_(sources)
 {
 }
 
@@ -300,7 +301,7 @@ bool ClassDatabaseOperation::SQLite_Connect()
         }
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -324,7 +325,7 @@ bool ClassDatabaseOperation::SQLite_Connect_Default_DB()
         log(99, src, QStringLiteral("Connected to: ") + shown);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -348,7 +349,7 @@ void ClassDatabaseOperation::SQLite_Cache()
         QMutexLocker l(&shared().lock);
         shared().cacheSize = cacheSize;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
     }
 }
 
@@ -393,7 +394,7 @@ bool ClassDatabaseOperation::SQLite_Delete_Table(const QString& name)
         }
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -420,7 +421,7 @@ bool ClassDatabaseOperation::SQLite_Delete_Table_Data(const QString& name)
         log(99, src, QStringLiteral("content ") + name + QStringLiteral(" deleted"));
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -440,7 +441,7 @@ bool ClassDatabaseOperation::SQLite_Table_Exists(sqlite::Connection* database, c
             return false;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -522,7 +523,7 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
             SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local();
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -566,7 +567,7 @@ bool ClassDatabaseOperation::SQLite_Create_Database()
         log(0, src, QStringLiteral("Racesheet DB created: ") + QDir::toNativeSeparators(file));
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -726,7 +727,7 @@ bool ClassDatabaseOperation::SQLite_Set_AutoIncrement_Sequence_TimingCompany_Loc
             QStringLiteral("content for Recid ") + QString::number(placeholder) + QStringLiteral(" deleted"));
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -757,7 +758,7 @@ bool ClassDatabaseOperation::SQLite_AddTable(const QString& name)
         setRebuildtable(1);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
         return false;
     }
 }
@@ -830,6 +831,6 @@ void ClassDatabaseOperation::SQLite_Values_From_Default_DB(const QString& table)
         }
         log(99, src, table + QStringLiteral(" records inserted: ") + QString::number(count));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, Tag + src);
+        reportError(Log.get(), e, Tag + src);
     }
 }

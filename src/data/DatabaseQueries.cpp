@@ -146,7 +146,7 @@ R runLocal(ClassDatabaseOperation& self, QMutex& lock, const char* method, R noC
             return failed;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag(method));
+        reportError(self.Log.get(), e, tag(method));
         return failed;
     }
 }
@@ -296,7 +296,7 @@ bool ClassDatabaseOperation::SQLite_Set_TimingDeviceModel(const QList<qint64>& c
     return runLocal(*this, SQLiteaddvalues, "SQLite_Set_TimingDeviceModel", true, false,
                     plainError(), [&] {
         // Homologations that ran out in the four seasons before the current one still count.
-        const qint64 seasonLimit = Season::GetCurrentseason().toLongLong() - 4;
+        const qint64 seasonLimit = Season::GetCurrentseason(Log.get()).toLongLong() - 4;
         qint64 groupKey = 0;
         for (qint64 c : categoryCodes)
             if (c != 0) {

@@ -190,7 +190,7 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
             return false;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 
@@ -214,7 +214,7 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
             return false;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 }
@@ -303,7 +303,7 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
         logTo(*this, 99, source, QStringLiteral("Update download URL: ") + secureUrl);
         return sources_.update.IsUpdateAvailable();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 }
@@ -375,7 +375,7 @@ std::optional<OrderedMap> ClassDatabaseOperation::MySQL_Get_CompetitionData(cons
         }
         return data;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return std::nullopt;
     }
 }
@@ -407,7 +407,7 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
             "IF(a.Comments LiKE '%Information%',3,0))) AS Status,LENGTH(a.Content) AS Contentbytes "
             "FROM M_inmail_att a INNER Join M_inmail_nve b "
             "ON a.Mailid = b.Recid WHERE a.Filetype = 'RS' AND a.Seasoncode = ? ");
-        QVariantList values = {numberValue(leadingNumber(Season::GetCurrentseason()))};
+        QVariantList values = {numberValue(leadingNumber(Season::GetCurrentseason(Log.get())))};
         if (!sectorcode.isEmpty()) {
             sql += QStringLiteral("AND a.Sectorcode = ? ");
             values.append(sectorcode.toUpper());
@@ -453,7 +453,7 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
         }
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 }
@@ -559,7 +559,7 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
         }
         return replaceLocalList(*this, list, source);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 }
@@ -668,7 +668,7 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
         }
         return replaceLocalList(*this, list, source);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(Log.get(), e, source);
         return false;
     }
 }

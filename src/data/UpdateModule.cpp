@@ -99,12 +99,12 @@ bool UpdateModule::IsUpdateAvailable()
                 log_->LogDispatcher(0, QStringLiteral("UpdateModule.IsUpdateAvailable"),
                                     QStringLiteral("software update available"));
             } catch (const std::exception& e) {
-                ErrorHook::report(e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
+                reportError(log_, e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
             }
         }
         return newer;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
+        reportError(log_, e, QStringLiteral("UpdateModule.IsUpdateAvailable"));
         return false;
     }
 }

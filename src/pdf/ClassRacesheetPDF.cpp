@@ -57,6 +57,16 @@ QImage pictogram(const QString& code)
 }
 
 // Seconds as "##.0000": no digit before the point for less than one second.
+// The error handler of the log handed in, else of the checker's log.
+ErrorReporter* errorsOf(const PdfSources& sources)
+{
+    if (sources.log)
+        return sources.log->errors();
+    if (sources.checker && sources.checker->Log)
+        return sources.checker->Log->errors();
+    return nullptr;
+}
+
 QString elapsed(double seconds)
 {
     QString s = QString::number(seconds, 'f', 4);
@@ -70,8 +80,8 @@ QString elapsed(double seconds)
 ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& category, const QString& discipline,
                                      const OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
                                      const OrderedMap* emailData_, const PdfSources& sources)
-    : Formats(std::make_unique<ClassFormats>())
-    , Log(std::make_unique<ClassLog>())
+    : Formats(std::make_unique<ClassFormats>(errorsOf(sources)))
+    , Log(std::make_unique<ClassLog>(QString(), QString(), nullptr, LogClock{}, errorsOf(sources)))
     , PdfSectorcode(sector)
     , PdfCategorycode(category)
     , PdfDisciplinecode(discipline)
@@ -400,8 +410,7 @@ void ClassRacesheetPDF::SetLines(PDFTable* t, qint64 row, const QList<qint64>& c
 void ClassRacesheetPDF::Errorhandler(const std::exception& exception, const QString& location)
 {
     partFailed_ = true;
-    if (ErrorHook::installed())
-        ErrorHook::report(exception, location);
+    Log->reportError(exception, location);
 }
 
 void ClassRacesheetPDF::PdfErrorhandler(const std::exception& exception)

@@ -24,6 +24,7 @@
 
 class ClassFormats;
 class ClassLog;
+class ErrorReporter;
 class FormView;
 class ReportSession;
 
@@ -31,10 +32,13 @@ class ClassRacesheetCheck {
 public:
     // Builds every table, makes the service objects and the session's default report; keeps the
     // look-ups (none: the predicates that need the database report a failure). The session outlives
-    // the checker. Catches nothing.
-    explicit ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups = nullptr);
+    // the checker. errors is the program's error handler (missing: errors go to the log file and
+    // out as warnings). Catches nothing.
+    explicit ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups = nullptr,
+                                 ErrorReporter* errors = nullptr);
     // The same over a session of the checker's own (tools and tests that share no report).
-    explicit ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups = nullptr);
+    explicit ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups = nullptr,
+                                 ErrorReporter* errors = nullptr);
     ~ClassRacesheetCheck();
     ClassRacesheetCheck(const ClassRacesheetCheck&) = delete;
     ClassRacesheetCheck& operator=(const ClassRacesheetCheck&) = delete;
@@ -374,9 +378,10 @@ public:
     QString Get_CategoreDescription(const OrderedMap& competitionData) const;
 
 private:
-    ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, std::unique_ptr<ReferenceLookups> lookups);
+    ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, std::unique_ptr<ReferenceLookups> lookups,
+                        ErrorReporter* errors);
     ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, ReportSession& session,
-                        std::unique_ptr<ReferenceLookups> lookups);
+                        std::unique_ptr<ReferenceLookups> lookups, ErrorReporter* errors);
     std::unique_ptr<ReportSession> ownSession_; // set when the checker made its session itself
 
     // The race level of the chosen category (-1 when unknown); throws without a database object.

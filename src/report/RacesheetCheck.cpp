@@ -9,26 +9,27 @@
 qint64 ClassRacesheetCheck::synctimecheck = 0;
 qint64 ClassRacesheetCheck::syncconfirmtimecheck = 0;
 
-ClassRacesheetCheck::ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups)
-    : ClassRacesheetCheck(nullptr, session, std::move(lookups))
+ClassRacesheetCheck::ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups,
+                                         ErrorReporter* errors)
+    : ClassRacesheetCheck(nullptr, session, std::move(lookups), errors)
 {
 }
 
-ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups)
-    : ClassRacesheetCheck(std::make_unique<ReportSession>(), std::move(lookups))
+ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReferenceLookups> lookups, ErrorReporter* errors)
+    : ClassRacesheetCheck(std::make_unique<ReportSession>(), std::move(lookups), errors)
 {
 }
 
 // Helper for the constructor above: the new session is bound before it is moved into ownSession_.
 ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned,
-                                         std::unique_ptr<ReferenceLookups> lookups)
-    : ClassRacesheetCheck(std::move(owned), *owned, std::move(lookups))
+                                         std::unique_ptr<ReferenceLookups> lookups, ErrorReporter* errors)
+    : ClassRacesheetCheck(std::move(owned), *owned, std::move(lookups), errors)
 {
 }
 
 // Every table is built from its literal data; nothing is caught, a failure goes to the caller.
 ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, ReportSession& session,
-                                         std::unique_ptr<ReferenceLookups> lookups)
+                                         std::unique_ptr<ReferenceLookups> lookups, ErrorReporter* errors)
     : disciplines_no_besttime_run2(RuleData::disciplines_no_besttime_run2())
     , disciplines_AL(RuleData::disciplines_AL())
     , disciplines_besttime_optional(RuleData::disciplines_besttime_optional())
@@ -115,8 +116,9 @@ ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned,
     , CheckIssues(session.checkIssues)
     , ownSession_(std::move(owned))
 {
-    Formats = std::make_unique<ClassFormats>();
-    Log = std::make_unique<ClassLog>(); // no name, no file: writes into the program's one log
+    Formats = std::make_unique<ClassFormats>(errors);
+    // no name, no file: writes into the program's one log
+    Log = std::make_unique<ClassLog>(QString(), QString(), nullptr, LogClock{}, errors);
     Databaseoperation = std::move(lookups);
     Define_Racesheet();
 }

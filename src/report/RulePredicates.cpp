@@ -57,7 +57,7 @@ bool perRunLookup(const ClassRacesheetCheck& check, qint64 run, const RuleTable&
 
 void ClassRacesheetCheck::Errorhandler(const std::exception& e, const QString& location) const
 {
-    ErrorHook::report(e, location);
+    reportError(Log.get(), e, location);
 }
 
 qint64 ClassRacesheetCheck::raceLevel() const

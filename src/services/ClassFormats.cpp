@@ -59,8 +59,8 @@ QString signedFixed(double v, int decimals)
 
 } // namespace
 
-ClassFormats::ClassFormats()
-    : log_(std::make_unique<ClassLog>())
+ClassFormats::ClassFormats(ErrorReporter* errors)
+    : log_(std::make_unique<ClassLog>(QString(), QString(), nullptr, LogClock{}, errors))
 {
 }
 
@@ -68,7 +68,7 @@ ClassFormats::~ClassFormats() = default;
 
 void ClassFormats::Errorhandler(const std::exception& e, const QString& location)
 {
-    ErrorHook::report(e, location);
+    log_->reportError(e, location);
 }
 
 bool ClassFormats::check(const QString& value, const char* method, const QString& pattern, bool trim,

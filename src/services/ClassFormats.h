@@ -5,10 +5,13 @@
 #include <memory>
 
 class ClassLog;
+class ErrorReporter;
 
 class ClassFormats {
 public:
-    ClassFormats();
+    // errors: the program's error handler, which gets the failures of the checks and conversions
+    // (missing: they go to the log file and out as warnings).
+    explicit ClassFormats(ErrorReporter* errors = nullptr);
     ~ClassFormats();
 
     // Format checks: True when the text has the format (an empty text passes unless noted).

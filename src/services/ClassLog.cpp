@@ -2,6 +2,7 @@
 
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/ErrorReporter.h"
 #include "services/Fileoperation.h"
 #include "services/PrivateFiles.h"
 #include "services/UserDialogs.h"
@@ -49,30 +50,56 @@ Shared& shared()
     return s;
 }
 
-// Set while this thread hands one of the log's own failures to the error handler: the handler
-// logs through the log again, and a failure of that nested entry is dropped.
+QDateTime clockNow(const LogClock& clock);
+std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString& source, const QString& text) noexcept;
+
+// Set while this thread hands an error to the error handler: the handler logs through the log
+// again, and a failure of that nested entry is dropped.
 thread_local int reportDepth = 0;
 
-void reportError(const std::exception& e, const QString& location)
+// Without an error handler the error becomes a RUNTIME ERROR entry and a warning.
+void reportWithoutHandler(const LogClock& clock, const std::exception& e, const QString& location)
+{
+    if (ErrorHook::installed()) {
+        ErrorHook::report(e, location);
+        return;
+    }
+    const ErrorInfo info = describeError(e);
+    const QString text = location + QStringLiteral("/Exception Error (") + QString::number(info.number)
+        + QStringLiteral("): ") + info.message + QStringLiteral("; ") + info.fullName;
+    qWarning("%s", qUtf8Printable(text));
+    std::exception_ptr failure;
+    {
+        QMutexLocker lock(&shared().write);
+        failure = writeEntry(clock, ClassLog::RUNTIME_ERROR, location, text);
+    }
+    // a failure of this entry is dropped: the warning above carries the error
+}
+
+void deliverError(const LogClock& clock, ErrorReporter* errors, const std::exception& e, const QString& location)
 {
     if (reportDepth > 0)
         return;
     ++reportDepth;
     try {
-        ErrorHook::report(e, location);
+        if (errors)
+            errors->report(e, location);
+        else
+            reportWithoutHandler(clock, e, location);
     } catch (...) {
     }
     --reportDepth;
 }
 
-void reportFailure(const std::exception_ptr& failure, const QString& location)
+void reportFailure(const LogClock& clock, ErrorReporter* errors, const std::exception_ptr& failure,
+                   const QString& location)
 {
     if (!failure)
         return;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        reportError(e, location);
+        deliverError(clock, errors, e, location);
     } catch (...) {
     }
 }
@@ -174,7 +201,7 @@ void armMonitor(const LogClock& clock)
         Qt::QueuedConnection);
 }
 
-void dispatch(const LogClock& clock, qint64 type, const QString& source, const QString& text)
+void dispatch(const LogClock& clock, ErrorReporter* errors, qint64 type, const QString& source, const QString& text)
 {
     Shared& s = shared();
     std::exception_ptr failure;
@@ -188,7 +215,7 @@ void dispatch(const LogClock& clock, qint64 type, const QString& source, const Q
     } catch (...) {
         // a failure of the dispatch itself is dropped
     }
-    reportFailure(failure, QStringLiteral("ClassLog.WriteLogFile"));
+    reportFailure(clock, errors, failure, QStringLiteral("ClassLog.WriteLogFile"));
 }
 
 QString memoryText()
@@ -236,9 +263,10 @@ QString cpuLine()
 
 void timerGetMemory(const LogClock& clock)
 {
-    dispatch(clock, ClassLog::DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + memoryText());
+    // The monitor outlives the log that armed it: its failures go out without an error handler.
+    dispatch(clock, nullptr, ClassLog::DEBUG, QStringLiteral("ClassLog.GetMemoryUsed"), QStringLiteral("memory used: ") + memoryText());
     const QString cpu = cpuLine();
-    dispatch(clock, ClassLog::DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
+    dispatch(clock, nullptr, ClassLog::DEBUG, QStringLiteral("ClassLog.GetCPUusage"),
              cpu.isEmpty() ? QStringLiteral("CPU usage not available") : cpu);
     shared().monitorArmed.store(false);
 }
@@ -255,8 +283,8 @@ QString mebibytesCut(qint64 bytes)
 } // namespace
 
 ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDialogs::Handler* messages,
-                   LogClock clock)
-    : messages_(messages), clock_(std::move(clock))
+                   LogClock clock, ErrorReporter* errors)
+    : messages_(messages), clock_(std::move(clock)), errors_(errors)
 {
     logFileIntervalItems = {QStringLiteral("weekly"), QStringLiteral("monthly"), QStringLiteral(">20MB"),
                             QStringLiteral(">50MB"), QStringLiteral(">100MB"), QStringLiteral(">250MB"),
@@ -297,9 +325,22 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
     WriteLogFile(INFO, QStringLiteral("ClassLog.Constructor"), QStringLiteral("initialize log file"));
 }
 
+void ClassLog::reportError(const std::exception& e, const QString& location) const
+{
+    deliverError(clock_, errors_, e, location);
+}
+
+void reportError(const ClassLog* log, const std::exception& e, const QString& location)
+{
+    if (log)
+        log->reportError(e, location);
+    else
+        ClassLog().reportError(e, location);
+}
+
 void ClassLog::LogDispatcher(qint64 type, const QString& source, const QString& text)
 {
-    dispatch(clock_, type, source, text);
+    dispatch(clock_, errors_, type, source, text);
 }
 
 void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& text)
@@ -309,7 +350,7 @@ void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& t
         QMutexLocker lock(&shared().write);
         failure = writeEntry(clock_, type, source, text);
     }
-    reportFailure(failure, QStringLiteral("ClassLog.WriteLogFile"));
+    reportFailure(clock_, errors_, failure, QStringLiteral("ClassLog.WriteLogFile"));
 }
 
 QString ClassLog::GetSystemTime() const

@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
+class ErrorReporter;
 namespace UserDialogs {
 class Handler;
 }
@@ -34,9 +36,19 @@ public:
     // <app data>/<name>/<name in lower case>.log, unless logFile (a path) is given. Only the first
     // instance of a run sets the file; a log without name and file writes nothing until one is set.
     // messages (may be missing) shows the user what went wrong with the log file. clock stamps
-    // this instance's entries and dates its rotation.
+    // this instance's entries and dates its rotation. errors is the program's error handler, which
+    // gets the errors reported through this log (missing: see reportError).
     explicit ClassLog(const QString& appName = QString(), const QString& logFile = QString(),
-                      UserDialogs::Handler* messages = nullptr, LogClock clock = {});
+                      UserDialogs::Handler* messages = nullptr, LogClock clock = {},
+                      ErrorReporter* errors = nullptr);
+
+    // Hands a caught run-time error to the error handler this log was made with. Without one the
+    // error is written as a RUNTIME ERROR entry "<location>/Exception Error (<n>): <message>;
+    // <class>" and as a warning, never dropped. A report raised while this thread is reporting
+    // (the handler writes through a log) is dropped. Never throws.
+    void reportError(const std::exception& e, const QString& location) const;
+    // The error handler this log was made with (may be missing).
+    ErrorReporter* errors() const { return errors_; }
 
     // The one entry point: takes the write lock, writes the entry, arms the debug monitor.
     // Never throws.
@@ -99,4 +111,9 @@ public:
 private:
     UserDialogs::Handler* messages_;
     LogClock clock_;
+    ErrorReporter* errors_;
 };
+
+// Reports through log, or without one through a log of the call's own (so to the program's log
+// file and as a warning).
+void reportError(const ClassLog* log, const std::exception& e, const QString& location);

@@ -54,6 +54,11 @@ void ClassSettings::log(qint64 type, const QString& source, const QString& text)
         log_->LogDispatcher(type, source, text);
 }
 
+void ClassSettings::reportError(const std::exception& e, const QString& location) const
+{
+    ::reportError(log_, e, location);
+}
+
 QString ClassSettings::programName() const
 {
     return QString(program_.name).remove(QLatin1Char(' '));
@@ -107,7 +112,7 @@ void ClassSettings::FinishStart()
         try {
             writePrefsFile(*defaults);
         } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("ClassSettings.SavePrefs"));
+            reportError(e, QStringLiteral("ClassSettings.SavePrefs"));
         }
     }
     if (std::exchange(sweepsHeld_, false))
@@ -214,7 +219,7 @@ void ClassSettings::Define_Settings()
         SetItems(d);
         toencrypt = QStringList{SettingsKey::emailpassword};
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("ClassSettings.Define_Settings"));
+        reportError(e, QStringLiteral("ClassSettings.Define_Settings"));
     }
 }
 
@@ -271,7 +276,7 @@ void ClassSettings::loadPrefs(bool repeated)
         }
         logListing();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("ClassSettings.LoadPrefs"));
+        reportError(e, QStringLiteral("ClassSettings.LoadPrefs"));
     }
 }
 
@@ -322,7 +327,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
         layDefaultXmlPath();
         return writePrefsFile(Items());
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("ClassSettings.SavePrefs"));
+        reportError(e, QStringLiteral("ClassSettings.SavePrefs"));
         return false;
     }
 }

@@ -127,6 +127,8 @@ public:
 private:
     // An entry in the log this store was handed, when it has one.
     void log(qint64 type, const QString& source, const QString& text) const;
+    // A caught error, through the log (which hands it to the error handler).
+    void reportError(const std::exception& e, const QString& location) const;
     // The program's name without blanks (file and folder names).
     QString programName() const;
     // The application data folder.

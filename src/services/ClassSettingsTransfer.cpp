@@ -60,13 +60,13 @@ void ClassSettings::Export_Settings()
                 return;
             }
             if (buildOk_)
-                ErrorHook::report(RuntimeException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error,
+                reportError(RuntimeException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error,
                                                    0, "IOException"),
                                   source);
             message(QStringLiteral("Could not write export settings file ") + QFileInfo(path).fileName());
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
     }
 }
 
@@ -128,6 +128,6 @@ void ClassSettings::Import_Settings()
         SetItem(SettingsKey::settingsimportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         SavePrefs(3);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
     }
 }

@@ -73,7 +73,7 @@ void ClassSettings::buildSettingsText(const OrderedMap& items)
         for (const auto& [key, value] : items) {
             QString text = value.toString();
             if (toencrypt.contains(key))
-                text = Encryption::Encrypt(text);
+                text = Encryption::Encrypt(text, log_);
             xmlNode* el = xmlNewChild(root, nullptr, BAD_CAST key.toUtf8().constData(), nullptr);
             const QByteArray t = xmlText(text);
             xmlAddChild(el, xmlNewTextLen(BAD_CAST t.constData(), int(t.size())));
@@ -97,7 +97,7 @@ void ClassSettings::buildSettingsText(const OrderedMap& items)
         xml_content_settings = text;
         buildOk_ = true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("ClassSettings.Write_XML_Settings"));
+        reportError(e, QStringLiteral("ClassSettings.Write_XML_Settings"));
     }
 }
 
@@ -130,7 +130,7 @@ bool ClassSettings::Check_XML_Settings()
         log(ClassLog::DEBUG, source, QStringLiteral("XML file check finished."));
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
         return false;
     }
 }
@@ -158,7 +158,7 @@ bool ClassSettings::Load_XML_Settings()
                 } else if (updated.contains(name)) {
                     if (toencrypt.contains(name)) {
                         try {
-                            text = Encryption::Decrypt(text);
+                            text = Encryption::Decrypt(text, log_);
                         } catch (const std::exception&) {
                             // a damaged scrambled value keeps the current one; the rest still loads
                             log(ClassLog::ERROR, source, QStringLiteral("value of ") + name + QStringLiteral(" is not readable"));
@@ -175,7 +175,7 @@ bool ClassSettings::Load_XML_Settings()
         return count > 0;
     } catch (const std::exception& e) {
         SetItems(updated);
-        ErrorHook::report(e, source);
+        reportError(e, source);
         return false;
     }
 }

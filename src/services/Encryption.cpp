@@ -1,5 +1,6 @@
 #include "services/Encryption.h"
 
+#include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
 #include <QReadWriteLock>
@@ -29,7 +30,7 @@ void securitykey(const QString& k)
     key = k;
 }
 
-QByteArray EncryptDecrypt(const QByteArray& bytes)
+QByteArray EncryptDecrypt(const QByteArray& bytes, const ClassLog* log)
 {
     if (bytes.isEmpty())
         return QByteArray();
@@ -63,24 +64,24 @@ QByteArray EncryptDecrypt(const QByteArray& bytes)
         }
         return out;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("Encryption.EncryptDecrypt"));
+        reportError(log, e, QStringLiteral("Encryption.EncryptDecrypt"));
         return QByteArray();
     }
 }
 
-QString Encrypt(const QString& text)
+QString Encrypt(const QString& text, const ClassLog* log)
 {
-    return QString::fromLatin1(EncryptDecrypt(text.toUtf8()).toBase64());
+    return QString::fromLatin1(EncryptDecrypt(text.toUtf8(), log).toBase64());
 }
 
-QString Decrypt(const QString& text)
+QString Decrypt(const QString& text, const ClassLog* log)
 {
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw RuntimeException(QStringLiteral("text is not Base64"), 0, "UnsupportedFormatException");
     // Not QString::fromUtf8, which would drop a U+FEFF at the start as a byte-order mark.
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decode(EncryptDecrypt(*decoded));
+    return decode(EncryptDecrypt(*decoded, log));
 }
 
 }

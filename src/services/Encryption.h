@@ -4,16 +4,19 @@
 #include <QByteArray>
 #include <QString>
 
+class ClassLog;
+
+// log (may be missing) takes the failures to the error handler.
 namespace Encryption {
 // The cipher key (read / set).
 QString securitykey();
 void securitykey(const QString& key);
 
 // Base64 (one line) of the enciphered UTF-8 bytes of text.
-QString Encrypt(const QString& text);
+QString Encrypt(const QString& text, const ClassLog* log);
 // The text that Encrypt scrambled; throws RuntimeException on text that is not Base64.
-QString Decrypt(const QString& text);
+QString Decrypt(const QString& text, const ClassLog* log);
 // The bytes combined with the key stream; applying it twice gives the input back.
 // Without a key the failure goes to the error handler and the result is empty.
-QByteArray EncryptDecrypt(const QByteArray& bytes);
+QByteArray EncryptDecrypt(const QByteArray& bytes, const ClassLog* log);
 }

@@ -1,5 +1,6 @@
 #include "services/Season.h"
 
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 
@@ -13,7 +14,7 @@ QString forDate(const QDate& today, const QString& sector)
     return QString::number(today.month() < turn ? today.year() : today.year() + 1);
 }
 
-QString GetCurrentseason()
+QString GetCurrentseason(const ClassLog* log)
 {
     try {
         const QString sector = ClassSettings::HasItem(SettingsKey::sector)
@@ -21,7 +22,7 @@ QString GetCurrentseason()
             : QString();
         return forDate(QDate::currentDate(), sector);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.GetCurrentseason"));
+        reportError(log, e, QStringLiteral("App.GetCurrentseason"));
         return QString();
     }
 }

@@ -13,7 +13,7 @@
 
 QString PickerContext::currentSeason() const
 {
-    return Season::GetCurrentseason();
+    return Season::GetCurrentseason(log_);
 }
 
 namespace DevicePickers {

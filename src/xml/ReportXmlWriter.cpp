@@ -80,7 +80,7 @@ QString ReportXmlWriter::trimmed(const QString& f) const
 
 QString ReportXmlWriter::freeText(const QString& f) const
 {
-    return XMLOperation::ReplaceLinebreaks(form_.text(f).trimmed());
+    return XMLOperation::ReplaceLinebreaks(form_.text(f).trimmed(), check_.Log.get());
 }
 
 bool ReportXmlWriter::chosen(const QString& popup) const
@@ -498,7 +498,7 @@ void ReportXmlWriter::writeRunPart2(int run)
                 textElement(missed, "Bib", form_.cellText(list, row, 0));
                 const QString other = form_.cellText(list, row, 3);
                 textElement(missed, "Reason",
-                            XMLOperation::ReplaceLinebreaks(other.isEmpty() ? form_.cellText(list, row, 2) : other));
+                            XMLOperation::ReplaceLinebreaks(other.isEmpty() ? form_.cellText(list, row, 2) : other, check_.Log.get()));
                 textElement(missed, "Timefrom", form_.cellText(list, row, 4));
             }
             attribute(all, "SystemA", yes(count == 0));

@@ -100,6 +100,12 @@ void Module::log(qint64 type, const QString& source, const QString& text) const
         l->LogDispatcher(type, source, text);
 }
 
+void Module::reportError(const std::exception& e, const QString& location) const
+{
+    const ClassLog* log = sources_.log ? sources_.log : sources_.checker ? sources_.checker->Log.get() : nullptr;
+    ::reportError(log, e, location);
+}
+
 void Module::message(const QString& text) const
 {
     if (UserDialogs::Handler* dialogs = sources_.dialogs)
@@ -121,7 +127,7 @@ const QStringList& sectorCodes()
     return codes;
 }
 
-QString ReplaceLinebreaks(const QString& text)
+QString ReplaceLinebreaks(const QString& text, const ClassLog* log)
 {
     try {
         QString s = text;
@@ -130,7 +136,7 @@ QString ReplaceLinebreaks(const QString& text)
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return s;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("XMLOperation.ReplaceLinebreaks"));
+        ::reportError(log, e, QStringLiteral("XMLOperation.ReplaceLinebreaks"));
         return QString();
     }
 }
@@ -175,7 +181,7 @@ XmlWriteResult Module::Write_XML(FormView& form, qint64 mode)
         return Save_XML(form, mode);
     } catch (const std::exception& e) {
         s.view = false; // the next save must not end in a preview nobody asked for
-        ErrorHook::report(e, source);
+        reportError(e, source);
         message(QStringLiteral("The XML could not be created. Please see the log file for details."));
         return XmlWriteResult{XmlWriteResult::Failed, {}, {}, QString::fromUtf8(e.what())};
     }

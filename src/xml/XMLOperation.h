@@ -40,7 +40,8 @@ struct XmlSources {
 const QStringList& sectorCodes();
 
 // Every line break (CR LF, CR, LF) becomes one blank; nothing else changes.
-QString ReplaceLinebreaks(const QString& text);
+// A failure is reported through log.
+QString ReplaceLinebreaks(const QString& text, const ClassLog* log);
 
 // The document as indented UTF-8 text without the xml prefix's namespace declaration;
 // "" for a document without children. Throws when the transform fails.
@@ -109,6 +110,8 @@ public:
 
 private:
     void log(qint64 type, const QString& source, const QString& text) const;
+    // A caught error, through the log given, else the checker's.
+    void reportError(const std::exception& e, const QString& location) const;
     void message(const QString& text) const;
     XmlLoadTarget& target() const;
     const ClassRacesheetCheck& checker() const;

@@ -417,7 +417,7 @@ void Module::Read_XML_racesheet1()
             throw RuntimeException(QStringLiteral("no main window for loading"), 0, "NilObjectException");
         DevicesReader(window->form(), state(), sources_.log).read();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, kSource);
+        reportError(e, kSource);
     }
 }
 

@@ -231,7 +231,7 @@ QString Module::sectorName(const QString& code) const
 void Module::refuseSyntax(const XmlSupport::Parsed& parsed) const
 {
     const int number = parsed.code;
-    ErrorHook::report(RuntimeException(parsed.message, number, "XmlException"), QStringLiteral("XMLOperation.Check_XML"));
+    reportError(RuntimeException(parsed.message, number, "XmlException"), QStringLiteral("XMLOperation.Check_XML"));
     const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(number);
     message(QStringLiteral("XML syntax error !\n\nFollowing error happened while parsing the XML:\n")
             + XML_Error(number, parsed.message) + QLatin1Char('\n') + XML_Errorcode(row)
@@ -375,7 +375,7 @@ bool Module::checkReport(const QString& text, XmlSupport::DocPtr* keep)
             *keep = std::move(parsed.doc);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
         return false;
     }
 }
@@ -415,7 +415,7 @@ void Module::Load_XML_raceheader()
         Load_XML_racesheet1();
         Load_XML_racesheet2();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
     }
 }
 
@@ -492,7 +492,7 @@ void Module::Open_XML()
         window.setLoaddefault(0);
         Load_XML();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
     }
 }
 

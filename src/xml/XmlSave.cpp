@@ -107,7 +107,7 @@ XmlWriteResult Module::Save_XML(const FormView& form, qint64 mode)
         s.xmlsaved = 1;
         return XmlWriteResult{XmlWriteResult::Saved, text, path, {}};
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
         message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
                                : QStringLiteral("Could not save the XML file ") + path);
         return XmlWriteResult{XmlWriteResult::Failed, {}, path, QString::fromUtf8(e.what())};

@@ -328,7 +328,7 @@ void Module::Load_XML_racesheet2()
         TimingReader(window->form(), *window, state().runset).read(state().xdoc.get());
         log(ClassLog::DEBUG, source, QStringLiteral("XML file loading part 2 finished."));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(e, source);
     }
 }
 

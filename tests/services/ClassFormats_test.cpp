@@ -1,6 +1,7 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,7 +105,9 @@ TEST(Formats, ZeroTests)
 
 TEST(Formats, SecondsFromTime)
 {
-    ClassFormats f;
+    QStringList reported;
+    TestErrors errors;
+    ClassFormats f(&errors);
     const std::vector<std::pair<const char*, double>> table = {
         {"", 0}, {"  ", 0}, {"08:30:15.001", 30615.001}, {"1:02:03.5", 3723.5}, {"12:30", 750},
         {"0:05.25", 5.25}, {"10:00:00", 36000}, {"12.5", 0}, {"1:2:3:4", 0}, {"10:00:00.", 36000},
@@ -115,12 +118,11 @@ TEST(Formats, SecondsFromTime)
         EXPECT_DOUBLE_EQ(f.Get_SecondsFromTime(text), seconds) << text;
 
     // Fields too large for a count of seconds are reported and read as 0, never wrapped.
-    QStringList reported;
-    ErrorHook::install([&](const std::exception&, const QString& where) { reported << where; });
+    errors.handler = [&](const std::exception&, const QString& where) { reported << where; };
     for (const char* text : {"9999999999999999:00:00", "0:999999999999999999:00", "99999999999999999999:00:00"})
         EXPECT_EQ(f.Get_SecondsFromTime(text), 0) << text;
     EXPECT_EQ(f.Get_TODDiffAsSeconds("9999999999999999:00:00", "0:00:01", false), -1);
-    ErrorHook::install(nullptr);
+    errors.handler = nullptr;
     EXPECT_EQ(reported, QStringList(4, QStringLiteral("ClassFormats.Get_SecondsFromTime")));
 }
 

@@ -3,6 +3,7 @@
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
+#include "support/TestErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
         ClassSettings::ClearItems();
         ClassLog::resetShared();
     }
@@ -212,20 +212,55 @@ TEST_F(LogTest, FailedWriteSwitchesLoggingOffReportsOnceAndDoesNotDeadlock)
 {
     // The "file" is a folder: every open fails.
     QDir().mkpath(path);
-    ClassLog log(QString(), path);
+    TestErrors errors;
+    ClassLog log(QString(), path, nullptr, {}, &errors);
     std::atomic<int> reports{0};
-    ErrorHook::install([&](const std::exception&, const QString& where) {
+    errors.handler = [&](const std::exception&, const QString& where) {
         ++reports;
         EXPECT_EQ(where, "ClassLog.WriteLogFile");
         ClassLog::setWriteToLogFile(1); // make the nested entry fail again
         log.LogDispatcher(10, where, "nested"); // what the application's handler does
-    });
+    };
     log.LogDispatcher(0, "A.B", "lost");
     EXPECT_EQ(reports.load(), 1);
     ClassLog::setWriteToLogFile(1);
-    ErrorHook::install(nullptr);
+    errors.handler = nullptr;
     log.LogDispatcher(0, "A.B", "lost too");
     EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+}
+
+namespace {
+QStringList warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+}
+
+TEST_F(LogTest, ErrorsGoToTheHandlerTheLogWasMadeWithElseIntoTheFileAndOutAsWarning)
+{
+    QStringList handled;
+    TestErrors errors([&](const std::exception& e, const QString& where) { handled << where + ": " + e.what(); });
+    ClassLog withHandler(QString(), path, nullptr, clock, &errors);
+    ClassLog without(QString(), QString(), nullptr, clock);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    withHandler.reportError(RuntimeException("disk full", 28, "IOException"), "A.One");
+    without.reportError(std::out_of_range("index 3"), "B.Two");
+    reportError(nullptr, RuntimeException("no log at hand", 5), "C.Three");
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(handled, QStringList{"A.One: disk full"});
+    EXPECT_EQ(warnings, (QStringList{"B.Two/Exception Error (0): index 3; std::out_of_range",
+                                     "C.Three/Exception Error (5): no log at hand; Racesheet.RuntimeException"}));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].toStdString(),
+              "2024-03-07 14:05:09.123 | [RUNTIME ERROR] | B.Two || B.Two/Exception Error (0): index 3; std::out_of_range");
+    EXPECT_TRUE(lines[2].endsWith(" | [RUNTIME ERROR] | C.Three || C.Three/Exception Error (5): no log at hand; "
+                                  "Racesheet.RuntimeException"))
+        << lines[2].constData();
 }
 
 TEST_F(LogTest, FolderThatCannotBeCreatedIsShownAndSwitchesLoggingOff)

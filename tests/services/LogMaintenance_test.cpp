@@ -1,6 +1,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
         ClassLog::resetShared();
     }
     void setNow(QDate d)
@@ -148,9 +148,9 @@ TEST_F(RotationTest, OnlyDatedLogBackupsAreDeletedAndOneBackupRemains)
 
 TEST_F(RotationTest, FailedRenameIsReportedAndNotCountedAsBackup)
 {
-    ClassLog log(QString(), path, nullptr, clock);
     QString where;
-    ErrorHook::install([&](const std::exception&, const QString& w) { where = w; });
+    TestErrors errors([&](const std::exception&, const QString& w) { where = w; });
+    ClassLog log(QString(), path, nullptr, clock, &errors);
     // A non-empty folder with the backup's name: the rename cannot replace it.
     QDir().mkpath(dir.filePath("racesheet_2024-01-02.log/inside"));
     makeLog(52428801);

@@ -2,6 +2,7 @@
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/UserDialogs.h"
 
 #include <QDir>
@@ -75,15 +76,14 @@ protected:
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"));
+        log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"), nullptr, LogClock{}, &handler);
         ClassLog::setLogDebug(1);
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        handler.handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
         ClassSettings::setSettingsfile(QString());
         ClassSettings::ClearItems();
         ClassLog::resetShared();
@@ -92,6 +92,7 @@ protected:
     QString logText() const { return QString::fromUtf8(readAll(dir.filePath("test.log"))); }
 
     QTemporaryDir dir;
+    TestErrors handler;
     std::unique_ptr<ClassLog> log;
     const ProgramVersion program{QStringLiteral("Racesheet"), QStringLiteral("6.4.3")};
     const std::function<QDate()> day = [] { return QDate(2024, 3, 9); }; // the stores' today
@@ -452,7 +453,7 @@ TEST_F(SettingsTest, LoadResultsAndScrambledValue)
     }
     EXPECT_EQ(ClassSettings::ItemText("sector"), "SB"); // a damaged password does not stop the rest
     EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "");
-    store.xml_content_settings = Encryption::Encrypt("x"); // whatever: not XML
+    store.xml_content_settings = Encryption::Encrypt("x", nullptr); // whatever: not XML
     EXPECT_FALSE(store.Check_XML_Settings());
 }
 
@@ -609,7 +610,7 @@ TEST_F(SettingsTest, ListingLeavesThePasswordOut)
     const qsizetype at = text.lastIndexOf("| ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0");
     ASSERT_GE(at, 0);
     EXPECT_FALSE(text.contains("emailpassword"));
-    EXPECT_FALSE(text.contains(Encryption::Encrypt("topsecret")));
+    EXPECT_FALSE(text.contains(Encryption::Encrypt("topsecret", nullptr)));
     ClassSettings::SetItem("writelogfile", QStringLiteral("0"));
     ASSERT_TRUE(store.SavePrefs(3));
     const qsizetype count = logText().count("|| , autoupdate");

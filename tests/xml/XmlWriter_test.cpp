@@ -30,7 +30,7 @@ TEST_F(XmlWriter, ReplaceLinebreaksTurnsEachLineBreakIntoOneBlank)
         {"", ""},              {"a \r\n b", "a   b"},    {"\r\n\r\n", "  "},   {"a\n\nb", "a  b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XMLOperation::ReplaceLinebreaks(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.in;
+        EXPECT_EQ(XMLOperation::ReplaceLinebreaks(QString::fromLatin1(c.in), nullptr), QLatin1String(c.out)) << c.in;
 }
 
 // Most values are trimmed; bibs of runs 2 to 4, the last bib of every run and the cells of the
