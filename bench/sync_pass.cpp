@@ -3,6 +3,7 @@
 // pair checks and the hand check, every finding marked. Runs on the real main window, offscreen.
 #include "data/ClassDatabaseOperation.h"
 #include "../tests/support/TestDatabase.h"
+#include "../tests/support/TestErrors.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     {
         MainWindowServices services;
         services.dialogs = std::make_unique<QuietHost>();
-        win_mainwindow w(MainWindowContext{session, check, formats, lists, pickers, nullptr, nullptr, nullptr, {}},
+        win_mainwindow w(MainWindowContext{session, check, formats, lists, pickers, testErrors(), nullptr, nullptr, nullptr, {}},
                          std::move(services));
         window = &w;
         benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 // "Continue"), so both answers are explored.
 #include "FuzzSupport.h"
 #include "../tests/support/TestDatabase.h"
+#include "../tests/support/TestErrors.h"
 
 #include "../tests/xml/LoadWindow.h"
 
@@ -153,12 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (home.isEmpty()) {
         home = fuzzsupport::start();
         appState().session = &session;
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&testErrors())),
+                                                      &testErrors());
         sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"), QStringLiteral("Linux 6.1 x86_64"),
                    QStringLiteral("1.16")};
-        ErrorHook::install([](const std::exception& e, const QString& where) {
+        testErrors().handler = [](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
+        };
     }
     ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
     appState().session->race.category = QStringLiteral("FIS");

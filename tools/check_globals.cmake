@@ -24,7 +24,7 @@ endif()
 
 set(hooks "LoadHost|Preview|Clock|FileDates|MainWindowPlace|SettingsWindowCollector|Today|NetworkCheck")
 set(use_regex "appState\\(|[A-Za-z_]::instance\\(\\)")
-string(APPEND use_regex "|(UserDialogs|DialogHosting|UpdateWindowHosting|XmlViewerHosting|PdfDialogs|ErrorHook)::install\\(")
+string(APPEND use_regex "|(DialogHosting|UpdateWindowHosting|XmlViewerHosting|PdfDialogs)::install\\(")
 string(APPEND use_regex "|::set(${hooks})\\(")
 
 set(definition_regex "^[A-Za-z_][A-Za-z_0-9:<>]*[*& ]+([A-Za-z_][A-Za-z_0-9]*::)?(appState|instance|install|set(${hooks}))\\(")

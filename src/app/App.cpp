@@ -220,7 +220,6 @@ App::App(int& argc, char** argv)
         programVersion(), auxiliaryServices_);
     xmlSources_.dialogs = dialogs_.get(); // the rest in the opening
     xml_ = std::make_unique<XMLOperation::Module>(session_, xmlSources_, windows_->preview());
-    ErrorHook::install([this](const std::exception& e, const QString& location) { Errorhandler(e, location); });
 
     menuBar_ = new MenuBar_Racesheet();
     BindMenuHandlers();
@@ -232,7 +231,6 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     qInstallMessageHandler(g_previousHandler);
-    ErrorHook::install(nullptr);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
@@ -316,7 +314,7 @@ QWidget* App::createDefaultWindow()
         services.application = std::make_unique<PacedApplication>(*pacing_);
     }
     makeCheckerAndFormats(); // an opening stopped by an error (reported) before them
-    const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, pickerState_,
+    const MainWindowContext context{session_, *racesheetCheck_, *formats_, referenceLists_, pickerState_, *errors_,
                                     log_.get(), settings_.get(), databaseoperation_.get(), programVersion()};
     auto* w = new win_mainwindow(context, std::move(services));
     openWindows_.setMain(w);

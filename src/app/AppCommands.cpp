@@ -71,14 +71,15 @@ bool App::_mnu_docu_Action()
 
 namespace {
 // Runs a command of the settings store; failures go to the error handler under tag.
-bool settingsCommand(ClassSettings* settings, void (ClassSettings::*command)(), const QString& tag)
+bool settingsCommand(ClassSettings* settings, void (ClassSettings::*command)(), const QString& tag,
+                     AppErrors& errors)
 {
     try {
         if (!settings)
             throw RuntimeException(QStringLiteral("no settings store"), 0, "NilObjectException");
         (settings->*command)();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        errors.Errorhandler(e, tag);
     }
     return true;
 }
@@ -86,12 +87,14 @@ bool settingsCommand(ClassSettings* settings, void (ClassSettings::*command)(), 
 
 bool App::_mnu_ExportSettings_Action()
 {
-    return settingsCommand(settings_.get(), &ClassSettings::Export_Settings, QStringLiteral("App.mnu_ExportSettings"));
+    return settingsCommand(settings_.get(), &ClassSettings::Export_Settings, QStringLiteral("App.mnu_ExportSettings"),
+                           *errors_);
 }
 
 bool App::_mnu_ImportSettings_Action()
 {
-    return settingsCommand(settings_.get(), &ClassSettings::Import_Settings, QStringLiteral("App.mnu_ImportSettings"));
+    return settingsCommand(settings_.get(), &ClassSettings::Import_Settings, QStringLiteral("App.mnu_ImportSettings"),
+                           *errors_);
 }
 
 bool App::_mnu_loadXML_Action(XMLOperation::Module& xml)

@@ -52,3 +52,8 @@ bool AppDialogHost::openUrl(const QUrl& url)
 {
     return app_.desktop().openUrl(url);
 }
+
+void AppDialogHost::report(const std::exception& e, const QString& location)
+{
+    app_.Errorhandler(e, location);
+}

@@ -17,6 +17,7 @@ public:
     qint64 loading() const override;
     void setLoading(qint64 value) override;
     bool openUrl(const QUrl& url) override;
+    void report(const std::exception& e, const QString& location) override;
 
 private:
     // The main window; throws a NilObjectException while there is none.

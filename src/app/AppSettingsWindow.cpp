@@ -2,6 +2,7 @@
 // Options › Settings command.
 #include "app/App.h"
 #include "app/AppDialogHost.h"
+#include "app/AppErrors.h"
 #include "app/OpenWindows.h"
 
 #include "dialogs/DialogHost.h"
@@ -163,7 +164,7 @@ bool App::_mnu_Settings_Action()
         AppSettingsWindowHost host(*dialogHost_, *dialogs_, *busyWindow_, openWindows_);
         win_settings window(host, SettingsWindowServices{log_.get(), settings_.get(), databaseoperation_.get(),
                                                          formats_.get(), racesheetCheck_.get(), pickerState_,
-                                                         session_.race});
+                                                         session_.race, *errors_});
         const OpenWindows::SettingsHold open = openWindows_.holdSettings(window);
         window.exec();
     } catch (const std::exception& e) {

@@ -38,9 +38,17 @@ QWidget* openTopLevel(const char* name)
     return nullptr;
 }
 
-void logEntry(qint64 type, const QString& source, const QString& text)
+// The program's log, which carries the error handler; none before the opening.
+ClassLog* programLog()
 {
     if (ClassLog* log = appState().Log)
+        return log;
+    return nullptr;
+}
+
+void logEntry(qint64 type, const QString& source, const QString& text)
+{
+    if (ClassLog* log = programLog())
         log->LogDispatcher(type, source, text);
 }
 
@@ -176,7 +184,7 @@ void App::Set_Window_Position(QWidget* window, qint64 top, qint64 left, qint64, 
         // The saved size is not applied: the window keeps its own.
         window->move(PlaceCorner(screens, corner, window->frameGeometry().size()));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Set_Window_Position"));
+        reportError(programLog(), e, QStringLiteral("App.Set_Window_Position"));
     }
 }
 

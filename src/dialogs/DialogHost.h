@@ -1,6 +1,7 @@
 #pragma once
 // What the auxiliary windows need of the world outside them: the main window (its place on the
-// screen, a few of its controls, its busy-step number) and the desktop (opening a mail link).
+// screen, a few of its controls, its busy-step number), the desktop (opening a mail link) and the
+// program's error handler (report, which gets the errors the windows catch).
 // The application makes the implementation and hands it to each window by constructor; tests
 // hand their own.
 #include <QFont>
@@ -8,13 +9,13 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include "services/ErrorReporter.h"
 
 class QUrl;
 class QWidget;
 
-class DialogHost {
+class DialogHost : public ErrorReporter {
 public:
-    virtual ~DialogHost() = default;
 
     // The main window's Left, Top, Width and Height: its content area on the screen.
     virtual QRect mainWindowFrame() const = 0;

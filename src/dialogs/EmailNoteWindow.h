@@ -15,6 +15,8 @@ public:
 
 protected:
     EmailNoteWindow(DialogHost& dialogs, const QString& objectName, const QString& title, QSize size);
+    // The window's host; also the error handler of the windows built on this frame.
+    DialogHost& dialogs() const { return dialogs_; }
     // Centres the window over the main window (each half truncated toward zero).
     void centreOverMainWindow();
     void keyPressEvent(QKeyEvent* event) override;

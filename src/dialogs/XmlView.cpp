@@ -139,7 +139,7 @@ bool XmlView::setUp(XmlView& view, QScrollBar* horizontal, QScrollBar* vertical,
         view.setEnableLineFoldings(definition->SupportsCodeBlocks());
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        reportError(log, e, source);
         return false;
     }
 }

@@ -170,7 +170,7 @@ void win_About::lbl_about1_Opening()
         lbl_about1()->setText(version_.name);
         lbl_version()->setText(VersionLine(version_.number, version_.build, version_.stage));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_About.lbl_about1.Opening"));
+        host_.report(e, QStringLiteral("win_About.lbl_about1.Opening"));
     }
 }
 
@@ -181,7 +181,7 @@ void win_About::html_changelog_Opening()
         if (!path.isEmpty() && QFileInfo(path).isFile())
             html_changelog()->setSource(QUrl::fromLocalFile(path));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_About.html_changelog.Opening"));
+        host_.report(e, QStringLiteral("win_About.html_changelog.Opening"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/win_add_resultcompany.h"
 
+#include "dialogs/DialogHost.h"
 #include "data/ClassDatabaseOperation.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -54,7 +55,7 @@ void win_add_resultcompany::btn_add_Pressed()
             DevicePickers::Load_resultcompany(*support_.pickers, cbo, name.toUpper());
         accept();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_resultcompany.btn_add.Pressed"));
+        support_.dialogs.report(e, QStringLiteral("win_add_resultcompany.btn_add.Pressed"));
     }
 }
 

@@ -74,7 +74,7 @@ win_add_timingcompany::win_add_timingcompany(AddWindowSupport support, PopupMenu
         td->setVisible(warning);
         name->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingcompany.Opening"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingcompany.Opening"));
     }
 }
 
@@ -88,7 +88,7 @@ void win_add_timingcompany::Enable_Controls()
     try {
         btn_add()->setEnabled(!txt_companyname()->text().trimmed().isEmpty());
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingcompany.Enable_Controls"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingcompany.Enable_Controls"));
     }
 }
 
@@ -134,7 +134,7 @@ void win_add_timingcompany::btn_add_Pressed()
         }
         accept();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingcompany.btn_add.Pressed"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingcompany.btn_add.Pressed"));
     }
 }
 

@@ -140,7 +140,7 @@ win_add_timingdevice::win_add_timingdevice(AddWindowSupport support, PopupMenu* 
     try {
         fillDeviceTypes();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingdevice.cbo_devicetype.Opening"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingdevice.cbo_devicetype.Opening"));
     }
     try {
         static const QList<qint64> exempt = {30, 130, 100, 101, 102, 103, 110, 111};
@@ -159,7 +159,7 @@ win_add_timingdevice::win_add_timingdevice(AddWindowSupport support, PopupMenu* 
         placeOnMainWindow();
         name->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingdevice.Opening"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingdevice.Opening"));
     }
 }
 
@@ -250,7 +250,7 @@ void win_add_timingdevice::btn_add_Pressed()
         }
         accept();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_add_timingdevice.btn_add.Pressed"));
+        support_.dialogs.report(e, QStringLiteral("win_add_timingdevice.btn_add.Pressed"));
     }
 }
 

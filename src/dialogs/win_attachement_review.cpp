@@ -7,6 +7,7 @@
 #include "editor/HighlightDefinition.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
+#include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
@@ -361,7 +362,7 @@ void win_attachement_review::Event_Opening()
         Init_Loading_List();
         open = 0;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.Opening"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.Opening"));
     }
 }
 
@@ -377,7 +378,7 @@ bool win_attachement_review::Event_CancelClosing()
         if (settings_)
             settings_->SavePrefs(3);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.CancelClosing"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.CancelClosing"));
     }
     return false;
 }
@@ -406,7 +407,7 @@ void win_attachement_review::Event_Closing()
     try {
         host_.showMainWindow();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.Closing"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.Closing"));
     }
 }
 
@@ -479,7 +480,7 @@ void win_attachement_review::Init_Loading_List()
         chk_issuesonly()->setEnabled(false);
         timer_list()->start();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.Init_Loading_List"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.Init_Loading_List"));
     }
 }
 
@@ -518,7 +519,7 @@ void win_attachement_review::timer_list_Action()
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         worker->start();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.timer_list.Action"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.timer_list.Action"));
     }
 }
 
@@ -541,7 +542,7 @@ void win_attachement_review::listAnswer(qint64 request, const OrderedMap& result
             lst_attachements()->setSelectedRowIndex(0);
         setLoaddefault(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.timer_list.Action"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.timer_list.Action"));
     }
 }
 
@@ -574,7 +575,7 @@ void win_attachement_review::Load_Attachement_List(bool ok, const OrderedMap& li
             box->setCellTag(row, 4, field("Status"));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_attachement_review.Load_Attachement_List"));
+        reportError(log_, e, QStringLiteral("win_attachement_review.Load_Attachement_List"));
     }
     box->setSortingEnabled(true);
     paintRows();

@@ -1,5 +1,6 @@
 #include "dialogs/win_email.h"
 
+#include "dialogs/DialogHost.h"
 #include "dialogs/win_processing_macOS.h"
 #include "mail/ReportMail.h"
 #include "mail/SmtpClient.h"
@@ -256,7 +257,7 @@ void win_email::cbo_smtpport_Opening()
         }
         port->setCurrentIndex(chosen);
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.cbo_smtpport.Opening"));
+        dialogs().report(ex, QStringLiteral("win_email.cbo_smtpport.Opening"));
     }
 }
 
@@ -268,7 +269,7 @@ void win_email::cbo_connectionsecurity_Opening()
             menu->addRow(QLatin1String(row));
         selectStoredRow(menu, SettingsKey::emailconnectionsecurity);
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.cbo_connectionsecurity.Opening"));
+        dialogs().report(ex, QStringLiteral("win_email.cbo_connectionsecurity.Opening"));
     }
 }
 
@@ -280,7 +281,7 @@ void win_email::cbo_connectionmode_Opening()
             menu->addRow(QLatin1String(row));
         selectStoredRow(menu, SettingsKey::emailconnectiontype);
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.cbo_connectionmode.Opening"));
+        dialogs().report(ex, QStringLiteral("win_email.cbo_connectionmode.Opening"));
     }
 }
 
@@ -292,7 +293,7 @@ void win_email::Event_Opening()
     btn_sendemail()->setEnabled(true);
     grp_email()->setEnabled(true);
     grp_senderinformation()->setEnabled(true);
-    Formats = std::make_unique<ClassFormats>();
+    Formats = std::make_unique<ClassFormats>(&dialogs());
     if (settings_)
         settings_->LoadPrefs();
     txt_sender()->setText(ClassSettings::Get(SettingsKey::emailadress));
@@ -321,7 +322,7 @@ void win_email::cbo_smtpport_SelectionChanged(int row)
         if (v.size() > 5)
             port->setEditText(v.left(5));
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.cbo_smtpport.SelectionChanged"));
+        dialogs().report(ex, QStringLiteral("win_email.cbo_smtpport.SelectionChanged"));
     }
 }
 
@@ -348,7 +349,7 @@ void win_email::Resize_window(qint64 mode)
             grp_senderinformation()->hide();
         }
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.Resize_window"));
+        dialogs().report(ex, QStringLiteral("win_email.Resize_window"));
     }
 }
 
@@ -422,7 +423,7 @@ bool win_email::Check_connection_parameter()
             return gap("Please enter a email account password for authentification!", txt_emailpassword());
         return true;
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.Check_connection_parameter"));
+        dialogs().report(ex, QStringLiteral("win_email.Check_connection_parameter"));
         return false;
     }
 }
@@ -500,7 +501,7 @@ void win_email::btn_sendemail_Pressed()
                 self->reachabilityAnswered(press, address);
         });
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, kSendSource);
+        dialogs().report(ex, kSendSource);
     }
 }
 
@@ -528,7 +529,7 @@ void win_email::reachabilityAnswered(quint64 press, const QString& address)
         sendemail = 1;
         connection = 99;
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, kSendSource);
+        dialogs().report(ex, kSendSource);
     }
 }
 
@@ -538,7 +539,7 @@ void win_email::btn_cancel_Pressed()
         Socket_SMTP()->close();
         close();
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.btn_cancel.Pressed"));
+        dialogs().report(ex, QStringLiteral("win_email.btn_cancel.Pressed"));
     }
 }
 
@@ -554,7 +555,7 @@ void win_email::Socket_SMTP_ConnectionEstablished(const QString& greeting)
         log(log_, ClassLog::DEBUG, source, source + QLatin1Char(' ') + server + QLatin1Char(' ') + greeting);
         lbl_sendemailprogress()->setText(QStringLiteral("Connected to ") + server);
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, source);
+        dialogs().report(ex, source);
     }
 }
 
@@ -583,7 +584,7 @@ void win_email::Socket_SMTP_MailSent()
         messages_.message(QStringLiteral("Your Racesheet XML was sent."));
         close();
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, QStringLiteral("win_email.Socket_SMTP.MailSent"));
+        dialogs().report(ex, QStringLiteral("win_email.Socket_SMTP.MailSent"));
     }
 }
 
@@ -601,7 +602,7 @@ void win_email::Socket_SMTP_ServerError(qint64 code, const QString& replyText)
         messages_.message(QStringLiteral("Error: (") + QString::number(code) + QStringLiteral(") ") + replyText
                              + QLatin1Char('\n') + QStringLiteral("Please check your email account settings and try again."));
     } catch (const std::exception& ex) {
-        ErrorHook::report(ex, source);
+        dialogs().report(ex, source);
     }
 }
 
@@ -618,6 +619,6 @@ void win_email::Socket_SMTP_Error(const QString& message)
             QStringLiteral("SMTP Error: ") + QString::number(code) + QStringLiteral("  ") + text);
         lbl_sendemailprogress()->setText(QStringLiteral("SMTP Error: ") + QString::number(code) + QLatin1Char(' ') + text);
     } else if (!message.isEmpty()) {
-        ErrorHook::report(RuntimeException(message, 0, "SmtpException"), QStringLiteral("win_email.Socket_SMTP.Error"));
+        dialogs().report(RuntimeException(message, 0, "SmtpException"), QStringLiteral("win_email.Socket_SMTP.Error"));
     }
 }

@@ -1,5 +1,6 @@
 #include "dialogs/win_emailguideline.h"
 
+#include "dialogs/DialogHost.h"
 #include "mail/ReportMail.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
@@ -58,6 +59,6 @@ void win_emailguideline::btn_ok_Pressed()
         }
         close();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_emailguideline.btn_ok.Pressed"));
+        dialogs().report(e, QStringLiteral("win_emailguideline.btn_ok.Pressed"));
     }
 }

@@ -1,5 +1,6 @@
 #include "dialogs/win_emailsend.h"
 
+#include "dialogs/DialogHost.h"
 #include "dialogs/EmailNoteWindows.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
@@ -48,7 +49,7 @@ void win_emailsend::Event_Opening()
         if (settings_)
             settings_->LoadPrefs();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_emailsend.Opening"));
+        dialogs().report(e, QStringLiteral("win_emailsend.Opening"));
     }
 }
 

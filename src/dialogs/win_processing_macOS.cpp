@@ -232,6 +232,6 @@ ProcessingScope::~ProcessingScope()
     try {
         busy_.Close();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_processing_macOS.Close"));
+        busy_.host().report(e, QStringLiteral("win_processing_macOS.Close"));
     }
 }

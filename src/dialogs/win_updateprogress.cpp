@@ -238,7 +238,7 @@ void win_updateprogress::Event_Opening()
         }
         update();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.Opening"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.Opening"));
     }
 }
 
@@ -254,7 +254,7 @@ void win_updateprogress::timer_checkupdates_Action()
             timer_checkupdates()->stop();
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.timer_checkupdates.Action"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.timer_checkupdates.Action"));
     }
 }
 
@@ -371,7 +371,7 @@ void win_updateprogress::Set_window_updateprogress()
         }
         ClassDatabaseOperation::setAutoupdate(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.Set_window_updateprogress"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.Set_window_updateprogress"));
     }
 }
 
@@ -478,7 +478,7 @@ void win_updateprogress::btn_yes_Pressed()
                 logEntry(99, QStringLiteral("win_updateprogress.btn_yes.Pressed"), QStringLiteral("Download update to: ") + name);
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.btn_yes.Pressed"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.btn_yes.Pressed"));
     }
 }
 
@@ -557,7 +557,7 @@ void win_updateprogress::FileDownloader_ReceivingProgressed(qint64 received, qin
         lbl_download()->setText(progresstext);
         lbl_percent()->setText(p.percentText);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.FileDownloader.ReceivingProgressed"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.FileDownloader.ReceivingProgressed"));
     }
 }
 
@@ -581,7 +581,7 @@ void win_updateprogress::FileDownloader_FileReceived(const QString&, int, const 
         logEntry(0, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"),
             QStringLiteral("Download completed. The file is located here: ") + QDir::toNativeSeparators(file));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"));
+        dialogs_.report(e, QStringLiteral("win_updateprogress.FileDownloader.FileReceived"));
     }
 }
 

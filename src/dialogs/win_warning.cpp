@@ -232,7 +232,7 @@ void win_warning::AutoFitColumn()
         list->header()->setStretchLastSection(false);
         list->setColumnWidths(QString::number(widest));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_warning.AutoFitColumn"));
+        host_.report(e, QStringLiteral("win_warning.AutoFitColumn"));
     }
 }
 

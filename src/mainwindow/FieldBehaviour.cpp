@@ -6,6 +6,7 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 
+#include "services/ErrorReporter.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 #include "widgets/PopupBrowsing.h"
@@ -123,7 +124,7 @@ void win_mainwindow::Set_Background(qint64 kind, QWidget* canvas, QPainter& g, c
             g.drawText(QRect(QPoint(0, 0), canvas->size()), Qt::AlignCenter, text);
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_Background"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_Background"));
     }
 }
 
@@ -187,7 +188,7 @@ QPixmap win_mainwindow::paintButtonFace(QWidget* button, qint64 state, const QSt
         button->update();
         return sheet;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context_.errors.report(e, tag);
         return QPixmap();
     }
 }

@@ -7,6 +7,7 @@
 #include "report/PageClearing.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
@@ -61,7 +62,7 @@ void win_mainwindow::ClearFormDataOnPage(qint64 page)
                 status->setBackdrop(QPixmap());
             }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.ClearFormDataOnPage"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.ClearFormDataOnPage"));
     }
 }
 
@@ -92,7 +93,7 @@ void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)
         move(QStringLiteral("txt_bestBIB") + fromRun, QStringLiteral("txt_bestBIB") + toRun);
         move(QStringLiteral("txt_besttime") + fromRun, QStringLiteral("txt_besttime") + toRun);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, source);
+        context_.errors.report(e, source);
     }
 }
 

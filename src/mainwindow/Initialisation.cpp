@@ -11,6 +11,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/XmlSupport.h"
@@ -94,7 +95,7 @@ void win_mainwindow::thread_init_UserInterfaceUpdate(const QList<OrderedMap>& re
             log(ClassLog::INFO, kInitUpdate, QStringLiteral("application initialization finished"));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, kInitUpdate);
+        context_.errors.report(e, kInitUpdate);
     }
 }
 

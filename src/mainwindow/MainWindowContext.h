@@ -15,6 +15,7 @@ class ClassFormats;
 class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
+class ErrorReporter;
 
 
 struct MainWindowContext {
@@ -23,6 +24,7 @@ struct MainWindowContext {
     ClassFormats& formats;
     ReferenceLists& lists; // filled by the database service
     PickerState& pickerState; // shared with the settings window and the "Add" windows
+    ErrorReporter& errors; // the program's error handler: the errors the window and its pages catch
     ClassLog* log = nullptr;
     ClassSettings* settings = nullptr;
     ClassDatabaseOperation* database = nullptr;

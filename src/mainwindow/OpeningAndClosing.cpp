@@ -7,6 +7,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -69,7 +70,7 @@ void win_mainwindow::Opening()
             open = 0;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, kOpening);
+        context_.errors.report(e, kOpening);
     }
 }
 
@@ -163,7 +164,7 @@ bool win_mainwindow::Check_UpdateInterval(const QString& lastUpdate)
             return false; // names no real day: no download
         return date.weekNumber() != QDate::currentDate().weekNumber();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Check_UpdateInterval"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Check_UpdateInterval"));
         return false;
     }
 }
@@ -177,6 +178,6 @@ void win_mainwindow::Wait(qint64 milliseconds)
         while (clock.elapsed() * 60 / 1000 < ticks)
             QThread::msleep(1);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Wait"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Wait"));
     }
 }

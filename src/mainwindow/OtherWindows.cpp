@@ -4,6 +4,7 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "data/ClassDatabaseOperation.h"
+#include "services/ErrorReporter.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
@@ -18,7 +19,7 @@ void win_mainwindow::Show_Update()
         }
         Close_InfoWindow();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Update"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Show_Update"));
     }
 }
 
@@ -29,7 +30,7 @@ void win_mainwindow::Show_Warning_Other_Device(PopupMenu* device, PopupMenu* bra
             return;
         services_.add->showAddTimingDevice(device, brand, companyid);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_Device"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_Device"));
     }
 }
 
@@ -40,7 +41,7 @@ void win_mainwindow::Show_Warning_Other_TimingCompany(PopupMenu* brand)
         if (brand)
             brand->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_TimingCompany"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_TimingCompany"));
     }
 }
 
@@ -51,6 +52,6 @@ void win_mainwindow::Show_Warning_Other_ResultCompany(PopupMenu* software)
         if (software)
             software->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_ResultCompany"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Show_Warning_Other_ResultCompany"));
     }
 }

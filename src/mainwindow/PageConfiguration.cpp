@@ -8,6 +8,7 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -55,7 +56,7 @@ void win_mainwindow::Set_DisciplineParameter()
                 EnableDisable_PageControls(page);
     } catch (const std::exception& e) {
         setsector = false;
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_DisciplineParameter"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_DisciplineParameter"));
     }
 }
 
@@ -75,7 +76,7 @@ void win_mainwindow::EnableDisable_PageControls(qint64 page)
             closing().Configure();
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.EnableDisable_PageControls"));
     }
 }
 

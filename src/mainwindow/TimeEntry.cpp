@@ -8,6 +8,7 @@
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -45,7 +46,7 @@ void validate(win_mainwindow& w, TextField* field, Check format, Check zero, con
                                                    + QStringLiteral(" a real time?"));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.") + QString::fromLatin1(method));
+        w.context().errors.report(e, QStringLiteral("win_mainwindow.") + QString::fromLatin1(method));
     }
 }
 
@@ -239,7 +240,7 @@ void win_mainwindow::Set_Background_NET_Warning_HHMMSSZZ(TextField* field)
             setFieldTip(field, QStringLiteral("Please check the entered time format (HH:MM:SS.ZZ)."));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_Background_NET_Warning_HHMMSSZZ"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_Background_NET_Warning_HHMMSSZZ"));
     }
 }
 
@@ -317,7 +318,7 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
                                              "synchronisation of the whole system."));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_Warning_SyncTimeChecks"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_Warning_SyncTimeChecks"));
     }
 }
 
@@ -350,6 +351,6 @@ void win_mainwindow::Set_Warning_TimeChecks()
                 Set_Background_NET_Warning_HHMMSSZZ(field(p, n));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_Warning_TimeChecks"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_Warning_TimeChecks"));
     }
 }

@@ -8,6 +8,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -94,7 +95,7 @@ void win_mainwindow::btn_wizard_continue_ok_Pressed()
             break;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.btn_wizard_continue_ok.Pressed"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.btn_wizard_continue_ok.Pressed"));
     }
 }
 
@@ -150,7 +151,7 @@ void win_mainwindow::btn_back_Pressed()
             break;
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.btn_back.Pressed"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.btn_back.Pressed"));
     }
 }
 
@@ -173,7 +174,7 @@ void win_mainwindow::page_Racesheet_PanelChanged()
             ShowHide_OptionMoveMenu(false, 0);
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.page_Racesheet.PanelChanged"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.page_Racesheet.PanelChanged"));
     }
 }
 
@@ -210,7 +211,7 @@ void win_mainwindow::btn_outputs_MenuSelected(const QString& item)
         else
             dialogs_->message(this, QStringLiteral("You can not send the XML to ZEV without a ZEV competition codex."));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.btn_outputs.MenuSelected"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.btn_outputs.MenuSelected"));
     }
 }
 
@@ -253,7 +254,7 @@ void win_mainwindow::Set_NavigationButton(qint64 page)
             btn_outputs()->setVisible(true);
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_NavigationButton"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Set_NavigationButton"));
     }
 }
 
@@ -275,7 +276,7 @@ void win_mainwindow::Close_InfoWindow()
             }
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Close_InfoWindow"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Close_InfoWindow"));
     }
 }
 
@@ -301,7 +302,7 @@ void win_mainwindow::Disable_Controls()
         }
         dialogs_->showProcessing(text);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Disable_Controls"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Disable_Controls"));
     }
 }
 
@@ -311,6 +312,6 @@ void win_mainwindow::Enable_Controls()
         dialogs_->closeProcessing();
         loading = 0;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Enable_Controls"));
+        context_.errors.report(e, QStringLiteral("win_mainwindow.Enable_Controls"));
     }
 }

@@ -383,6 +383,7 @@ private:
     ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned, ReportSession& session,
                         std::unique_ptr<ReferenceLookups> lookups, ErrorReporter* errors);
     std::unique_ptr<ReportSession> ownSession_; // set when the checker made its session itself
+    ErrorReporter* errors_;                     // the program's error handler (may be missing)
 
     // The race level of the chosen category (-1 when unknown); throws without a database object.
     qint64 raceLevel() const;

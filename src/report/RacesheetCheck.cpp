@@ -115,6 +115,7 @@ ClassRacesheetCheck::ClassRacesheetCheck(std::unique_ptr<ReportSession>&& owned,
     , disciplines_with_single_startdevice(RuleData::disciplines_with_single_startdevice())
     , CheckIssues(session.checkIssues)
     , ownSession_(std::move(owned))
+    , errors_(errors)
 {
     Formats = std::make_unique<ClassFormats>(errors);
     // no name, no file: writes into the program's one log

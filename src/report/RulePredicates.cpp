@@ -5,6 +5,7 @@
 #include "report/RaceLevelRules.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "services/ErrorReporter.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ bool perRunLookup(const ClassRacesheetCheck& check, qint64 run, const RuleTable&
 
 void ClassRacesheetCheck::Errorhandler(const std::exception& e, const QString& location) const
 {
-    reportError(Log.get(), e, location);
+    if (errors_)
+        errors_->report(e, location);
+    else
+        reportError(Log.get(), e, location);
 }
 
 qint64 ClassRacesheetCheck::raceLevel() const

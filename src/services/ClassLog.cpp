@@ -60,10 +60,6 @@ thread_local int reportDepth = 0;
 // Without an error handler the error becomes a RUNTIME ERROR entry and a warning.
 void reportWithoutHandler(const LogClock& clock, const std::exception& e, const QString& location)
 {
-    if (ErrorHook::installed()) {
-        ErrorHook::report(e, location);
-        return;
-    }
     const ErrorInfo info = describeError(e);
     const QString text = location + QStringLiteral("/Exception Error (") + QString::number(info.number)
         + QStringLiteral("): ") + info.message + QStringLiteral("; ") + info.fullName;

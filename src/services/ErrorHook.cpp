@@ -1,14 +1,11 @@
 #include "services/ErrorHook.h"
 
-#include <QReadWriteLock>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 namespace {
-QReadWriteLock lock;
-ErrorHook::Handler current;
 
 QString demangle(const char* name)
 {
@@ -31,31 +28,4 @@ ErrorInfo describeError(const std::exception& e)
         info.shortName = info.fullName.section(QStringLiteral("::"), -1);
     }
     return info;
-}
-
-namespace ErrorHook {
-
-void install(Handler handler)
-{
-    QWriteLocker l(&lock);
-    current = std::move(handler);
-}
-
-bool installed()
-{
-    QReadLocker l(&lock);
-    return static_cast<bool>(current);
-}
-
-void report(const std::exception& e, const QString& location)
-{
-    Handler h;
-    {
-        QReadLocker l(&lock);
-        h = current;
-    }
-    if (h)
-        h(e, location);
-}
-
 }

@@ -2,7 +2,6 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
-#include <functional>
 #include <stdexcept>
 
 // Run-time errors as the error handlers read them: an error number, a message, the class name
@@ -30,12 +29,3 @@ struct ErrorInfo {
     QStringList stack;
 };
 ErrorInfo describeError(const std::exception& e);
-
-// The program-wide error handler lives in the application object; lower layers reach it
-// through this hook, which the application installs at start-up. Without one, reports are dropped.
-namespace ErrorHook {
-using Handler = std::function<void(const std::exception&, const QString& location)>;
-void install(Handler handler);
-bool installed();
-void report(const std::exception& e, const QString& location);
-}

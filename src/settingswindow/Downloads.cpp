@@ -6,6 +6,7 @@
 
 #include "data/ClassDatabaseOperation.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -59,7 +60,7 @@ void win_settings::Disable_Controls()
         // Nothing of this window takes input while the lists are downloaded.
         host_.showBusy();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.Disable_Controls"));
+        services_.errors.report(e, QStringLiteral("win_settings.Disable_Controls"));
     }
 }
 
@@ -69,7 +70,7 @@ void win_settings::Enable_Controls()
         host_.closeBusy();
         host_.setMainWindowLoading(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.Enable_Controls"));
+        services_.errors.report(e, QStringLiteral("win_settings.Enable_Controls"));
     }
 }
 
@@ -132,7 +133,7 @@ void win_settings::btn_updatedevices_Pressed()
                 timingdeviceupdate_ = 1;
         }, 2);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.btn_updatedevices.Pressed"));
+        services_.errors.report(e, QStringLiteral("win_settings.btn_updatedevices.Pressed"));
     }
 }
 
@@ -167,7 +168,7 @@ void win_settings::timer_updatetimingdevices_Action()
         open_ = 0;
         timer->stop();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        services_.errors.report(e, tag);
         // A tick that fails ends the download, so the window does not stay busy.
         Enable_Controls();
         timingdeviceupdate_ = 0;
@@ -191,7 +192,7 @@ void win_settings::btn_updatesportparameter_Pressed()
                 sportparameterupdate_ = 1;
         }, 0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.btn_updatesportparameter.Pressed"));
+        services_.errors.report(e, QStringLiteral("win_settings.btn_updatesportparameter.Pressed"));
     }
 }
 
@@ -213,7 +214,7 @@ void win_settings::timer_updatesportparameter_Action()
         sportparameterupdate_ = 0;
         timer->stop();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        services_.errors.report(e, tag);
         Enable_Controls();
         sportparameterupdate_ = 0;
         timer->stop();

@@ -9,6 +9,7 @@ class ClassFormats;
 class ClassLog;
 class ClassRacesheetCheck;
 class ClassSettings;
+class ErrorReporter;
 
 struct SettingsWindowServices {
     ClassLog* log = nullptr;
@@ -18,4 +19,5 @@ struct SettingsWindowServices {
     const ClassRacesheetCheck* checker = nullptr;
     PickerState& pickerState; // the device pickers' state, shared with the main window
     const RaceSelection& race; // the report session's race selection
+    ErrorReporter& errors; // the program's error handler: the errors the window and its pages catch
 };

@@ -13,6 +13,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "report/RuleData.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -246,7 +247,7 @@ void win_settings::Event_Opening()
         supportDevices_->openDevices(brands);
         email_->open();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.Opening"));
+        services_.errors.report(e, QStringLiteral("win_settings.Opening"));
     }
 }
 
@@ -342,7 +343,7 @@ void win_settings::btn_save_Pressed()
         host_.Set_DisciplineParameter();
         finish(QDialog::Accepted);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.btn_save.Pressed"));
+        services_.errors.report(e, QStringLiteral("win_settings.btn_save.Pressed"));
     }
 }
 
@@ -411,7 +412,7 @@ void win_settings::ClearFormDataOnPage()
         clearRow({"cbo_pref_software_brand"}, {"txt_pref_software_version"});
         clearRow({"cbo_pref_connectionA", "cbo_pref_connectionB", "cbo_pref_connectionVoice"}, {});
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
+        services_.errors.report(e, QStringLiteral("win_settings.ClearFormDataOnPage"));
     }
 }
 

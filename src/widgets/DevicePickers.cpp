@@ -120,7 +120,7 @@ void Load_timingdevicebrand(PickerContext& context, PopupMenu* popup, const QStr
         if (popup->rowCount() > 0)
             popup->setSelectedRowIndex(row);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Load_timingdevicebrand"));
+        reportError(context.log(), e, QStringLiteral("App.Load_timingdevicebrand"));
     }
 }
 
@@ -145,7 +145,7 @@ void Change_timingdevicemodel(PickerContext& context, const QList<qint64>& typeI
             Load_timingdevicemodel(context, typeIds, model, wanted, false);
         Enable_timingdevicemodel(context, model, true, serial, homologation);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Change_timingdevicemodel"));
+        reportError(context.log(), e, QStringLiteral("App.Change_timingdevicemodel"));
     }
 }
 
@@ -177,7 +177,7 @@ void Load_timingdevicemodel(PickerContext& context, const QList<qint64>& typeIds
         if (popup->rowCount() > 0)
             popup->setSelectedRowIndex(row);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Load_timingdevicemodel"));
+        reportError(context.log(), e, QStringLiteral("App.Load_timingdevicemodel"));
     }
 }
 
@@ -204,7 +204,7 @@ void Enable_timingdevicemodel(PickerContext& context, PopupMenu* popup, bool ena
         if (!enable && popup->rowCount() > 0)
             popup->setSelectedRowIndex(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Enable_timingdevicemodel"));
+        reportError(context.log(), e, QStringLiteral("App.Enable_timingdevicemodel"));
     }
 }
 
@@ -281,7 +281,7 @@ void Change_timingdevicehomologation(PickerContext& context, PopupMenu* model, Q
             }
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Change_timingdevicehomologation"));
+        reportError(context.log(), e, QStringLiteral("App.Change_timingdevicehomologation"));
     }
 }
 
@@ -308,7 +308,7 @@ bool Load_resultcompany(PickerContext& context, PopupMenu* popup, const QString&
         popup->setSelectedRowIndex(row);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Load_resultcompany"));
+        reportError(context.log(), e, QStringLiteral("App.Load_resultcompany"));
         return false;
     }
 }
@@ -384,7 +384,7 @@ void Change_timingsupportdevicespecification(PickerContext& context, const QList
             }
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("App.Change_timingsupportdevicespecification"));
+        reportError(context.log(), e, QStringLiteral("App.Change_timingsupportdevicespecification"));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,8 @@ protected:
         ClassSettings::ClearItems();
         path = dir.filePath("racesheet.log");
         log = std::make_unique<ClassLog>(QString(), path, nullptr,
-                                         LogClock{[] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); }});
+                                         LogClock{[] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9, 123)); }},
+                                         &errorHandler);
         errors.setLog(log.get());
     }
     void TearDown() override { ClassLog::resetShared(); }
@@ -45,6 +47,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    TestErrors errorHandler; // the log's error handler
     std::unique_ptr<ClassLog> log;
     AppErrors errors{QStringLiteral("Racesheet")};
 };
@@ -140,10 +143,10 @@ TEST_F(AppErrorsTest, AReportRaisedWhileReportingOnTheSameThreadIsDropped)
     // A log failure hands itself back to the handler, which is still reporting: that nested report
     // is dropped (waiting for the handler's own lock would never end), and the next one is written.
     QStringList handed;
-    ErrorHook::install([&](const std::exception& e, const QString& loc) {
+    errorHandler.handler = [&](const std::exception& e, const QString& loc) {
         handed << loc;
         errors.Errorhandler(e, loc);
-    });
+    };
     QFile::remove(path);
     QDir().mkpath(path); // the log file is now a folder: every write fails
     std::promise<void> done;
@@ -162,7 +165,7 @@ TEST_F(AppErrorsTest, AReportRaisedWhileReportingOnTheSameThreadIsDropped)
         std::_Exit(1); // the reporting thread can't be ended
     }
     reporter.join();
-    ErrorHook::install(nullptr);
+    errorHandler.handler = nullptr;
     EXPECT_EQ(handed, QStringList({"ClassLog.WriteLogFile"}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

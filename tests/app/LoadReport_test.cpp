@@ -16,6 +16,7 @@
 #include "report/FormView.h"
 #include "services/AppState.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
 #include "xml/XmlLoadTarget.h"
@@ -82,13 +83,13 @@ protected:
         host->realLists = lists.get();
         openWindow();
         xml.state().loadxml = 0;
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
     void TearDown() override
     {
-        ErrorHook::install({});
+        testErrors().handler = nullptr;
         MainWindowTest::TearDown();
         if (appState().Databaseoperation == lists.get())
             appState().Databaseoperation = nullptr;

@@ -209,6 +209,8 @@ TEST_F(WholeReportCheckTest, FailureOfTheCheckItselfClosesTheBusyWindowAndStopsT
     window.calls.clear();
     CheckSources noChecker = sources();
     noChecker.checker = nullptr;
+    ClassLog checkLog(QString(), QString(), nullptr, {}, &errorHandler); // the program's log, with its handler
+    noChecker.log = &checkLog;
     whole.emplace(form, window, noChecker);
     EXPECT_FALSE(whole->Check_Data("XML"));
     EXPECT_EQ(window.processingOpen, 0);

@@ -7,6 +7,7 @@
 #include "data/Sqlite.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/Paths.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,15 @@ protected:
         QDir dir(Paths::appDataDir());
         for (const QString& f : dir.entryList({QStringLiteral("racesheet.sqlite*")}, QDir::Files))
             dir.remove(f);
-        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
+        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler), testLists());
         ClassLog::setLogDebug(1);
         markLog();
-        ErrorHook::install([this](const std::exception&, const QString& location) {
+        errorHandler.handler = [this](const std::exception&, const QString& location) {
             QMutexLocker l(&reportsLock);
             reports << location;
-        });
+        };
     }
-    void TearDown() override { ErrorHook::install({}); }
+    void TearDown() override { errorHandler.handler = nullptr; }
 
     // Log lines count from here on.
     void markLog() { logStart = QFile(ClassLog::logFile()).size(); }
@@ -79,6 +80,7 @@ protected:
         return st.next() ? st.int64(0) : -1;
     }
 
+    TestErrors errorHandler; // the database service's error handler
     std::unique_ptr<ClassDatabaseOperation> db;
     qint64 logStart = 0;
     mutable QMutex reportsLock;

@@ -9,6 +9,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/Paths.h"
 
 #include <QDate>
@@ -80,9 +81,9 @@ protected:
                                            {QStringLiteral("writelogfile"), 1},
                                            {QStringLiteral("logdebug"), 1}});
         ClassLog first(QString(), logPath);
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        errorHandler.handler = [this](const std::exception& e, const QString& where) {
             handled.append(where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        });
+        };
 
         AppState& s = appState();
         testLists().categories = testLists().disciplines = testLists().timingdevicebrand = OrderedMap();
@@ -100,13 +101,13 @@ protected:
             c.exec(fixtureSql(QStringLiteral("schema.sql")));
             c.exec(fixtureSql(QStringLiteral("reference.sql")));
         }
-        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
+        db = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler), testLists());
         ASSERT_TRUE(db->SQLite_CheckDB());
     }
     void TearDown() override
     {
         db.reset();
-        ErrorHook::install(nullptr);
+        errorHandler.handler = nullptr;
         ClassSettings::ClearItems();
         ClassLog::resetShared();
     }
@@ -136,6 +137,7 @@ protected:
     QString logPath;
     QString dbFile;
     QStringList handled;
+    TestErrors errorHandler; // the database service's error handler
     std::unique_ptr<ClassDatabaseOperation> db;
 };
 

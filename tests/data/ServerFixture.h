@@ -9,6 +9,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QFile>
 #include <QMutex>
@@ -21,16 +22,16 @@ class ServerFixture : public ::testing::Test {
 protected:
     explicit ServerFixture(const QString& peer = QStringLiteral("mariadb")) : db(peer)
     {
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        errorHandler.handler = [this](const std::exception& e, const QString& where) {
             QMutexLocker l(&reportsLock);
             reports.append(where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        });
-        op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(), testLists());
+        };
+        op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler), testLists());
         ClassLog::setWriteToLogFile(1);
         ClassLog::setLogDebug(1);
         ClassDatabaseOperation::setErrorinfo(QString());
     }
-    ~ServerFixture() override { ErrorHook::install({}); }
+    ~ServerFixture() override { errorHandler.handler = nullptr; }
 
     // Log lines written since the last call, without their time stamps.
     QStringList newLogLines() { return logLines.next(); }
@@ -46,6 +47,7 @@ protected:
     static QString textOf(const QString& line) { return line.section(QStringLiteral(" || "), 1); }
 
     servertest::ServerTestDb db;
+    TestErrors errorHandler; // the database service's error handler
     std::unique_ptr<ClassDatabaseOperation> op;
     QStringList reports;
     QMutex reportsLock;

@@ -70,13 +70,13 @@ protected:
         ASSERT_TRUE(db->SQLite_Set_DeviceCategory());
         ASSERT_TRUE(db->SQLite_Set_TimingDeviceBrand());
         context.db = db.get();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        host.errors.handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
+        host.errors.handler = nullptr;
         for (auto& [n, p] : popups)
             delete p;
         db.reset();

@@ -204,7 +204,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     QTemporaryDir dir;
     EnvGuard resources("RACESHEET_RESOURCES", dir.path().toUtf8());
     int reports = 0;
-    ErrorHook::install([&](const std::exception&, const QString&) { ++reports; });
+    host.errors.handler = [&](const std::exception&, const QString&) { ++reports; };
     {
         std::unique_ptr<win_About> w(new win_About(host, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().isEmpty());
@@ -218,7 +218,6 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
         EXPECT_TRUE(w->html_changelog()->toPlainText().contains(QStringLiteral("Version 9.9")));
     }
     EXPECT_EQ(reports, 0);
-    ErrorHook::install(nullptr);
 }
 
 TEST(About, CentringTruncatesTowardZero)

@@ -88,15 +88,15 @@ protected:
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(path(QStringLiteral("racesheet.xml")));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
+        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")), nullptr, LogClock{}, &main.errors);
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>(appState().Log, &messages, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         windows.emplace(host, main, messages, log.get(), settings.get());
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        main.errors.handler = [this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
+        };
         main.frame = QRect(100, 100, 900, 670);
         appState().session->xml.savefilename = QStringLiteral("1234");
         appState().session->xml.emailattachement = path(QStringLiteral("2627ALRS1234RS.xml"));
@@ -121,7 +121,7 @@ protected:
         for (QWidget* w : {static_cast<QWidget*>(windows->findEmail()), static_cast<QWidget*>(windows->findQuestion()),
                            static_cast<QWidget*>(windows->findGuideline())})
             delete w;
-        ErrorHook::install(nullptr);
+        main.errors.handler = nullptr;
         appState().Settings = nullptr;
         appState().Log = nullptr;
         appState().session->xml.emailattachement.clear();

@@ -1,8 +1,9 @@
 #pragma once
-// A main window and desktop for the auxiliary windows, as plain data, and
+// A main window, desktop and error handler for the auxiliary windows, as plain data, and
 // recorded message boxes.
 #include "dialogs/DialogHost.h"
 #include "services/UserDialogs.h"
+#include "support/TestErrors.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +55,8 @@ struct FakeDialogHost : DialogHost {
         opened << url;
         return true;
     }
+    TestErrors errors; // the windows' error handler
+    void report(const std::exception& e, const QString& location) override { errors.report(e, location); }
 };
 
 // Message boxes that record their texts and file dialogs that answer as if cancelled.

@@ -26,9 +26,10 @@ class ReviewList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        errors.handler = [this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
+        };
+        appState().Log = &log;
         openWindow();
     }
     // The window once its list request (no server here) has ended.
@@ -46,9 +47,11 @@ protected:
         if (w)
             w->close();
         settle();
-        ErrorHook::install({});
+        appState().Log = nullptr;
     }
     ViewerRun run;
+    TestErrors errors;
+    ClassLog log{QString(), QString(), nullptr, {}, &errors}; // the window's log
     FakeXmlViewerHost host;
     NoXmlPreview preview;
     ViewerXml xml{preview};

@@ -65,16 +65,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
-        inbox = std::make_unique<ClassDatabaseOperation>(testDatabaseSources());
+        DatabaseSources sources = testDatabaseSources();
+        sources.errors = &run.errors;
+        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(sources), &run.errors);
+        inbox = std::make_unique<ClassDatabaseOperation>(sources);
         appState().RacesheetCheck = check.get();
         xml.sources = {run.log.get(), nullptr, check.get(), &dialogs, {}, {}, {}};
         xml.module.setLoadTarget(&main);
         appState().Databaseoperation = inbox.get();
         main.loaddefault_ = 0;
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        run.errors.handler = [this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
+        };
         secret = dir.filePath(QStringLiteral("secret.txt"));
         QFile s(secret);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
@@ -85,7 +87,7 @@ protected:
         if (review.exists())
             review.instance()->close();
         settle();
-        ErrorHook::install({});
+        run.errors.handler = nullptr;
         xml.module.setLoadTarget(nullptr);
         appState().RacesheetCheck = nullptr;
         appState().Databaseoperation = nullptr;

@@ -51,10 +51,10 @@ class UpdateWindowFixture : public ::testing::Test {
 protected:
     UpdateWindowFixture()
     {
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        dialogs.errors.handler = [this](const std::exception& e, const QString& where) {
             reports << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
-        log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
+        };
+        log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"), QString(), nullptr, LogClock{}, &dialogs.errors);
         ClassLog::setWriteToLogFile(1);
         ClassLog::setLogDebug(1);
         appState().Log = log.get();
@@ -73,7 +73,7 @@ protected:
         if (window)
             delete window.data();
         appState().Log = nullptr;
-        ErrorHook::install({});
+        dialogs.errors.handler = nullptr;
     }
 
     // The open window, else a new one over host (the fixture's main window when none).

@@ -10,6 +10,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/UserDialogs.h"
+#include "support/TestErrors.h"
 #include "xml/ReportForm.h"
 #include "xml/XMLOperation.h"
 #include "xml/XmlPreview.h"
@@ -107,7 +108,8 @@ struct ViewerAppearance {
 
 // The run's log and settings with the sector AL, for the scope.
 struct ViewerRun {
-    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"));
+    TestErrors errors; // the run's error handler
+    std::unique_ptr<ClassLog> log = std::make_unique<ClassLog>(QStringLiteral("Racesheet"), QString(), nullptr, LogClock{}, &errors);
     ViewerRun()
     {
         appState().Log = log.get();

@@ -27,6 +27,7 @@
 #include "services/Encryption.h"
 #include "services/Season.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/UserDialogs.h"
 #include "settingswindow/SettingsWindowFixture.h"
 #include "support/Peers.h"
@@ -238,7 +239,8 @@ public:
 
         ASSERT_TRUE(dir.isValid());
         ClassLog::resetShared();
-        log = std::make_unique<ClassLog>(QString(), dir.filePath(QStringLiteral("racesheet.log")));
+        log = std::make_unique<ClassLog>(QString(), dir.filePath(QStringLiteral("racesheet.log")), nullptr, LogClock{},
+                                         &testErrors());
         appState().Log = log.get();
         ClassLog::setLogDebug(1);
         ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
@@ -253,9 +255,9 @@ public:
         Config::reload();
         dialogs.xmlFile = dir.filePath(QStringLiteral("2025ALRS123RS.xml"));
         dialogs.pdfFile = dir.filePath(QStringLiteral("2025ALRS123RS.pdf"));
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + QStringLiteral(": ") + QString::fromUtf8(e.what());
-        });
+        };
         // The menu items the day uses, bound as the application binds them; the settings window
         // opens modally over the scripted host of its own tests.
         menuBar.bind(QStringLiteral("mnu_loadXML"), [this] { return App::_mnu_loadXML_Action(xml); });
@@ -265,7 +267,7 @@ public:
             open.refuseSecondSettings();
             win_settings window(settingsHost, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats,
                                                                      s.RacesheetCheck, testPickerState(),
-                                                                     s.session->race});
+                                                                     s.session->race, testErrors()});
             const OpenWindows::SettingsHold held = open.holdSettings(window);
             window.exec();
             return true;
@@ -297,7 +299,7 @@ public:
         appState().RacesheetCheck = suiteChecker;
         for (const char* item : {"mnu_loadXML", "mnu_Settings"})
             menuBar.bind(QLatin1String(item), nullptr);
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
         appState().Settings = nullptr;
         appState().Log = nullptr;
         settings.reset();

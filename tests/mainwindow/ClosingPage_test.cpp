@@ -7,6 +7,7 @@
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -19,9 +20,9 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
 
     void TearDown() override
@@ -29,7 +30,7 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         page().setRuleAnswers({});
         MainWindowTest::TearDown();
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
     }
 
     ClosingPage& page() { return w->closing(); }
@@ -312,10 +313,10 @@ TEST_F(ClosingPageTest, WithoutASectorSettingPageOneLogsOneRuntimeErrorAndDecide
         ClassLog log(QString(), path);
         AppErrors handler(QStringLiteral("Racesheet"));
         handler.setLog(&log);
-        ErrorHook::install([&](const std::exception& e, const QString& where) { handler.Errorhandler(e, where); });
+        testErrors().handler = [&](const std::exception& e, const QString& where) { handler.Errorhandler(e, where); };
         ClassSettings::SetItems(OrderedMap{{"language", "en"}});
         ev.txt_racecodex()->setText("1235"); // the codex field's handler configures page 1
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
             text = QString::fromUtf8(f.readAll());

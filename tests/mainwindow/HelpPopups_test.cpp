@@ -6,6 +6,7 @@
 #include "mainwindow/pages/HelpPopups.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct WindowDialogHost : DialogHost {
     qint64 loading() const override { return 0; }
     void setLoading(qint64) override {}
     bool openUrl(const QUrl&) override { return false; }
+    void report(const std::exception& e, const QString& location) override { ADD_FAILURE() << location.toStdString() << ": " << e.what(); }
     win_mainwindow& w;
 };
 
@@ -31,11 +33,11 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ErrorHook::install([this](const std::exception&, const QString& location) { errors << location; });
+        testErrors().handler = [this](const std::exception&, const QString& location) { errors << location; };
     }
     void TearDown() override
     {
-        ErrorHook::install({});
+        testErrors().handler = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (dynamic_cast<InfoPopup*>(t))
                 t->close();

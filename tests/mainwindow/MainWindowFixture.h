@@ -4,6 +4,7 @@
 // script of every outside service; the small classes after it hand each service's calls to it.
 #include "data/ClassDatabaseOperation.h"
 #include "support/TestDatabase.h"
+#include "support/TestErrors.h"
 #include "support/TestLists.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/pages/ClosingPage.h"
@@ -270,7 +271,8 @@ inline MainWindowContext testWindowContext(ReportSession& session)
     const AppState& s = appState();
     if (!s.RacesheetCheck || !s.Formats)
         throw std::logic_error("a test window needs a checker and the value formats");
-    return {session, *s.RacesheetCheck, *s.Formats, testLists(), testPickerState(), s.Log, s.Settings, s.Databaseoperation,
+    return {session, *s.RacesheetCheck, *s.Formats, testLists(), testPickerState(), testErrors(), s.Log, s.Settings,
+            s.Databaseoperation,
             {s.versionName, s.versionNumber, s.nonReleaseVersion, s.stageCode}};
 }
 
@@ -288,11 +290,12 @@ protected:
     static void SetUpTestSuite()
     {
         if (!appState().RacesheetCheck)
-            appState().RacesheetCheck = new ClassRacesheetCheck(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+            appState().RacesheetCheck = new ClassRacesheetCheck(
+                std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&testErrors())), &testErrors());
         if (!appState().Formats)
-            appState().Formats = new ClassFormats();
+            appState().Formats = new ClassFormats(&testErrors());
         if (!calendarSource)
-            calendarSource = new ClassDatabaseOperation(testDatabaseSources(), testLists());
+            calendarSource = new ClassDatabaseOperation(testDatabaseSources(&testErrors()), testLists());
     }
 
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "mainwindow/pages/ClosingPage.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <set>
 
@@ -37,13 +38,13 @@ protected:
     {
         CleanReportTest::SetUp();
         errors.clear();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
         CleanReportTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QFile>
 #include <QPalette>
@@ -39,9 +40,9 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
         race("AL", "DH");
     }
 
@@ -50,7 +51,7 @@ protected:
         setDark(false);
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         MainWindowTest::TearDown();
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
     }
 
     void race(const QString& sector, const QString& competition)

@@ -4,6 +4,7 @@
 #include "report/ReportSession.h"
 
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <QWheelEvent>
 
@@ -493,11 +494,11 @@ TEST_F(TimingDevicesPageTest, FilledRedCourseHomologationFieldsAreEnabledAndStay
 TEST_F(TimingDevicesPageTest, ConfigurationErrorIsReportedAndKeepsWhatWasSet)
 {
     QStringList reports;
-    ErrorHook::install([&](const std::exception&, const QString& location) { reports << location; });
+    testErrors().handler = [&](const std::exception&, const QString& location) { reports << location; };
     configure("AL", "PAR");
     ClassSettings::SetItems(OrderedMap{});
     w->EnableDisable_PageControls(2);
-    ErrorHook::install({});
+    testErrors().handler = nullptr;
     EXPECT_EQ(reports, QStringList{"win_mainwindow.EnableDisable_PageControls"});
     // The base state was set before the first rule question.
     EXPECT_TRUE(page().lbl_finishcellsA2()->isHidden());

@@ -4,6 +4,7 @@
 #include "report/ReportSession.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 namespace {
 
@@ -47,16 +48,16 @@ protected:
         w = std::make_unique<win_mainwindow>(testWindowContext(testSession()), std::move(services));
         // Built without a settings dictionary, the window's season text has configured page 1,
         // which reports the missing sector; errors count from here.
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
 
     void TearDown() override
     {
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         MainWindowTest::TearDown();
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
     }
 
     TimingPage& page() { return w->timing(); }

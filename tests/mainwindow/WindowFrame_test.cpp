@@ -47,6 +47,7 @@ struct PlainDialogHost : DialogHost {
     qint64 loading() const override { return loadingValue; }
     void setLoading(qint64 value) override { loadingValue = value; }
     bool openUrl(const QUrl&) override { return false; }
+    void report(const std::exception& e, const QString& location) override { ADD_FAILURE() << location.toStdString() << ": " << e.what(); }
 };
 
 // Counts the paints of the busy window, whichever window that is at the time.

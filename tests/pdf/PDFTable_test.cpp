@@ -7,6 +7,7 @@
 #include "pdf/PDFTable.h"
 #include "services/AppResources.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <array>
 
@@ -54,9 +55,15 @@ protected:
 // The writer's styling helpers, reachable for the test.
 class Styler : public ClassRacesheetPDF {
 public:
-    explicit Styler(OrderedMap& report)
-        : ClassRacesheetPDF("AL", "", "", report, nullptr, nullptr, nullptr, {})
+    explicit Styler(OrderedMap& report, ClassLog* log = nullptr)
+        : ClassRacesheetPDF("AL", "", "", report, nullptr, nullptr, nullptr, withLog(log))
     {
+    }
+    static PdfSources withLog(ClassLog* log)
+    {
+        PdfSources s;
+        s.log = log;
+        return s;
     }
     using ClassRacesheetPDF::SetFontBold;
     using ClassRacesheetPDF::SetFontRegular;
@@ -92,9 +99,10 @@ TEST_F(TableTest, SetLinesClosesTheLastListedCellAndModeOneTheBottom)
         {"empty list", {}, 1, {none, none, none}},
     };
     OrderedMap report;
-    Styler styler(report);
     QStringList reports;
-    ErrorHook::install([&](const std::exception&, const QString& location) { reports << location; });
+    TestErrors errorHandler([&](const std::exception&, const QString& location) { reports << location; });
+    ClassLog errorLog(QString(), QString(), nullptr, {}, &errorHandler);
+    Styler styler(report, &errorLog);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = table(3, 300);
@@ -111,7 +119,6 @@ TEST_F(TableTest, SetLinesClosesTheLastListedCellAndModeOneTheBottom)
     EXPECT_EQ(reports, QStringList{"ClassRacesheetPDF.SetLines"});
     EXPECT_EQ(borders(*t, 0, 0), box);
     EXPECT_EQ(borders(*t, 0, 1), none) << "cells after the failing one stay as they were";
-    ErrorHook::install({});
 }
 
 TEST_F(TableTest, BoldThenRegularLeavesRegularAtTheSecondSize)

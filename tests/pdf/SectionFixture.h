@@ -66,7 +66,7 @@ protected:
         WriterTest::SetUp();
         auto owned = std::make_unique<FixedLookups>();
         lookups = owned.get();
-        check = std::make_unique<ClassRacesheetCheck>(session(), std::move(owned));
+        check = std::make_unique<ClassRacesheetCheck>(session(), std::move(owned), &testErrors());
         check->Now = [] { return QDateTime(QDate(2026, 1, 10), QTime(12, 0)); };
         // A new checker makes a fresh report.
         report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));

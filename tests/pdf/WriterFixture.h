@@ -11,6 +11,7 @@
 #include "services/AppResources.h"
 #include "services/AppState.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/Paths.h"
 
 #include <QDir>
@@ -198,7 +199,7 @@ protected:
     {
         writerChecker().Define_Racesheet();
         report().insert(QStringLiteral("Prog_version"), QStringLiteral("6.4.1"));
-        ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
+        testErrors().handler = [this](const std::exception&, const QString& location) { reports << location; };
         AppResources::resetCaches();
     }
     void TearDown() override
@@ -208,7 +209,7 @@ protected:
         if (!keep.isEmpty())
             for (const QString& f : QDir(dir.path()).entryList({"*.pdf"}, QDir::Files))
                 QFile::copy(dir.path() + '/' + f, keep + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name() + '-' + f);
-        ErrorHook::install({});
+        testErrors().handler = nullptr;
         qunsetenv("RACESHEET_RESOURCES");
         AppResources::resetCaches();
     }
@@ -220,7 +221,7 @@ protected:
     }
     static ClassRacesheetCheck& writerChecker()
     {
-        static ClassRacesheetCheck c(session());
+        static ClassRacesheetCheck c(session(), nullptr, &testErrors());
         return c;
     }
     static OrderedMap& report() { return session().racesheet; }

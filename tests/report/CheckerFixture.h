@@ -11,6 +11,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,16 @@ protected:
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>(session, std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
-        ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
+        check = std::make_unique<ClassRacesheetCheck>(
+            session, std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler)), &errorHandler);
+        errorHandler.handler = [this](const std::exception&, const QString& location) { reports << location; };
         race("AL", 0);
         ClassLog::setLogDebug(1);
         markLog();
     }
     void TearDown() override
     {
-        ErrorHook::install({});
+        errorHandler.handler = nullptr;
         check->Define_Racesheet();
     }
 
@@ -86,6 +88,7 @@ protected:
     QStringList takeReports() { return std::exchange(reports, {}); }
 
     ReportSession session; // the report the checker fills; declared first, it outlives the checker
+    TestErrors errorHandler; // the checker's error handler
     std::unique_ptr<ClassRacesheetCheck> check;
     QStringList reports;
     qint64 logStart = 0;

@@ -10,6 +10,7 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/Paths.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,12 @@ protected:
 
     void SetUp() override
     {
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
-        ErrorHook::install([this](const std::exception&, const QString& location) { reports << location; });
+        check = std::make_unique<ClassRacesheetCheck>(
+        std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler)), &errorHandler);
+        errorHandler.handler = [this](const std::exception&, const QString& location) { reports << location; };
         race("AL", 0);
     }
-    void TearDown() override { ErrorHook::install({}); }
+    void TearDown() override { errorHandler.handler = nullptr; }
 
     // The chosen race: the settings' sector, the application's category and its race level
     // (-1: the category has no row).
@@ -49,6 +51,7 @@ protected:
     // Answers that need no race level must come without one: the database object is taken away.
     void withoutDatabase() { check->Databaseoperation.reset(); }
 
+    TestErrors errorHandler; // the checker's error handler
     std::unique_ptr<ClassRacesheetCheck> check;
     QStringList reports;
 };
@@ -498,7 +501,8 @@ TEST_F(PredicateTest, FailuresGoToTheErrorHandlerWithTheNeutralAnswer)
     // A missing report key.
     reports.clear();
     race("AL", 0);
-    check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+    check = std::make_unique<ClassRacesheetCheck>(
+        std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler)), &errorHandler);
     check->Racesheet.remove("A_photo_brand");
     EXPECT_FALSE(check->Need_hand_timing("AL", "PGS", 1));
     EXPECT_EQ(reports, QStringList{"ClassRacesheetCheck.Need_hand_timing"});

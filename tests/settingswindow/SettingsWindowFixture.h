@@ -15,6 +15,7 @@
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ protected:
     static void SetUpTestSuite()
     {
         if (!appState().Formats)
-            appState().Formats = new ClassFormats();
+            appState().Formats = new ClassFormats(&testErrors());
     }
     void SetUp() override
     {
@@ -116,18 +117,18 @@ protected:
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
         Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-        log = std::make_unique<ClassLog>(QString(), logPath(), nullptr, logClock);
+        log = std::make_unique<ClassLog>(QString(), logPath(), nullptr, logClock, &testErrors());
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
-        ErrorHook::install([this](const std::exception& e, const QString& where) {
+        testErrors().handler = [this](const std::exception& e, const QString& where) {
             errors << where + ": " + QString::fromUtf8(e.what());
-        });
+        };
     }
     void TearDown() override
     {
         w.reset();
-        ErrorHook::install(nullptr);
+        testErrors().handler = nullptr;
         appState().Settings = nullptr;
         appState().Log = nullptr;
         settings.reset();
@@ -148,7 +149,7 @@ protected:
         const AppState& s = appState();
         w = std::make_unique<win_settings>(
             host, SettingsWindowServices{s.Log, s.Settings, s.Databaseoperation, s.Formats, s.RacesheetCheck,
-                                         testPickerState(), s.session->race});
+                                         testPickerState(), s.session->race, testErrors()});
     }
     QString logPath() const { return dir.filePath("racesheet.log"); }
     QByteArray logBytes() const

@@ -48,3 +48,11 @@ inline DatabaseSources testDatabaseSources(const RaceSelection& race = appState(
     return {ProgramVersion{QStringLiteral("Racesheet"), QStringLiteral("6.4.3"), 491, 3}, race, update,
             &testNetworkConnected};
 }
+
+// The same with the test's error handler.
+inline DatabaseSources testDatabaseSources(ErrorReporter* errors)
+{
+    DatabaseSources sources = testDatabaseSources();
+    sources.errors = errors;
+    return sources;
+}

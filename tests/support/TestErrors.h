@@ -16,3 +16,11 @@ public:
     }
     Handler handler;
 };
+
+// The error handler of the objects a test program shares between its tests (the checker, the value
+// formats and the windows made from the application state).
+inline TestErrors& testErrors()
+{
+    static TestErrors errors;
+    return errors;
+}

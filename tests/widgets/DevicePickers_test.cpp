@@ -5,7 +5,8 @@
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
-#include "services/ErrorHook.h"
+#include "services/ClassLog.h"
+#include "support/TestErrors.h"
 #include "support/PickerDb.h"
 #include "widgets/Controls.h"
 
@@ -15,7 +16,7 @@
 namespace {
 
 struct Context : PickerContext {
-    Context() : PickerContext(testPickerState(), appState().Log, appState().RacesheetCheck) {}
+    explicit Context(ClassLog* log) : PickerContext(testPickerState(), log, appState().RacesheetCheck) {}
     ClassDatabaseOperation* db = nullptr;
     qint64 state = 0;
     QWidget* group = nullptr;
@@ -69,7 +70,7 @@ protected:
         testLists().timermodel = testLists().startclockmodel = OrderedMap();
         s.cbo_oldindex = 0;
         s.manualChange = false;
-        ErrorHook::install([this](const std::exception&, const QString& where) { errors << where; });
+        handler.handler = [this](const std::exception&, const QString& where) { errors << where; };
         for (QWidget* w : {static_cast<QWidget*>(brand), static_cast<QWidget*>(model), static_cast<QWidget*>(serial),
                            static_cast<QWidget*>(homologation), static_cast<QWidget*>(warning),
                            static_cast<QWidget*>(status)})
@@ -81,7 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        ErrorHook::install(nullptr);
+        handler.handler = nullptr;
         db.reset();
         PickerDb::remove();
     }
@@ -102,7 +103,9 @@ protected:
     QString picture() const { return status->property("picture").toString(); }
 
     std::unique_ptr<ClassDatabaseOperation> db;
-    Context context;
+    TestErrors handler;
+    ClassLog log{QString(), QString(), nullptr, {}, &handler};
+    Context context{&log};
     QWidget group;
     PopupMenu* brand = new PopupMenu;
     PopupMenu* model = new PopupMenu;

@@ -26,7 +26,7 @@ protected:
     {
         XmlFixture::SetUp();
         ClassLog::resetShared();
-        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
+        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")), nullptr, LogClock{}, &errorHandler);
         ClassLog::setLogDebug(1);
         sources.log = log.get();
         xml.setLoadTarget(&window);
@@ -357,7 +357,7 @@ TEST_F(DevicesReader, FailuresEndTheReadingUnderItsTag)
 
     // A control the form does not have stops the reading: what was written stays, nothing is applied.
     ClassLog::resetShared();
-    log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("second.log")));
+    log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("second.log")), nullptr, LogClock{}, &errorHandler);
     sources.log = log.get();
     MemoryForm small;
     small.addText("txt_timekeepercompany");

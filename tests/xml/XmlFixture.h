@@ -10,6 +10,7 @@
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/TestErrors.h"
 #include "services/UserDialogs.h"
 #include "xml/XMLOperation.h"
 #include "xml/XmlPreview.h"
@@ -64,19 +65,20 @@ protected:
         ClassSettings::SetItems(OrderedMap{{"sector", "AL"}, {"xmlsavepath", ""}});
         AppState& app = appState();
         app.session->race.competition.clear();
-        check = std::make_unique<ClassRacesheetCheck>(std::make_unique<ClassDatabaseOperation>(testDatabaseSources()));
+        check = std::make_unique<ClassRacesheetCheck>(
+            std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler)), &errorHandler);
         app.RacesheetCheck = check.get();
         sources = {nullptr, nullptr, check.get(), &dialogs, QStringLiteral("6.4.3"),
                    QStringLiteral("Linux 6.1 x86_64"), QStringLiteral("1.16")};
-        ErrorHook::install([this](const std::exception& e, const QString& location) {
+        errorHandler.handler = [this](const std::exception& e, const QString& location) {
             reports << location;
             errors << QString::fromUtf8(e.what());
-        });
+        };
         appState().session->xml = ReportXmlState();
     }
     void TearDown() override
     {
-        ErrorHook::install({});
+        errorHandler.handler = nullptr;
         appState().RacesheetCheck = nullptr;
     }
 
@@ -108,6 +110,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    TestErrors errorHandler; // the checker's error handler
     std::unique_ptr<ClassRacesheetCheck> check;
     ScriptedDialogs dialogs;
     ScriptedPreview preview;

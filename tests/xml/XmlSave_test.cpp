@@ -17,7 +17,7 @@ protected:
     {
         XmlFixture::SetUp();
         ClassLog::resetShared();
-        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")));
+        log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")), nullptr, LogClock{}, &errorHandler);
         ClassLog::setLogDebug(1);
         sources.log = log.get();
         race("AL", "GS");

@@ -74,7 +74,7 @@ TEST_F(TimingReader, SectionRunCountAndAnswers)
 TEST_F(TimingReader, CompletionLoggedAndErrorsReported)
 {
     ClassLog::resetShared();
-    ClassLog log(QString(), path(QStringLiteral("racesheet.log")));
+    ClassLog log(QString(), path(QStringLiteral("racesheet.log")), nullptr, {}, &errorHandler);
     ClassLog::setLogDebug(1);
     sources.log = &log;
     loadTiming(QString());

@@ -10,6 +10,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -45,28 +46,31 @@ void hide(std::initializer_list<QWidget*> controls)
 
 // Runs a handler; a run-time error goes to the error handler under the handler's tag.
 template <class F>
-void guarded(const QString& tag, F&& f)
+void guarded(ErrorReporter& errors, const QString& tag, F&& f)
 {
     try {
         f();
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.") + tag);
+        errors.report(e, QStringLiteral("win_mainwindow.") + tag);
     }
 }
 
 // Paints the missed-times rows striped, under the list's own selection and text.
 class StripedRows : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    StripedRows(QObject* parent, ErrorReporter& errors) : QStyledItemDelegate(parent), errors_(errors) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        guarded("lst_missed.PaintCellBackground", [&] {
+        guarded(errors_, "lst_missed.PaintCellBackground", [&] {
             option->backgroundBrush = ClosingPage::missedRowColour(index.row(), MainWindowSupport::isDarkMode());
         });
     }
+
+private:
+    ErrorReporter& errors_;
 };
 }
 
@@ -148,7 +152,7 @@ void ClosingPage::bind()
     for (PopupMenu* m : {cbo_missedRun(), cbo_datasource()}) {
         const QString tag = m->objectName() + QStringLiteral(".SelectionChanged");
         QObject::connect(m, &PopupMenu::selectionChanged, w_.windowWidget(), [this, m, tag] {
-            guarded(tag, [&] {
+            guarded(context().errors, tag, [&] {
                 log(QStringLiteral("win_mainwindow.") + tag, QStringLiteral("selected: ") + m->selectedRowText());
                 w_.TabToNextControl(m);
             });
@@ -167,10 +171,10 @@ void ClosingPage::bind()
     QObject::connect(btn_add(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_add_Pressed(); });
     QObject::connect(btn_deleterow(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_deleterow_Pressed(); });
     QObject::connect(lst_missed(), &QTreeWidget::itemSelectionChanged, w_.windowWidget(), [this] {
-        guarded("lst_missed.SelectionChanged",
+        guarded(context().errors, "lst_missed.SelectionChanged",
                 [&] { btn_deleterow()->setEnabled(lst_missed()->selectedRowIndex() >= 0); });
     });
-    lst_missed()->setItemDelegate(new StripedRows(lst_missed()));
+    lst_missed()->setItemDelegate(new StripedRows(lst_missed(), context().errors));
     QObject::connect(btn_run3comment(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run3comment_Pressed(); });
     QObject::connect(btn_run2comment(), &QPushButton::clicked, w_.windowWidget(), [this] { btn_run2comment_Pressed(); });
 }
@@ -179,18 +183,18 @@ void ClosingPage::open()
 {
     // Two runs until the page configuration sets the race's runs, also when the start-up does
     // not configure this page (no network): the answer and the page's reset select row 0.
-    guarded("cbo_missedRun.Opening", [&] {
+    guarded(context().errors, "cbo_missedRun.Opening", [&] {
         PopupMenu* m = cbo_missedRun();
         for (const char* run : {"", "1", "2"})
             m->addRow(QString::fromLatin1(run), QString::number(m->rowCount()));
         m->setSelectedRowIndex(0);
     });
-    guarded("cbo_whynotusedsystemA.Opening", [&] {
+    guarded(context().errors, "cbo_whynotusedsystemA.Opening", [&] {
         for (const QString& row : kReasons.split(QLatin1Char(',')))
             cbo_whynotusedsystemA()->addRow(row);
         cbo_whynotusedsystemA()->setSelectedRowIndex(0);
     });
-    guarded("cbo_datasource.Opening", [&] {
+    guarded(context().errors, "cbo_datasource.Opening", [&] {
         for (const QString& row : kDataSources.split(QLatin1Char(',')))
             cbo_datasource()->addRow(row);
         cbo_datasource()->setSelectedRowIndex(0);
@@ -300,7 +304,7 @@ QColor ClosingPage::missedRowColour(int row, bool dark)
 
 void ClosingPage::rd_resultA_no_ValueChanged()
 {
-    guarded("rd_resultA_no.ValueChanged", [&] {
+    guarded(context().errors, "rd_resultA_no.ValueChanged", [&] {
         for (QWidget* c : std::initializer_list<QWidget*>{txt_missedBIB(), cbo_missedRun(), cbo_whynotusedsystemA(),
                                                           cbo_datasource(), lst_missed(), btn_add()})
             c->setEnabled(true);
@@ -310,7 +314,7 @@ void ClosingPage::rd_resultA_no_ValueChanged()
 
 void ClosingPage::rd_resultA_yes_ValueChanged()
 {
-    guarded("rd_resultA_yes.ValueChanged", [&] {
+    guarded(context().errors, "rd_resultA_yes.ValueChanged", [&] {
         txt_missedBIB()->setEnabled(false);
         cbo_missedRun()->setSelectedRowIndex(0);
         cbo_missedRun()->setEnabled(false);
@@ -328,7 +332,7 @@ void ClosingPage::rd_resultA_yes_ValueChanged()
 
 void ClosingPage::btn_add_Pressed()
 {
-    guarded("btn_add.Pressed", [&] {
+    guarded(context().errors, "btn_add.Pressed", [&] {
         TextField* bib = txt_missedBIB();
         TextField* other = txt_otherreasons();
         PopupMenu* run = cbo_missedRun();
@@ -387,7 +391,7 @@ void ClosingPage::btn_add_Pressed()
 
 void ClosingPage::btn_deleterow_Pressed()
 {
-    guarded("btn_deleterow.Pressed", [&] {
+    guarded(context().errors, "btn_deleterow.Pressed", [&] {
         ListBox* list = lst_missed();
         const int row = list->selectedRowIndex();
         if (row < 0)
@@ -400,7 +404,7 @@ void ClosingPage::btn_deleterow_Pressed()
 
 void ClosingPage::cbo_whynotusedsystemA_SelectionChanged()
 {
-    guarded("cbo_whynotusedsystemA.SelectionChanged", [&] {
+    guarded(context().errors, "cbo_whynotusedsystemA.SelectionChanged", [&] {
         PopupMenu* m = cbo_whynotusedsystemA();
         log(QStringLiteral("win_mainwindow.cbo_whynotusedsystemA.SelectionChanged"),
             QStringLiteral("selected: ") + m->selectedRowText());

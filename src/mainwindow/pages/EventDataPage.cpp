@@ -9,6 +9,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -208,7 +209,7 @@ void EventDataPage::open()
             cbo_gender()->addRow(g.second, g.first);
         cbo_gender()->setSelectedRowIndex(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_gender.Opening"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.cbo_gender.Opening"));
     }
     btn_calendar()->setIconSize(btn_calendar()->size());
     btn_calendar()->setIcon(w_.Set_Button_Background(btn_calendar(), 0));
@@ -335,7 +336,7 @@ void EventDataPage::cbo_category_SelectionChanged()
         }
         w_.TabToNextControl(m);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_category.SelectionChanged"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.cbo_category.SelectionChanged"));
     }
 }
 
@@ -362,7 +363,7 @@ void EventDataPage::cbo_event_SelectionChanged()
         }
         w_.TabToNextControl(m);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_event.SelectionChanged"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.cbo_event.SelectionChanged"));
     }
 }
 
@@ -374,7 +375,7 @@ void EventDataPage::cbo_gender_SelectionChanged()
         Show_Raceinfo();
         w_.TabToNextControl(cbo_gender());
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.cbo_gender.SelectionChanged"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.cbo_gender.SelectionChanged"));
     }
 }
 
@@ -452,7 +453,7 @@ bool EventDataPage::Load_Category()
             m->setSelectedRowIndex(select);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Load_Category"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Load_Category"));
         return false;
     }
 }
@@ -482,7 +483,7 @@ bool EventDataPage::Load_Event()
             m->setSelectedRowIndex(select);
         return true;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Load_Event"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Load_Event"));
         return false;
     }
 }
@@ -520,7 +521,7 @@ void EventDataPage::Reset_Event()
         txt_tdfirstname()->setText(QString());
         txt_tdnation()->setText(QString());
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Reset_Event"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Reset_Event"));
     }
 }
 
@@ -543,7 +544,7 @@ void EventDataPage::Show_Raceinfo()
                 + MainWindowSupport::zeroPadded4(MainWindowSupport::leadingInt(txt_racecodex()->text()));
         w_.lbl_forcodex()->setText(line);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Raceinfo"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Show_Raceinfo"));
     }
 }
 
@@ -558,7 +559,7 @@ void EventDataPage::Show_Calendar()
         });
         w_.setCalendarDate(held);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Show_Calendar"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Show_Calendar"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/pages/HelpPopups.h"
 
 #include "dialogs/InfoPopups.h"
+#include "services/ErrorReporter.h"
 #include "services/ErrorHook.h"
 
 namespace {
@@ -28,13 +29,14 @@ bool ShownInformationPopups::toggle(Kind kind)
 }
 
 
-void HelpPopups::press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag)
+void HelpPopups::press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag,
+                       ErrorReporter& errors)
 {
     try {
         // A pop-up closed here no longer counts as shown (an appearance change would reopen it).
         if (popups.toggle(kind))
             popups.shown(kind) = 0;
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        errors.report(e, tag);
     }
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/seams/InformationPopups.h"
 
 class DialogHost;
+class ErrorReporter;
 class QString;
 
 // The auxiliary windows themselves over the main window the host gives: one open pop-up of a
@@ -22,5 +23,5 @@ private:
 namespace HelpPopups {
 // Opens the pop-up of the kind, or closes it when it is open; a closed pop-up no longer counts as
 // shown. A run-time error goes to the error handler under the tag.
-void press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag);
+void press(InformationPopups& popups, InformationPopups::Kind kind, const QString& tag, ErrorReporter& errors);
 }

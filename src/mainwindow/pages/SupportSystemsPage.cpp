@@ -9,6 +9,7 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -223,7 +224,7 @@ void SupportSystemsPage::model_SelectionChanged(int k)
         }
         w_.TabToNextControl(model);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 
@@ -242,7 +243,7 @@ void SupportSystemsPage::cbo_software_brand_SelectionChanged()
             txt_software_version()->clear();
         w_.TabToNextControl(software);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 
@@ -266,7 +267,7 @@ void SupportSystemsPage::brand_SelectionChanged(int k)
         }
         w_.TabToNextControl(brand);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -508,7 +509,7 @@ void TimingDevicesPage::Set_StartDeviceModels()
                                     get<QWidget>(QStringLiteral("lbl_startdevice_warning") + row));
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_StartDeviceModels"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Set_StartDeviceModels"));
     }
 }
 
@@ -588,7 +589,7 @@ void TimingDevicesPage::brand_SelectionChanged(int k)
         }
         w_.TabToNextControl(brand);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 
@@ -618,7 +619,7 @@ void TimingDevicesPage::model_SelectionChanged(int k)
         }
         w_.TabToNextControl(model);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 
@@ -641,7 +642,7 @@ void TimingDevicesPage::connection_Opening(PopupMenu* popup, const QStringList& 
             popup->addRow(r);
         popup->setSelectedRowIndex(0);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".Opening"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.") + popup->objectName() + QStringLiteral(".Opening"));
     }
 }
 
@@ -658,7 +659,7 @@ void TimingDevicesPage::notUsedChanged(CheckBox* box, TextArea* reason, const QS
         reason->setEnabled(box->isChecked());
         w_.TabToNextControl(box);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        context().errors.report(e, tag);
     }
 }
 
@@ -676,22 +677,22 @@ void TimingDevicesPage::chk_systemB_notused_ValueChanged()
 
 void TimingDevicesPage::btn_timerstarthelp_Pressed()
 {
-    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp.Pressed"), context().errors);
 }
 
 void TimingDevicesPage::btn_timerstarthelp_mac_Pressed()
 {
-    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::TimerStart, QStringLiteral("win_mainwindow.btn_timerstarthelp_mac.Pressed"), context().errors);
 }
 
 void TimingDevicesPage::btn_photofinishhelp_Pressed()
 {
-    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp.Pressed"), context().errors);
 }
 
 void TimingDevicesPage::btn_photofinishhelp_mac_Pressed()
 {
-    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"));
+    HelpPopups::press(*popups_, InformationPopups::Kind::PhotoFinish, QStringLiteral("win_mainwindow.btn_photofinishhelp_mac.Pressed"), context().errors);
 }
 
 // ---- controls ----

@@ -12,6 +12,7 @@
 #include "report/RunSelection.h"
 #include "services/AppState.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -299,13 +300,13 @@ void TimingPage::bind()
 void TimingPage::btn_synchelp_Pressed()
 {
     HelpPopups::press(w_.timingDevices().informationPopups(), InformationPopups::Kind::Sync,
-                      QStringLiteral("win_mainwindow.btn_synchelp.Pressed"));
+                      QStringLiteral("win_mainwindow.btn_synchelp.Pressed"), context().errors);
 }
 
 void TimingPage::btn_synchelp_mac_Pressed()
 {
     HelpPopups::press(w_.timingDevices().informationPopups(), InformationPopups::Kind::Sync,
-                      QStringLiteral("win_mainwindow.btn_synchelp_mac.Pressed"));
+                      QStringLiteral("win_mainwindow.btn_synchelp_mac.Pressed"), context().errors);
 }
 
 void TimingPage::open()
@@ -416,7 +417,7 @@ void TimingPage::Set_Run_Selection()
         runs->setVisible(choice);
         lbl_runs()->setVisible(choice);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_mainwindow.Set_Run_Selection"));
+        context().errors.report(e, QStringLiteral("win_mainwindow.Set_Run_Selection"));
     }
 }
 

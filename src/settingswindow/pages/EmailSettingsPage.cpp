@@ -4,6 +4,7 @@
 #include "settingswindow/SettingsWindowServices.h"
 
 #include "services/ClassFormats.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -127,7 +128,7 @@ void EmailSettingsPage::fixedRowsOpening(PopupMenu* popup, const QStringList& ro
         }
         popup->setSelectedRowIndex(chosen);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        w_.services().errors.report(e, tag);
     }
 }
 
@@ -208,7 +209,7 @@ QStringList EmailSettingsPage::emailProblems() const
     if (ClassFormats* formats = w_.services().formats) {
         valid = formats->ValidateEmail(txt_emailsender()->text());
     } else {
-        ClassFormats own;
+        ClassFormats own(&w_.services().errors);
         valid = own.ValidateEmail(txt_emailsender()->text());
     }
     if (!valid && !sender.isEmpty())

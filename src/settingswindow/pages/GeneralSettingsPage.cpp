@@ -6,6 +6,7 @@
 
 #include "report/RuleData.h"
 #include "services/ClassLog.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
@@ -154,7 +155,7 @@ void GeneralSettingsPage::btn_clearlog_Pressed()
             QStringLiteral(" OS information:\n") + os + QLatin1Char('\n') + QString(65, QLatin1Char('='))
                 + QStringLiteral("\n\n"));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, kClearTag);
+        w_.services().errors.report(e, kClearTag);
     }
 }
 
@@ -169,7 +170,7 @@ void GeneralSettingsPage::btn_showlogfile_Pressed()
         } else
             w_.host().message(w_.windowWidget(), QStringLiteral("No log file available to show."));
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.btn_showlogfile.Pressed"));
+        w_.services().errors.report(e, QStringLiteral("win_settings.btn_showlogfile.Pressed"));
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "settingswindow/SettingsRows.h"
 #include "settingswindow/SettingsWindowHost.h"
+#include "settingswindow/SettingsWindowServices.h"
 
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/ErrorReporter.h"
 #include "widgets/Controls.h"
 #include "widgets/DevicePickers.h"
 
@@ -110,7 +112,7 @@ void SupportDevicesSettingsPage::bind()
                 version->clear();
             w_.TabToNextControl(software);
         } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("win_settings.cbo_pref_software_brand.SelectionChanged"));
+            w_.services().errors.report(e, QStringLiteral("win_settings.cbo_pref_software_brand.SelectionChanged"));
         }
     });
     w_.bindKeyDown(version);
@@ -173,7 +175,7 @@ void SupportDevicesSettingsPage::brandSelectionChanged(int k)
         }
         w_.TabToNextControl(brand);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        w_.services().errors.report(e, tag);
     }
 }
 
@@ -201,7 +203,7 @@ void SupportDevicesSettingsPage::modelSelectionChanged(int k)
         }
         w_.TabToNextControl(model);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        w_.services().errors.report(e, tag);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "report/ClassRacesheetCheck.h"
 #include "report/ConnectionLists.h"
 #include "report/ReportSession.h"
+#include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
@@ -198,7 +199,7 @@ void TimingDevicesSettingsPage::controlsOpening()
                 p->addRow(r);
             p->setSelectedRowIndex(0);
         } catch (const std::exception& e) {
-            ErrorHook::report(e, QStringLiteral("win_settings.") + QLatin1String(c.name) + QStringLiteral(".Opening"));
+            w_.services().errors.report(e, QStringLiteral("win_settings.") + QLatin1String(c.name) + QStringLiteral(".Opening"));
         }
     }
 }
@@ -256,7 +257,7 @@ void TimingDevicesSettingsPage::brandSelectionChanged(int k)
             refill(model->selectedRowText());
         w_.TabToNextControl(brand);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        w_.services().errors.report(e, tag);
     }
 }
 
@@ -276,7 +277,7 @@ void TimingDevicesSettingsPage::modelSelectionChanged(int k)
                                                            control<Canvas>(n.canvas));
         w_.TabToNextControl(model);
     } catch (const std::exception& e) {
-        ErrorHook::report(e, tag);
+        w_.services().errors.report(e, tag);
     }
 }
 
@@ -343,7 +344,7 @@ void TimingDevicesSettingsPage::EnableDisableControls(const QString& sector)
                 control<QWidget>(name)->setVisible(photo);
         }
     } catch (const std::exception& e) {
-        ErrorHook::report(e, QStringLiteral("win_settings.EnableDisableControls"));
+        w_.services().errors.report(e, QStringLiteral("win_settings.EnableDisableControls"));
     }
 }
 
