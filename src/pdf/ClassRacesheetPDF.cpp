@@ -81,13 +81,15 @@ ClassRacesheetPDF::ClassRacesheetPDF(const QString& sector, const QString& categ
                                      const OrderedMap& report, const OrderedMap* raceData_, const OrderedMap* issues_,
                                      const OrderedMap* emailData_, const PdfSources& sources)
     : Formats(std::make_unique<ClassFormats>(errorsOf(sources)))
-    , Log(std::make_unique<ClassLog>(QString(), QString(), nullptr, LogClock{}, errorsOf(sources)))
     , PdfSectorcode(sector)
     , PdfCategorycode(category)
     , PdfDisciplinecode(discipline)
     , RacesheetData(&report)
     , sources_(sources)
 {
+    if (!sources.log)
+        ownLog_ = std::make_unique<ClassLog>(QString(), QString(), nullptr, LogClock{}, errorsOf(sources));
+    Log = sources.log ? sources.log : ownLog_.get();
     if (raceData_)
         raceData = *raceData_;
     if (issues_)

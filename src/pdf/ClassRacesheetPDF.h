@@ -49,7 +49,7 @@ public:
     bool Process_PDF(const QString& file);
 
     std::unique_ptr<ClassFormats> Formats;
-    std::unique_ptr<ClassLog> Log;
+    ClassLog* Log = nullptr; // the log handed in, else one of the writer's own
     OrderedMap issues;
 
     // Page geometry.
@@ -128,6 +128,7 @@ protected:
 
 private:
     const PdfSources sources_;
+    std::unique_ptr<ClassLog> ownLog_; // made when no log is handed in
     // Set by Errorhandler: a part of the document could not be completed.
     bool partFailed_ = false;
     void setStyle(PDFTable* table, qint64 row, const QList<qint64>& columns, double size, quint32 style);
