@@ -52,6 +52,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
 {
     gWeakCEFs.insert(this);
+    mPaintView = std::make_unique<PaintFollower>(*this);
     mDocument.setListener(&mFollower);
     mDocument.setTabWidth(mTabwidth);
     mRepaint.setSuspensions(1);

@@ -505,10 +505,13 @@ private:
     // Segments for a line about to be painted or measured, coloured from the line above.
     void ensureWords(const TextLine& line);
     QString segmentText(const TextLine& line, const TextSegment& segment);
-    // The painter's settings for this paint: colours, fonts, options, selection.
-    void preparePainter();
-    // This paint's rows for the painter: the marks, selections and the host's hooks.
-    ViewPainter::Rows paintedRows();
+    // The painter's view: settings, rows and hooks, read at each paint.
+    class PaintFollower;
+    std::unique_ptr<PaintFollower> mPaintView;
+    // Before a paint: the indentation, the scroll limits and every line to paint.
+    void followTextBeforePaint();
+    // The matching bracket's mark ends with this paint; the block's ring is drawn once.
+    void paintBracketMark(QPainter& g);
     // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
     QImage bookmarkPicture(qint64 line);
     ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
