@@ -4,9 +4,11 @@
 #pragma once
 
 #include "LineManager.h"
+#include "TextDocument.h"
 
 #include <QtGlobal>
 
+#include <optional>
 #include <utility>
 
 namespace editor {
@@ -38,6 +40,10 @@ public:
     // The range after length removed characters at offset became inserted characters: edges
     // at or past the change's common part move by the difference, never before offset.
     std::pair<qint64, qint64> afterReplace(qint64 offset, qint64 inserted, qint64 removed) const;
+    // The selection (start, length) after a change of a text now total characters long; none
+    // when it stays. A removal moves the caret back when asked, or into the shorter text; a
+    // replacement puts the caret after the new text unless the selection is to be kept.
+    std::optional<std::pair<qint64, qint64>> afterChange(const TextChange& change, qint64 total) const;
 
     // The offset whose column vertical moves keep (negative: the caret).
     void keepColumn(qint64 charPos) { mColumnAt = charPos < 0 ? mCaret : charPos; }

@@ -48,4 +48,11 @@ qint64 wordRight(TextDocument& text, qint64 p)
     return std::min(q, n);
 }
 
+std::pair<qint64, qint64> deletion(TextDocument& text, qint64 pos, bool forward, bool byWord)
+{
+    if (forward)
+        return {pos, std::max(pos, byWord ? wordRight(text, pos) : right(text, pos))};
+    return {std::min(pos, byWord ? wordLeft(text, pos) : left(text, pos)), pos};
+}
+
 } // namespace editor::CaretSteps

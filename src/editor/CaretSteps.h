@@ -15,5 +15,8 @@ qint64 right(TextDocument& text, qint64 pos);
 // At least one character, then over word characters; kept within the text.
 qint64 wordLeft(TextDocument& text, qint64 pos);
 qint64 wordRight(TextDocument& text, qint64 pos);
+// The range Delete (forward) or Backspace takes at pos: one character, or byWord the word step;
+// empty (from == to) at the text's edge.
+std::pair<qint64, qint64> deletion(TextDocument& text, qint64 pos, bool forward, bool byWord);
 
 } // namespace editor::CaretSteps

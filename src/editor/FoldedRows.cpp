@@ -35,4 +35,17 @@ qint64 FoldedRows::lineOfRow(LineManager& table, qint64 row)
     return visibleLines[std::size_t(row)];
 }
 
+void FoldedRows::reveal(LineManager& table, qint64 line, const std::function<void(qint64 foldLine)>& toggle)
+{
+    if (table.getLine(line).isNull() || table.getLine(line).visible())
+        return;
+    for (qint64 i = line; i >= 0; --i) {
+        if (table.getLine(i).folded()) {
+            toggle(i);
+            if (table.getLine(line).visible())
+                return;
+        }
+    }
+}
+
 } // namespace editor

@@ -92,6 +92,14 @@ std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCas
     return {-1, 0};
 }
 
+std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start, bool wrapAround, bool* wrapped)
+{
+    const auto found = find(what, ignoreCase, start);
+    if (wrapped)
+        *wrapped = found.first < 0 && wrapAround;
+    return found.first < 0 && wrapAround ? find(what, ignoreCase, 0) : found;
+}
+
 QString TextDocument::withOwnLineEnds(const QString& text)
 {
     const QString ending = QString::fromLatin1(lines().lineEnding());

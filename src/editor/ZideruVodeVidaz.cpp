@@ -202,16 +202,9 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
         return;
     if (mIndent.keepEntireText && !mIndent.visually && deleteIndentation(forward))
         return;
-    const qint64 p = mCaret.caret();
-    if (forward) {
-        const qint64 to = deleteWord ? nextNonAlpha(p) : CaretSteps::right(mDocument, p);
-        if (to > p)
-            private_remove(p, to - p, false);
-    } else {
-        const qint64 from = deleteWord ? previousNonAlpha(p) : CaretSteps::left(mDocument, p);
-        if (from < p)
-            private_remove(from, p - from, true);
-    }
+    const auto [from, to] = CaretSteps::deletion(mDocument, mCaret.caret(), forward, deleteWord);
+    if (to > from)
+        private_remove(from, to - from, !forward);
 }
 
 void ZideruVodeVidaz::Undo() { undoOrRedo(true); }
@@ -295,24 +288,14 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
     if (what.isEmpty())
         return -1;
     lines();
-    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mCaret.start() + mCaret.length() : start);
-    if (found < 0) {
-        if (!wrapAround)
-            return -1;
+    bool wrapped = false;
+    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mCaret.start() + mCaret.length() : start, wrapAround, &wrapped);
+    if (wrapped)
         QApplication::beep();
-        return Find(what, ignoreCase, false, repaint, 0);
-    }
-    const qint64 line = lines().getLineNumberForOffset(found, 0);
-    if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
-        // Open the folds that hide the line.
-        for (qint64 i = line; i >= 0; --i) {
-            if (lines().getLine(i).folded()) {
-                ToggleLineFold(i);
-                if (lines().getLine(line).visible())
-                    break;
-            }
-        }
-    }
+    if (found < 0)
+        return -1;
+    if (mEnablelinefoldings)
+        FoldedRows::reveal(lines(), lines().getLineNumberForOffset(found, 0), [this](qint64 fold) { ToggleLineFold(fold); });
     changeSelection(found, length, false);
     if (repaint)
         Redraw(false);

@@ -30,3 +30,23 @@ TEST(CaretSteps, CharacterAndWordStepsKeepCrLfWholeAndStayInTheText)
     EXPECT_FALSE(CaretSteps::isWordChar(QStringLiteral(",")));
     EXPECT_FALSE(CaretSteps::isWordChar(QStringLiteral("ab")));
 }
+
+TEST(CaretSteps, DeleteAndBackspaceTakeOneUnitOrAWordAndNothingAtTheEdges)
+{
+    TextDocument d;
+    d.load([](GapBuffer& s) { s.setTextUtf8("ab\r\nx_1, y"); }, false, 0);
+    // a0 b1 CR2 LF3 x4 _5 1(6) ,(7) ' '(8) y(9); length 10
+    struct Case {
+        qint64 pos;
+        bool forward, byWord;
+        qint64 from, to;
+    } cases[] = {
+        {2, true, false, 2, 4},  {4, false, false, 2, 4}, {4, true, true, 4, 7},  {7, false, true, 4, 7},
+        {10, true, false, 10, 10}, {10, true, true, 10, 10}, {0, false, false, 0, 0}, {0, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = CaretSteps::deletion(d, c.pos, c.forward, c.byWord);
+        EXPECT_EQ(from, c.from) << c.pos << (c.forward ? " forward" : " back") << (c.byWord ? " by word" : "");
+        EXPECT_EQ(to, c.to) << c.pos << (c.forward ? " forward" : " back") << (c.byWord ? " by word" : "");
+    }
+}
