@@ -48,4 +48,15 @@ void FoldedRows::reveal(LineManager& table, qint64 line, const std::function<voi
     }
 }
 
+bool FoldedRows::toggle(LineManager& table, qint64 line, qint64 caret, qint64& caretTo)
+{
+    const qint64 start = table.toggleLineFolding(line);
+    if (start < 0)
+        return false;
+    invalidate();
+    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(caret, 0));
+    caretTo = !caretLine.isNull() && !caretLine.visible() ? table.getLine(start).Offset() : -1;
+    return true;
+}
+
 } // namespace editor

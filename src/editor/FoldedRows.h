@@ -19,6 +19,9 @@ public:
     qint64 lineOfRow(LineManager& table, qint64 row);
     // Opens through toggle the folds above line, nearest first, until line shows (a line the
     // table does not hold: nothing).
+    // Folds or unfolds the block that starts at line; false when none starts there. A fold that
+    // hides the caret gives the offset the caret goes to (the block's first line) in caretTo.
+    bool toggle(LineManager& table, qint64 line, qint64 caret, qint64& caretTo);
     static void reveal(LineManager& table, qint64 line, const std::function<void(qint64 foldLine)>& toggle);
 
 private:

@@ -53,6 +53,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
 {
     gWeakCEFs.insert(this);
     mPaintView = std::make_unique<PaintFollower>(*this);
+    mScrollView = std::make_unique<ScrollFollower>(*this);
     mDocument.setListener(&mFollower);
     mDocument.setTabWidth(mTabwidth);
     mRepaint.setSuspensions(1);

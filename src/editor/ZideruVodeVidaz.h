@@ -508,6 +508,9 @@ private:
     // The painter's view: settings, rows and hooks, read at each paint.
     class PaintFollower;
     std::unique_ptr<PaintFollower> mPaintView;
+    // Scrolling's view: the limits, the host's bars and signals.
+    class ScrollFollower;
+    std::unique_ptr<ScrollFollower> mScrollView;
     // Before a paint: the indentation, the scroll limits and every line to paint.
     void followTextBeforePaint();
     // The matching bracket's mark ends with this paint; the block's ring is drawn once.

@@ -195,4 +195,15 @@ private:
     ZideruVodeVidaz& field;
 };
 
+class ZideruVodeVidaz::ScrollFollower final : public ViewGeometry::ScrollView {
+public:
+    explicit ScrollFollower(ZideruVodeVidaz& f) : field(f) {}
+    qint64 horizontalRange() override { return field.horizontalRange(); }
+    qint64 lastTopRow() override { return field.lastTopRow(); }
+    bool scrolled(bool horizontal, qint64 value) override;
+
+private:
+    ZideruVodeVidaz& field;
+};
+
 } // namespace editor
