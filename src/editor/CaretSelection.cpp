@@ -77,4 +77,9 @@ std::optional<std::pair<qint64, qint64>> CaretSelection::afterChange(const TextC
     return std::nullopt;
 }
 
+std::pair<qint64, qint64> CaretSelection::within(qint64 anchor, qint64 caret, qint64 total)
+{
+    return {std::clamp<qint64>(anchor, 0, total), std::clamp<qint64>(caret, 0, total)};
+}
+
 } // namespace editor

@@ -25,6 +25,8 @@ public:
 
     // start and length with a negative length turned round, both cut to a text of total characters.
     static std::pair<qint64, qint64> clamped(qint64 start, qint64 length, qint64 total);
+    // anchor and caret, each cut to a text of total characters.
+    static std::pair<qint64, qint64> within(qint64 anchor, qint64 caret, qint64 total);
     // Selects start..start+length, anchored at start; the caret goes to start unless it lies
     // within the new range (an empty one included).
     void select(qint64 start, qint64 length, const LineManager& lines);

@@ -701,6 +701,8 @@ protected:
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
     // undo or redo runs.
     void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
+    // A selection moved: every line repaints, the host and completion hear of it.
+    void followSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
     qint64& lastDragTicks = mMouse.lastDragTicks;
 
 private:
