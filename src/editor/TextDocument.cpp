@@ -73,6 +73,14 @@ qint64 TextDocument::lineOffset(qint64 line)
     return l.isNull() ? 0 : l.Offset();
 }
 
+void TextDocument::dropWords()
+{
+    if (!mLines)
+        return;
+    LinesLock lock(*mLines);
+    mLines->dropAllWords();
+}
+
 std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start)
 {
     if (what.isEmpty())

@@ -63,6 +63,8 @@ public:
     GapBuffer& storage();
     LineManager& lines();
     LineManager* linesIfMade() { return mLines.get(); }
+    // Every line's segments, to be made again (a table not made yet has none).
+    void dropWords();
     // The table goes first (it refers to the storage).
     void dropLines() { mLines.reset(); }
     qint64 tabWidth() const { return mTabWidth; }

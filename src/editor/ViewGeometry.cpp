@@ -79,6 +79,12 @@ qint64 ViewGeometry::scrollXShowing(double x, qint64 gutter, qint64 viewWidth, q
     return mScrollX;
 }
 
+void ViewGeometry::longestLineChanged(qint64 length)
+{
+    if (std::abs(double(length - mLongestLength)) >= 2)
+        markLongestStale();
+}
+
 bool ViewGeometry::setLongest(float pixels, qint64 length)
 {
     mLongestStale = false;

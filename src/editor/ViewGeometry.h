@@ -106,6 +106,8 @@ public:
     void markLongestStale() { mLongestStale = true; }
     float longestPixels() const { return mLongestPixels; }
     qint64 longestLength() const { return mLongestLength; }
+    // The longest line now has length characters: one more or fewer is not measured again.
+    void longestLineChanged(qint64 length);
     // A new measurement; true when the width changed.
     bool setLongest(float pixels, qint64 length);
 

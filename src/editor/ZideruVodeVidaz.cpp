@@ -339,10 +339,7 @@ void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinit
     mHighlighter.reset();
     mSyntaxDefinition = std::move(definition);
     mIndent.definition = mSyntaxDefinition;
-    if (mDocument.hasLines()) {
-        LinesLock lock(*mDocument.linesIfMade());
-        mDocument.linesIfMade()->dropAllWords();
-    }
+    mDocument.dropWords();
     if (mSyntaxDefinition)
         Highlight();
     else
@@ -431,33 +428,28 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:
-        rowsChanged();
-        mGeometry.setGutterWidth(0);
-        if (!mLoadingDocument)
-            emit LineCountChanged(mDocument.linesIfMade()->Count());
-        CalculateMaxVerticalSB();
-        InvalidateAllLines();
+        followLineCount();
         break;
-    case 2: {
-        const qint64 first = message.Info(2).toLongLong(), count = message.Info(3).toLongLong();
-        if (count > 256) {
-            InvalidateAllLines();
-        } else {
-            for (qint64 i = first; i < first + count; ++i)
-                InvalidateLine(i);
-        }
+    case 2:
+        mRepaint.invalidateLines(message.Info(2).toLongLong(), message.Info(3).toLongLong());
         break;
-    }
-    case 3: {
-        // A longest line one character longer or shorter is not measured again.
-        const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong());
-        if (!longest.isNull() && std::abs(double(longest.Length() - mGeometry.longestLength())) >= 2)
-            mGeometry.markLongestStale();
+    case 3:
+        if (const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong()); !longest.isNull())
+            mGeometry.longestLineChanged(longest.Length());
         break;
-    }
     default:
         break;
     }
+}
+
+void ZideruVodeVidaz::followLineCount()
+{
+    rowsChanged();
+    mGeometry.setGutterWidth(0);
+    if (!mLoadingDocument)
+        emit LineCountChanged(mDocument.linesIfMade()->Count());
+    CalculateMaxVerticalSB();
+    InvalidateAllLines();
 }
 
 // ---- colours ---------------------------------------------------------------------------------

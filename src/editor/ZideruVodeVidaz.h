@@ -381,6 +381,8 @@ public:
     std::function<QImage(qint64 line)> UseBookmarkIconForLine;
 
     void receiveMessage(Message& message) override;
+    // The line count changed: rows, gutter, the host's signal, the vertical bar, a full repaint.
+    void followLineCount();
     // Paints the whole view onto painter (the paint event calls it).
     void drawContents(QPainter& painter);
 

@@ -161,3 +161,17 @@ TEST(ViewGeometry, AScrollMovesXThenTheRowAndAsksOnlyForTheLimitsOfAnAxisThatMov
         EXPECT_EQ(s.redraw, c.redraw) << c.what;
     }
 }
+
+TEST(ViewGeometry, TheLongestLineIsMeasuredAgainOnlyWhenItsLengthMovesByTwoOrMore)
+{
+    struct Case {
+        qint64 length;
+        bool stale;
+    } cases[] = {{40, false}, {41, false}, {39, false}, {42, true}, {38, true}, {0, true}};
+    for (const Case& c : cases) {
+        ViewGeometry g;
+        g.setLongest(300, 40);
+        g.longestLineChanged(c.length);
+        EXPECT_EQ(g.longestStale(), c.stale) << c.length;
+    }
+}
