@@ -679,6 +679,26 @@ void BM_Ours_ViewFirstPaintOnly(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// Scrolling the open view: 20 moves of 5000 rows through the text, each painted.
+void BM_Ours_ViewScrollAndPaint(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(fileBytes());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = viewerField();
+        f->setText(text);
+        f->show();
+        benchmark::DoNotOptimize(f->grab());
+        state.ResumeTiming();
+        for (qint64 row = 5000; row <= 100000; row += 5000) {
+            f->setScrollPosition(row);
+            benchmark::DoNotOptimize(f->grab());
+        }
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
 void BM_Memory_TextDocument(benchmark::State& s) { childBench(s, "textdocument", "textdocument"); }
 void BM_Harness_PlainTextEdit(benchmark::State& s) { childBench(s, "plain", "plain"); }
 #ifdef RACESHEET_BENCH_QSCINTILLA
@@ -842,6 +862,7 @@ BENCHMARK(BM_Ours_WidestDefinitionRead)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Ours_VisualIndentWholeText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewOpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_ViewFirstPaintOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_ViewScrollAndPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Harness_OursView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_TextDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -60,4 +60,26 @@ std::pair<qint64, qint64> CaretSelection::afterReplace(qint64 offset, qint64 ins
     return {s, std::max<qint64>(0, e - s)};
 }
 
+std::optional<std::pair<qint64, qint64>> CaretSelection::afterChange(const TextChange& c, qint64 total) const
+{
+    if (c.removal) {
+        if (c.moveCaret)
+            return std::pair<qint64, qint64>{mStart - c.removedLength, 0};
+        if (mCaret > total)
+            return std::pair<qint64, qint64>{total, 0};
+        return std::nullopt;
+    }
+    const qint64 inserted = TextDocument::charCount(c.inserted);
+    if (!c.keepSelection)
+        return std::pair<qint64, qint64>{c.offset + inserted, 0};
+    if (inserted != c.removedLength)
+        return afterReplace(c.offset, inserted, c.removedLength);
+    return std::nullopt;
+}
+
+std::pair<qint64, qint64> CaretSelection::within(qint64 anchor, qint64 caret, qint64 total)
+{
+    return {std::clamp<qint64>(anchor, 0, total), std::clamp<qint64>(caret, 0, total)};
+}
+
 } // namespace editor

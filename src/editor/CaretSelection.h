@@ -4,9 +4,11 @@
 #pragma once
 
 #include "LineManager.h"
+#include "TextDocument.h"
 
 #include <QtGlobal>
 
+#include <optional>
 #include <utility>
 
 namespace editor {
@@ -23,6 +25,8 @@ public:
 
     // start and length with a negative length turned round, both cut to a text of total characters.
     static std::pair<qint64, qint64> clamped(qint64 start, qint64 length, qint64 total);
+    // anchor and caret, each cut to a text of total characters.
+    static std::pair<qint64, qint64> within(qint64 anchor, qint64 caret, qint64 total);
     // Selects start..start+length, anchored at start; the caret goes to start unless it lies
     // within the new range (an empty one included).
     void select(qint64 start, qint64 length, const LineManager& lines);
@@ -38,6 +42,10 @@ public:
     // The range after length removed characters at offset became inserted characters: edges
     // at or past the change's common part move by the difference, never before offset.
     std::pair<qint64, qint64> afterReplace(qint64 offset, qint64 inserted, qint64 removed) const;
+    // The selection (start, length) after a change of a text now total characters long; none
+    // when it stays. A removal moves the caret back when asked, or into the shorter text; a
+    // replacement puts the caret after the new text unless the selection is to be kept.
+    std::optional<std::pair<qint64, qint64>> afterChange(const TextChange& change, qint64 total) const;
 
     // The offset whose column vertical moves keep (negative: the caret).
     void keepColumn(qint64 charPos) { mColumnAt = charPos < 0 ? mCaret : charPos; }

@@ -48,4 +48,22 @@ qint64 wordRight(TextDocument& text, qint64 p)
     return std::min(q, n);
 }
 
+std::pair<qint64, qint64> deletion(TextDocument& text, qint64 pos, bool forward, bool byWord)
+{
+    if (forward)
+        return {pos, std::max(pos, byWord ? wordRight(text, pos) : right(text, pos))};
+    return {std::min(pos, byWord ? wordLeft(text, pos) : left(text, pos)), pos};
+}
+
+qint64 vertical(LineManager& lines, qint64 row, qint64 lastRow, const std::function<qint64(qint64 row)>& lineOfRow,
+                const std::function<qint64(const TextLine& line)>& atColumn)
+{
+    const auto lineAt = [&](qint64 r) { return lines.getLine(std::clamp<qint64>(lineOfRow(r), 0, lines.Count() - 1)); };
+    if (row > lastRow) {
+        const TextLine last = lineAt(lastRow);
+        return last.Offset() + last.Length() - last.delimiterLength();
+    }
+    return row >= 0 ? atColumn(lineAt(row)) : 0;
+}
+
 } // namespace editor::CaretSteps

@@ -97,4 +97,13 @@ std::vector<CharSelectionManager::Range> CharSelectionManager::SelectionsForLine
     return out;
 }
 
+CharSelectionManager::Range CharSelectionManager::hostRange(LineManager& table, qint64 offset, qint64 length, Color colour, bool rounded)
+{
+    auto range = std::make_shared<CharSelection>(offset, length, table.getLineNumberForOffset(offset, 0),
+                                                 table.getLineNumberForOffset(offset + length, 0), colour);
+    range->Rounded = rounded;
+    range->LosesFocus = false;
+    return range;
+}
+
 } // namespace editor

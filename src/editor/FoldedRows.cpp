@@ -35,4 +35,28 @@ qint64 FoldedRows::lineOfRow(LineManager& table, qint64 row)
     return visibleLines[std::size_t(row)];
 }
 
+void FoldedRows::reveal(LineManager& table, qint64 line, const std::function<void(qint64 foldLine)>& toggle)
+{
+    if (table.getLine(line).isNull() || table.getLine(line).visible())
+        return;
+    for (qint64 i = line; i >= 0; --i) {
+        if (table.getLine(i).folded()) {
+            toggle(i);
+            if (table.getLine(line).visible())
+                return;
+        }
+    }
+}
+
+bool FoldedRows::toggle(LineManager& table, qint64 line, qint64 caret, qint64& caretTo)
+{
+    const qint64 start = table.toggleLineFolding(line);
+    if (start < 0)
+        return false;
+    invalidate();
+    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(caret, 0));
+    caretTo = !caretLine.isNull() && !caretLine.visible() ? table.getLine(start).Offset() : -1;
+    return true;
+}
+
 } // namespace editor

@@ -5,6 +5,7 @@
 
 #include "LineManager.h"
 
+#include <functional>
 #include <vector>
 
 namespace editor {
@@ -16,6 +17,12 @@ public:
     qint64 hiddenLines(LineManager& table);
     qint64 rowOfLine(LineManager& table, qint64 line);
     qint64 lineOfRow(LineManager& table, qint64 row);
+    // Opens through toggle the folds above line, nearest first, until line shows (a line the
+    // table does not hold: nothing).
+    // Folds or unfolds the block that starts at line; false when none starts there. A fold that
+    // hides the caret gives the offset the caret goes to (the block's first line) in caretTo.
+    bool toggle(LineManager& table, qint64 line, qint64 caret, qint64& caretTo);
+    static void reveal(LineManager& table, qint64 line, const std::function<void(qint64 foldLine)>& toggle);
 
 private:
     std::vector<qint64> visibleLines;   // valid: the table's visible lines, ascending

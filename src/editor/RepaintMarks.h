@@ -32,6 +32,14 @@ public:
             fullRefresh = true;
         lines.insert(line);
     }
+    // count lines from first; more than 256 mark every line.
+    void invalidateLines(qint64 first, qint64 count)
+    {
+        if (count > 256)
+            return invalidateLine(-1);
+        for (qint64 i = first; i < first + count; ++i)
+            invalidateLine(i);
+    }
     // The marked lines, and whether every line was marked; the marks are cleared.
     std::set<qint64> takeLines(bool& all)
     {

@@ -73,6 +73,14 @@ qint64 TextDocument::lineOffset(qint64 line)
     return l.isNull() ? 0 : l.Offset();
 }
 
+void TextDocument::dropWords()
+{
+    if (!mLines)
+        return;
+    LinesLock lock(*mLines);
+    mLines->dropAllWords();
+}
+
 std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start)
 {
     if (what.isEmpty())
@@ -90,6 +98,14 @@ std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCas
             return {at + charCount(piece.left(hit)), charCount(piece.mid(hit, what.size()))};
     }
     return {-1, 0};
+}
+
+std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start, bool wrapAround, bool* wrapped)
+{
+    const auto found = find(what, ignoreCase, start);
+    if (wrapped)
+        *wrapped = found.first < 0 && wrapAround;
+    return found.first < 0 && wrapAround ? find(what, ignoreCase, 0) : found;
 }
 
 QString TextDocument::withOwnLineEnds(const QString& text)

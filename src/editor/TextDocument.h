@@ -63,6 +63,8 @@ public:
     GapBuffer& storage();
     LineManager& lines();
     LineManager* linesIfMade() { return mLines.get(); }
+    // Every line's segments, to be made again (a table not made yet has none).
+    void dropWords();
     // The table goes first (it refers to the storage).
     void dropLines() { mLines.reset(); }
     qint64 tabWidth() const { return mTabWidth; }
@@ -81,6 +83,9 @@ public:
     // The first occurrence of what (literal) at or after start: its offset and length, or
     // offset -1. The text is searched in pieces, never copied whole.
     std::pair<qint64, qint64> find(const QString& what, bool ignoreCase, qint64 start);
+    // As find; with wrapAround a search that finds nothing after start is made again from 0,
+    // and wrapped (optional) tells that it was.
+    std::pair<qint64, qint64> find(const QString& what, bool ignoreCase, qint64 start, bool wrapAround, bool* wrapped);
     // Line ends (and character 3) in text as the text's own delimiter.
     QString withOwnLineEnds(const QString& text);
 

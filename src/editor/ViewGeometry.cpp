@@ -23,6 +23,21 @@ bool ViewGeometry::scrollToRow(qint64 row, qint64 lastTop) { return moveWithin(m
 
 bool ViewGeometry::scrollToX(qint64 x, qint64 widest) { return moveWithin(mScrollX, x, widest); }
 
+ViewGeometry::Scrolled ViewGeometry::scroll(qint64 x, qint64 row, ScrollView& view)
+{
+    Scrolled s;
+    const auto moved = [&](bool horizontal, qint64 value) {
+        if (!view.scrolled(horizontal, value))
+            s.redraw = true;
+        s.moved = true;
+    };
+    if (x != mScrollX && scrollToX(x, view.horizontalRange()))
+        moved(true, mScrollX);
+    if (row != mTopRow && scrollToRow(row, view.lastTopRow()))
+        moved(false, mTopRow);
+    return s;
+}
+
 qint64 ViewGeometry::rowsIn(double viewHeight, double rowHeight, qint64 lineCount)
 {
     return qint64(std::min(viewHeight / rowHeight, double(lineCount)));
@@ -62,6 +77,12 @@ qint64 ViewGeometry::scrollXShowing(double x, qint64 gutter, qint64 viewWidth, q
     if (x < double(gutter) || x >= double(viewWidth))
         return qint64(double(mScrollX) + x - double(viewWidth - rightScrollMargin));
     return mScrollX;
+}
+
+void ViewGeometry::longestLineChanged(qint64 length)
+{
+    if (std::abs(double(length - mLongestLength)) >= 2)
+        markLongestStale();
 }
 
 bool ViewGeometry::setLongest(float pixels, qint64 length)
@@ -142,6 +163,25 @@ qint64 ViewGeometry::offsetAtX(const TextLine& line, qint64 x, qint64 indent, bo
         }
     }
     return line.Offset() + std::min(result, line.Length() - line.delimiterLength());
+}
+
+QString ViewGeometry::segmentText(const TextLine& line, const TextSegment& segment, bool invisibleShown,
+                                  const std::function<QString(qint64 offset, qint64 length)>& text)
+{
+    switch (segment.Type) {
+    case TextSegment::Space:
+        return QStringLiteral(" ");
+    case TextSegment::Tab:
+        return line.TABCHAR();
+    case TextSegment::Delimiter:
+        return invisibleShown ? QStringLiteral(" ") : QString();
+    case TextSegment::Placeholder: {
+        const auto& p = static_cast<const TextPlaceholder&>(segment);
+        return QStringLiteral("  ") + text(line.Offset() + p.textRange.Offset(), p.textRange.Length()) + QStringLiteral("  ");
+    }
+    default:
+        return text(line.Offset() + segment.Offset(), segment.Length());
+    }
 }
 
 } // namespace editor

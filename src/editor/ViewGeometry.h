@@ -35,6 +35,10 @@ public:
     // The offset in the text nearest to text x on line (indent: the line's drawn indent): over a
     // placeholder its middle or, while dragging, the end in x's half; never past the content.
     static qint64 offsetAtX(const TextLine& line, qint64 x, qint64 indent, bool dragging, const LineMeasures& m);
+    // The text a segment is measured as: a blank for a space (and for a line end shown), the
+    // line's tab string, a placeholder's text with two blanks each side; text reads the view's.
+    static QString segmentText(const TextLine& line, const TextSegment& segment, bool invisibleShown,
+                               const std::function<QString(qint64 offset, qint64 length)>& text);
 
     // ---- scroll position ----
     qint64 topRow() const { return mTopRow; }
@@ -42,6 +46,21 @@ public:
     // Moves to row (clamped to 0..lastTop) or x (clamped to 0..widest); true when it moved.
     bool scrollToRow(qint64 row, qint64 lastTop);
     bool scrollToX(qint64 x, qint64 widest);
+    // Moves to x, then to row, each only when it differs, within the limits the view gives
+    // (asked only for an axis that is to move); the view hears each axis that moved.
+    class ScrollView {
+    public:
+        virtual ~ScrollView() = default;
+        virtual qint64 horizontalRange() = 0;
+        virtual qint64 lastTopRow() = 0;
+        // An axis moved to value; false when nothing of the view's repaints it.
+        virtual bool scrolled(bool horizontal, qint64 value) = 0;
+    };
+    struct Scrolled {
+        bool moved = false;
+        bool redraw = false;   // an axis moved that the view does not repaint itself
+    };
+    Scrolled scroll(qint64 x, qint64 row, ScrollView& view);
 
     // ---- limits ----
     // Whole rows of rowHeight in viewHeight, at most lineCount.
@@ -87,6 +106,8 @@ public:
     void markLongestStale() { mLongestStale = true; }
     float longestPixels() const { return mLongestPixels; }
     qint64 longestLength() const { return mLongestLength; }
+    // The longest line now has length characters: one more or fewer is not measured again.
+    void longestLineChanged(qint64 length);
     // A new measurement; true when the width changed.
     bool setLongest(float pixels, qint64 length);
 

@@ -296,6 +296,83 @@ DataRange ViewPainter::paintRows(QPainter& g, LineManager& table, const Rows& ro
     return DataRange(first, std::max<qint64>(0, lastVisited - first + 1));
 }
 
+void ViewPainter::prepare(PaintView& view)
+{
+    Settings& s = settings;
+    s.fonts = &view.fonts();
+    s.fontName = view.fontName();
+    s.fontSize = view.fontSize();
+    s.numbersFontName = view.numbersFontName();
+    s.numbersFontSize = view.numbersFontSize();
+    s.text = view.textColour();
+    s.invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
+    s.back = view.backColour();
+    s.gutterBackground = view.gutterBackgroundColour();
+    s.gutterSeparation = view.gutterSeparationColour();
+    s.lineNumbers = view.lineNumbersColour();
+    s.dirtyLines = view.dirtyLinesColour();
+    s.dark = G::IsDarkMode();
+    s.focused = view.focused();
+    s.gutterShown = view.gutterShown();
+    s.invisibleCharacters = view.invisibleCharacters();
+    s.indentVisually = view.indentVisually();
+    s.lineFoldings = view.lineFoldings();
+    s.dirtyLinesShown = view.dirtyLinesShown();
+    s.rowHeight = view.rowHeight();
+    s.width = double(view.width());
+    s.height = double(view.height());
+    s.gutterWidth = view.gutterWidth();
+    s.foldingWidth = view.foldingWidth();
+    s.selection = view.selection();
+    s.caretLine = view.caretLine();
+}
+
+ViewPainter::Rows ViewPainter::rowsFor(PaintView& view)
+{
+    Rows rows;
+    rows.topRow = view.topRow();
+    rows.lineOfRow = [&view](qint64 row) { return view.lineOfRow(row); };
+    rows.textLeft = view.textLeft();
+    rows.marked = view.takeMarkedLines(rows.all);
+    if (const DataRange sel = view.selection(); sel.Length() > 0) {
+        LineManager& table = view.lines();
+        rows.selection.emplace(sel.Offset(), sel.Length(), table.getLineNumberForOffset(sel.Offset(), 0),
+                               table.getLineNumberForOffset(sel.Offset() + sel.Length(), 0), view.selectionColour());
+    }
+    rows.lastSelection = view.lastSelection();
+    rows.bracket = view.bracketMark();
+    rows.hostRanges = view.hostRanges();
+    rows.background = [&view](qint64 line) {
+        const Color back = view.backColour();
+        Color c = back;
+        return view.hostBackground(line, c) ? c : back;
+    };
+    rows.prepare = [&view](const TextLine& line) { view.prepareLine(line); };
+    for (const bool above : {false, true}) {
+        if (view.hostPaints(above))
+            (above ? rows.above : rows.below) = [&view, above](qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) {
+                view.hostPaint(above, line, g, x, y, w, h);
+            };
+    }
+    rows.bookmark = [&view](qint64 line) { return view.bookmark(line); };
+    return rows;
+}
+
+DataRange ViewPainter::paint(QPainter& g, PaintView& view)
+{
+    prepare(view);
+    if (settings.gutterShown)
+        paintGutter(g);
+    const Rows rows = rowsFor(view);
+    const DataRange visited = paintRows(g, view.lines(), rows);
+    view.lastSelection() = rows.selection;
+    if (view.frameShown())
+        paintFrame(g, view.borderColour());
+    if (const double margin = view.rightMargin(); margin >= 0)
+        paintRightMargin(g, rows.textLeft + margin);
+    return visited;
+}
+
 void ViewPainter::paintFrame(QPainter& g, Color colour)
 {
     const double w = settings.width, h = settings.height;

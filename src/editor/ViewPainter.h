@@ -24,6 +24,8 @@ class QPointF;
 
 namespace editor {
 
+class PaintView;
+
 class ViewPainter {
 public:
     // Read once per paint.
@@ -105,6 +107,15 @@ public:
     void paintFrame(QPainter& g, Color colour);
     void paintRightMargin(QPainter& g, double x);
 
+    // A whole paint of the view: the settings read from it, the gutter's background, the rows,
+    // the frame and the right margin. The selection painted becomes the view's last selection.
+    // Answers the lines visited.
+    DataRange paint(QPainter& g, PaintView& view);
+    // The settings for this paint: fonts, colours, options, the surface, the selection.
+    void prepare(PaintView& view);
+    // This paint's rows: the marks, the selections and the view's hooks.
+    static Rows rowsFor(PaintView& view);
+
     // 0 block start, 1 block end, 2 folded block, 3 bookmark.
     static const QImage& markerPicture(int kind);
 
@@ -115,6 +126,60 @@ private:
     Measures mMeasures;
     // Laid-out runs of the segments painted lately.
     std::unordered_map<const TextSegment*, QStaticText> mRuns;
+};
+
+// What a paint reads of the view, asked at the start of each paint.
+class PaintView {
+public:
+    virtual ~PaintView() = default;
+    virtual ViewFonts& fonts() = 0;
+    virtual QString fontName() = 0;
+    virtual qint64 fontSize() = 0;
+    virtual QString numbersFontName() = 0;
+    virtual qint64 numbersFontSize() = 0;
+    // Colours in the appearance in force.
+    virtual Color textColour() = 0;
+    virtual Color backColour() = 0;
+    virtual Color gutterBackgroundColour() = 0;
+    virtual Color gutterSeparationColour() = 0;
+    virtual Color lineNumbersColour() = 0;
+    virtual Color dirtyLinesColour() = 0;
+    virtual Color selectionColour() = 0;
+    virtual Color borderColour() = 0;
+    // Display options.
+    virtual bool focused() = 0;
+    virtual bool gutterShown() = 0;
+    virtual bool invisibleCharacters() = 0;
+    virtual bool indentVisually() = 0;
+    virtual bool lineFoldings() = 0;
+    virtual bool dirtyLinesShown() = 0;
+    virtual bool frameShown() = 0;
+    // The right margin's distance from the text's edge; below 0: not shown.
+    virtual double rightMargin() = 0;
+    // The surface and its rows.
+    virtual double rowHeight() = 0;
+    virtual qint64 width() = 0;
+    virtual qint64 height() = 0;
+    virtual qint64 gutterWidth() = 0;   // the fold column included
+    virtual qint64 foldingWidth() = 0;
+    virtual qint64 topRow() = 0;
+    virtual double textLeft() = 0;
+    virtual qint64 lineOfRow(qint64 row) = 0;
+    // The text and what lies on it.
+    virtual LineManager& lines() = 0;
+    virtual DataRange selection() = 0;
+    virtual qint64 caretLine() = 0;
+    virtual std::set<qint64> takeMarkedLines(bool& all) = 0;
+    virtual std::optional<CharSelection>& lastSelection() = 0;
+    virtual std::optional<CharSelection> bracketMark() = 0;
+    virtual const CharSelectionManager* hostRanges() = 0;
+    // The host's back colour for a line into c; false: the view's own.
+    virtual bool hostBackground(qint64 line, Color& c) = 0;
+    virtual void prepareLine(const TextLine& line) = 0;
+    // The host's painting below or above a line's text: whether it paints, and the painting.
+    virtual bool hostPaints(bool above) = 0;
+    virtual void hostPaint(bool above, qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) = 0;
+    virtual QImage bookmark(qint64 line) = 0;   // null: none
 };
 
 } // namespace editor

@@ -52,6 +52,8 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
 {
     gWeakCEFs.insert(this);
+    mPaintView = std::make_unique<PaintFollower>(*this);
+    mScrollView = std::make_unique<ScrollFollower>(*this);
     mDocument.setListener(&mFollower);
     mDocument.setTabWidth(mTabwidth);
     mRepaint.setSuspensions(1);
@@ -201,16 +203,9 @@ void ZideruVodeVidaz::DeleteChars(bool forward)
         return;
     if (mIndent.keepEntireText && !mIndent.visually && deleteIndentation(forward))
         return;
-    const qint64 p = mCaret.caret();
-    if (forward) {
-        const qint64 to = deleteWord ? nextNonAlpha(p) : CaretSteps::right(mDocument, p);
-        if (to > p)
-            private_remove(p, to - p, false);
-    } else {
-        const qint64 from = deleteWord ? previousNonAlpha(p) : CaretSteps::left(mDocument, p);
-        if (from < p)
-            private_remove(from, p - from, true);
-    }
+    const auto [from, to] = CaretSteps::deletion(mDocument, mCaret.caret(), forward, deleteWord);
+    if (to > from)
+        private_remove(from, to - from, !forward);
 }
 
 void ZideruVodeVidaz::Undo() { undoOrRedo(true); }
@@ -294,24 +289,14 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
     if (what.isEmpty())
         return -1;
     lines();
-    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mCaret.start() + mCaret.length() : start);
-    if (found < 0) {
-        if (!wrapAround)
-            return -1;
+    bool wrapped = false;
+    const auto [found, length] = mDocument.find(what, ignoreCase, start < 0 ? mCaret.start() + mCaret.length() : start, wrapAround, &wrapped);
+    if (wrapped)
         QApplication::beep();
-        return Find(what, ignoreCase, false, repaint, 0);
-    }
-    const qint64 line = lines().getLineNumberForOffset(found, 0);
-    if (mEnablelinefoldings && !lines().getLine(line).isNull() && !lines().getLine(line).visible()) {
-        // Open the folds that hide the line.
-        for (qint64 i = line; i >= 0; --i) {
-            if (lines().getLine(i).folded()) {
-                ToggleLineFold(i);
-                if (lines().getLine(line).visible())
-                    break;
-            }
-        }
-    }
+    if (found < 0)
+        return -1;
+    if (mEnablelinefoldings)
+        FoldedRows::reveal(lines(), lines().getLineNumberForOffset(found, 0), [this](qint64 fold) { ToggleLineFold(fold); });
     changeSelection(found, length, false);
     if (repaint)
         Redraw(false);
@@ -354,10 +339,7 @@ void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinit
     mHighlighter.reset();
     mSyntaxDefinition = std::move(definition);
     mIndent.definition = mSyntaxDefinition;
-    if (mDocument.hasLines()) {
-        LinesLock lock(*mDocument.linesIfMade());
-        mDocument.linesIfMade()->dropAllWords();
-    }
+    mDocument.dropWords();
     if (mSyntaxDefinition)
         Highlight();
     else
@@ -446,33 +428,28 @@ void ZideruVodeVidaz::receiveMessage(Message& message)
         return;
     switch (message.Info(1).toLongLong()) {
     case 1:
-        rowsChanged();
-        mGeometry.setGutterWidth(0);
-        if (!mLoadingDocument)
-            emit LineCountChanged(mDocument.linesIfMade()->Count());
-        CalculateMaxVerticalSB();
-        InvalidateAllLines();
+        followLineCount();
         break;
-    case 2: {
-        const qint64 first = message.Info(2).toLongLong(), count = message.Info(3).toLongLong();
-        if (count > 256) {
-            InvalidateAllLines();
-        } else {
-            for (qint64 i = first; i < first + count; ++i)
-                InvalidateLine(i);
-        }
+    case 2:
+        mRepaint.invalidateLines(message.Info(2).toLongLong(), message.Info(3).toLongLong());
         break;
-    }
-    case 3: {
-        // A longest line one character longer or shorter is not measured again.
-        const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong());
-        if (!longest.isNull() && std::abs(double(longest.Length() - mGeometry.longestLength())) >= 2)
-            mGeometry.markLongestStale();
+    case 3:
+        if (const TextLine longest = mDocument.linesIfMade()->getLine(message.Info(2).toLongLong()); !longest.isNull())
+            mGeometry.longestLineChanged(longest.Length());
         break;
-    }
     default:
         break;
     }
+}
+
+void ZideruVodeVidaz::followLineCount()
+{
+    rowsChanged();
+    mGeometry.setGutterWidth(0);
+    if (!mLoadingDocument)
+        emit LineCountChanged(mDocument.linesIfMade()->Count());
+    CalculateMaxVerticalSB();
+    InvalidateAllLines();
 }
 
 // ---- colours ---------------------------------------------------------------------------------

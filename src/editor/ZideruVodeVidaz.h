@@ -381,6 +381,8 @@ public:
     std::function<QImage(qint64 line)> UseBookmarkIconForLine;
 
     void receiveMessage(Message& message) override;
+    // The line count changed: rows, gutter, the host's signal, the vertical bar, a full repaint.
+    void followLineCount();
     // Paints the whole view onto painter (the paint event calls it).
     void drawContents(QPainter& painter);
 
@@ -505,10 +507,16 @@ private:
     // Segments for a line about to be painted or measured, coloured from the line above.
     void ensureWords(const TextLine& line);
     QString segmentText(const TextLine& line, const TextSegment& segment);
-    // The painter's settings for this paint: colours, fonts, options, selection.
-    void preparePainter();
-    // This paint's rows for the painter: the marks, selections and the host's hooks.
-    ViewPainter::Rows paintedRows();
+    // The painter's view: settings, rows and hooks, read at each paint.
+    class PaintFollower;
+    std::unique_ptr<PaintFollower> mPaintView;
+    // Scrolling's view: the limits, the host's bars and signals.
+    class ScrollFollower;
+    std::unique_ptr<ScrollFollower> mScrollView;
+    // Before a paint: the indentation, the scroll limits and every line to paint.
+    void followTextBeforePaint();
+    // The matching bracket's mark ends with this paint; the block's ring is drawn once.
+    void paintBracketMark(QPainter& g);
     // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
     QImage bookmarkPicture(qint64 line);
     ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
@@ -695,6 +703,8 @@ protected:
     // SelChanged (and PlaceholderSelected for a placeholder selected whole), except while an
     // undo or redo runs.
     void tellSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
+    // A selection moved: every line repaints, the host and completion hear of it.
+    void followSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag);
     qint64& lastDragTicks = mMouse.lastDragTicks;
 
 private:

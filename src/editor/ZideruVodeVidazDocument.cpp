@@ -25,20 +25,8 @@ void ZideruVodeVidaz::DocumentFollower::textChanged(const TextChange& c)
     ZideruVodeVidaz& f = field;
     if (f.mHighlighter)
         f.mHighlighter->linesChanged(c.firstLine, c.lineDelta);
-    if (c.removal) {
-        if (c.moveCaret)
-            f.changeSelection(f.mCaret.start() - c.removedLength, 0, false);
-        else if (f.mCaret.caret() > f.mDocument.length())
-            f.changeSelection(f.mDocument.length(), 0, false);
-        return;
-    }
-    const qint64 newLength = TextDocument::charCount(c.inserted), length = c.removedLength;
-    if (!c.keepSelection) {
-        f.changeSelection(c.offset + newLength, 0, false);
-    } else if (newLength != length) {
-        const auto [s, n] = f.mCaret.afterReplace(c.offset, newLength, length);
-        f.changeSelection(s, n, false);
-    }
+    if (const auto selection = f.mCaret.afterChange(c, f.mDocument.length()))
+        f.changeSelection(selection->first, selection->second, false);
 }
 
 void ZideruVodeVidaz::DocumentFollower::textChangeDone(const TextChange& c)

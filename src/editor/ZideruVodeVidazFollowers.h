@@ -146,4 +146,64 @@ private:
     ZideruVodeVidaz& field;
 };
 
+class ZideruVodeVidaz::PaintFollower final : public PaintView {
+public:
+    explicit PaintFollower(ZideruVodeVidaz& f) : field(f) {}
+    ViewFonts& fonts() override { return field.mFonts; }
+    QString fontName() override { return field.mTextFont; }
+    qint64 fontSize() override { return field.mFontSize; }
+    QString numbersFontName() override { return field.mLinenumberstextfont; }
+    qint64 numbersFontSize() override { return field.mLinenumbersFontSize; }
+    Color textColour() override { return field.TextColor(); }
+    Color backColour() override { return field.BackColor(); }
+    Color gutterBackgroundColour() override { return field.GutterBackgroundColor(); }
+    Color gutterSeparationColour() override { return field.GutterSeparationLineColor(); }
+    Color lineNumbersColour() override { return field.LineNumbersColor(); }
+    Color dirtyLinesColour() override { return field.DirtyLinesColor(); }
+    Color selectionColour() override { return field.TextSelectionColor(); }
+    Color borderColour() override { return field.BorderColor(); }
+    bool focused() override { return field.hasFocus; }
+    bool gutterShown() override { return field.mDisplayLineNumbers; }
+    bool invisibleCharacters() override { return field.mDisplayInvisibleCharacters; }
+    bool indentVisually() override { return field.mIndent.visually; }
+    bool lineFoldings() override { return field.mEnablelinefoldings; }
+    bool dirtyLinesShown() override { return field.mDisplaydirtylines; }
+    bool frameShown() override { return field.mDrawFrame; }
+    double rightMargin() override { return field.mDisplayrightmarginmarker && field.RightMarginAtPixel() >= 1 ? double(field.mRightmargin) : -1; }
+    double rowHeight() override { return field.TextHeight(); }
+    qint64 width() override { return field.width(); }
+    qint64 height() override { return field.height(); }
+    qint64 gutterWidth() override { return field.LineNumOffset(); }
+    qint64 foldingWidth() override { return field.FoldingOffset(); }
+    qint64 topRow() override { return field.mGeometry.topRow(); }
+    double textLeft() override { return double(field.mGeometry.textLeft(field.LineNumOffset())); }
+    qint64 lineOfRow(qint64 row) override { return field.lineOfRow(row); }
+    LineManager& lines() override { return field.lines(); }
+    DataRange selection() override { return DataRange(field.mCaret.start(), field.mCaret.length()); }
+    qint64 caretLine() override { return field.mCaret.caretLine(); }
+    std::set<qint64> takeMarkedLines(bool& all) override { return field.mRepaint.takeLines(all); }
+    std::optional<CharSelection>& lastSelection() override { return field.previouslyDrawnSelection; }
+    std::optional<CharSelection> bracketMark() override { return field.MatchingBlockHighlight; }
+    const CharSelectionManager* hostRanges() override { return field.mHighlightedranges.get(); }
+    bool hostBackground(qint64 line, Color& c) override { return field.UseBackgroundColorForLine && field.UseBackgroundColorForLine(line, c); }
+    void prepareLine(const TextLine& line) override { field.ensureWords(line); }
+    bool hostPaints(bool above) override;
+    void hostPaint(bool above, qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) override;
+    QImage bookmark(qint64 line) override { return field.bookmarkPicture(line); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::ScrollFollower final : public ViewGeometry::ScrollView {
+public:
+    explicit ScrollFollower(ZideruVodeVidaz& f) : field(f) {}
+    qint64 horizontalRange() override { return field.horizontalRange(); }
+    qint64 lastTopRow() override { return field.lastTopRow(); }
+    bool scrolled(bool horizontal, qint64 value) override;
+
+private:
+    ZideruVodeVidaz& field;
+};
+
 } // namespace editor

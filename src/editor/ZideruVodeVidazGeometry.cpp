@@ -1,5 +1,6 @@
 // The editor control's fonts, rows over folds, measuring, hit testing and scrolling.
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "EditFieldGlobals.h"
 
@@ -109,18 +110,12 @@ void ZideruVodeVidaz::ToggleLineFold(qint64 line)
 {
     if (!mEnablelinefoldings)
         return;
-    LineManager& table = lines();
-    LinesLock lock(table);
-    const qint64 start = table.toggleLineFolding(line);
-    if (start < 0) {
-        InvalidateLine(line);
-        return;
-    }
-    rowsChanged();
-    // A caret the fold has hidden goes to the block's first line.
-    const TextLine caretLine = table.getLine(table.getLineNumberForOffset(mCaret.caret(), 0));
-    if (!caretLine.isNull() && !caretLine.visible())
-        changeSelection(table.getLine(start).Offset(), 0, false);
+    LinesLock lock(lines());
+    qint64 caretTo = -1;
+    if (!mRows.toggle(lines(), line, mCaret.caret(), caretTo))
+        return InvalidateLine(line);
+    if (caretTo >= 0)
+        changeSelection(caretTo, 0, false);
     InvalidateAllLines();
     Redraw(false);
 }
@@ -150,20 +145,7 @@ void ZideruVodeVidaz::UnfoldAllLines()
 
 QString ZideruVodeVidaz::segmentText(const TextLine& line, const TextSegment& segment)
 {
-    switch (segment.Type) {
-    case TextSegment::Space:
-        return QStringLiteral(" ");
-    case TextSegment::Tab:
-        return line.TABCHAR();
-    case TextSegment::Delimiter:
-        return mDisplayInvisibleCharacters ? QStringLiteral(" ") : QString();
-    case TextSegment::Placeholder: {
-        const auto& p = static_cast<const TextPlaceholder&>(segment);
-        return QStringLiteral("  ") + Text(line.Offset() + p.textRange.Offset(), p.textRange.Length()) + QStringLiteral("  ");
-    }
-    default:
-        return Text(line.Offset() + segment.Offset(), segment.Length());
-    }
+    return ViewGeometry::segmentText(line, segment, mDisplayInvisibleCharacters, [this](qint64 offset, qint64 length) { return Text(offset, length); });
 }
 
 ViewGeometry::LineMeasures ZideruVodeVidaz::lineMeasures()
@@ -270,28 +252,25 @@ void ZideruVodeVidaz::changeScrollValues(qint64 horizontal, qint64 vertical)
 {
     if (caretBlinker && caretBlinker->isActive())
         caretBlinker->start();
-    bool handled = false, needsRedraw = false;
-    // A host's bar follows the new position and repaints through its signal.
-    const auto moved = [&](QScrollBar* bar, qint64 value) {
-        InvalidateAllLines();
-        if (bar)
-            bar->setValue(int(value));
-        else
-            needsRedraw = true;
-        handled = true;
-    };
-    if (horizontal != mGeometry.scrollX() && mGeometry.scrollToX(horizontal, horizontalRange())) {
-        moved(horizontalSB, mGeometry.scrollX());
-        emit HorizontalScrollValueChanged();
-    }
-    if (vertical != mGeometry.topRow() && mGeometry.scrollToRow(vertical, lastTopRow())) {
-        moved(verticalSB, mGeometry.topRow());
-        emit VerticalScrollValueChanged();
-    }
-    if (handled)
+    const ViewGeometry::Scrolled scrolled = mGeometry.scroll(horizontal, vertical, *mScrollView);
+    if (scrolled.moved)
         emit ScrollValuesChanged();
-    if (needsRedraw)
+    if (scrolled.redraw)
         Redraw(false);
+}
+
+bool ZideruVodeVidaz::ScrollFollower::scrolled(bool horizontal, qint64 value)
+{
+    // A host's bar follows the new position and repaints through its signal.
+    field.InvalidateAllLines();
+    QScrollBar* bar = horizontal ? field.horizontalSB : field.verticalSB;
+    if (bar)
+        bar->setValue(int(value));
+    if (horizontal)
+        emit field.HorizontalScrollValueChanged();
+    else
+        emit field.VerticalScrollValueChanged();
+    return bar != nullptr;
 }
 
 void ZideruVodeVidaz::CalculateMaxHorizontalSB()

@@ -41,27 +41,27 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
     const auto whole = keepPlaceholdersWhole(mCaret.start(), mCaret.length(), start, length);
     mCaret.select(start, length, lines());
     enableBlinker(length == 0);
+    followSelection(whole, flag);
+    Redraw(false);
+}
+
+void ZideruVodeVidaz::followSelection(const std::shared_ptr<TextPlaceholder>& whole, bool flag)
+{
     InvalidateAllLines();
     tellSelection(whole, flag);
     mCompletion.selectionChanged();
-    Redraw(false);
 }
 
 // ---- keyboard and mouse ----------------------------------------------------------------------
 
 void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
 {
-    const qint64 n = TextLength();
-    anchor = std::clamp<qint64>(anchor, 0, n);
-    caret = std::clamp<qint64>(caret, 0, n);
+    std::tie(anchor, caret) = CaretSelection::within(anchor, caret, TextLength());
     const auto whole = keepCaretOffPlaceholders(anchor, caret);
     const bool changed = mCaret.selectTo(anchor, caret, lines());
     enableBlinker(mCaret.length() == 0);
-    if (changed) {
-        InvalidateAllLines();
-        tellSelection(whole, false);
-        mCompletion.selectionChanged();
-    }
+    if (changed)
+        followSelection(whole, false);
     ViewToCharPos(mCaret.caretLine(), mCaret.caret());
     if (!mCaret.inVerticalMove())
         updateDesiredColumn(-1);
@@ -77,17 +77,10 @@ void ZideruVodeVidaz::moveCaretVertically(qint64 rows, bool extend)
     // A caret placed by other means since the last vertical move brings its own column.
     if (mCaret.movedSinceVerticalMove())
         updateDesiredColumn(-1);
-    // Past the first row: the start of the text; past the last: the end of its text. Otherwise
-    // the kept column, so that the caret comes back to it after shorter lines.
+    // The kept column, so that the caret comes back to it after shorter lines.
     const qint64 lastRow = table.Count() - 1 - invisibleLines();
-    const qint64 row = rowOfLine(mCaret.caretLine()) + rows;
-    qint64 pos = 0;
-    if (row > lastRow) {
-        const TextLine last = table.getLine(std::clamp<qint64>(lineOfRow(lastRow), 0, table.Count() - 1));
-        pos = last.Offset() + last.Length() - last.delimiterLength();
-    } else if (row >= 0) {
-        pos = offsetForXPos(table.getLine(std::clamp<qint64>(lineOfRow(row), 0, table.Count() - 1)), caretDesiredColumn());
-    }
+    const qint64 pos = CaretSteps::vertical(table, rowOfLine(mCaret.caretLine()) + rows, lastRow, [this](qint64 row) { return lineOfRow(row); },
+                                            [this](const TextLine& line) { return offsetForXPos(line, caretDesiredColumn()); });
     mCaret.beginVerticalMove();
     auto keep = [this] { mCaret.endVerticalMove(); };
     OnExit<decltype(keep)> done{keep};

@@ -1,5 +1,6 @@
 // The editor control's repaint requests, widget events and painting.
 #include "ZideruVodeVidaz.h"
+#include "ZideruVodeVidazFollowers.h"
 
 #include "EditFieldGlobals.h"
 
@@ -216,38 +217,14 @@ void ZideruVodeVidaz::paintEvent(QPaintEvent*)
 
 void ZideruVodeVidaz::drawContents(QPainter& g)
 {
-    LineManager& table = lines();
-    LinesLock lock(table);
+    LinesLock lock(lines());
     if (height() <= 0 || width() <= 0)
         return;
-    indentBeforePaint();
-    mRepaint.everything = true;
-    measureLongestLine();
-    CalculateMaxHorizontalSB();
-    CalculateMaxVerticalSB();
-    InvalidateAllLines();
-
-    preparePainter();
-    if (mDisplayLineNumbers) {
-        mPainter.paintGutter(g);
+    followTextBeforePaint();
+    if (mDisplayLineNumbers)
         lastDrawnTopLine = mGeometry.topRow();
-    }
-    const ViewPainter::Rows rows = paintedRows();
-    mGeometry.setVisibleLines(mPainter.paintRows(g, table, rows));
-    previouslyDrawnSelection = rows.selection;
-
-    if (mDrawFrame)
-        mPainter.paintFrame(g, BorderColor());
-    if (mDisplayrightmarginmarker && RightMarginAtPixel() >= 1)
-        mPainter.paintRightMargin(g, rows.textLeft + double(mRightmargin));
-    if (MatchingBlockHighlight) {
-        InvalidateLine(MatchingBlockHighlight->StartLine);
-        MatchingBlockHighlight.reset();
-    }
-    if (blockBeginPosX >= 0) {
-        PaintHighlightedBlock(g);
-        blockBeginPosX = blockBeginPosY = -1;
-    }
+    mGeometry.setVisibleLines(mPainter.paint(g, *mPaintView));
+    paintBracketMark(g);
     mCompletion.paint(g, textFont(), TextHeight(), fontStyle(false, false, false).metrics.ascent());
     PaintCaret(mCaret.caret(), g, LineNumOffset());
     emit PaintOver(&g, LineNumOffset());
@@ -256,68 +233,40 @@ void ZideruVodeVidaz::drawContents(QPainter& g)
     mDragDrop.paintDropCaret(g, LineNumOffset());
 }
 
-ViewPainter::Rows ZideruVodeVidaz::paintedRows()
+void ZideruVodeVidaz::followTextBeforePaint()
 {
-    ViewPainter::Rows rows;
-    rows.topRow = mGeometry.topRow();
-    rows.lineOfRow = [this](qint64 row) { return lineOfRow(row); };
-    rows.textLeft = double(mGeometry.textLeft(LineNumOffset()));
-    rows.marked = mRepaint.takeLines(rows.all);
-    if (mCaret.length() > 0) {
-        LineManager& table = lines();
-        rows.selection.emplace(mCaret.start(), mCaret.length(), table.getLineNumberForOffset(mCaret.start(), 0),
-                               table.getLineNumberForOffset(mCaret.start() + mCaret.length(), 0), TextSelectionColor());
-    }
-    rows.lastSelection = previouslyDrawnSelection;
-    rows.bracket = MatchingBlockHighlight;
-    rows.hostRanges = mHighlightedranges.get();
-    rows.background = [this](qint64 line) {
-        Color back = BackColor();
-        if (UseBackgroundColorForLine) {
-            Color c = back;
-            if (UseBackgroundColorForLine(line, c))
-                back = c;
-        }
-        return back;
-    };
-    rows.prepare = [this](const TextLine& line) { ensureWords(line); };
-    if (isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine)))
-        rows.below = [this](qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) { emit PaintBelowLine(line, &g, x, y, w, h); };
-    if (isSignalConnected(QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine)))
-        rows.above = [this](qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) { emit PaintAboveLine(line, &g, x, y, w, h); };
-    rows.bookmark = [this](qint64 line) { return bookmarkPicture(line); };
-    return rows;
+    indentBeforePaint();
+    mRepaint.everything = true;
+    measureLongestLine();
+    CalculateMaxHorizontalSB();
+    CalculateMaxVerticalSB();
+    InvalidateAllLines();
 }
 
-void ZideruVodeVidaz::preparePainter()
+void ZideruVodeVidaz::paintBracketMark(QPainter& g)
 {
-    ViewPainter::Settings& s = mPainter.settings;
-    s.fonts = &mFonts;
-    s.fontName = mTextFont;
-    s.fontSize = mFontSize;
-    s.numbersFontName = mLinenumberstextfont;
-    s.numbersFontSize = mLinenumbersFontSize;
-    s.text = TextColor();
-    s.invisible = G::DarkerColor(G::systemHighlightColor(), 50, true);
-    s.back = BackColor();
-    s.gutterBackground = GutterBackgroundColor();
-    s.gutterSeparation = GutterSeparationLineColor();
-    s.lineNumbers = LineNumbersColor();
-    s.dirtyLines = DirtyLinesColor();
-    s.dark = G::IsDarkMode();
-    s.focused = hasFocus;
-    s.gutterShown = mDisplayLineNumbers;
-    s.invisibleCharacters = mDisplayInvisibleCharacters;
-    s.indentVisually = mIndent.visually;
-    s.lineFoldings = mEnablelinefoldings;
-    s.dirtyLinesShown = mDisplaydirtylines;
-    s.rowHeight = TextHeight();
-    s.width = width();
-    s.height = height();
-    s.gutterWidth = LineNumOffset();
-    s.foldingWidth = FoldingOffset();
-    s.selection = DataRange(mCaret.start(), mCaret.length());
-    s.caretLine = mCaret.caretLine();
+    if (MatchingBlockHighlight) {
+        InvalidateLine(MatchingBlockHighlight->StartLine);
+        MatchingBlockHighlight.reset();
+    }
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        blockBeginPosX = blockBeginPosY = -1;
+    }
+}
+
+bool ZideruVodeVidaz::PaintFollower::hostPaints(bool above)
+{
+    return field.isSignalConnected(above ? QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintAboveLine)
+                                         : QMetaMethod::fromSignal(&ZideruVodeVidaz::PaintBelowLine));
+}
+
+void ZideruVodeVidaz::PaintFollower::hostPaint(bool above, qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h)
+{
+    if (above)
+        emit field.PaintAboveLine(line, &g, x, y, w, h);
+    else
+        emit field.PaintBelowLine(line, &g, x, y, w, h);
 }
 
 QImage ZideruVodeVidaz::bookmarkPicture(qint64 line)

@@ -55,17 +55,7 @@ void ZideruVodeVidaz::HighlightCharacterRange(qint64 offset, qint64 length, Colo
     // Nothing past the text, and no empty or inverted range (it would break the no-overlap rule).
     if (offset >= total || length <= 0 || offset < 0)
         return;
-    if (length >= total - offset)
-        length = total - offset;
-    LineManager& table = lines();
-    auto range = std::make_shared<CharSelection>();
-    range->setOffset(offset);
-    range->setLength(length);
-    range->StartLine = table.getLineNumberForOffset(offset, 0);
-    range->EndLine = table.getLineNumberForOffset(offset + length, 0);
-    range->SelectionColor = rangeColor;
-    range->Rounded = rounded;
-    range->LosesFocus = false;
+    const auto range = CharSelectionManager::hostRange(lines(), offset, std::min(length, total - offset), rangeColor, rounded);
     const auto stored = HighlightedRanges().AddSelection(range);
     for (qint64 i = stored->StartLine; i <= stored->EndLine; ++i)
         InvalidateLine(i);

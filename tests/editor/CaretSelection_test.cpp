@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using editor::CaretSelection;
 using editor::GapBuffer;
 using editor::TextDocument;
@@ -87,6 +89,48 @@ TEST(CaretSelection, AfterReplaceShiftsEdgesPastTheChangeAndNeverBeforeIt)
         const auto [s, n] = c.afterReplace(k.offset, k.inserted, k.removed);
         EXPECT_EQ(s, k.wantStart) << k.offset;
         EXPECT_EQ(n, k.wantLength) << k.offset;
+    }
+}
+
+TEST(CaretSelection, AfterAChangeTheSelectionFollowsTheKindOfChange)
+{
+    TextDocument d;
+    loadThreeLines(d);
+    struct Case {
+        const char* what;
+        editor::TextChange change;
+        qint64 total;
+        std::optional<std::pair<qint64, qint64>> want;
+    };
+    auto removal = [](qint64 removed, bool moveCaret) {
+        editor::TextChange c;
+        c.removal = true;
+        c.removedLength = removed;
+        c.moveCaret = moveCaret;
+        return c;
+    };
+    auto replacement = [](qint64 offset, qint64 removed, const char* inserted, bool keep) {
+        editor::TextChange c;
+        c.offset = offset;
+        c.removedLength = removed;
+        c.inserted = QString::fromUtf8(inserted);
+        c.keepSelection = keep;
+        return c;
+    };
+    using Range = std::pair<qint64, qint64>;
+    const Case cases[] = {
+        {"a Backspace moves back from the start", removal(2, true), 9, Range{2, 0}},
+        {"a removal leaves a caret inside the text alone", removal(2, false), 9, std::nullopt},
+        {"a removal that cuts the text under the caret", removal(4, false), 5, Range{5, 0}},
+        {"typing puts the caret after the characters typed", replacement(1, 0, "x\xC3\xA9", false), 11, Range{3, 0}},
+        {"a kept selection under a change of the same length", replacement(0, 2, "xy", true), 9, std::nullopt},
+        {"a kept selection after a longer text before it", replacement(0, 0, "xy", true), 11, Range{6, 3}},
+    };
+    for (const Case& k : cases) {
+        CaretSelection c;
+        c.select(4, 3, d.lines());   // the caret at 4
+        c.placeCaret(7, d.lines());
+        EXPECT_EQ(c.afterChange(k.change, k.total), k.want) << k.what;
     }
 }
 

@@ -122,3 +122,24 @@ TEST(CharSelections, EmptyRangesAreNotStoredAndLinesAskForTheirRanges)
     for (qint64 line = 0; line < 5; ++line)
         EXPECT_TRUE(m.SelectionsForLine(line).empty());
 }
+
+TEST(CharSelections, AHostRangeReachesTheLinesOfItsEndsAndKeepsItsColourWithoutFocus)
+{
+    GapBuffer text;
+    text.setTextUtf8("ab\ncd\nef");
+    LineManager table(text, 4);
+    table.setText(text.Length());
+    struct Case {
+        qint64 offset, length, startLine, endLine;
+    } cases[] = {{0, 2, 0, 0}, {1, 3, 0, 1}, {2, 5, 0, 2}, {3, 3, 1, 2}};
+    for (const Case& c : cases) {
+        const auto r = CharSelectionManager::hostRange(table, c.offset, c.length, R, true);
+        EXPECT_EQ(r->Offset(), c.offset);
+        EXPECT_EQ(r->Length(), c.length);
+        EXPECT_EQ(r->StartLine, c.startLine) << c.offset << "+" << c.length;
+        EXPECT_EQ(r->EndLine, c.endLine) << c.offset << "+" << c.length;
+        EXPECT_EQ(r->SelectionColor, R);
+        EXPECT_TRUE(r->Rounded);
+        EXPECT_FALSE(r->LosesFocus);
+    }
+}

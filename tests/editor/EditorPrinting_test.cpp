@@ -2,6 +2,7 @@
 // printed to a PDF file page by page.
 #include "editor/GapBuffer.h"
 #include "editor/LineManager.h"
+#include "editor/PagePainter.h"
 #include "editor/PrintGraphics.h"
 #include "editor/ZideruVodeVidaz.h"
 
@@ -234,4 +235,16 @@ TEST(EditorBlockPrinting, AThreePageXmlPrintsToPdfWithNumbersAndWrapping)
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
                                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
                                                        QString::fromLocal8Bit(shots) + QStringLiteral("/editor-print-page1")});
+}
+
+TEST(EditorBlockPrinting, EachLineIsPreparedJustBeforeItIsDrawn)
+{
+    Text t(QStringLiteral("a\nb\nc\nd"));
+    FakeGraphics g;
+    QStringList events;
+    const auto prepare = [&](const TextLine& line) { events << QStringLiteral("prepare %1 after %2").arg(line.index()).arg(g.texts.size()); };
+    // Baselines 8, 18, 28 in a block 25 high: the third line is neither drawn nor prepared.
+    const DataRange all(0, 3);
+    EXPECT_EQ(PagePainter(g, t.storage, {}).paintBlock(t.table, &all, 0, 0, 100, 25, false, prepare), 1);
+    EXPECT_EQ(events.join(QStringLiteral(", ")).toStdString(), "prepare 0 after 0, prepare 1 after 1");
 }

@@ -32,3 +32,32 @@ TEST(FoldedRows, HiddenLinesShareTheRowAboveAndRowsPastTheEndCountOn)
     for (const RowCase& c : byRow)
         EXPECT_EQ(rows.lineOfRow(table, c.row), c.line) << "row " << c.row;
 }
+
+TEST(FoldedRows, RevealOpensTheNearestFoldsAboveUntilTheLineShows)
+{
+    GapBuffer text;
+    text.setTextUtf8("a\nb\nc\nd\ne");
+    LineManager table(text, 4);
+    table.setText(text.Length());
+    // Line 0 folds line 1, line 2 folds line 3.
+    for (qint64 fold : {0, 2}) {
+        table.getLine(fold).setFolded(true);
+        table.getLine(fold + 1).setVisible(false);
+    }
+    std::vector<qint64> opened;
+    const auto toggle = [&](qint64 fold) {
+        opened.push_back(fold);
+        table.getLine(fold).setFolded(false);
+        table.getLine(fold + 1).setVisible(true);
+    };
+    FoldedRows::reveal(table, 3, toggle);   // the nearest fold shows it: the one above stays
+    EXPECT_EQ(opened, std::vector<qint64>({2}));
+    EXPECT_TRUE(table.getLine(0).folded());
+    FoldedRows::reveal(table, 3, toggle);   // shown: nothing
+    FoldedRows::reveal(table, 4, toggle);
+    FoldedRows::reveal(table, 42, toggle);  // no such line
+    EXPECT_EQ(opened, std::vector<qint64>({2}));
+    FoldedRows::reveal(table, 1, toggle);
+    EXPECT_EQ(opened, std::vector<qint64>({2, 0}));
+    EXPECT_TRUE(table.getLine(1).visible());
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -44,4 +45,24 @@ TEST(RepaintMarks, LinesMarkedOnSeveralThreadsAreTakenOnce)
     EXPECT_TRUE(all);
     m.takeLines(all);
     EXPECT_FALSE(all);
+}
+
+TEST(RepaintMarks, ARunOfLinesIsMarkedLineByLineUpTo256)
+{
+    struct Case {
+        qint64 first, count;
+        std::size_t marked;
+        bool all;
+    } cases[] = {{10, 3, 3, false}, {0, 256, 256, false}, {0, 257, 1, true}, {5, 0, 0, false}};
+    for (const Case& c : cases) {
+        RepaintMarks m;
+        m.invalidateLines(c.first, c.count);
+        bool all = false;
+        const std::set<qint64> lines = m.takeLines(all);
+        EXPECT_EQ(lines.size(), c.marked) << c.count;
+        EXPECT_EQ(all, c.all) << c.count;
+        if (!c.all && c.count > 0) {
+            EXPECT_EQ(*lines.begin(), c.first) << c.count;
+        }
+    }
 }

@@ -141,6 +141,27 @@ TEST(TextDocument, FindsLiteralsFromAPlaceAndReadsLines)
     EXPECT_EQ(d.lineOffset(9), 0);
 }
 
+TEST(TextDocument, AFindThatWrapsSearchesAgainFromTheStartAndSaysSo)
+{
+    TextDocument d;
+    load(d, "ab ab\nx");
+    struct Case {
+        const char* what;
+        qint64 start;
+        bool wrapAround;
+        qint64 at;
+        bool wrapped;
+    } cases[] = {
+        {"ab", 1, true, 3, false}, {"ab", 4, true, 0, true}, {"ab", 4, false, -1, false},
+        {"zz", 0, true, -1, true}, {"x", 7, true, 6, true},
+    };
+    for (const Case& c : cases) {
+        bool wrapped = !c.wrapped;
+        EXPECT_EQ(d.find(QString::fromUtf8(c.what), false, c.start, c.wrapAround, &wrapped).first, c.at) << c.what << " from " << c.start;
+        EXPECT_EQ(wrapped, c.wrapped) << c.what << " from " << c.start;
+    }
+}
+
 TEST(TextDocument, SavingWritesTheTextAndMarksItUnchanged)
 {
     QTemporaryDir dir;

@@ -123,3 +123,55 @@ TEST(ViewGeometry, LineWidthsAndTheOffsetNearestToX)
     EXPECT_EQ(ViewGeometry::textWidth(line, -1, m), 50);
     EXPECT_EQ(ViewGeometry::offsetAtX(line, 26, 0, false, m), 3);
 }
+
+TEST(ViewGeometry, AScrollMovesXThenTheRowAndAsksOnlyForTheLimitsOfAnAxisThatMoves)
+{
+    // Records what the view is asked and told; it repaints only the vertical axis itself.
+    struct View : ViewGeometry::ScrollView {
+        std::vector<std::string> heard;
+        qint64 horizontalRange() override { return heard.push_back("x range"), 100; }
+        qint64 lastTopRow() override { return heard.push_back("row limit"), 50; }
+        bool scrolled(bool horizontal, qint64 value) override
+        {
+            heard.push_back((horizontal ? "x " : "row ") + std::to_string(value));
+            return !horizontal;
+        }
+    };
+    struct Case {
+        const char* what;
+        qint64 fromRow, x, row;
+        std::vector<std::string> heard;
+        bool moved, redraw;
+    };
+    // From x 10.
+    const Case cases[] = {
+        {"both axes, cut to their limits", 5, 500, 70, {"x range", "x 100", "row limit", "row 50"}, true, true},
+        {"the row alone: its own repaint", 5, 10, 20, {"row limit", "row 20"}, true, false},
+        {"nothing differs: no limit asked", 5, 10, 5, {}, false, false},
+        {"cut to where it is already", 0, 10, -3, {"row limit"}, false, false},
+    };
+    for (const Case& c : cases) {
+        ViewGeometry g;
+        g.scrollToX(10, 100);
+        g.scrollToRow(c.fromRow, 50);
+        View view;
+        const ViewGeometry::Scrolled s = g.scroll(c.x, c.row, view);
+        EXPECT_EQ(view.heard, c.heard) << c.what;
+        EXPECT_EQ(s.moved, c.moved) << c.what;
+        EXPECT_EQ(s.redraw, c.redraw) << c.what;
+    }
+}
+
+TEST(ViewGeometry, TheLongestLineIsMeasuredAgainOnlyWhenItsLengthMovesByTwoOrMore)
+{
+    struct Case {
+        qint64 length;
+        bool stale;
+    } cases[] = {{40, false}, {41, false}, {39, false}, {42, true}, {38, true}, {0, true}};
+    for (const Case& c : cases) {
+        ViewGeometry g;
+        g.setLongest(300, 40);
+        g.longestLineChanged(c.length);
+        EXPECT_EQ(g.longestStale(), c.stale) << c.length;
+    }
+}

@@ -193,3 +193,96 @@ TEST(ViewPainter, RowsPaintWhatChangedAndClearBelowTheText)
         EXPECT_EQ(v.at(2, 1), kOld) << c.what;   // no gutter shown: left alone
     }
 }
+
+namespace {
+
+// A view with the canvas's sizes: a selection, the host's back colour for one line, no gutter.
+struct ScriptedView : editor::PaintView {
+    Canvas& v;
+    editor::DataRange sel;
+    qint64 tintedLine = -1;
+    std::optional<CharSelection> last;
+    explicit ScriptedView(Canvas& canvas) : v(canvas) {}
+
+    ViewFonts& fonts() override { return v.fonts; }
+    QString fontName() override { return {}; }
+    qint64 fontSize() override { return 12; }
+    QString numbersFontName() override { return QStringLiteral("System"); }
+    qint64 numbersFontSize() override { return 9; }
+    Color textColour() override { return 0; }
+    Color backColour() override { return 0xFFFFFF; }
+    Color gutterBackgroundColour() override { return 0xE0E0E0; }
+    Color gutterSeparationColour() override { return 0; }
+    Color lineNumbersColour() override { return 0; }
+    Color dirtyLinesColour() override { return 0; }
+    Color selectionColour() override { return 0xFF0000; }
+    Color borderColour() override { return 0; }
+    bool focused() override { return true; }
+    bool gutterShown() override { return false; }
+    bool invisibleCharacters() override { return false; }
+    bool indentVisually() override { return false; }
+    bool lineFoldings() override { return false; }
+    bool dirtyLinesShown() override { return false; }
+    bool frameShown() override { return false; }
+    double rightMargin() override { return -1; }
+    double rowHeight() override { return kRow; }
+    qint64 width() override { return kWidth; }
+    qint64 height() override { return 3 * kRow; }
+    qint64 gutterWidth() override { return kGutter; }
+    qint64 foldingWidth() override { return 0; }
+    qint64 topRow() override { return 0; }
+    double textLeft() override { return kGutter; }
+    qint64 lineOfRow(qint64 row) override { return row; }
+    editor::LineManager& lines() override { return v.doc.lines(); }
+    editor::DataRange selection() override { return sel; }
+    qint64 caretLine() override { return 0; }
+    std::set<qint64> takeMarkedLines(bool& all) override
+    {
+        all = false;
+        return {};
+    }
+    std::optional<CharSelection>& lastSelection() override { return last; }
+    std::optional<CharSelection> bracketMark() override { return std::nullopt; }
+    const editor::CharSelectionManager* hostRanges() override { return nullptr; }
+    bool hostBackground(qint64 line, Color& c) override
+    {
+        c = 0x00FF00;
+        return line == tintedLine;
+    }
+    void prepareLine(const TextLine&) override {}
+    bool hostPaints(bool) override { return false; }
+    void hostPaint(bool, qint64, QPainter&, qint64, qint64, qint64, qint64) override {}
+    QImage bookmark(qint64) override { return QImage(); }
+};
+
+} // namespace
+
+TEST(ViewPainter, AWholePaintRepaintsTheRowsOfTheSelectionItHasShownOnceItIsGone)
+{
+    constexpr Color kOld = 0x123456;
+    Canvas v("abcdef\nghij\nklmnop");
+    ScriptedView view(v);
+    view.sel = editor::DataRange(8, 2);   // on line 1
+    view.tintedLine = 1;
+    auto paint = [&] {
+        v.image.fill(QColor::fromRgb(kOld));
+        QPainter g(&v.image);
+        return v.painter.paint(g, view);
+    };
+    const editor::DataRange visited = paint();
+    EXPECT_EQ(visited.Offset(), 0);
+    EXPECT_EQ(visited.Length(), 3);
+    ASSERT_TRUE(view.last.has_value());
+    EXPECT_EQ(view.last->StartLine, 1);
+    EXPECT_EQ(v.at(kWidth - 2, kRow + 1), 0x00FF00);   // the host's back colour
+    EXPECT_EQ(v.at(kGutter + 8 + 2, kRow + 1), 0xFF0000);   // the selection
+    EXPECT_EQ(v.at(kWidth - 2, 1), kOld);
+
+    // The selection gone: its row alone is painted again, and nothing is left to repaint next.
+    view.sel = editor::DataRange(0, 0);
+    paint();
+    EXPECT_EQ(v.at(kWidth - 2, kRow + 1), 0x00FF00);
+    EXPECT_EQ(v.at(kGutter + 8 + 2, kRow + 1), 0x00FF00);
+    EXPECT_EQ(v.at(kWidth - 2, 2 * kRow + 1), kOld);
+    EXPECT_FALSE(view.last.has_value());
+}
