@@ -14,48 +14,48 @@ SharedLibrary& DataLibraries::curl()
 }
 
 namespace {
-SharedLibrary& lib()
+SharedLibrary& curlLib()
 {
     return DataLibraries::curl();
 }
 }
 
-RACESHEET_FORWARD(lib(), CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)
-RACESHEET_FORWARD(lib(), CURL*, curl_easy_init, (void), (), nullptr)
-RACESHEET_FORWARD_VOID(lib(), curl_easy_cleanup, (CURL* h), (h))
-RACESHEET_FORWARD_VOID(lib(), curl_easy_reset, (CURL* h), (h))
-RACESHEET_FORWARD(lib(), CURLcode, curl_easy_perform, (CURL* h), (h), CURLE_FAILED_INIT)
-RACESHEET_FORWARD(lib(), CURLM*, curl_multi_init, (void), (), nullptr)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_cleanup, (CURLM* m), (m), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_add_handle, (CURLM* m, CURL* h), (m, h), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_remove_handle, (CURLM* m, CURL* h), (m, h), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_perform, (CURLM* m, int* running), (m, running), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_poll,
+RACESHEET_FORWARD(curlLib(), CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)
+RACESHEET_FORWARD(curlLib(), CURL*, curl_easy_init, (void), (), nullptr)
+RACESHEET_FORWARD_VOID(curlLib(), curl_easy_cleanup, (CURL* h), (h))
+RACESHEET_FORWARD_VOID(curlLib(), curl_easy_reset, (CURL* h), (h))
+RACESHEET_FORWARD(curlLib(), CURLcode, curl_easy_perform, (CURL* h), (h), CURLE_FAILED_INIT)
+RACESHEET_FORWARD(curlLib(), CURLM*, curl_multi_init, (void), (), nullptr)
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_cleanup, (CURLM* m), (m), CURLM_BAD_HANDLE)
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_add_handle, (CURLM* m, CURL* h), (m, h), CURLM_BAD_HANDLE)
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_remove_handle, (CURLM* m, CURL* h), (m, h), CURLM_BAD_HANDLE)
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_perform, (CURLM* m, int* running), (m, running), CURLM_BAD_HANDLE)
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_poll,
                   (CURLM* m, struct curl_waitfd* extra, unsigned int count, int timeoutMs, int* ready),
                   (m, extra, count, timeoutMs, ready), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMcode, curl_multi_wakeup, (CURLM* m), (m), CURLM_BAD_HANDLE)
-RACESHEET_FORWARD(lib(), CURLMsg*, curl_multi_info_read, (CURLM* m, int* left), (m, left), nullptr)
-RACESHEET_FORWARD(lib(), struct curl_slist*, curl_slist_append, (struct curl_slist* list, const char* text),
+RACESHEET_FORWARD(curlLib(), CURLMcode, curl_multi_wakeup, (CURLM* m), (m), CURLM_BAD_HANDLE)
+RACESHEET_FORWARD(curlLib(), CURLMsg*, curl_multi_info_read, (CURLM* m, int* left), (m, left), nullptr)
+RACESHEET_FORWARD(curlLib(), struct curl_slist*, curl_slist_append, (struct curl_slist* list, const char* text),
                   (list, text), nullptr)
-RACESHEET_FORWARD_VOID(lib(), curl_slist_free_all, (struct curl_slist* list), (list))
-RACESHEET_FORWARD(lib(), CURLU*, curl_url, (void), (), nullptr)
-RACESHEET_FORWARD_VOID(lib(), curl_url_cleanup, (CURLU* u), (u))
-RACESHEET_FORWARD(lib(), CURLUcode, curl_url_set, (CURLU* u, CURLUPart part, const char* text, unsigned int flags),
+RACESHEET_FORWARD_VOID(curlLib(), curl_slist_free_all, (struct curl_slist* list), (list))
+RACESHEET_FORWARD(curlLib(), CURLU*, curl_url, (void), (), nullptr)
+RACESHEET_FORWARD_VOID(curlLib(), curl_url_cleanup, (CURLU* u), (u))
+RACESHEET_FORWARD(curlLib(), CURLUcode, curl_url_set, (CURLU* u, CURLUPart part, const char* text, unsigned int flags),
                   (u, part, text, flags), CURLUE_BAD_HANDLE)
 
 const char* curl_easy_strerror(CURLcode code)
 {
-    static const auto real = lib().function<decltype(&curl_easy_strerror)>("curl_easy_strerror");
+    static const auto real = curlLib().function<decltype(&curl_easy_strerror)>("curl_easy_strerror");
     if (real)
         return real(code);
-    static const std::string why = "libcurl could not be loaded: " + lib().error();
+    static const std::string why = "libcurl could not be loaded: " + curlLib().error();
     return why.c_str();
 }
 
 // The value's type follows from the option's number range, as libcurl itself reads it.
 CURLcode curl_easy_setopt(CURL* h, CURLoption option, ...)
 {
-    static const auto real = lib().function<decltype(&curl_easy_setopt)>("curl_easy_setopt");
+    static const auto real = curlLib().function<decltype(&curl_easy_setopt)>("curl_easy_setopt");
     if (!real)
         return CURLE_FAILED_INIT;
     va_list ap;
@@ -78,7 +78,7 @@ CURLcode curl_easy_setopt(CURL* h, CURLoption option, ...)
 // Every CURLINFO value is written through a pointer.
 CURLcode curl_easy_getinfo(CURL* h, CURLINFO info, ...)
 {
-    static const auto real = lib().function<decltype(&curl_easy_getinfo)>("curl_easy_getinfo");
+    static const auto real = curlLib().function<decltype(&curl_easy_getinfo)>("curl_easy_getinfo");
     if (!real)
         return CURLE_FAILED_INIT;
     va_list ap;

@@ -60,6 +60,16 @@ Label* AddWindowBase::addLabel(const char* name, QRect r, const QString& text, b
     return l;
 }
 
+Label* AddWindowBase::addWarningToTD(QRect r, const QString& text)
+{
+    Label* td = addLabel("lbl_warning_TD", r, text, true);
+    td->setFont(DialogSupport::arial(12, true));
+    QPalette p = td->palette();
+    p.setColor(QPalette::WindowText, QColor(0xFF, 0x54, 0x4D));
+    td->setPalette(p);
+    return td;
+}
+
 TextField* AddWindowBase::addField(const char* name, QRect r, int maxLength)
 {
     auto* f = new TextField(this);

@@ -70,6 +70,8 @@ protected:
 
     // Controls at content coordinates; every text in Arial 12.
     Label* addLabel(const char* name, QRect r, const QString& text, bool lines = false);
+    // The bold red line asking to inform the TD (lbl_warning_TD), over several lines.
+    Label* addWarningToTD(QRect r, const QString& text);
     TextField* addField(const char* name, QRect r, int maxLength);
     PushButton* addButton(const char* name, QRect r, const QString& text);
     // Cancel: the default button, and Escape; Add: starts disabled, no key of its own.

@@ -1,5 +1,7 @@
 #include "dialogs/DialogHost.h"
 
+#include "services/ErrorHook.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -28,6 +30,12 @@ QPoint DialogSupport::centredOver(const QRect& frame, const QSize& own)
 void DialogSupport::placeAt(QWidget* window, const QPoint& topLeft)
 {
     window->setGeometry(QRect(topLeft, window->size()));
+}
+
+void DialogSupport::missingControl(const char* windowName, const char* name)
+{
+    throw RuntimeException(QStringLiteral("%1 has no control %2").arg(QLatin1String(windowName), QLatin1String(name)), 0,
+                           "NilObjectException");
 }
 
 QString DialogSupport::plainToolTip(const QString& text)

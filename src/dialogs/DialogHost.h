@@ -5,6 +5,7 @@
 // The application makes the implementation and hands it to each window by constructor; tests
 // hand their own.
 #include <QFont>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -47,4 +48,15 @@ QPoint centredOver(const QRect& frame, const QSize& own);
 QString plainToolTip(const QString& text);
 // Puts the top-left corner of the window's content area at a screen point.
 void placeAt(QWidget* window, const QPoint& topLeft);
+// Throws the NilObjectException of a window without the named control.
+[[noreturn]] void missingControl(const char* windowName, const char* name);
+// The window's control of that name and type; throws when it has none.
+template <class T>
+T* control(const QObject* window, const char* name, const char* windowName)
+{
+    T* c = window->findChild<T*>(QLatin1String(name));
+    if (!c)
+        missingControl(windowName, name);
+    return c;
+}
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QColor kWarningRed(0xFF, 0x54, 0x4D);
-
 QStringList brandNames(const char* prefix)
 {
     QStringList out;
@@ -42,11 +40,7 @@ win_add_timingcompany::win_add_timingcompany(AddWindowSupport support, PopupMenu
                     QSize(424, 230), std::move(support)),
       cbo(calling)
 {
-    Label* td = addLabel("lbl_warning_TD", {20, 12, 384, 38}, QString(), true);
-    td->setFont(DialogSupport::arial(12, true));
-    QPalette p = td->palette();
-    p.setColor(QPalette::WindowText, kWarningRed);
-    td->setPalette(p);
+    Label* td = addWarningToTD({20, 12, 384, 38}, QString());
     addLabel("lbl_warningtext", {20, 50, 384, 105}, QString(), true);
     addLabel("lbl_or", {20, 161, 208, 22}, QStringLiteral("Enter new company / manufacture"));
     TextField* name = addField("txt_companyname", {232, 161, 172, 22}, 50);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QColor kWarningRed(0xFF, 0x54, 0x4D);
-
 enum class Group { None, Timers, StartDevices, FinishCells, PhotoFinish, StartClock, Video, Transponders, Decoders,
                    HeatStartGates };
 
@@ -106,12 +104,7 @@ win_add_timingdevice::win_add_timingdevice(AddWindowSupport support, PopupMenu* 
                     std::move(support)),
       cbo_device(device), cbo_company(company), companyid(id)
 {
-    Label* td = addLabel("lbl_warning_TD", {20, 12, 384, 38},
-                         QStringLiteral("Please inform the TD if you use a none homologated timing device."), true);
-    td->setFont(DialogSupport::arial(12, true));
-    QPalette p = td->palette();
-    p.setColor(QPalette::WindowText, kWarningRed);
-    td->setPalette(p);
+    Label* td = addWarningToTD({20, 12, 384, 38}, QStringLiteral("Please inform the TD if you use a none homologated timing device."));
     addLabel("lbl_warningtext", {20, 50, 384, 122}, QString(), true);
     addLabel("lbl_devicetype", {20, 173, 130, 20}, QStringLiteral("Device type"));
     auto* types = new PopupMenu(this);

@@ -39,16 +39,6 @@ private:
     QEventLoop* loop_;
 };
 
-template <class T>
-T* named(const QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        throw RuntimeException(QStringLiteral("win_processing_macOS has no control %1").arg(QLatin1String(name)), 0,
-                               "NilObjectException");
-    return c;
-}
-
 }
 
 // ---- wheel ----
@@ -145,10 +135,10 @@ void win_processing_macOS::_CreateControls0()
     timer->start();
 }
 
-Canvas* win_processing_macOS::can_logo() const { return named<Canvas>(this, "can_logo"); }
-Label* win_processing_macOS::lbl_processing() const { return named<Label>(this, "lbl_processing"); }
-ProgressWheel* win_processing_macOS::prg_process() const { return named<ProgressWheel>(this, "prg_process"); }
-QTimer* win_processing_macOS::timer_refresh() const { return named<QTimer>(this, "timer_refresh"); }
+Canvas* win_processing_macOS::can_logo() const { return DialogSupport::control<Canvas>(this, "can_logo", "win_processing_macOS"); }
+Label* win_processing_macOS::lbl_processing() const { return DialogSupport::control<Label>(this, "lbl_processing", "win_processing_macOS"); }
+ProgressWheel* win_processing_macOS::prg_process() const { return DialogSupport::control<ProgressWheel>(this, "prg_process", "win_processing_macOS"); }
+QTimer* win_processing_macOS::timer_refresh() const { return DialogSupport::control<QTimer>(this, "timer_refresh", "win_processing_macOS"); }
 
 QString win_processing_macOS::Message(qint64 loading)
 {

@@ -32,16 +32,6 @@ public:
     }
 };
 
-template <class T>
-T* named(const QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        throw RuntimeException(QStringLiteral("win_warning has no control %1").arg(QLatin1String(name)), 0,
-                               "NilObjectException");
-    return c;
-}
-
 }
 
 win_warning::win_warning(DialogHost& host)
@@ -127,12 +117,12 @@ void win_warning::_CreateControls0()
     setTabOrder(go, copy);
 }
 
-QPushButton* win_warning::btn_cancelcheck() const { return named<QPushButton>(this, "btn_cancelcheck"); }
-QPushButton* win_warning::btn_continue() const { return named<QPushButton>(this, "btn_continue"); }
-ListBox* win_warning::lst_issues() const { return named<ListBox>(this, "lst_issues"); }
-QLabel* win_warning::lbl_warning() const { return named<QLabel>(this, "lbl_warning"); }
-Canvas* win_warning::can_caution() const { return named<Canvas>(this, "can_caution"); }
-QPushButton* win_warning::btn_copy() const { return named<QPushButton>(this, "btn_copy"); }
+QPushButton* win_warning::btn_cancelcheck() const { return DialogSupport::control<QPushButton>(this, "btn_cancelcheck", "win_warning"); }
+QPushButton* win_warning::btn_continue() const { return DialogSupport::control<QPushButton>(this, "btn_continue", "win_warning"); }
+ListBox* win_warning::lst_issues() const { return DialogSupport::control<ListBox>(this, "lst_issues", "win_warning"); }
+QLabel* win_warning::lbl_warning() const { return DialogSupport::control<QLabel>(this, "lbl_warning", "win_warning"); }
+Canvas* win_warning::can_caution() const { return DialogSupport::control<Canvas>(this, "can_caution", "win_warning"); }
+QPushButton* win_warning::btn_copy() const { return DialogSupport::control<QPushButton>(this, "btn_copy", "win_warning"); }
 
 QColor win_warning::StripeColour(int row, bool dark)
 {

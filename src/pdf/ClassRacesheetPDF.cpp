@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr quint32 styleRegular = 0x19000000;
-constexpr quint32 styleBold = 0x2BC00000;
+using PdfSections::styleBold;
+using PdfSections::styleRegular;
 const QString processSource = QStringLiteral("ClassRacesheetPDF.Process_PDF");
 
 // The picture as JPEG data of quality 100; empty when it can't be encoded.

@@ -2,10 +2,11 @@
 #include "report/ClassRacesheetCheck.h"
 
 #include "report/RaceLevelRules.h"
+#include "report/ValidatorText.h"
 
 namespace {
 
-const QString Tag = QStringLiteral("ClassRacesheetCheck.");
+using ValidatorText::Tag;
 
 // Columns: Need_finishcells, Need_finishcellsB, Need_finishcells_courseB.
 enum CellColumn { Cells, CellsB, CellsCourseB };

@@ -50,12 +50,6 @@ bool notBlank(const QString& value)
     return !value.trimmed().isEmpty();
 }
 
-bool chosen(const QString& value)
-{
-    const QString v = value.trimmed();
-    return !v.isEmpty() && !hasSelect(v);
-}
-
 // The first character as a digit; 0 for any other character.
 int leadingDigit(const QString& version)
 {

@@ -27,13 +27,6 @@ bool refusing(const ClassRacesheetCheck& check, const char* name, Body body)
     return guarded(check, name, false, body);
 }
 
-// Not empty after trimming and, for a value from a pop-up menu, no "Select" in it.
-bool chosen(const QString& value)
-{
-    const QString v = value.trimmed();
-    return !v.isEmpty() && !hasSelect(v);
-}
-
 // Whole text as an integer; false when any character is not part of it.
 bool wholeNumber(const QString& text, qint64* value)
 {

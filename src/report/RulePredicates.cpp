@@ -3,13 +3,14 @@
 #include "report/ClassRacesheetCheck.h"
 
 #include "report/RaceLevelRules.h"
+#include "report/ValidatorText.h"
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 #include "services/ErrorReporter.h"
 
 namespace {
 
-const QString Tag = QStringLiteral("ClassRacesheetCheck.");
+using ValidatorText::Tag;
 
 // The look-up form: the sector is a key, its list is not empty and holds the code.
 bool lookup(const ClassRacesheetCheck& check, const RuleTable& table, const QString& sector, const QString& code,

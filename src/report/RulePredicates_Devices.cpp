@@ -1,9 +1,10 @@
 // Rule predicates of the start-device rows: start cells and start door of a sector.
 #include "report/ClassRacesheetCheck.h"
+#include "report/ValidatorText.h"
 
 namespace {
 
-const QString Tag = QStringLiteral("ClassRacesheetCheck.");
+using ValidatorText::Tag;
 
 bool listed(const ClassRacesheetCheck& check, const QStringList& list, const QString& sector, const char* name)
 {

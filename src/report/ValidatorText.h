@@ -28,6 +28,13 @@ inline bool hasSelect(const QString& value)
     return value.contains(QStringLiteral("Select"), Qt::CaseInsensitive);
 }
 
+// Not empty after trimming and, for a value from a pop-up menu, no "Select" in it.
+inline bool chosen(const QString& value)
+{
+    const QString v = value.trimmed();
+    return !v.isEmpty() && !hasSelect(v);
+}
+
 // A rule table's list question with the sector key and the code compared ignoring case;
 // nothing is trimmed.
 inline bool listHolds(const RuleTable& table, const QString& sector, const QString& code)

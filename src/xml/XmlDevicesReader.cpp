@@ -12,6 +12,7 @@
 #include "services/ErrorHook.h"
 #include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
+#include "report/ValidatorText.h"
 
 namespace XMLOperation {
 
@@ -27,10 +28,7 @@ void log(ClassLog* l, qint64 type, const QString& text)
         l->LogDispatcher(type, kSource, text);
 }
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using ValidatorText::same;
 
 // The controls of one device row.
 struct Row {

@@ -13,6 +13,7 @@
 #include "services/UserDialogs.h"
 #include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
+#include "report/ValidatorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,7 @@ QString settingsSector()
     return ClassSettings::ItemText(QStringLiteral("sector"));
 }
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using ValidatorText::same;
 
 QString typeMessage(const QString& value)
 {

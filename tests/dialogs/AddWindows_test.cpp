@@ -1,6 +1,7 @@
 // The three "Add" windows over a small local reference database: what they store, what they
 // refill, their clash and failure messages, and Return/Escape as Cancel.
 #include "dialogs/win_add_resultcompany.h"
+#include "support/PrintQString.h"
 #include "support/TestLists.h"
 #include "dialogs/win_add_timingcompany.h"
 #include "dialogs/win_add_timingdevice.h"
@@ -20,12 +21,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

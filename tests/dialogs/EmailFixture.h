@@ -2,6 +2,7 @@
 // The e-mail windows over a settings file, a log and a main window of plain data in a private
 // folder; message boxes are recorded, and the network answers as the test says.
 #include "FakeDialogHost.h"
+#include "support/PrintQString.h"
 #include "dialogs/EmailHost.h"
 #include "dialogs/EmailNoteWindows.h"
 #include "dialogs/win_email.h"
@@ -28,12 +29,6 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 struct FakeEmailHost : EmailHost {
     QString codex = QStringLiteral("1234"), national;

@@ -17,8 +17,8 @@ namespace {
 
 using editor_test::kBraces;
 
-struct Field : ZideruVodeVidaz {
-    explicit Field(const QString& text)
+struct IndentField : ZideruVodeVidaz {
+    explicit IndentField(const QString& text)
     {
         auto d = std::make_shared<HighlightDefinition>();
         EXPECT_TRUE(d->LoadFromXml(QString::fromUtf8(kBraces)));
@@ -42,7 +42,7 @@ TEST(EditorAutoIndent, TheWorkedExampleInBothModes)
 {
     const QString text = QStringLiteral("call() {\nx\n}");
     {
-        Field f(text);
+        IndentField f(text);
         f.lines().getLine(1).setDirty(true);
         f.setSelection(9, 1);   // "x": kept over the same character
         f.ReindentText();
@@ -56,7 +56,7 @@ TEST(EditorAutoIndent, TheWorkedExampleInBothModes)
         EXPECT_EQ(f.Text(), text);
     }
     {
-        Field f(text);
+        IndentField f(text);
         f.setIndentPixels(16);
         f.setIndentVisually(true);   // a new mode indents the whole text
         EXPECT_EQ(f.indents(), (std::vector<qint64>{0, 16, 0}));
@@ -68,7 +68,7 @@ TEST(EditorAutoIndent, TheWorkedExampleInBothModes)
 TEST(EditorAutoIndent, KeptIndentedTextFollowsEditsAndThePaint)
 {
     // Visual mode: the first paint after a new text indents it; white space stays in the text.
-    Field f(QStringLiteral("a {\n  b {\nc\n}\n}\nd"));
+    IndentField f(QStringLiteral("a {\n  b {\nc\n}\n}\nd"));
     f.setIndentVisually(true);
     f.setKeepEntireTextIndented(true);
     f.setText(QStringLiteral("a {\n  b {\nc\n}\n}\nd"));
@@ -83,7 +83,7 @@ TEST(EditorAutoIndent, KeptIndentedTextFollowsEditsAndThePaint)
     EXPECT_GT(f.lines().FirstLineForIndentation(), f.lines().LastLineForIndentation());   // queue empty
 
     // Real mode: an edit queues its line; the pass runs on while lines change, then stops.
-    Field r(QStringLiteral("a\nb\nc\nd"));
+    IndentField r(QStringLiteral("a\nb\nc\nd"));
     r.setKeepEntireTextIndented(true);
     r.updateIndentation();
     r.Insert(1, QStringLiteral(" {"));   // "a {" now opens a block that never closes
@@ -102,7 +102,7 @@ TEST(EditorAutoIndent, KeptIndentedTextFollowsEditsAndThePaint)
 
 TEST(EditorAutoIndent, ContinuationsAndKeptWhiteSpace)
 {
-    Field f(QStringLiteral("f {\nA +\nB +\nC\nD"));
+    IndentField f(QStringLiteral("f {\nA +\nB +\nC\nD"));
     f.ReindentText();
     EXPECT_EQ(f.indents(), (std::vector<qint64>{0, 1, 3, 3, 1}));
     EXPECT_EQ(f.Text(), QStringLiteral("f {\n\tA +\n\t\t\tB +\n\t\t\tC\n\tD"));
@@ -111,7 +111,7 @@ TEST(EditorAutoIndent, ContinuationsAndKeptWhiteSpace)
     EXPECT_EQ(f.lines().getLine(4).isContinuedFromLine(), -1);
 
     // Kept white space goes after the tabs; four blanks are replaced when asked to.
-    Field g(QStringLiteral("f {\ng {\n  x\n    y"));
+    IndentField g(QStringLiteral("f {\ng {\n  x\n    y"));
     g.ReindentText(0, 1);
     std::optional<QString> state;
     EXPECT_TRUE(g.private_indentline(2, false, state));
@@ -133,7 +133,7 @@ TEST(EditorAutoIndent, ContinuationsAndKeptWhiteSpace)
 
 TEST(EditorAutoIndent, ReturnAndClosingBraceIndentTheCaretLine)
 {
-    Field f(QStringLiteral("f() {"));
+    IndentField f(QStringLiteral("f() {"));
     f.setCaretPos(5);
     QTest::keyClick(&f, Qt::Key_Return);
     EXPECT_EQ(f.Text(), QStringLiteral("f() {\r\t"));
@@ -146,7 +146,7 @@ TEST(EditorAutoIndent, ReturnAndClosingBraceIndentTheCaretLine)
     EXPECT_EQ(f.Text(), QStringLiteral("f() {\r\tx\r} y"));
 
     // Not with the option off, nor in visual mode.
-    Field off(QStringLiteral("g {"));
+    IndentField off(QStringLiteral("g {"));
     off.AutoIndentNewLines = false;
     off.setCaretPos(3);
     QTest::keyClick(&off, Qt::Key_Return);
@@ -155,7 +155,7 @@ TEST(EditorAutoIndent, ReturnAndClosingBraceIndentTheCaretLine)
 
 TEST(EditorAutoIndent, TabOverASelectionIndentsItsLinesAndShiftTabTakesATabAway)
 {
-    Field f(QStringLiteral("a\n\tb\nc"));
+    IndentField f(QStringLiteral("a\n\tb\nc"));
     f.setSelection(0, 4);   // "a\n\tb"
     QTest::keyClick(&f, Qt::Key_Tab);
     EXPECT_EQ(f.Text(), QStringLiteral("\ta\n\t\tb\nc"));
@@ -204,7 +204,7 @@ TEST(EditorAutoIndent, ACompletedClosingKeywordIsIndentedLikeATypedOne)
 TEST(EditorAutoIndent, APaintIndentsTheLinesOnScreenAndTheRestFollowsBetweenEvents)
 {
     const QString text = QStringLiteral("a {\n") + QStringLiteral("x\n").repeated(12000) + QStringLiteral("}");
-    Field f(QString{});
+    IndentField f(QString{});
     f.setIndentVisually(true);
     f.setKeepEntireTextIndented(true);
     f.setText(text);
@@ -236,7 +236,7 @@ TEST(EditorAutoIndent, TheIndentationBetweenEventsEndsAsTheWholeTextPass)
     for (int i = 0; i < 3000; ++i)
         text += QStringLiteral("a {\nx +\ny\n{\nz\n}\n}\n");
     auto wholeTextPass = [](const QString& t) {
-        Field r(t);
+        IndentField r(t);
         r.setIndentVisually(true);
         r.setKeepEntireTextIndented(true);
         r.updateIndentation();
@@ -248,18 +248,18 @@ TEST(EditorAutoIndent, TheIndentationBetweenEventsEndsAsTheWholeTextPass)
 
     struct Case {
         const char* what;
-        std::function<void(Field&)> edit;
+        std::function<void(IndentField&)> edit;
     } cases[] = {
-        {"no edit", [](Field&) {}},
-        {"a block opened at the top and a line removed further down", [](Field& f) {
+        {"no edit", [](IndentField&) {}},
+        {"a block opened at the top and a line removed further down", [](IndentField& f) {
              f.Insert(0, QStringLiteral("b {\n"));
              f.setSelection(f.lines().lineOffset(20000), f.lines().lineLength(20000));
              f.setSelText(QString());
          }},
-        {"a block closed near the end", [](Field& f) { f.Insert(f.lines().lineOffset(f.lines().Count() - 40), QStringLiteral("}\n")); }},
+        {"a block closed near the end", [](IndentField& f) { f.Insert(f.lines().lineOffset(f.lines().Count() - 40), QStringLiteral("}\n")); }},
     };
     for (const Case& c : cases) {
-        Field f(QString{});
+        IndentField f(QString{});
         f.setIndentVisually(true);
         f.setKeepEntireTextIndented(true);
         f.setReadOnly(false);

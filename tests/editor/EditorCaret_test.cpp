@@ -13,8 +13,8 @@ using namespace editor;
 
 namespace {
 
-struct Field : ZideruVodeVidaz {
-    Field()
+struct CaretField : ZideruVodeVidaz {
+    CaretField()
     {
         setIgnoreRepaint(false);
         resize(400, 200);
@@ -31,7 +31,7 @@ const char* const kPlaceholderXml = R"def(<?xml version="1.0" encoding="UTF-8"?>
 )def";
 
 // "ab{#name#}c" on line 0: the placeholder covers offsets 2 to 10.
-void withPlaceholder(Field& f)
+void withPlaceholder(CaretField& f)
 {
     auto d = std::make_shared<HighlightDefinition>();
     ASSERT_TRUE(d->LoadFromXml(QString::fromUtf8(kPlaceholderXml)));
@@ -50,7 +50,7 @@ void PrintTo(const Sel& s, std::ostream* os) { *os << "(" << s.start << "," << s
 
 TEST(EditorCaret, APlaceholderIsSelectedWholeAndNoEndStopsInsideIt)
 {
-    Field f;
+    CaretField f;
     withPlaceholder(f);
     struct Case {
         const char* what;
@@ -79,7 +79,7 @@ TEST(EditorCaret, APlaceholderIsSelectedWholeAndNoEndStopsInsideIt)
 
 TEST(EditorCaret, ArrowsPassAPlaceholderAsOneUnitAndDeletionRemovesItWhole)
 {
-    Field f;
+    CaretField f;
     withPlaceholder(f);
     f.setCaretPos(2);
     QTest::keyClick(&f, Qt::Key_Right);
@@ -124,7 +124,7 @@ TEST(EditorCaret, ArrowsPassAPlaceholderAsOneUnitAndDeletionRemovesItWhole)
 // Each key as the keyboard table dispatches it; Command is Ctrl and Option is Alt here.
 TEST(EditorCaret, KeyTableRowByRow)
 {
-    Field f;
+    CaretField f;
     f.setMinimumSize(400, 60);
     f.setTextHeight(20);
     QString many;
@@ -203,7 +203,7 @@ TEST(EditorCaret, KeyTableRowByRow)
 
 TEST(EditorCaret, ComposedTextIsTypedWhenCommittedAndPreeditIsNot)
 {
-    Field f;
+    CaretField f;
     EXPECT_TRUE(f.testAttribute(Qt::WA_InputMethodEnabled));
     f.setText(QStringLiteral("cafe"));
     f.changeSelection(3, 1, false);
@@ -230,7 +230,7 @@ TEST(EditorCaret, ComposedTextIsTypedWhenCommittedAndPreeditIsNot)
 
 TEST(EditorCaret, SteppingOntoAPlaceholderTellsTheHostAfterTheSelection)
 {
-    Field f;
+    CaretField f;
     withPlaceholder(f);
     QStringList log;
     QObject::connect(&f, &ZideruVodeVidaz::SelChanged,
@@ -278,7 +278,7 @@ TEST(EditorCaret, SteppingOntoAPlaceholderTellsTheHostAfterTheSelection)
 
 TEST(EditorCaret, ADoubleClickSelectsTheUnitAtTheClickedCharacter)
 {
-    struct DoubleClicking : Field {
+    struct DoubleClicking : CaretField {
         using ZideruVodeVidaz::handleDoubleClick;
     } f;
     struct Case {
@@ -311,7 +311,7 @@ TEST(EditorCaret, ADoubleClickSelectsTheUnitAtTheClickedCharacter)
 
 TEST(EditorCaret, LosingTheFocusEndsTheUndoStep)
 {
-    Field f;
+    CaretField f;
     f.setText(QStringLiteral("x"));
     f.setCaretPos(1);
     QTest::keyClicks(&f, QStringLiteral("ab"));
@@ -326,7 +326,7 @@ TEST(EditorCaret, LosingTheFocusEndsTheUndoStep)
 
 TEST(EditorCaret, TheHostHearsKeysPressesAndReleasesFirst)
 {
-    Field f;
+    CaretField f;
     f.setText(QStringLiteral("abc def"));
     f.show();
     QApplication::processEvents();

@@ -17,8 +17,8 @@ using namespace editor;
 
 namespace {
 
-struct Field : ZideruVodeVidaz {
-    explicit Field(const QString& text, QSize size = QSize(400, 200))
+struct DragField : ZideruVodeVidaz {
+    explicit DragField(const QString& text, QSize size = QSize(400, 200))
     {
         setIgnoreRepaint(false);
         resize(size);
@@ -86,7 +86,7 @@ QString lineList(int n)
 
 TEST(EditorDrag, ADragBeginsFourPixelsAwayAndTheGutterSelectsWholeLines)
 {
-    Field f(lineList(10));
+    DragField f(lineList(10));
     f.setDisplayLineNumbers(true);
     QApplication::processEvents();
     const int gx = 3;
@@ -121,7 +121,7 @@ TEST(EditorDrag, ThePointerBeyondTheTextScrollsTheView)
 {
     QString text = lineList(100);
     text.prepend(QString(300, QLatin1Char('w')) + QLatin1Char('\n'));
-    Field f(text);
+    DragField f(text);
     f.setDisplayLineNumbers(true);
     QApplication::processEvents();
     const double h = f.TextHeight();
@@ -174,7 +174,7 @@ TEST(EditorDrag, DraggedTextMovesWithinTheFieldAsOneUndoStep)
         {6, 4, 0, "betaalpha  gamma", 0},      // before it
     };
     for (const Case& c : cases) {
-        Field f(QStringLiteral("alpha beta gamma"));
+        DragField f(QStringLiteral("alpha beta gamma"));
         f.setSelection(c.selStart, c.selLength);
         const QString dragged = f.selected();
         const QPoint from = f.at(c.selStart + 2);
@@ -217,7 +217,7 @@ TEST(EditorDrag, DraggedTextMovesWithinTheFieldAsOneUndoStep)
 
 TEST(EditorDrag, APressInsideTheSelectionWithoutADragPlacesTheCaret)
 {
-    Field f(QStringLiteral("alpha beta gamma"));
+    DragField f(QStringLiteral("alpha beta gamma"));
     for (qint64 at : {2, 5}) {   // inside, and right at the selection's end
         f.setSelection(0, 5);
         press(f, f.at(at));
@@ -232,8 +232,8 @@ TEST(EditorDrag, APressInsideTheSelectionWithoutADragPlacesTheCaret)
 
 TEST(EditorDrag, TextFromAnotherFieldIsCopiedIn)
 {
-    Field source(QStringLiteral("one two three"));
-    Field target(QStringLiteral("abc\ndef"));
+    DragField source(QStringLiteral("one two three"));
+    DragField target(QStringLiteral("abc\ndef"));
     source.setSelection(4, 3);
     source.onDrag = [&](QDrag* drag) {
         EXPECT_TRUE(dragOver(target, target.at(5), *drag->mimeData()));
@@ -256,7 +256,7 @@ TEST(EditorDrag, TextFromAnotherFieldIsCopiedIn)
 
 TEST(EditorDrag, TextFromAnotherApplicationIsInsertedAndSelected)
 {
-    Field f(QStringLiteral("abc\ndef"));
+    DragField f(QStringLiteral("abc\ndef"));
     QMimeData text;
     text.setText(QStringLiteral("x\r\ny"));
     EXPECT_TRUE(dragOver(f, f.at(2), text));
@@ -279,7 +279,7 @@ TEST(EditorDrag, TextFromAnotherApplicationIsInsertedAndSelected)
 
 TEST(EditorDrag, TheDropCaretIsDrawnWhileADragIsOverTheField)
 {
-    Field f(QStringLiteral("alpha beta gamma"));
+    DragField f(QStringLiteral("alpha beta gamma"));
     f.setBackColor(0xFFFFFF);
     f.setTextColor(0x000000);
     f.setCaretColor(0xFF0000);
@@ -305,7 +305,7 @@ TEST(EditorDrag, TheDropCaretIsDrawnWhileADragIsOverTheField)
 
 TEST(EditorDrag, TheDragPictureShowsTheSelectionNoWiderThanTheField)
 {
-    Field f(QString(300, QLatin1Char('x')) + QLatin1Char('\n') + QStringLiteral("word ").repeated(60), QSize(3000, 200));
+    DragField f(QString(300, QLatin1Char('x')) + QLatin1Char('\n') + QStringLiteral("word ").repeated(60), QSize(3000, 200));
     const QFontMetricsF fm(f.textFont());
     // Nothing selected: one line, two blanks wide.
     const QImage empty = f.SelectedTextDragImage();
@@ -360,8 +360,8 @@ TEST(EditorDrag, SelectionDropCaretAndWordOnScreen)
         "  </Event>\n</Zevresults>\n");
     for (const bool dark : {false, true}) {
         Appearance appearance(dark);
-        const auto shoot = [&](const char* name, const std::function<void(Field&, std::function<void()>)>& state) {
-            Field f(report, QSize(560, 220));
+        const auto shoot = [&](const char* name, const std::function<void(DragField&, std::function<void()>)>& state) {
+            DragField f(report, QSize(560, 220));
             f.setBackColor(0xFFFFFF);
             f.setTextColor(0x000000);
             f.setCaretColor(0x000000);
@@ -384,14 +384,14 @@ TEST(EditorDrag, SelectionDropCaretAndWordOnScreen)
                 picture.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), dark ? "dark" : "light")));
             return picture;
         };
-        const auto lineStart = [](Field& f, qint64 line) { return f.lines().getLine(line).Offset(); };
-        shoot("editor-selection", [&](Field& f, const std::function<void()>& take) {
+        const auto lineStart = [](DragField& f, qint64 line) { return f.lines().getLine(line).Offset(); };
+        shoot("editor-selection", [&](DragField& f, const std::function<void()>& take) {
             const qint64 from = lineStart(f, 4) + 13, to = lineStart(f, 7) + 9;
             f.setSelection(from, to - from);
             EXPECT_EQ(f.lines().getLineNumberForOffset(f.SelStart() + f.SelLength(), 0), 7);
             take();
         });
-        shoot("editor-drop-caret", [&](Field& f, const std::function<void()>& take) {
+        shoot("editor-drop-caret", [&](DragField& f, const std::function<void()>& take) {
             const qint64 word = lineStart(f, 8) + 13;   // "Run 1"
             f.setSelection(word, 5);
             f.onDrag = [&](QDrag* drag) {
@@ -404,7 +404,7 @@ TEST(EditorDrag, SelectionDropCaretAndWordOnScreen)
             moveHeld(f, f.at(word + 2) + QPoint(30, -40));
             EXPECT_EQ(f.drags, 1);
         });
-        shoot("editor-word", [&](Field& f, const std::function<void()>& take) {
+        shoot("editor-word", [&](DragField& f, const std::function<void()>& take) {
             const QPoint at = f.at(lineStart(f, 8) + 28);   // in "incidents"
             QTest::mouseClick(&f, Qt::LeftButton, {}, at);
             QTest::mouseDClick(&f, Qt::LeftButton, {}, at);

@@ -32,8 +32,8 @@ private:
     qint64 id, size;
 };
 
-struct Field : ZideruVodeVidaz {
-    Field()
+struct EditingField : ZideruVodeVidaz {
+    EditingField()
     {
         setIgnoreRepaint(false);
         resize(400, 200);
@@ -113,7 +113,7 @@ TEST(EditorUndo, ActionsOfOneEventGoTogetherAndTheCounterTellsTheSavePoint)
 
 TEST(EditorEditing, EditsConvertLineEndsMoveTheCaretAndTellTheHost)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("first\rsecond\r"));
     QSignalSpy inserted(&f, &ZideruVodeVidaz::TextInserted), removed(&f, &ZideruVodeVidaz::TextRemoved),
         changed(&f, &ZideruVodeVidaz::TextChanged);
@@ -176,14 +176,14 @@ TEST(EditorEditing, AKeptSelectionShiftsOverTheEdit)
         qint64 start, selected;
     } cases[] = {{2, 3, 5, 12, 5}, {12, 2, 0, 10, 3}, {8, 6, 0, 8, 1}, {4, 4, 4, 10, 5}};
     for (const Case& c : cases) {
-        Field f;
+        EditingField f;
         f.setText(QString(30, QLatin1Char('x')));
         f.changeSelection(10, 5, false);
         f.private_replace(c.offset, c.length, QString(c.newLength, QLatin1Char('y')), true, -1, true, true);
         EXPECT_EQ(f.SelStart(), c.start) << c.offset << "+" << c.length;
         EXPECT_EQ(f.SelLength(), c.selected) << c.offset << "+" << c.length;
     }
-    Field f;
+    EditingField f;
     f.setText(QString(30, QLatin1Char('x')));
     f.changeSelection(30, 0, false);
     f.private_remove(26, 4, true);
@@ -194,7 +194,7 @@ TEST(EditorEditing, AKeptSelectionShiftsOverTheEdit)
 
 TEST(EditorEditing, ACrLfPairIsOneCharacterForCaretAndDeletion)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("ab\r\ncd\r\nef"));
     f.setCaretPos(4);
     QTest::keyClick(&f, Qt::Key_Left);
@@ -211,7 +211,7 @@ TEST(EditorEditing, ACrLfPairIsOneCharacterForCaretAndDeletion)
 
 TEST(EditorEditing, KeysMoveSelectTypeAndUndoByEvent)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("one two\nthree\nfour"));
     f.setCaretPos(5);
     struct Row {
@@ -262,7 +262,7 @@ TEST(EditorEditing, KeysMoveSelectTypeAndUndoByEvent)
 
 TEST(EditorEditing, UndoingARemovalGivesTheLinesTheirIconsBack)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("aa\nbb\ncc\ndd"));
     QImage icon(8, 8, QImage::Format_ARGB32);
     std::vector<std::shared_ptr<TextLineAttributes>> before;
@@ -282,7 +282,7 @@ TEST(EditorEditing, UndoingARemovalGivesTheLinesTheirIconsBack)
 
 TEST(EditorEditing, ADoubleClickSelectsAWordAndAThirdQuickClickTheLine)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("alpha beta_2 gamma\nnext"));
     f.show();
     QApplication::processEvents();
@@ -315,7 +315,7 @@ TEST(EditorEditing, AFieldWithoutASelectionColourTakesThePlatformHighlightWhenOp
 
 TEST(EditorEditing, FindSelectsTheNextLiteralOccurrenceAndWrapsOnce)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("a.b (x) A.B a.b\nend 😀 a.b"));
     EXPECT_EQ(f.Find(QString(), false, true, false, 0), -1);
     EXPECT_EQ(f.Find(QStringLiteral("a.b"), false, false, false, 0), 0);
@@ -331,7 +331,7 @@ TEST(EditorEditing, FindSelectsTheNextLiteralOccurrenceAndWrapsOnce)
 
 TEST(EditorEditing, BracketsFindTheirPartnersByDepthInThePlainText)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("(a [b] {c (😀)} d)\nx) ("));
     QString partner;
     struct Case {
@@ -374,7 +374,7 @@ TEST(EditorEditing, BracketsFindTheirPartnersByDepthInThePlainText)
 
 TEST(EditorEditing, LinesWordsAndAddressesAreAnswered)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("ab\rcd"));
     EXPECT_EQ(f.GetLine(1), QStringLiteral("cd"));
     EXPECT_EQ(f.GetLine(0), QStringLiteral("ab\r"));
@@ -397,7 +397,7 @@ TEST(EditorEditing, LinesWordsAndAddressesAreAnswered)
 
 TEST(EditorEditing, UndoAndRedoTellTheHostOnceWhenTheyAreDone)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("one\ntwo"));
     QStringList log;
     QObject::connect(&f, &ZideruVodeVidaz::SelChanged,
@@ -438,7 +438,7 @@ TEST(EditorEditing, UndoAndRedoTellTheHostOnceWhenTheyAreDone)
 
 TEST(EditorEditing, UndoingBackToTheSavePointClearsTheChangedLineMarks)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("a\nb\nc"));
     f.CurrentEventID = 1;
     f.Insert(2, QStringLiteral("x"));
@@ -469,7 +469,7 @@ TEST(EditorEditing, SaveWritesTheTextAndMarksItUnchanged)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     };
 
-    Field empty;
+    EditingField empty;
     EXPECT_TRUE(empty.Save(path, std::nullopt));
     EXPECT_EQ(bytes(), QByteArray());
 
@@ -478,7 +478,7 @@ TEST(EditorEditing, SaveWritesTheTextAndMarksItUnchanged)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("a much longer text that was here before");
     }
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("<a>\r\n</a>"));
     f.Insert(3, QStringLiteral("\u00E9"));
     ASSERT_TRUE(f.IsDirty());
@@ -517,7 +517,7 @@ TEST(EditorEditing, ReverseKeepsEachCharacterWhole)
 TEST(EditorEditing, TheClipboardCarriesNulWhereTheFieldHoldsCharacterOne)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("ab\ncd"));
     clipboard->setText(QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
     f.setCaretPos(1);
@@ -548,7 +548,7 @@ TEST(EditorEditing, TheClipboardCarriesNulWhereTheFieldHoldsCharacterOne)
 
 TEST(EditorEditing, AKeptIndentationIsDeletedWithTheLineEndBeforeIt)
 {
-    Field f;
+    EditingField f;
     f.setKeepEntireTextIndented(true);
     struct Case {
         const char* what;
@@ -582,7 +582,7 @@ TEST(EditorEditing, AKeptIndentationIsDeletedWithTheLineEndBeforeIt)
 
 TEST(EditorEditing, OnlyTheFieldsOwnLineTableIsHeard)
 {
-    Field f;
+    EditingField f;
     f.setText(QStringLiteral("a\nb"));
     QSignalSpy counts(&f, &ZideruVodeVidaz::LineCountChanged);
     int stranger = 0;

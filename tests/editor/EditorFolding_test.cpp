@@ -94,7 +94,7 @@ TEST(Folding, BlocksPairByTheirOwnRuleAndFoldAllFoldsOuterBlocksFirst)
 
 TEST(Folding, SelectingALineOpensTheFoldsHidingItAndLeavesItsDelimiterOut)
 {
-    struct Field : ZideruVodeVidaz {
+    struct FoldField : ZideruVodeVidaz {
         using ZideruVodeVidaz::SelectLine;
     } f;
     auto definition = std::make_shared<HighlightDefinition>();

@@ -23,8 +23,8 @@ const char* const kDefinition = R"def(<?xml version="1.0" encoding="UTF-8"?>
 </highlightDefinition>
 )def";
 
-struct Field : ZideruVodeVidaz {
-    Field(const QString& text)
+struct NavigationField : ZideruVodeVidaz {
+    NavigationField(const QString& text)
     {
         auto d = std::make_shared<HighlightDefinition>();
         d->LoadFromXml(QString::fromUtf8(kDefinition));
@@ -43,7 +43,7 @@ struct Field : ZideruVodeVidaz {
 
 TEST(EditorPlaceholders, StepsThroughPlaceholdersIncludingOneAtALineStartAndWraps)
 {
-    Field f("x {#one#} y\n{#two#} z\nend {#3#}");
+    NavigationField f("x {#one#} y\n{#two#} z\nend {#3#}");
     QSignalSpy sel(&f, &ZideruVodeVidaz::SelChanged);
     QSignalSpy picked(&f, &ZideruVodeVidaz::PlaceholderSelected);
 
@@ -68,7 +68,7 @@ TEST(EditorPlaceholders, StepsThroughPlaceholdersIncludingOneAtALineStartAndWrap
 
 TEST(EditorPlaceholders, WrapsToAPlaceholderAtTheStartOfTheText)
 {
-    Field f("{#a#} x\n");
+    NavigationField f("{#a#} x\n");
     f.setCaretPos(f.TextLength());   // the empty line after the final break
     f.SelectNextPlaceholder();
     EXPECT_EQ(f.selected(), "{#a#}");
@@ -76,7 +76,7 @@ TEST(EditorPlaceholders, WrapsToAPlaceholderAtTheStartOfTheText)
 
 TEST(EditorPlaceholders, WithoutPlaceholdersNothingChanges)
 {
-    Field f("plain\ntext");
+    NavigationField f("plain\ntext");
     f.setCaretPos(3);
     QSignalSpy sel(&f, &ZideruVodeVidaz::SelChanged);
     QSignalSpy picked(&f, &ZideruVodeVidaz::PlaceholderSelected);
@@ -89,7 +89,7 @@ TEST(EditorPlaceholders, WithoutPlaceholdersNothingChanges)
 
 TEST(EditorPlaceholders, SkipsPlaceholdersInFoldedBlocks)
 {
-    Field f("<a>\n{#hidden#}\n</a>\n{#shown#}\n");
+    NavigationField f("<a>\n{#hidden#}\n</a>\n{#shown#}\n");
     f.setEnableLineFoldings(true);
     f.ToggleLineFold(0);
     ASSERT_FALSE(f.lines().getLine(1).visible());
@@ -99,7 +99,7 @@ TEST(EditorPlaceholders, SkipsPlaceholdersInFoldedBlocks)
 
 TEST(EditorFolding, FoldBlockAtCaretFoldsTheCaretsBlockAndUnfoldsItAgain)
 {
-    Field f("<a>\nx\n</a>\nafter\n");
+    NavigationField f("<a>\nx\n</a>\nafter\n");
     f.setEnableLineFoldings(true);
     f.setCaretPos(f.lines().getLine(1).Offset() + 1);
     f.FoldBlockAtCaretPos();
@@ -122,7 +122,7 @@ TEST(EditorFolding, FoldBlockAtCaretFoldsTheCaretsBlockAndUnfoldsItAgain)
 
 TEST(EditorFolding, CaretAfterAFinalLineBreakIsOnNoFoldedLine)
 {
-    Field f("<a>\nx\n</a>\n");
+    NavigationField f("<a>\nx\n</a>\n");
     f.setEnableLineFoldings(true);
     f.ToggleLineFold(0);
     ASSERT_TRUE(f.lines().getLine(0).folded());
@@ -139,7 +139,7 @@ TEST(EditorFolding, CaretAfterAFinalLineBreakIsOnNoFoldedLine)
 
 TEST(EditorFolding, RevealLineOpensEveryFoldHidingTheLine)
 {
-    Field f("<a>\n<b>\nx\n</b>\n</a>\n<c>\ny\n</c>\n");
+    NavigationField f("<a>\n<b>\nx\n</b>\n</a>\n<c>\ny\n</c>\n");
     f.setEnableLineFoldings(true);
     f.ToggleLineFold(1);
     f.ToggleLineFold(0);

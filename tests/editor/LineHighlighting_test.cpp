@@ -8,7 +8,7 @@ using namespace editor_test;
 
 namespace {
 
-constexpr Color kComment = 0x808080, kTag = 0x0000FF, kPlaceholder = 0x304F78, kKeyword = 0xAA0000;
+constexpr Color kCommentColour = 0x808080, kTag = 0x0000FF, kPlaceholder = 0x304F78, kKeyword = 0xAA0000;
 
 // A small XML-like definition, built as the reader builds one: whitespace, placeholders,
 // then the other contexts, which get the placeholder context as a sub-context.
@@ -27,7 +27,7 @@ struct Xml {
         comment->Name = QStringLiteral("Comment");
         comment->StartRegEx = QStringLiteral("<!--");
         comment->setEndRegEx(QStringLiteral("-->"));
-        comment->HighlightColor = kComment;
+        comment->HighlightColor = kCommentColour;
         def.addContext(comment);
         auto tags = std::make_shared<HighlightContext>(false, true);
         tags->Name = QStringLiteral("Tags");
@@ -54,7 +54,7 @@ struct Seg {
     bool operator==(const Seg&) const = default;
 };
 
-std::string show(const Segments& s)
+std::string segmentList(const Segments& s)
 {
     std::string out;
     for (const auto& w : s)
@@ -63,7 +63,7 @@ std::string show(const Segments& s)
     return out;
 }
 
-std::string show(const std::vector<Seg>& s)
+std::string segmentList(const std::vector<Seg>& s)
 {
     std::string out;
     for (const Seg& w : s)
@@ -80,7 +80,7 @@ TEST(LineHighlighting, PlaceholderBetweenPlainWords)
     Segments out;
     Placeholders placeholders;
     EXPECT_EQ(x.def.Highlight(QStringLiteral("abc {#name#} x\r"), out, placeholders, nullptr), nullptr);
-    EXPECT_EQ(show(out), show(std::vector<Seg>{{0, 3, 0, 0}, {3, 1, 1, 0}, {4, 8, 4, kPlaceholder}, {12, 1, 1, 0}, {13, 1, 0, 0}, {14, 1, 3, 0}}));
+    EXPECT_EQ(segmentList(out), segmentList(std::vector<Seg>{{0, 3, 0, 0}, {3, 1, 1, 0}, {4, 8, 4, kPlaceholder}, {12, 1, 1, 0}, {13, 1, 0, 0}, {14, 1, 3, 0}}));
     ASSERT_EQ(placeholders.size(), 1u);
     EXPECT_EQ(placeholders[0], out[2]);
     EXPECT_EQ(placeholders[0]->textRange.Offset(), 6);
@@ -92,7 +92,7 @@ TEST(LineHighlighting, PlaceholderBetweenPlainWords)
     out.clear();
     placeholders.clear();
     x.def.Highlight(QStringLiteral("\u00e9\U0001F600<a>\r"), out, placeholders, nullptr);
-    EXPECT_EQ(show(out), show(std::vector<Seg>{{0, 2, 0, 0}, {2, 3, 0, kTag}, {5, 1, 3, 0}}));
+    EXPECT_EQ(segmentList(out), segmentList(std::vector<Seg>{{0, 2, 0, 0}, {2, 3, 0, kTag}, {5, 1, 3, 0}}));
 
     out.clear();
     x.def.Highlight(QStringLiteral("TODO later\r"), out, placeholders, nullptr);   // keywords ignore case
@@ -110,19 +110,19 @@ TEST(LineHighlighting, ACommentCarriesOverLinesUntilItsEnd)
     HighlightContext* open = x.def.Highlight(QStringLiteral("a <!-- b\r"), out, ph, nullptr);
     EXPECT_EQ(open, x.comment.get());
     // White space inside the comment comes from its whitespace context (colour 0 here).
-    EXPECT_EQ(show(out), show(std::vector<Seg>{{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 4, 0, kComment}, {6, 1, 1, 0}, {7, 1, 0, kComment}, {8, 1, 3, 0}}));
+    EXPECT_EQ(segmentList(out), segmentList(std::vector<Seg>{{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 4, 0, kCommentColour}, {6, 1, 1, 0}, {7, 1, 0, kCommentColour}, {8, 1, 3, 0}}));
     out.clear();
     EXPECT_EQ(x.def.Highlight(QStringLiteral("still <b>\r"), out, ph, open), x.comment.get());
-    EXPECT_EQ(out.front()->TextColor, kComment);
-    EXPECT_EQ(out[2]->TextColor, kComment);   // "<b>" inside the comment is no tag
+    EXPECT_EQ(out.front()->TextColor, kCommentColour);
+    EXPECT_EQ(out[2]->TextColor, kCommentColour);   // "<b>" inside the comment is no tag
     out.clear();
     EXPECT_EQ(x.def.Highlight(QStringLiteral("c --> <d>\r"), out, ph, open), nullptr);
-    EXPECT_EQ(show(out), show(std::vector<Seg>{{0, 1, 0, kComment}, {1, 1, 1, 0}, {2, 3, 0, kComment}, {5, 1, 1, 0}, {6, 3, 0, kTag}, {9, 1, 3, 0}}));
+    EXPECT_EQ(segmentList(out), segmentList(std::vector<Seg>{{0, 1, 0, kCommentColour}, {1, 1, 1, 0}, {2, 3, 0, kCommentColour}, {5, 1, 1, 0}, {6, 3, 0, kTag}, {9, 1, 3, 0}}));
     out.clear();
     EXPECT_EQ(x.def.Highlight(QStringLiteral("<!-->\r"), out, ph, nullptr), x.comment.get());   // "-->" may not reuse the opener
     out.clear();
     EXPECT_EQ(x.def.Highlight(QStringLiteral("-->x\r"), out, ph, open), nullptr);
-    EXPECT_EQ(show(out), show(std::vector<Seg>{{0, 3, 0, kComment}, {3, 1, 0, 0}, {4, 1, 3, 0}}));
+    EXPECT_EQ(segmentList(out), segmentList(std::vector<Seg>{{0, 3, 0, kCommentColour}, {3, 1, 0, 0}, {4, 1, 3, 0}}));
 }
 
 TEST(LineHighlighting, LinesChainTheirContextAndKeepTheirSymbols)

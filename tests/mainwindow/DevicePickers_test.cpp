@@ -2,6 +2,7 @@
 // restores the saved devices, brand and model choices run the cascade, "Other" opens the add
 // windows through the window's seam.
 #include "MainWindowFixture.h"
+#include "support/PrintQString.h"
 #include "support/TestLists.h"
 
 #include "mainwindow/pages/TimingDevicesPage.h"
@@ -9,12 +10,6 @@
 #include "support/PickerDb.h"
 #include "widgets/DevicePickers.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -17,7 +17,7 @@ std::vector<T> asVector(const QList<T>& l)
 }
 
 const QColor kWarning(0xFF, 0xE9, 0x71);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kUnmarked(0xFF, 0xFF, 0xFF);
 
 using ReportCheckTest = CleanReportTest;
 
@@ -30,7 +30,7 @@ TEST_F(ReportCheckTest, CleanReportGoesOutWithoutTheIssuesWindow)
     ASSERT_TRUE(host->issuesShown.isEmpty()) << shownKeys().join(", ").toStdString();
     EXPECT_TRUE(w->checkdataissues.isEmpty());
     EXPECT_EQ(xml->writes, QList<bool>{false}); // saved, not viewed
-    EXPECT_EQ(background(w->eventData().txt_location()), kWhite);
+    EXPECT_EQ(background(w->eventData().txt_location()), kUnmarked);
     EXPECT_EQ(host->processingTexts.last(), QStringLiteral("Check data..."));
     EXPECT_FALSE(host->processing);
     EXPECT_EQ(w->loading, 0);
@@ -66,7 +66,7 @@ TEST_F(ReportCheckTest, CancelLeadsBackToTheFirstIssueWithItsFieldMarked)
     EXPECT_TRUE(xml->writes.isEmpty());
     EXPECT_EQ(w->page_Racesheet()->selectedPanelIndex(), 0);
     EXPECT_EQ(background(w->eventData().txt_location()), kWarning);
-    EXPECT_EQ(background(w->timing().txt_syncconfirm1_A()), kWhite);
+    EXPECT_EQ(background(w->timing().txt_syncconfirm1_A()), kUnmarked);
 
     // The PDF goes through the same check: cancelled, no save dialog opens.
     w->page_Racesheet()->setSelectedPanelIndex(4);

@@ -2,6 +2,7 @@
 // Shared helpers of the PDF tests: a scripted dialog host, the outside PDF tools, the log.
 #include "pdf/PdfDialogs.h"
 #include "services/ClassLog.h"
+#include "support/PrintQString.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,10 +14,6 @@
 #include <gtest/gtest.h>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << "{\n";

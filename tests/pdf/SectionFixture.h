@@ -7,6 +7,11 @@
 
 namespace pdftest {
 
+// The report's cell colours.
+constexpr const char* yellow = "#ffe971";
+constexpr const char* red = "#ffa2a2";
+constexpr const char* grey = "#e8e8e8";
+
 // Reference lists of the checker: a few categories and nations, one race level.
 struct FixedLookups : ReferenceLookups {
     QStringList categories{"WC", "EC", "FIS"};

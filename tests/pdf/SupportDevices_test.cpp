@@ -6,9 +6,8 @@ using namespace pdftest;
 
 namespace {
 
-constexpr const char* issueColour = "#ffe971";
-constexpr const char* lightRed = "#ffa2a2";
-constexpr const char* grey = "#e8e8e8";
+constexpr const char* issueColour = yellow;
+constexpr const char* lightRed = red;
 
 class SupportDevicesTest : public SectionTest {
 protected:

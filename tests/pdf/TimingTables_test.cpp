@@ -13,9 +13,6 @@ using namespace pdftest;
 
 namespace {
 
-constexpr const char* yellow = "#ffe971";
-constexpr const char* red = "#ffa2a2";
-constexpr const char* grey = "#e8e8e8";
 
 
 class TimingTablesTest : public SectionTest {

@@ -1,4 +1,5 @@
 #include "services/ClassLog.h"
+#include "support/TestFiles.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readAll;
 
 class LogTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "services/ClassLog.h"
+#include "support/TestFiles.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "support/TestErrors.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readAll;
 
 // The last few kilobytes of a (possibly huge, sparse) file.
 QByteArray tail(const QString& path)

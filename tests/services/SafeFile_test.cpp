@@ -1,5 +1,6 @@
 // Replacing a file in one step: what is left in the folder, the modes, and the cause of a failure.
 #include "services/SafeFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,9 @@
 
 namespace {
 
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
+using testfiles::modeOf;
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readAll;
 
 } // namespace
 

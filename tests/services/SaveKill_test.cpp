@@ -2,6 +2,7 @@
 // complete new one, owner-only, never a part of one. The test runs itself again as the program
 // being killed: with RACESHEET_KILL_FOLDER set, the same test saves in a loop until it dies.
 #include "services/ClassSettings.h"
+#include "support/TestFiles.h"
 #include "services/Encryption.h"
 #include "services/UserDialogs.h"
 
@@ -60,11 +61,7 @@ struct NumberedExports : UserDialogs::Handler {
     }
 }
 
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
+using testfiles::modeOf;
 
 // A whole settings file: the first one, or one with either value.
 ::testing::AssertionResult complete(const QString& path)

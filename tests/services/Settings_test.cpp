@@ -1,4 +1,5 @@
 #include "services/ClassLog.h"
+#include "support/TestFiles.h"
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readAll;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -42,11 +39,7 @@ QString importBackup()
     return QFileInfo(ClassSettings::settingsfile()).absolutePath() + "/racesheet_before_import_2024-03-09.xml";
 }
 
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
+using testfiles::modeOf;
 
 struct FakeDialogs : UserDialogs::Handler {
     QStringList messages;

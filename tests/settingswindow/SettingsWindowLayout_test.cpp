@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Row {
+struct LayoutRow {
     const char* name;
     const char* parent; // "" window, "tab_settings" or the group box
     int page;
@@ -18,7 +18,7 @@ struct Row {
 };
 
 // Window coordinates, as the tables give them.
-const Row kRows[] = {
+const LayoutRow kLayoutRows[] = {
     {"btn_cancel", "", 0, 624, 539, 80, 20, 901, "&Cancel", true, true},
     {"btn_save", "", 0, 716, 539, 80, 20, 900, "&Save", true, true},
     {"tab_settings", "", 0, 14, 20, 782, 510, 0, "", true, true},
@@ -90,7 +90,7 @@ const Row kRows[] = {
      "adding more than one email address please separat by comma (,)", true, true},
 };
 
-QString shownText(QWidget* w)
+QString captionOf(QWidget* w)
 {
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
@@ -107,7 +107,7 @@ TEST_F(SettingsWindowTest, ControlsStandWhereTheTablesPutThem)
 {
     openWindow();
     const auto& reg = w->controls();
-    for (const Row& r : kRows) {
+    for (const LayoutRow& r : kLayoutRows) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(reg.contains(r.name));
         auto* c = static_cast<QWidget*>(reg.object(r.name));
@@ -116,7 +116,7 @@ TEST_F(SettingsWindowTest, ControlsStandWhereTheTablesPutThem)
         EXPECT_EQ(QRect(at, c->size()), QRect(r.l, r.t, r.wd, r.h));
         EXPECT_EQ(c->property("TabIndex").toLongLong(), r.tab);
         if (c != w->txt_defaultxmlpath()) { // filled by the opening
-            EXPECT_EQ(shownText(c), QString::fromUtf8(r.text));
+            EXPECT_EQ(captionOf(c), QString::fromUtf8(r.text));
         }
         QWidget* expectedParent = *r.parent ? static_cast<QWidget*>(reg.object(r.parent)) : w.get();
         if (r.page > 0)

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/PageWindow.h"
 #include "mainwindow/pages/TableRows.h"
+#include "mainwindow/pages/ShowControls.h"
 
 #include "dialogs/win_warning.h"
 #include "report/ClassRacesheetCheck.h"
@@ -33,16 +34,8 @@ const QString kReasons =
 const QString kDataSources = QStringLiteral("Select a sytem...,System B,System C,Manual");
 constexpr int kOtherReason = 5;
 
-void show(std::initializer_list<QWidget*> controls, bool visible = true)
-{
-    for (QWidget* c : controls)
-        c->setVisible(visible);
-}
-
-void hide(std::initializer_list<QWidget*> controls)
-{
-    show(controls, false);
-}
+using ShowControls::hide;
+using ShowControls::show;
 
 // Runs a handler; a run-time error goes to the error handler under the handler's tag.
 template <class F>

@@ -25,7 +25,7 @@ using K = ControlKind;
 
 namespace {
 
-const QString kGroup = QStringLiteral("grp_HardwareSoftware");
+const QString kDevicesGroup = QStringLiteral("grp_HardwareSoftware");
 const QColor kWarningRed(0xFF, 0x54, 0x4D);
 const QColor kOptionalGrey(0x80, 0x80, 0x80);
 const QColor kHelpBlue(0x2B, 0x76, 0xCD);
@@ -42,7 +42,7 @@ struct DeviceRow {
 };
 
 // The rows top to bottom; row k lies at top 122 + 25 k with tab numbers from 110 + 10 k.
-const DeviceRow kRows[] = {
+const DeviceRow kDeviceRows[] = {
     {"timerA", "", "System A Timer (at finish)", false, FirstShown::All},
     {"timerB", "", "System B Timer (at finish)", false, FirstShown::All},
     {"timerAstart", "", "Timer A Start (if used)", true, FirstShown::All},
@@ -111,7 +111,7 @@ RowNames namesOf(const DeviceRow& r)
 QList<RowNames> allRows()
 {
     QList<RowNames> out;
-    for (const DeviceRow& r : kRows)
+    for (const DeviceRow& r : kDeviceRows)
         out << namesOf(r);
     return out;
 }
@@ -119,7 +119,7 @@ QList<RowNames> allRows()
 // The seven controls of device row k.
 QList<ControlSpec> deviceRow(int k)
 {
-    const DeviceRow& r = kRows[k];
+    const DeviceRow& r = kDeviceRows[k];
     const RowNames n = namesOf(r);
     const int top = 122 + 25 * k;
     const int base = 110 + 10 * k;
@@ -131,15 +131,15 @@ QList<ControlSpec> deviceRow(int k)
     const bool canvas = r.shown != FirstShown::Nothing;
     const bool warning = all || r.shown == FirstShown::CanvasAndWarning;
 
-    ControlSpec label = TableRows::label(n.label, kGroup, 34, top, 145, 20, QString::fromUtf8(r.caption)).tab(base, false);
+    ControlSpec label = TableRows::label(n.label, kDevicesGroup, 34, top, 145, 20, QString::fromUtf8(r.caption)).tab(base, false);
     if (r.optional)
         label.colour(kOptionalGrey);
-    ControlSpec brand = popup(n.brand, kGroup, 185, top, 140, 20, base + 1 + shift);
-    ControlSpec model = popup(n.model, kGroup, 335, top, 140, 20, base + 2 + shift).disabled();
-    ControlSpec serial = field(n.serial, kGroup, 485, top, 140, 22, base + 3 + shift).limit(20).disabled();
-    ControlSpec homologation = field(n.homologation, kGroup, 635, top, 140, 22, base + 4 + shift).limit(20).disabled();
-    ControlSpec status = control(n.canvas, K::Canvas, kGroup, 776, top, 21, 21).tab(base + 5 + shift + tail, false);
-    ControlSpec warn = TableRows::label(n.warning, kGroup, 800, top - 3, 80, 29, QString())
+    ControlSpec brand = popup(n.brand, kDevicesGroup, 185, top, 140, 20, base + 1 + shift);
+    ControlSpec model = popup(n.model, kDevicesGroup, 335, top, 140, 20, base + 2 + shift).disabled();
+    ControlSpec serial = field(n.serial, kDevicesGroup, 485, top, 140, 22, base + 3 + shift).limit(20).disabled();
+    ControlSpec homologation = field(n.homologation, kDevicesGroup, 635, top, 140, 22, base + 4 + shift).limit(20).disabled();
+    ControlSpec status = control(n.canvas, K::Canvas, kDevicesGroup, 776, top, 21, 21).tab(base + 5 + shift + tail, false);
+    ControlSpec warn = TableRows::label(n.warning, kDevicesGroup, 800, top - 3, 80, 29, QString())
                            .font(QStringLiteral("Arial"), 10).colour(kWarningRed).lines()
                            .tab(base + 6 + shift + tail, false);
     if (!all) {
@@ -164,7 +164,7 @@ QList<ControlSpec> deviceRow(int k)
     return {label, brand, model, serial, homologation, status, warn};
 }
 
-QString sector()
+QString settingsSector()
 {
     if (!ClassSettings::HasItem(SettingsKey::sector))
         throw RuntimeException(QStringLiteral("the settings hold no sector"), 0, "KeyNotFoundException");
@@ -188,7 +188,7 @@ void TimingDevicesPage::setInformationPopups(std::unique_ptr<InformationPopups> 
 
 QList<ControlSpec> TimingDevicesPage::controls() const
 {
-    const QString hw = kGroup;
+    const QString hw = kDevicesGroup;
     QList<ControlSpec> list = {
         onPage(control("grp_HardwareSoftware", K::GroupBox, "page_Racesheet", 20, 78, 860, 546).tab(1)
                    .text("Timing Devices").font("Arial", 14, true), 2),
@@ -197,7 +197,7 @@ QList<ControlSpec> TimingDevicesPage::controls() const
         label("lbl_serialnumber", hw, 485, 102, 140, 20, "Serial number").aligned(Qt::AlignHCenter).tab(102, false),
         label("lbl_homologation", hw, 635, 102, 140, 20, "Homologation").aligned(Qt::AlignHCenter).tab(103, false),
     };
-    for (int k = 0; k < int(std::size(kRows)); ++k)
+    for (int k = 0; k < int(std::size(kDeviceRows)); ++k)
         list << deviceRow(k);
     // The help buttons lie over the row labels: made after them.
     list << control("btn_timerstarthelp", K::BevelButton, hw, 158, 172, 22, 22).tab(132, false).text("?")
@@ -278,8 +278,8 @@ void TimingDevicesPage::bind()
         PopupMenu* p = get<PopupMenu>(n);
         QObject::connect(p, &PopupMenu::selectionChanged, w_.windowWidget(), [this, p] { connection_SelectionChanged(p); });
     }
-    for (int k = 0; k < int(std::size(kRows)); ++k) {
-        const RowNames n = namesOf(kRows[k]);
+    for (int k = 0; k < int(std::size(kDeviceRows)); ++k) {
+        const RowNames n = namesOf(kDeviceRows[k]);
         QObject::connect(get<PopupMenu>(n.brand), &PopupMenu::selectionChanged, w_.windowWidget(),
                          [this, k] { brand_SelectionChanged(k); });
         QObject::connect(get<PopupMenu>(n.model), &PopupMenu::selectionChanged, w_.windowWidget(),
@@ -334,7 +334,7 @@ void TimingDevicesPage::Configure()
     using Rule = bool (ClassRacesheetCheck::*)(const QString&, const QString&) const;
     auto askRule = [this](const char* name, Rule rule) {
         const ClassRacesheetCheck& c = checker();
-        const QString s = sector();
+        const QString s = settingsSector();
         return ruleAnswers_ ? ruleAnswers_(QString::fromLatin1(name)) : (c.*rule)(s, context().session.race.competition);
     };
 #define ASK_RULE(rule) askRule(#rule, &ClassRacesheetCheck::rule)
@@ -445,7 +445,7 @@ void TimingDevicesPage::Configure()
              false);
 
     const ClassRacesheetCheck& c = checker();
-    const QString s = sector();
+    const QString s = settingsSector();
     const bool homologation = ruleAnswers_ ? ruleAnswers_(QStringLiteral("Need_homologation")) : c.Need_homologation(s);
 #undef ASK_RULE
     if (!homologation)
@@ -481,7 +481,7 @@ QList<qint64> TimingDevicesPage::Get_StartDeviceCategory(bool all)
     if (all)
         return {10, 15, 16, 17, 20};
     const ClassRacesheetCheck& check = checker();
-    const QString s = sector();
+    const QString s = settingsSector();
     const QString& competition = context().session.race.competition;
     QList<qint64> ids;
     if (check.Has_startdevice(s, competition))
@@ -555,7 +555,7 @@ void TimingDevicesPage::Load_DeviceLists()
 
 void TimingDevicesPage::brand_SelectionChanged(int k)
 {
-    const RowNames n = namesOf(kRows[k]);
+    const RowNames n = namesOf(kDeviceRows[k]);
     const QString tag = QStringLiteral("win_mainwindow.") + n.brand + QStringLiteral(".SelectionChanged");
     try {
         PopupMenu* brand = get<PopupMenu>(n.brand);
@@ -595,7 +595,7 @@ void TimingDevicesPage::brand_SelectionChanged(int k)
 
 void TimingDevicesPage::model_SelectionChanged(int k)
 {
-    const RowNames n = namesOf(kRows[k]);
+    const RowNames n = namesOf(kDeviceRows[k]);
     const QString tag = QStringLiteral("win_mainwindow.") + n.model + QStringLiteral(".SelectionChanged");
     try {
         PopupMenu* model = get<PopupMenu>(n.model);
@@ -605,7 +605,7 @@ void TimingDevicesPage::model_SelectionChanged(int k)
             w_.setDeviceCategories(Get_StartDeviceCategory(w_.openState() == 1));
         } else if (k == 5) {
             w_.setDeviceCategories({10, 15, 20});
-            if (checker().Has_startgun(sector(), context().session.race.competition))
+            if (checker().Has_startgun(settingsSector(), context().session.race.competition))
                 w_.setDeviceCategories({10, 15, 16, 17, 20});
         }
         OtherRows::model(w_, model, brand);

@@ -7,6 +7,7 @@
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/pages/PageWindow.h"
+#include "mainwindow/pages/ShowControls.h"
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/RunSelection.h"
@@ -107,16 +108,8 @@ QString sector()
     return ClassSettings::ItemText(SettingsKey::sector);
 }
 
-void show(std::initializer_list<QWidget*> controls, bool visible = true)
-{
-    for (QWidget* c : controls)
-        c->setVisible(visible);
-}
-
-void hide(std::initializer_list<QWidget*> controls)
-{
-    show(controls, false);
-}
+using ShowControls::hide;
+using ShowControls::show;
 
 } // namespace
 

@@ -23,7 +23,7 @@ namespace {
 const QString kClearTag = QStringLiteral("win_settings.btn_clearlog.Pressed");
 const QString kPathTag = QStringLiteral("win_settings.btn_defaultxmlpath.Pressed");
 
-void log(ClassLog* l, qint64 type, const QString& source, const QString& text)
+void logIfOpen(ClassLog* l, qint64 type, const QString& source, const QString& text)
 {
     if (l)
         l->LogDispatcher(type, source, text);
@@ -145,13 +145,13 @@ void GeneralSettingsPage::btn_clearlog_Pressed()
         w_.host().message(w_.windowWidget(), QStringLiteral("Log file cleared"));
         if (ClassSettings::ItemInt(SettingsKey::writelogfile, 0) != 1)
             return;
-        log(w_.services().log, ClassLog::DEBUG, kClearTag,
+        logIfOpen(w_.services().log, ClassLog::DEBUG, kClearTag,
             QStringLiteral("======================log file cleared ")
                 + pressed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("========================="));
         // The operating system in place of the process environment, which may hold secrets.
         ClassLog* l = w_.services().log;
         const QString os = l ? l->GetOSversion() : QString();
-        log(w_.services().log, ClassLog::DEBUG, kClearTag,
+        logIfOpen(w_.services().log, ClassLog::DEBUG, kClearTag,
             QStringLiteral(" OS information:\n") + os + QLatin1Char('\n') + QString(65, QLatin1Char('='))
                 + QStringLiteral("\n\n"));
     } catch (const std::exception& e) {
@@ -188,9 +188,9 @@ void GeneralSettingsPage::btn_defaultxmlpath_Pressed()
                        FileTypes::Xml()->filter());
     if (!chosen.isEmpty()) {
         txt_defaultxmlpath()->setText(QDir::toNativeSeparators(chosen));
-        log(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("selected: ") + QDir::toNativeSeparators(chosen));
+        logIfOpen(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("selected: ") + QDir::toNativeSeparators(chosen));
     } else {
-        log(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
+        logIfOpen(w_.services().log, ClassLog::DEBUG, kPathTag, QStringLiteral("error or cancel"));
     }
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// Texts in failure messages as quoted strings, not as bytes.
+#include <QString>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
