@@ -18,7 +18,6 @@
 #include "services/Config.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
-#include "services/FileTypes.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
 #include "data/ClassDatabaseOperation.h"
@@ -87,12 +86,11 @@ void avoidBusLaunch()
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(runtime + QStringLiteral("/bus")));
 }
 
-// The file types are registered before the application object exists.
+// The message handler goes in before the application object exists.
 int& prepare(int& argc)
 {
     g_previousHandler = qInstallMessageHandler(routeMessage);
     avoidBusLaunch();
-    FileTypes::_Initialize();
     return argc;
 }
 

@@ -1,12 +1,14 @@
 #include "services/FileTypes.h"
 
-#include <QMutex>
-#include <optional>
-
 namespace {
-QMutex mutex;
-std::optional<FileType> pXml, pPdf;
-QList<FileType> pAllFileTypes;
+// Constant from load time on: no lock needed.
+const FileType xmlFileType{QStringLiteral("XML File"), QStringLiteral(".xml"), QStringLiteral("XML"),
+                           QStringLiteral("????"), QString(), QStringLiteral("public.xml"),
+                           QStringLiteral("public.text, public.data"), true};
+const FileType pdfFileType{QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("PDF "),
+                           QStringLiteral("prvw"), QString(), QStringLiteral("com.adobe.pdf"),
+                           QStringLiteral("public.data, public.composite-content"), true};
+const QList<FileType> allFileTypes{xmlFileType, pdfFileType};
 }
 
 QString FileType::filter() const
@@ -16,33 +18,19 @@ QString FileType::filter() const
 
 namespace FileTypes {
 
-void _Initialize()
-{
-    QMutexLocker l(&mutex);
-    pXml = FileType{QStringLiteral("XML File"), QStringLiteral(".xml"), QStringLiteral("XML"), QStringLiteral("????"),
-                    QString(), QStringLiteral("public.xml"), QStringLiteral("public.text, public.data"), true};
-    pPdf = FileType{QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("PDF "),
-                    QStringLiteral("prvw"), QString(), QStringLiteral("com.adobe.pdf"),
-                    QStringLiteral("public.data, public.composite-content"), true};
-    pAllFileTypes = {*pXml, *pPdf};
-}
-
 const FileType* Xml()
 {
-    QMutexLocker l(&mutex);
-    return pXml ? &*pXml : nullptr;
+    return &xmlFileType;
 }
 
 const FileType* Pdf()
 {
-    QMutexLocker l(&mutex);
-    return pPdf ? &*pPdf : nullptr;
+    return &pdfFileType;
 }
 
 QList<FileType> All()
 {
-    QMutexLocker l(&mutex);
-    return pAllFileTypes;
+    return allFileTypes;
 }
 
 }

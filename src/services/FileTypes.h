@@ -17,9 +17,7 @@ struct FileType {
 };
 
 namespace FileTypes {
-// Builds the types once at start-up (XML, then PDF).
-void _Initialize();
-// nullptr before _Initialize.
+// Constant tables, never nullptr; All() lists XML, then PDF.
 const FileType* Xml();
 const FileType* Pdf();
 QList<FileType> All();

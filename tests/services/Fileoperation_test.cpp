@@ -49,9 +49,8 @@ TEST(Fileoperation, FileToNewPathAndFolderWithContents)
     EXPECT_FALSE(Fileoperation::CopyFileorFolder(src.filePath("missing.xml"), dst.path()));
 }
 
-TEST(FileTypes, XmlAndPdfAfterInitialisation)
+TEST(FileTypes, XmlAndPdfDescriptors)
 {
-    FileTypes::_Initialize();
     ASSERT_NE(FileTypes::Xml(), nullptr);
     EXPECT_EQ(FileTypes::Xml()->filter(), "XML File (*.xml)");
     EXPECT_EQ(FileTypes::Pdf()->Name, "application/pdf");

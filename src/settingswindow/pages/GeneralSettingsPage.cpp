@@ -181,8 +181,6 @@ void GeneralSettingsPage::btn_defaultxmlpath_Pressed()
     const QString folder = !stored.isEmpty() && file.exists()
                                ? file.absolutePath()
                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!FileTypes::Xml())
-        FileTypes::_Initialize();
     const QString chosen =
         w_.host().openFile(QStringLiteral("Select a default RS XML file"), QDir::toNativeSeparators(folder),
                        FileTypes::Xml()->filter());
