@@ -4,7 +4,6 @@
 
 #include "services/AppState.h"
 #include "services/ClassSettings.h"
-#include "services/Encryption.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!store) {
         const QString home = fuzzsupport::start();
         appState().versionNumber = QStringLiteral("6.4.3");
-        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         ClassSettings::setSettingsfile(home + QStringLiteral("/racesheet.xml"));
         store = new ClassSettings(nullptr, nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});
         defaults = ClassSettings::Items();

@@ -15,8 +15,6 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
-#include "services/Config.h"
-#include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
@@ -331,7 +329,6 @@ void App::Event_Opening()
                                       LogClock{}, errors_.get());
     s.Log = log_.get();
     errors_->setLog(log_.get());
-    Encryption::securitykey(Config::value(QStringLiteral("cipher_key")));
     // The first start's settings file and the sweeps wait for the main window's first frame.
     settings_ = std::make_unique<ClassSettings>(log_.get(), dialogs_.get(), programVersion(),
                                                 ClassSettings::Start::Held);

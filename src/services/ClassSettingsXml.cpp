@@ -73,7 +73,7 @@ void ClassSettings::buildSettingsText(const OrderedMap& items)
         for (const auto& [key, value] : items) {
             QString text = value.toString();
             if (toencrypt.contains(key))
-                text = Encryption::Encrypt(text, log_);
+                text = Encryption::Encrypt(text, Encryption::securitykey(), log_);
             xmlNode* el = xmlNewChild(root, nullptr, BAD_CAST key.toUtf8().constData(), nullptr);
             const QByteArray t = xmlText(text);
             xmlAddChild(el, xmlNewTextLen(BAD_CAST t.constData(), int(t.size())));
@@ -158,7 +158,7 @@ bool ClassSettings::Load_XML_Settings()
                 } else if (updated.contains(name)) {
                     if (toencrypt.contains(name)) {
                         try {
-                            text = Encryption::Decrypt(text, log_);
+                            text = Encryption::Decrypt(text, Encryption::securitykey(), log_);
                         } catch (const std::exception&) {
                             // a damaged scrambled value keeps the current one; the rest still loads
                             log(ClassLog::ERROR, source, QStringLiteral("value of ") + name + QStringLiteral(" is not readable"));

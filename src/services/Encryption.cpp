@@ -1,17 +1,14 @@
 #include "services/Encryption.h"
 
 #include "services/ClassLog.h"
+#include "services/Config.h"
 #include "services/ErrorHook.h"
 
-#include <QReadWriteLock>
 #include <QStringDecoder>
 #include <array>
 #include <utility>
 
 namespace {
-QReadWriteLock keyLock;
-QString key;
-
 // Stands for the character one past the end of the key in the key table.
 constexpr int pastEndCode = 0;
 }
@@ -20,22 +17,15 @@ namespace Encryption {
 
 QString securitykey()
 {
-    QReadLocker l(&keyLock);
-    return key;
+    return Config::value(QStringLiteral("cipher_key"));
 }
 
-void securitykey(const QString& k)
-{
-    QWriteLocker l(&keyLock);
-    key = k;
-}
-
-QByteArray EncryptDecrypt(const QByteArray& bytes, const ClassLog* log)
+QByteArray EncryptDecrypt(const QByteArray& bytes, const QString& key, const ClassLog* log)
 {
     if (bytes.isEmpty())
         return QByteArray();
     try {
-        const QList<uint> k = securitykey().toUcs4();
+        const QList<uint> k = key.toUcs4();
         const qsizetype L = k.size();
         if (L == 0)
             throw RuntimeException(QStringLiteral("cipher key is not set"), 0, "OutOfBoundsException");
@@ -69,19 +59,19 @@ QByteArray EncryptDecrypt(const QByteArray& bytes, const ClassLog* log)
     }
 }
 
-QString Encrypt(const QString& text, const ClassLog* log)
+QString Encrypt(const QString& text, const QString& key, const ClassLog* log)
 {
-    return QString::fromLatin1(EncryptDecrypt(text.toUtf8(), log).toBase64());
+    return QString::fromLatin1(EncryptDecrypt(text.toUtf8(), key, log).toBase64());
 }
 
-QString Decrypt(const QString& text, const ClassLog* log)
+QString Decrypt(const QString& text, const QString& key, const ClassLog* log)
 {
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw RuntimeException(QStringLiteral("text is not Base64"), 0, "UnsupportedFormatException");
     // Not QString::fromUtf8, which would drop a U+FEFF at the start as a byte-order mark.
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decode(EncryptDecrypt(*decoded, log));
+    return decode(EncryptDecrypt(*decoded, key, log));
 }
 
 }

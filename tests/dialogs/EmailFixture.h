@@ -14,7 +14,6 @@
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/Config.h"
-#include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "services/UserDialogs.h"
 #include "report/ReportSession.h"
@@ -82,7 +81,7 @@ protected:
         ClassLog::resetShared();
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(path(QStringLiteral("racesheet.xml")));
-        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         log = std::make_unique<ClassLog>(QString(), path(QStringLiteral("racesheet.log")), nullptr, LogClock{}, &main.errors);
         ClassLog::setLogDebug(1);
         appState().Log = log.get();

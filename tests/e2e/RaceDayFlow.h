@@ -24,7 +24,6 @@
 #include "pdf/PdfTestSupport.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
-#include "services/Encryption.h"
 #include "services/Season.h"
 #include "services/ErrorHook.h"
 #include "support/TestErrors.h"
@@ -244,7 +243,7 @@ public:
         appState().Log = log.get();
         ClassLog::setLogDebug(1);
         ClassSettings::setSettingsfile(dir.filePath(QStringLiteral("racesheet.xml")));
-        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         settings = std::make_unique<ClassSettings>(appState().Log, &dialogs, ProgramVersion{appState().versionName, appState().versionNumber});
         appState().Settings = settings.get();
         xmlSources = {log.get(), settings.get(), checker.get(), &dialogs, appState().versionNumber,

@@ -3,7 +3,6 @@
 // being killed: with RACESHEET_KILL_FOLDER set, the same test saves in a loop until it dies.
 #include "services/ClassSettings.h"
 #include "support/TestFiles.h"
-#include "services/Encryption.h"
 #include "services/UserDialogs.h"
 
 #include <QCoreApplication>
@@ -43,7 +42,7 @@ struct NumberedExports : UserDialogs::Handler {
 
 [[noreturn]] void saveUntilKilled(const QString& folder, bool exporting)
 {
-    Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     ClassSettings::setSettingsfile(folder + QStringLiteral("/racesheet.xml"));
     NumberedExports dialogs;
     dialogs.folder = folder;

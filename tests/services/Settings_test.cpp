@@ -68,7 +68,7 @@ protected:
         ClassLog::resetShared();
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         log = std::make_unique<ClassLog>(QString(), dir.filePath("test.log"), nullptr, LogClock{}, &handler);
         ClassLog::setLogDebug(1);
         handler.handler = [this](const std::exception& e, const QString& where) {
@@ -446,7 +446,12 @@ TEST_F(SettingsTest, LoadResultsAndScrambledValue)
     }
     EXPECT_EQ(ClassSettings::ItemText("sector"), "SB"); // a damaged password does not stop the rest
     EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "");
-    store.xml_content_settings = Encryption::Encrypt("x", nullptr); // whatever: not XML
+    // A password the earlier key setup scrambled (same key) still reads.
+    store.xml_content_settings = "<Settings><emailpassword>sFtbC3+M</emailpassword></Settings>";
+    ASSERT_TRUE(store.Check_XML_Settings());
+    EXPECT_TRUE(store.Load_XML_Settings());
+    EXPECT_EQ(ClassSettings::ItemText("emailpassword"), "secret");
+    store.xml_content_settings = Encryption::Encrypt("x", Encryption::securitykey(), nullptr); // whatever: not XML
     EXPECT_FALSE(store.Check_XML_Settings());
 }
 
@@ -603,7 +608,7 @@ TEST_F(SettingsTest, ListingLeavesThePasswordOut)
     const qsizetype at = text.lastIndexOf("| ClassSettings.LoadPrefs || , autoupdate: 1, chkvoicecom: 0");
     ASSERT_GE(at, 0);
     EXPECT_FALSE(text.contains("emailpassword"));
-    EXPECT_FALSE(text.contains(Encryption::Encrypt("topsecret", nullptr)));
+    EXPECT_FALSE(text.contains(Encryption::Encrypt("topsecret", Encryption::securitykey(), nullptr)));
     ClassSettings::SetItem("writelogfile", QStringLiteral("0"));
     ASSERT_TRUE(store.SavePrefs(3));
     const qsizetype count = logText().count("|| , autoupdate");

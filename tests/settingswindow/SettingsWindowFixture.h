@@ -13,7 +13,6 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
-#include "services/Encryption.h"
 #include "services/ErrorHook.h"
 #include "support/TestErrors.h"
 #include "widgets/Controls.h"
@@ -116,7 +115,7 @@ protected:
         ClassLog::resetShared();
         ClassSettings::ClearItems();
         ClassSettings::setSettingsfile(dir.filePath("racesheet.xml"));
-        Encryption::securitykey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         log = std::make_unique<ClassLog>(QString(), logPath(), nullptr, logClock, &testErrors());
         appState().Log = log.get();
         settings = std::make_unique<ClassSettings>(appState().Log, nullptr, ProgramVersion{appState().versionName, appState().versionNumber});
