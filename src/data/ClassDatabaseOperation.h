@@ -211,6 +211,8 @@ public:
     const DatabaseSources& sources() const { return sources_; }
 
 private:
+    // Runs read on the first call of the run only; a later call waits for a first one still running.
+    static void onceColumnsRead(const std::function<void()>& read);
     void log(qint64 type, const QString& source, const QString& text) const;
     void setDefaultDbFile(const QString& path);
     bool localDatabaseUsable(const QString& path);

@@ -33,6 +33,10 @@ struct Shared {
     QString dbFile;
     quint64 generation = 0;
     int cacheSize = 0; // set on every new connection once SQLite_Cache has run
+    // The server's column lengths are asked for once per run, whether the first call connects or
+    // not; calls wait for each other.
+    QMutex columnsReadLock;
+    bool columnsRead = false;
 };
 
 Shared& shared()
@@ -208,6 +212,17 @@ SHARED_ACCESSORS(OrderedMap, columns_racesheet, setColumns_racesheet)
 SHARED_ACCESSORS(OrderedMap, devicecategory, setDevicecategory)
 SHARED_ACCESSORS(QString, errorinfo, setErrorinfo)
 SHARED_ACCESSORS(QString, updateinfo, setUpdateinfo)
+
+void ClassDatabaseOperation::onceColumnsRead(const std::function<void()>& read)
+{
+    Shared& s = shared();
+    QMutexLocker once(&s.columnsReadLock);
+    if (s.columnsRead)
+        return;
+    s.columnsRead = true;
+    read();
+}
+
 #undef SHARED_ACCESSORS
 
 qint64 ClassDatabaseOperation::autoupdate()

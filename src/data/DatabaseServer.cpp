@@ -27,11 +27,6 @@ namespace {
 
 const QString kClass = QStringLiteral("ClassDatabaseOperation.");
 
-// The column lengths are asked for once per run: the first call settles it, whether it connects
-// or not, so a session without the server pays the connect time-out once. Calls wait for each other.
-QMutex columnsLock;
-bool columnsRead = false;
-
 unsigned int configSeconds(const char* key, int fallback)
 {
     const int v = Config::intValue(QString::fromLatin1(key), fallback);
@@ -224,30 +219,29 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
 
 void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
 {
-    QMutexLocker once(&columnsLock);
-    if (columnsRead)
-        return;
-    columnsRead = true;
-    setColumns_racesheet(OrderedMap());
-    MariaDbConnection db;
-    if (!MySQL_DB_Connect(db))
-        return;
-    try {
-        const MariaDbRows rows = db.select(
-            "SELECT COLUMN_NAME as ColumnName, character_maximum_length as Length,DATA_TYPE "
-            "FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = ?",
-            {table});
-        if (table.compare(QLatin1String("A_racesheet"), Qt::CaseInsensitive) != 0)
+    // A session without the server pays the connect time-out once.
+    onceColumnsRead([&] {
+        setColumns_racesheet(OrderedMap());
+        MariaDbConnection db;
+        if (!MySQL_DB_Connect(db))
             return;
-        OrderedMap columns;
-        const qsizetype name = rows.column(QStringLiteral("ColumnName"));
-        const qsizetype length = rows.column(QStringLiteral("Length"));
-        for (qsizetype r = 0; r < rows.rowCount(); ++r)
-            columns.insert(rows.text(r, name), rows.text(r, length).toLongLong());
-        setColumns_racesheet(columns);
-    } catch (const MySqlError& e) {
-        logTo(*this, 1, kClass + QStringLiteral("MySQL_GetTableColumnsLength"), e.message());
-    }
+        try {
+            const MariaDbRows rows = db.select(
+                "SELECT COLUMN_NAME as ColumnName, character_maximum_length as Length,DATA_TYPE "
+                "FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = ?",
+                {table});
+            if (table.compare(QLatin1String("A_racesheet"), Qt::CaseInsensitive) != 0)
+                return;
+            OrderedMap columns;
+            const qsizetype name = rows.column(QStringLiteral("ColumnName"));
+            const qsizetype length = rows.column(QStringLiteral("Length"));
+            for (qsizetype r = 0; r < rows.rowCount(); ++r)
+                columns.insert(rows.text(r, name), rows.text(r, length).toLongLong());
+            setColumns_racesheet(columns);
+        } catch (const MySqlError& e) {
+            logTo(*this, 1, kClass + QStringLiteral("MySQL_GetTableColumnsLength"), e.message());
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
