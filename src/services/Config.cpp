@@ -7,6 +7,8 @@
 #include <memory>
 
 namespace {
+// A read-only cache of the two configuration files of the environment: the program never writes
+// them, and every reader sees the same values (reload() is for tests that change the files).
 QMutex mutex;
 std::unique_ptr<QSettings> userFile;
 std::unique_ptr<QSettings> defaultsFile;
