@@ -2,7 +2,6 @@
 // file loads is written and read back to the same values (the writer's round trip).
 #include "FuzzSupport.h"
 
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 
 #include <cstdio>
@@ -27,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static OrderedMap defaults;
     if (!store) {
         const QString home = fuzzsupport::start();
-        appState().versionNumber = QStringLiteral("6.4.3");
         qputenv("RACESHEET_CIPHER_KEY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
         ClassSettings::setSettingsfile(home + QStringLiteral("/racesheet.xml"));
         store = new ClassSettings(nullptr, nullptr, {QStringLiteral("Racesheet"), QStringLiteral("6.4.3")});

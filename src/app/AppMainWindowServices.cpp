@@ -132,7 +132,7 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportS
     return std::make_unique<DatabaseService>(db, session);
 }
 
-// A new report PDF writer for every save, kept as the application's PDFRacesheet; it shows the
+// A new report PDF writer for every save, kept until the next one; it shows the
 // race the calendar sent last.
 class AppReportPdfWriter : public ReportPdfWriter {
 public:
@@ -146,19 +146,12 @@ public:
         const PdfSources sources{app.RacesheetCheck, app.Formats, app.Log, dialogs_, app.versionName, app.versionNumber};
         writer_ = std::make_unique<ClassRacesheetPDF>(sector, category, discipline, session_.racesheet,
                                                       &raceData, &issues, &emailData, sources);
-        appState().PDFRacesheet = writer_.get();
         return writer_->Process_PDF(file);
     }
     void open(const QString& file) override
     {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)));
     }
-    ~AppReportPdfWriter() override
-    {
-        if (appState().PDFRacesheet == writer_.get())
-            appState().PDFRacesheet = nullptr;
-    }
-
 private:
     const ReportSession& session_;
     PdfDialogs::Host* dialogs_;

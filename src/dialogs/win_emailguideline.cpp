@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogHost.h"
 #include "mail/ReportMail.h"
-#include "services/AppState.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"

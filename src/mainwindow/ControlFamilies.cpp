@@ -2,7 +2,6 @@
 
 #include "mainwindow/pages/PageWindow.h"
 #include "widgets/ControlFactory.h"
-#include "services/AppState.h"
 #include "mainwindow/MainWindowContext.h"
 #include "services/ClassLog.h"
 #include "widgets/Controls.h"

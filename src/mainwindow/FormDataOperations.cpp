@@ -5,7 +5,6 @@
 #include "mainwindow/MainWindowDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/PageClearing.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"

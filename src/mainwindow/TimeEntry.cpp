@@ -5,7 +5,6 @@
 #include "mainwindow/win_mainwindow.h"
 
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 #include "services/ErrorReporter.h"

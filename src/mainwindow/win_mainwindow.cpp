@@ -12,7 +12,6 @@
 #include "mainwindow/pages/TableRows.h"
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "mainwindow/pages/TimingPage.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"

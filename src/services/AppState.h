@@ -12,7 +12,6 @@ class ClassSettings;
 class ClassRacesheetCheck;
 class ClassFormats;
 class ClassDatabaseOperation;
-class ClassRacesheetPDF;
 class ReportSession;
 
 struct AppState {
@@ -22,7 +21,6 @@ struct AppState {
     ClassRacesheetCheck* RacesheetCheck = nullptr;
     ClassFormats* Formats = nullptr;
     ClassDatabaseOperation* Databaseoperation = nullptr;
-    ClassRacesheetPDF* PDFRacesheet = nullptr;
 
     // Version texts.
     QString versionName = QStringLiteral("Racesheet"); // the framework's Version/Copyright/Description text
@@ -33,9 +31,6 @@ struct AppState {
 
     // The application's report session (the race selection lives there); set by the application.
     ReportSession* session = nullptr;
-
-    bool datetrue = false;
-    bool generatepdf = false;
 };
 
 // The one instance.

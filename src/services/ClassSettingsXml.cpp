@@ -1,7 +1,6 @@
 // The settings file format: writer (identity-transformed libxml2 tree) and reader.
 #include "services/ClassSettings.h"
 
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"

@@ -9,7 +9,6 @@
 
 #include "dialogs/win_warning.h"
 #include "report/ClassRacesheetCheck.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"

@@ -11,7 +11,6 @@
 
 #include "report/ClassRacesheetCheck.h"
 #include "report/RunSelection.h"
-#include "services/AppState.h"
 #include "services/ClassLog.h"
 #include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
