@@ -635,7 +635,6 @@ private:
     void indentationThreadDone();
     qint64 lastLineOnScreen();
     bool mHighlightCompleteHeld = false;
-    bool mIndentContinuationPosted = false;
     class IndentFollower;
     std::unique_ptr<IndentFollower> mIndentEdits;
     Indentation mIndent;

@@ -136,11 +136,16 @@ private:
     ZideruVodeVidaz& field;
 };
 
-class ZideruVodeVidaz::IndentFollower final : public IndentEdits {
+class ZideruVodeVidaz::IndentFollower final : public IndentEdits, public IndentPace {
 public:
     explicit IndentFollower(ZideruVodeVidaz& f) : field(f) {}
     void replaceText(qint64 offset, qint64 length, const QString& text) override;
     void lineChanged(qint64 line) override { field.InvalidateLine(line); }
+    qint64 lastLineOnScreen() override { return field.lastLineOnScreen(); }
+    void queueDone() override { field.releaseHighlightingComplete(); }
+    void sliceLater() override;
+    void threadFinished() override;
+    void redraw() override { field.Redraw(false); }
 
 private:
     ZideruVodeVidaz& field;
