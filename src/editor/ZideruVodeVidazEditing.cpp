@@ -1,5 +1,6 @@
 // Undo and redo at the field, the changed-line marks, saving the text, pasted text.
 #include "ZideruVodeVidaz.h"
+#include "OnExit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,14 +15,9 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
     LinesLock lock(lines());
     setIgnoreRepaint(true);
     // Repainting resumes also when an action throws.
-    struct Resume {
-        ZideruVodeVidaz* field;
-        ~Resume() { field->setIgnoreRepaint(false); }
-    } resume{this};
-    if (back)
-        UndoMgr().Undo();
-    else
-        UndoMgr().Redo();
+    const auto resume = [this] { setIgnoreRepaint(false); };
+    OnExit<decltype(resume)> resumed{resume};
+    mDocument.undoStep(back);
     // The selection moved without telling the host while the actions ran: tell it once.
     const TextLine line = lines().getLine(mCaret.caretLine());
     if (!line.isNull())
