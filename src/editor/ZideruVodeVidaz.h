@@ -630,10 +630,7 @@ protected:
     void highlightingDone();
 
 private:
-    void continueIndentation();
     void releaseHighlightingComplete();
-    void indentationThreadDone();
-    qint64 lastLineOnScreen();
     bool mHighlightCompleteHeld = false;
     class IndentFollower;
     std::unique_ptr<IndentFollower> mIndentEdits;

@@ -141,7 +141,7 @@ public:
     explicit IndentFollower(ZideruVodeVidaz& f) : field(f) {}
     void replaceText(qint64 offset, qint64 length, const QString& text) override;
     void lineChanged(qint64 line) override { field.InvalidateLine(line); }
-    qint64 lastLineOnScreen() override { return field.lastLineOnScreen(); }
+    qint64 lastLineOnScreen() override;
     void queueDone() override { field.releaseHighlightingComplete(); }
     void sliceLater() override;
     void threadFinished() override;

@@ -78,12 +78,6 @@ void ZideruVodeVidaz::releaseHighlightingComplete()
     QMetaObject::invokeMethod(this, &ZideruVodeVidaz::HighlightingComplete, Qt::QueuedConnection);
 }
 
-qint64 ZideruVodeVidaz::lastLineOnScreen()
-{
-    const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
-    return lineOfRow(mGeometry.topRow() + rows);
-}
-
 void ZideruVodeVidaz::indentBeforePaint()
 {
     if (mIndent.keepEntireText) {
@@ -91,10 +85,6 @@ void ZideruVodeVidaz::indentBeforePaint()
         mIndent.beforePaint();
     }
 }
-
-void ZideruVodeVidaz::continueIndentation() { mIndent.continueSlices(); }
-
-void ZideruVodeVidaz::indentationThreadDone() { mIndent.threadDone(); }
 
 void ZideruVodeVidaz::setIndentVisually(bool on)
 {
@@ -135,14 +125,20 @@ void ZideruVodeVidaz::indentSelection(bool indent)
 }
 
 
+qint64 ZideruVodeVidaz::IndentFollower::lastLineOnScreen()
+{
+    const qint64 rows = qint64(double(field.height()) / std::max(1.0, field.TextHeight())) + 2;
+    return field.lineOfRow(field.mGeometry.topRow() + rows);
+}
+
 void ZideruVodeVidaz::IndentFollower::sliceLater()
 {
-    QTimer::singleShot(0, &field, &ZideruVodeVidaz::continueIndentation);
+    QTimer::singleShot(0, &field, [this] { field.mIndent.continueSlices(); });
 }
 
 void ZideruVodeVidaz::IndentFollower::threadFinished()
 {
-    QMetaObject::invokeMethod(&field, &ZideruVodeVidaz::indentationThreadDone, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&field, [this] { field.mIndent.threadDone(); }, Qt::QueuedConnection);
 }
 
 } // namespace editor
