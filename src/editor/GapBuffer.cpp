@@ -37,9 +37,6 @@ constexpr qint64 kMaxBytes = std::numeric_limits<Pos>::max() - 1;
 constexpr qint64 kUtf16Step = kBlock / 2;
 constexpr qint64 kUtf8Step = kBlock;
 
-std::atomic<qint64> splitMinPiece{qint64(1) << 20};
-std::atomic<int> splitThreads{static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u))};
-
 QByteArray sanitised(QByteArrayView utf8)
 {
     if (utf8::isValid(utf8.data(), static_cast<std::size_t>(utf8.size())))
@@ -56,16 +53,21 @@ constexpr qint64 kThreadedText = qint64(1) << 16;
 // small piece only.
 constexpr qint64 kPiecesPerThread = 4;
 
+// Threads a load may use.
+int splitThreadCount(const GapBuffer::LoadSplit& split)
+{
+    return split.threads > 0 ? split.threads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 // Threads for a load of n units.
-int loadThreads(qint64 n) { return n >= kThreadedText ? std::max(GapBuffer::loadSplit().threads, 1) : 1; }
+int loadThreads(qint64 n, const GapBuffer::LoadSplit& split) { return n >= kThreadedText ? splitThreadCount(split) : 1; }
 
 // Piece boundaries of a source of n units: about equal pieces, each start moved on to where
 // boundary(b) holds.
 template <typename Boundary>
-std::vector<qint64> pieceStarts(qint64 n, Boundary&& boundary)
+std::vector<qint64> pieceStarts(qint64 n, const GapBuffer::LoadSplit& split, Boundary&& boundary)
 {
-    const GapBuffer::LoadSplit split = GapBuffer::loadSplit();
-    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, kPiecesPerThread * std::max(split.threads, 1));
+    const qint64 count = std::clamp<qint64>(n / std::max<qint64>(split.minPiece, 1), 1, kPiecesPerThread * splitThreadCount(split));
     std::vector<qint64> at(static_cast<std::size_t>(count) + 1, n);
     at[0] = 0;
     for (qint64 k = 1; k < count; ++k) {
@@ -290,11 +292,8 @@ struct GapBuffer::Load {
 
 void GapBuffer::setLoadSplit(LoadSplit split)
 {
-    splitMinPiece = std::max<qint64>(split.minPiece, 1);
-    splitThreads = std::max(split.threads, 1);
+    mSplit = {std::max<qint64>(split.minPiece, 1), std::max(split.threads, 0)};
 }
-
-GapBuffer::LoadSplit GapBuffer::loadSplit() { return {splitMinPiece.load(), splitThreads.load()}; }
 
 void GapBuffer::Free::operator()(char* p) const { std::free(p); }
 
@@ -331,9 +330,9 @@ void GapBuffer::setText(const QString& text)
     const qint64 n = text.size();
     // Pieces and steps keep surrogate pairs whole; pieces keep CR LF whole as well.
     auto pairCut = [&](qint64 b) { return !(isHigh(units[b - 1]) && isLow(units[b])); };
-    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
+    const std::vector<qint64> at = pieceStarts(n, mSplit, [&](qint64 b) { return pairCut(b) && !(units[b - 1] == '\r' && units[b] == '\n'); });
     const std::size_t count = at.size() - 1;
-    const int threads = loadThreads(n);
+    const int threads = loadThreads(n, mSplit);
     const qint64 mid = n / 2 + (n > 1 && !pairCut(n / 2));
 
     // First as ASCII, one byte per unit, until a piece meets anything else.
@@ -416,12 +415,12 @@ bool GapBuffer::loadUtf8(const char* data, qint64 n)
     if (n > kMaxBytes)
         throw std::length_error("text too large for the editor");
     auto charCut = [&](qint64 b) { return !utf8::isContinuation(static_cast<unsigned char>(data[b])); };
-    const std::vector<qint64> at = pieceStarts(n, [&](qint64 b) { return charCut(b) && !(data[b - 1] == '\r' && data[b] == '\n'); });
+    const std::vector<qint64> at = pieceStarts(n, mSplit, [&](qint64 b) { return charCut(b) && !(data[b - 1] == '\r' && data[b] == '\n'); });
     const std::size_t count = at.size() - 1;
     qint64 mid = n / 2;
     while (mid < n && !charCut(mid))
         ++mid;
-    Load load(n, loadThreads(n));
+    Load load(n, loadThreads(n, mSplit));
     Bytes fresh = allocate(n + load.reserve);
     std::vector<Piece> pieces(count);
     std::atomic<bool> invalid{false};

@@ -111,16 +111,18 @@ public:
         return out;
     }
 
-    // How loads share a text among threads: up to `threads` threads take pieces of at least
-    // `minPiece` units, a few pieces per thread. Tests shrink the pieces to reach their seams.
+    // How loads of this buffer share a text among threads: up to `threads` threads (0: one per
+    // core, at most 4) take pieces of at least `minPiece` units, a few pieces per thread. Tests
+    // shrink the pieces to reach their seams.
     struct LoadSplit {
-        qint64 minPiece;
-        int threads;
+        qint64 minPiece = qint64(1) << 20;
+        int threads = 0;
     };
-    static void setLoadSplit(LoadSplit split);
-    static LoadSplit loadSplit();
+    void setLoadSplit(LoadSplit split);
+    LoadSplit loadSplit() const { return mSplit; }
 
 private:
+    LoadSplit mSplit;
     const char* bytes() const { return buf.get(); }
     qint64 physical(qint64 bytePos) const { return bytePos < gapStart ? bytePos : bytePos + GapLength(); }
     void checkBounds(qint64 offset) const;

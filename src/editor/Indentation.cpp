@@ -1,5 +1,7 @@
 #include "Indentation.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace editor {
@@ -25,6 +27,8 @@ bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Lines the helper thread indents per hold of the table's lock.
 constexpr qint64 kThreadIndentLines = 1024;
+// Lines a paint indents at most before it draws; the rest follows in slices.
+constexpr qint64 kPaintIndentLines = 4096;
 
 } // namespace
 
@@ -245,6 +249,82 @@ void Indentation::stopThread()
         if (mResumeAt < 0 && table->FirstLineForIndentation() < table->Count())
             mResumeAt = table->FirstLineForIndentation();
     }
+}
+
+bool Indentation::pendingNow()
+{
+    LinesLock lock(mDocument.lines());
+    return pending();
+}
+
+void Indentation::beforePaint()
+{
+    if (!keepEntireText)
+        return;
+    const qint64 first = std::max<qint64>(0, mDocument.lines().FirstLineForIndentation());
+    if (indentQueued(std::min(mPace->lastLineOnScreen(), first + kPaintIndentLines))) {
+        if (!pendingNow())
+            mPace->queueDone();
+        return;
+    }
+    if (visually) {
+        startThread([this] { mPace->threadFinished(); });
+    } else if (!mSlicePosted) {
+        mSlicePosted = true;
+        mPace->sliceLater();
+    }
+}
+
+void Indentation::continueSlices()
+{
+    mSlicePosted = false;
+    if (!keepEntireText || !mDocument.hasLines())
+        return;
+    // Slices of a few milliseconds, so that typing and painting go on meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    LineManager& table = mDocument.lines();
+    const qint64 started = table.FirstLineForIndentation();
+    bool done = false;
+    while (!done && clock.elapsed() < 4)
+        done = indentQueued(std::max<qint64>(0, table.FirstLineForIndentation()) + 255);
+    if (done) {
+        mPace->queueDone();
+    } else {
+        mSlicePosted = true;
+        mPace->sliceLater();
+    }
+    // Repainted when the lines on screen may have moved.
+    if (started <= mPace->lastLineOnScreen())
+        mPace->redraw();
+}
+
+void Indentation::threadDone()
+{
+    if (pendingNow())
+        return;
+    joinThread();
+    mPace->queueDone();
+    mPace->redraw();
+}
+
+IndentDeletion Indentation::deletion(qint64 caret, qint64 caretLine, bool forward)
+{
+    LineManager& table = mDocument.lines();
+    const TextLine line = table.getLine(caretLine);
+    if (line.isNull() || !mDocument.text(line.Offset(), caret - line.Offset()).trimmed().isEmpty())
+        return {};
+    if (!forward) {
+        // The blanks before the caret and the line end above; nothing on the first line.
+        if (caretLine == 0)
+            return {true};
+        const qint64 g = caret - line.Offset() + table.getLine(caretLine - 1).delimiterLength();
+        return {true, caret - g, g};
+    }
+    const qint64 contentEnd = line.Offset() + line.Length() - line.delimiterLength();
+    if (caret < contentEnd && mDocument.text(caret, 1).at(0).isSpace())
+        return {true, 0, 0, true};
+    return {};
 }
 
 } // namespace editor

@@ -26,9 +26,33 @@ public:
     virtual void lineChanged(qint64 line) = 0;
 };
 
+// What the pace of the kept-indented queue needs of the view that shows the text.
+class IndentPace {
+public:
+    virtual ~IndentPace() = default;
+    // The last line that is (partly) on screen.
+    virtual qint64 lastLineOnScreen() = 0;
+    // The queue was worked off: whoever waits for it may go on.
+    virtual void queueDone() = 0;
+    // continueSlices() at the next turn of the events.
+    virtual void sliceLater() = 0;
+    // On the helper thread when its batches are over: threadDone() on the view's thread.
+    virtual void threadFinished() = 0;
+    virtual void redraw() = 0;
+};
+
+// A Backspace or Delete in a line's leading blanks: what it removes and whether it is done with.
+struct IndentDeletion {
+    bool handled = false;
+    qint64 from = 0;
+    qint64 length = 0;
+    bool beep = false;
+};
+
 class Indentation {
 public:
-    Indentation(TextDocument& document, IndentEdits& edits) : mDocument(document), mEdits(edits) {}
+    Indentation(TextDocument& document, IndentEdits& edits, IndentPace* pace = nullptr)
+        : mDocument(document), mEdits(edits), mPace(pace) {}
 
     bool visually = false;         // a drawn indent of pixels per level; the text stays as it is
     bool keepEntireText = false;   // the queued lines are indented as the text changes
@@ -54,6 +78,18 @@ public:
 
     // A pass stopped before the end of the queue, or the thread works on it; under the lock.
     bool pending() const { return mResumeAt >= 0 || mThread.running(); }
+    // pending(), taking the lock.
+    bool pendingNow();
+    // Before a paint: the queue up to the last line on screen (within a budget); the rest
+    // follows on the helper thread (drawn indent) or in slices between events.
+    void beforePaint();
+    // One slice of a few milliseconds of the queue; the next one is asked for until it is empty.
+    void continueSlices();
+    // The helper thread ended its batches.
+    void threadDone();
+    // With the caret at caret on line caretLine in the line's leading blanks (tabs kept):
+    // Backspace takes the blanks and the line end above, Delete over a blank only beeps.
+    IndentDeletion deletion(qint64 caret, qint64 caretLine, bool forward);
     // The rest of the queue in batches on the helper thread; finished() runs on that thread.
     void startThread(std::function<void()> finished);
     // Waits for the helper thread; the lines it left stay queued for the next pass.
@@ -69,6 +105,8 @@ private:
 
     TextDocument& mDocument;
     IndentEdits& mEdits;
+    IndentPace* mPace;
+    bool mSlicePosted = false;
     qint64 mResumeAt = -1;   // the line a budgeted pass stopped before; under the lock
     TableBatchThread mThread;
 };

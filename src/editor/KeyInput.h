@@ -57,6 +57,10 @@ class KeyInput {
 public:
     explicit KeyInput(KeyView& view) : mView(view) {}
 
+    // The key string of a key press as the host hears it (arrows 28 to 31, Return 13,
+    // Backspace 8, Delete 127, ...; else the typed text).
+    static QString hostKey(const QKeyEvent& event);
+
     // The view's key event; false leaves it to the widget.
     bool press(const QKeyEvent& event);
     void run(const KeyAction& action, const QString& text, const TextLine& caretLine);

@@ -161,6 +161,7 @@ bool TextDocument::replace(qint64 offset, qint64 length, const QString& text, bo
     undo().Push(std::make_unique<UndoableReplace>(*this, offset, length, c.removed, c.inserted, std::move(attributes), caretBefore,
                                                   eventID, false));
     c.lineDelta = table.Count() - countBefore;
+    c.undoing = undo().IsUndoing();
     if (mListener)
         mListener->textChanged(c);
     lock.unlock();
@@ -195,11 +196,21 @@ bool TextDocument::remove(qint64 offset, qint64 length, qint64 eventID, bool mov
                                                   eventID, true));
     table.remove(offset, c.removedLength);
     c.lineDelta = table.Count() - countBefore;
+    c.undoing = undo().IsUndoing();
     if (mListener) {
         mListener->textChanged(c);
         mListener->textChangeDone(c);
     }
     return true;
+}
+
+void TextDocument::undoStep(bool back)
+{
+    LinesLock lock(lines());
+    if (back)
+        undo().Undo();
+    else
+        undo().Redo();
 }
 
 void TextDocument::save(const QString& path, std::optional<QStringConverter::Encoding> encoding)

@@ -31,6 +31,13 @@ struct TextChange {
     bool keepSelection = false; // replace only: the selection stays where it was
     bool skipBracketMatching = false;
     bool moveCaret = false;     // remove only: the caret goes back by the removed length
+    bool undoing = false;       // made by an undo or redo step
+
+    // The host hears of it as a change of the text; an undo step's replacements are told once,
+    // at the step's end.
+    bool heard() const { return removal || !undoing; }
+    // The host hears what was removed and inserted.
+    bool reported() const { return !removal && !undoing; }
 };
 
 class DocumentListener {
@@ -97,6 +104,8 @@ public:
     // outside the text.
     bool replace(qint64 offset, qint64 length, const QString& text, bool markDirty, qint64 eventID, bool keepSelection = false,
                  bool skipBracketMatching = false);
+    // Undoes (back) or redoes the newest step of the history, under the table's lock.
+    void undoStep(bool back);
     // Removes up to length characters at offset (nothing outside the text), recorded for undo.
     bool remove(qint64 offset, qint64 length, qint64 eventID, bool moveCaret);
     // Writes the whole text to path in encoding (none: UTF-8), without a byte order mark, in

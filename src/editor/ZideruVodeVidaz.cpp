@@ -49,7 +49,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView),
       mKeyView(std::make_unique<KeyFollower>(*this)), mKeys(*mKeyView),
       mPlaceholders([this](const TextLine& line) { ensureWords(line); }),
-      mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits)
+      mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits, mIndentEdits.get())
 {
     gWeakCEFs.insert(this);
     mPaintView = std::make_unique<PaintFollower>(*this);

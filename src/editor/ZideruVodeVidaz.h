@@ -517,8 +517,6 @@ private:
     void followTextBeforePaint();
     // The matching bracket's mark ends with this paint; the block's ring is drawn once.
     void paintBracketMark(QPainter& g);
-    // The bookmark shown in line's gutter cell: the host's icon or the built-in one; null for none.
-    QImage bookmarkPicture(qint64 line);
     ViewPainter mPainter{{[this](const QString& s, bool bold, bool italic, bool underline) { return measureText(s, bold, italic, underline); },
                           [this](const TextLine& line, const TextSegment& segment) { return segmentText(line, segment); },
                           [this](const TextLine& line, qint64 offset) { return double(XposForOffset(line, offset)); }}};
@@ -630,12 +628,8 @@ protected:
     void highlightingDone();
 
 private:
-    void continueIndentation();
     void releaseHighlightingComplete();
-    void indentationThreadDone();
-    qint64 lastLineOnScreen();
     bool mHighlightCompleteHeld = false;
-    bool mIndentContinuationPosted = false;
     class IndentFollower;
     std::unique_ptr<IndentFollower> mIndentEdits;
     Indentation mIndent;
@@ -674,8 +668,6 @@ public:
     // Backspace 8, Delete 127, ...) or the press away from the field.
     std::function<bool(const QString& key)> KeyDown;
     std::function<bool(qint64 x, qint64 y)> MouseDown;
-    // The key string of a key press as the host hears it.
-    static QString keyString(const QKeyEvent& event);
 
 signals:
     void MouseUp(qint64 x, qint64 y);

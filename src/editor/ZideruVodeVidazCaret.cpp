@@ -76,20 +76,6 @@ qint64 ZideruVodeVidaz::MouseFollower::partnerOf(const QString& c, qint64 offset
     return back ? field.PreviousBlockChar(c, offset, partner) : field.NextBlockChar(c, offset, partner);
 }
 
-QString ZideruVodeVidaz::keyString(const QKeyEvent& event)
-{
-    static const std::pair<int, char16_t> codes[] = {
-        {Qt::Key_Home, 1},   {Qt::Key_End, 4},       {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},
-        {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}, {Qt::Key_Return, 13},  {Qt::Key_Enter, 3},   {Qt::Key_Escape, 27},
-        {Qt::Key_Left, 28},  {Qt::Key_Right, 29},    {Qt::Key_Up, 30},       {Qt::Key_Down, 31},   {Qt::Key_Delete, 127},
-    };
-    for (const auto& [key, code] : codes) {
-        if (event.key() == key)
-            return QString(QChar(code));
-    }
-    return event.text();
-}
-
 void ZideruVodeVidaz::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString text = event->commitString();

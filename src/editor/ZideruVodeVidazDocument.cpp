@@ -37,13 +37,10 @@ void ZideruVodeVidaz::DocumentFollower::textChangeDone(const TextChange& c)
     f.rowsChanged();
     f.InvalidateAllLines();
     f.Redraw(false);
-    if (c.removal) {
+    if (c.heard())
         f.HandleTextChanged();
+    if (!c.reported())
         return;
-    }
-    if (f.UndoMgr().IsUndoing())
-        return;
-    f.HandleTextChanged();
     if (!c.removed.isEmpty())
         emit f.TextRemoved(c.offset, c.removed);
     emit f.TextInserted(c.offset, c.inserted);

@@ -1,5 +1,6 @@
 // Undo and redo at the field, the changed-line marks, saving the text, pasted text.
 #include "ZideruVodeVidaz.h"
+#include "OnExit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,14 +15,9 @@ void ZideruVodeVidaz::undoOrRedo(bool back)
     LinesLock lock(lines());
     setIgnoreRepaint(true);
     // Repainting resumes also when an action throws.
-    struct Resume {
-        ZideruVodeVidaz* field;
-        ~Resume() { field->setIgnoreRepaint(false); }
-    } resume{this};
-    if (back)
-        UndoMgr().Undo();
-    else
-        UndoMgr().Redo();
+    const auto resume = [this] { setIgnoreRepaint(false); };
+    OnExit<decltype(resume)> resumed{resume};
+    mDocument.undoStep(back);
     // The selection moved without telling the host while the actions ran: tell it once.
     const TextLine line = lines().getLine(mCaret.caretLine());
     if (!line.isNull())
@@ -35,23 +31,12 @@ qint64 ZideruVodeVidaz::newUndoEventID() { return mUndoEvents.newID(ticks()); }
 
 bool ZideruVodeVidaz::deleteIndentation(bool forward)
 {
-    const TextLine line = lines().getLine(mCaret.caretLine());
-    if (line.isNull() || !Text(line.Offset(), mCaret.caret() - line.Offset()).trimmed().isEmpty())
-        return false;
-    if (!forward) {
-        // The blanks before the caret and the line end above; nothing on the first line.
-        if (mCaret.caretLine() > 0) {
-            const qint64 g = mCaret.caret() - line.Offset() + lines().getLine(mCaret.caretLine() - 1).delimiterLength();
-            private_remove(mCaret.caret() - g, g, true);
-        }
-        return true;
-    }
-    const qint64 contentEnd = line.Offset() + line.Length() - line.delimiterLength();
-    if (mCaret.caret() < contentEnd && Text(mCaret.caret(), 1).at(0).isSpace()) {
+    const IndentDeletion d = mIndent.deletion(mCaret.caret(), mCaret.caretLine(), forward);
+    if (d.length > 0)
+        private_remove(d.from, d.length, true);
+    if (d.beep)
         QApplication::beep();
-        return true;
-    }
-    return false;
+    return d.handled;
 }
 
 void ZideruVodeVidaz::ResetUndo()

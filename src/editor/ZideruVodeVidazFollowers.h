@@ -111,7 +111,7 @@ public:
     LineManager& lines() override { return field.lines(); }
     qint64 textLength() override { return field.TextLength(); }
     const CaretSelection& caret() const override { return field.mCaret; }
-    bool hostTakesKey(const QKeyEvent& event) override { return field.KeyDown && field.KeyDown(keyString(event)); }
+    bool hostTakesKey(const QKeyEvent& event) override { return field.KeyDown && field.KeyDown(KeyInput::hostKey(event)); }
     void keyReached() override;
     bool completionTakes(const QKeyEvent& event) override { return field.mCompletion.offerKey(event); }
     bool tabLocked() override { return field.mIndent.keepEntireText || field.mIndent.visually; }
@@ -136,11 +136,16 @@ private:
     ZideruVodeVidaz& field;
 };
 
-class ZideruVodeVidaz::IndentFollower final : public IndentEdits {
+class ZideruVodeVidaz::IndentFollower final : public IndentEdits, public IndentPace {
 public:
     explicit IndentFollower(ZideruVodeVidaz& f) : field(f) {}
     void replaceText(qint64 offset, qint64 length, const QString& text) override;
     void lineChanged(qint64 line) override { field.InvalidateLine(line); }
+    qint64 lastLineOnScreen() override;
+    void queueDone() override { field.releaseHighlightingComplete(); }
+    void sliceLater() override;
+    void threadFinished() override;
+    void redraw() override { field.Redraw(false); }
 
 private:
     ZideruVodeVidaz& field;
@@ -189,7 +194,8 @@ public:
     void prepareLine(const TextLine& line) override { field.ensureWords(line); }
     bool hostPaints(bool above) override;
     void hostPaint(bool above, qint64 line, QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h) override;
-    QImage bookmark(qint64 line) override { return field.bookmarkPicture(line); }
+    // The host's icon or the built-in one; null for none.
+    QImage bookmark(qint64 line) override;
 
 private:
     ZideruVodeVidaz& field;

@@ -3,7 +3,6 @@
 #include "editor/ZideruVodeVidaz.h"
 #include "editor/ZideruVodeVidazFollowers.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace editor {
@@ -57,8 +56,8 @@ void ZideruVodeVidaz::updateIndentation()
 
 bool ZideruVodeVidaz::indentationPending()
 {
-    LinesLock lock(lines());
-    return mIndent.pending();
+    lines();
+    return mIndent.pendingNow();
 }
 
 void ZideruVodeVidaz::highlightingDone()
@@ -79,65 +78,12 @@ void ZideruVodeVidaz::releaseHighlightingComplete()
     QMetaObject::invokeMethod(this, &ZideruVodeVidaz::HighlightingComplete, Qt::QueuedConnection);
 }
 
-namespace {
-// Lines a paint indents at most before it draws; the rest follows in slices.
-constexpr qint64 kPaintIndentLines = 4096;
-}
-
-qint64 ZideruVodeVidaz::lastLineOnScreen()
-{
-    const qint64 rows = qint64(double(height()) / std::max(1.0, TextHeight())) + 2;
-    return lineOfRow(mGeometry.topRow() + rows);
-}
-
 void ZideruVodeVidaz::indentBeforePaint()
 {
-    if (!mIndent.keepEntireText)
-        return;
-    const qint64 first = std::max<qint64>(0, lines().FirstLineForIndentation());
-    if (mIndent.indentQueued(std::min(lastLineOnScreen(), first + kPaintIndentLines))) {
-        if (!indentationPending())
-            releaseHighlightingComplete();
-        return;
+    if (mIndent.keepEntireText) {
+        lines();
+        mIndent.beforePaint();
     }
-    if (mIndent.visually) {
-        mIndent.startThread([this] { QMetaObject::invokeMethod(this, &ZideruVodeVidaz::indentationThreadDone, Qt::QueuedConnection); });
-    } else if (!mIndentContinuationPosted) {
-        mIndentContinuationPosted = true;
-        QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
-    }
-}
-
-void ZideruVodeVidaz::continueIndentation()
-{
-    mIndentContinuationPosted = false;
-    if (!mIndent.keepEntireText || !mDocument.hasLines())
-        return;
-    // Slices of a few milliseconds, so that typing and painting go on meanwhile.
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 started = lines().FirstLineForIndentation();
-    bool done = false;
-    while (!done && clock.elapsed() < 4)
-        done = mIndent.indentQueued(std::max<qint64>(0, lines().FirstLineForIndentation()) + 255);
-    if (done) {
-        releaseHighlightingComplete();
-    } else {
-        mIndentContinuationPosted = true;
-        QTimer::singleShot(0, this, &ZideruVodeVidaz::continueIndentation);
-    }
-    // Repainted when the lines on screen may have moved.
-    if (started <= lastLineOnScreen())
-        Redraw(false);
-}
-
-void ZideruVodeVidaz::indentationThreadDone()
-{
-    if (indentationPending())
-        return;
-    mIndent.joinThread();
-    releaseHighlightingComplete();
-    Redraw(false);
 }
 
 void ZideruVodeVidaz::setIndentVisually(bool on)
@@ -176,6 +122,23 @@ void ZideruVodeVidaz::indentSelection(bool indent)
     startUndoEvent(true);
     IndentLines(LineNumAtCharPos(mCaret.start()), LineNumAtCharPos(mCaret.start() + mCaret.length()), indent);
     Redraw(false);
+}
+
+
+qint64 ZideruVodeVidaz::IndentFollower::lastLineOnScreen()
+{
+    const qint64 rows = qint64(double(field.height()) / std::max(1.0, field.TextHeight())) + 2;
+    return field.lineOfRow(field.mGeometry.topRow() + rows);
+}
+
+void ZideruVodeVidaz::IndentFollower::sliceLater()
+{
+    QTimer::singleShot(0, &field, [this] { field.mIndent.continueSlices(); });
+}
+
+void ZideruVodeVidaz::IndentFollower::threadFinished()
+{
+    QMetaObject::invokeMethod(&field, [this] { field.mIndent.threadDone(); }, Qt::QueuedConnection);
 }
 
 } // namespace editor

@@ -269,12 +269,12 @@ void ZideruVodeVidaz::PaintFollower::hostPaint(bool above, qint64 line, QPainter
         emit field.PaintBelowLine(line, &g, x, y, w, h);
 }
 
-QImage ZideruVodeVidaz::bookmarkPicture(qint64 line)
+QImage ZideruVodeVidaz::PaintFollower::bookmark(qint64 line)
 {
-    if (!mBookmarkTable.count(line))
+    if (!field.mBookmarkTable.count(line))
         return QImage();
-    QImage img = UseBookmarkIconForLine ? UseBookmarkIconForLine(line) : QImage();
-    return img.isNull() ? BookmarkImage() : img;
+    QImage img = field.UseBookmarkIconForLine ? field.UseBookmarkIconForLine(line) : QImage();
+    return img.isNull() ? field.BookmarkImage() : img;
 }
 
 void ZideruVodeVidaz::PaintHighlightedBlock(QPainter& g)

@@ -156,3 +156,84 @@ TEST(Indentation, QueueInSlicesAndOnTheThreadEndsLikeOnePass)
     EXPECT_TRUE(off.indent.indentQueued(0));
     EXPECT_EQ(off.indents(), std::vector<qint64>(41, 0));
 }
+
+namespace {
+
+// A view with a screen of a few lines that records what the pacing asked of it.
+struct Pace : IndentPace {
+    qint64 lastOnScreen = 3;
+    int done = 0, slices = 0, finished = 0, redraws = 0;
+    qint64 lastLineOnScreen() override { return lastOnScreen; }
+    void queueDone() override { ++done; }
+    void sliceLater() override { ++slices; }
+    void threadFinished() override { ++finished; }
+    void redraw() override { ++redraws; }
+};
+
+} // namespace
+
+// A paint indents what is on screen at most; the rest goes on in slices, asked for once, until
+// the queue is empty and whoever waits is told.
+TEST(Indentation, PaintIndentsTheScreenAndSlicesTheRest)
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("x {\ny\n}\n");
+    Fixture f(text);
+    Pace pace;
+    Indentation indent{f.document, f.edits, &pace};
+    indent.definition = f.indent.definition;
+
+    indent.beforePaint();   // nothing kept indented: nothing happens
+    EXPECT_EQ(f.indents()[1], 0);
+    EXPECT_EQ(pace.slices + pace.done, 0);
+
+    indent.keepEntireText = true;
+    indent.beforePaint();
+    indent.beforePaint();
+    EXPECT_EQ(pace.slices, 1);
+    EXPECT_EQ(pace.done, 0);
+    EXPECT_TRUE(indent.pendingNow());
+    EXPECT_EQ(f.indents()[1], 1);
+    EXPECT_EQ(f.indents()[4999], 0);
+
+    int turns = 0;
+    while (pace.done == 0 && turns++ < 10000)
+        indent.continueSlices();
+    EXPECT_EQ(pace.done, 1);
+    EXPECT_FALSE(indent.pendingNow());
+    EXPECT_EQ(f.indents()[4999], 1);
+    EXPECT_TRUE(f.document.text().endsWith(QStringLiteral("x {\n\ty\n}\n")));
+    EXPECT_EQ(pace.slices, turns);
+
+    // An empty queue before a paint releases the waiters at once.
+    indent.beforePaint();
+    EXPECT_EQ(pace.done, 2);
+}
+
+// Backspace and Delete in a line's leading blanks.
+TEST(Indentation, DeletionInLeadingBlanks)
+{
+    struct Case {
+        qint64 caret, line;
+        bool forward;
+        IndentDeletion expected;
+    };
+    // "a\n" then "  \tb": line 1 starts at 2.
+    const Case cases[] = {
+        {4, 1, false, {true, 1, 3, false}},   // blanks before the caret and the line end above
+        {2, 1, false, {true, 1, 1, false}},   // at the line start: the line end only
+        {1, 0, false, {false, 0, 0, false}},  // text before the caret
+        {0, 0, false, {true, 0, 0, false}},   // first line: nothing to take
+        {3, 1, true, {true, 0, 0, true}},     // a blank after the caret: beep
+        {5, 1, true, {false, 0, 0, false}},   // the caret past the blanks
+    };
+    Fixture f(QStringLiteral("a\n  \tb"));
+    for (const Case& c : cases) {
+        const IndentDeletion d = f.indent.deletion(c.caret, c.line, c.forward);
+        EXPECT_EQ(d.handled, c.expected.handled) << c.caret << c.forward;
+        EXPECT_EQ(d.from, c.expected.from) << c.caret << c.forward;
+        EXPECT_EQ(d.length, c.expected.length) << c.caret << c.forward;
+        EXPECT_EQ(d.beep, c.expected.beep) << c.caret << c.forward;
+    }
+}

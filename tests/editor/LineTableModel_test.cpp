@@ -52,8 +52,9 @@ enum class Load { Utf16, Utf8 };
 
 class Model {
 public:
-    explicit Model(const std::u32string& text, Load load = Load::Utf16) : text(text), table(buffer, 4)
+    explicit Model(const std::u32string& text, Load load = Load::Utf16, GapBuffer::LoadSplit split = {}) : text(text), table(buffer, 4)
     {
+        buffer.setLoadSplit(split);
         if (load == Load::Utf16)
             buffer.setText(fromU32(text));
         else
@@ -150,22 +151,11 @@ void runRandomEdits(unsigned seed, int steps, int startPieces, int maxInsert, qi
     }
 }
 
-// Loads share a text among this many threads, in pieces as small as one unit.
-class SmallPieces {
-public:
-    explicit SmallPieces(int threads) : saved(GapBuffer::loadSplit()) { GapBuffer::setLoadSplit({1, threads}); }
-    ~SmallPieces() { GapBuffer::setLoadSplit(saved); }
-    SmallPieces(const SmallPieces&) = delete;
-    SmallPieces& operator=(const SmallPieces&) = delete;
-
-private:
-    GapBuffer::LoadSplit saved;
-};
-
-// Empty when a load of text agrees with the model, its characters and the gap included.
-std::string loadDifference(const std::u32string& text, Load load)
+// Empty when a load of text, shared among threads in pieces as small as one unit, agrees
+// with the model, its characters and the gap included.
+std::string loadDifference(const std::u32string& text, Load load, int threads)
 {
-    Model m(text, load);
+    Model m(text, load, {1, threads});
     std::string diff = m.difference();
     if (!diff.empty())
         return diff;
@@ -189,16 +179,15 @@ TEST(LineTableModel, LoadsInPiecesAgreeAtEverySeam)
                                     U"", U"z", U"no line break at all", U"\u00e9\u00e9\u4e2d\u4e2d\u00e9"};
     for (Load load : {Load::Utf16, Load::Utf8}) {
         for (int threads : {2, 3, 4, 7}) {
-            SmallPieces pieces(threads);
             for (const std::u32string& t : seams)
-                EXPECT_EQ(loadDifference(t, load), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
+                EXPECT_EQ(loadDifference(t, load, threads), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
             std::mt19937 rng(28 + threads);
             for (int i = 0; i < 1500; ++i) {
                 const std::u32string t = randomText(rng, std::uniform_int_distribution<int>(1, 40)(rng));
-                ASSERT_EQ(loadDifference(t, load), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
+                ASSERT_EQ(loadDifference(t, load, threads), "") << threads << " threads: " << fromU32(t).toUtf8().toPercentEncoding().constData();
             }
             // Long enough to be loaded on threads, in many steps per piece.
-            EXPECT_EQ(loadDifference(randomText(rng, 60000), load), "") << threads << " threads";
+            EXPECT_EQ(loadDifference(randomText(rng, 60000), load, threads), "") << threads << " threads";
         }
     }
 }

@@ -184,3 +184,28 @@ TEST(TextDocument, SavingWritesTheTextAndMarksItUnchanged)
     EXPECT_THROW(d.save(dir.filePath(QStringLiteral("no/such/folder/out.xml")), std::nullopt), std::runtime_error);
     EXPECT_TRUE(d.undo().IsDirty());
 }
+
+// What a view tells its host: its own edits in full; of an undo step's changes, the replacements
+// not at all (the step is told once, at its end), the removals only as a change of the text.
+TEST(TextDocument, ChangesOfAnUndoStepAreToldApart)
+{
+    struct Notes : Recorder {
+        std::vector<QString> told;
+        void textChangeDone(const TextChange& c) override
+        {
+            told.push_back(QString(c.heard() ? "heard" : "") + (c.reported() ? " reported" : ""));
+        }
+    } n;
+    TextDocument d;
+    d.setListener(&n);
+    load(d, "abc");
+    d.replace(0, 1, QStringLiteral("X"), true, 1);
+    d.remove(2, 1, 2, false);
+    d.undoStep(true);
+    d.undoStep(true);
+    EXPECT_EQ(d.text(), QStringLiteral("abc"));
+    d.undoStep(false);
+    d.undoStep(false);
+    EXPECT_EQ(d.text(), QStringLiteral("Xb"));
+    EXPECT_EQ(n.told, (std::vector<QString>{"heard reported", "heard", "", "", "", "heard"}));
+}
