@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace editor {
 
@@ -49,6 +50,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mDragDropView(std::make_unique<DragDropFollower>(*this)), mDragDrop(*mDragDropView),
       mKeyView(std::make_unique<KeyFollower>(*this)), mKeys(*mKeyView),
       mPlaceholders([this](const TextLine& line) { ensureWords(line); }),
+      mRefreshView(std::make_unique<RefreshFollower>(*this)), mRefresh(*mRefreshView),
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits, mIndentEdits.get())
 {
     gWeakCEFs.insert(this);
@@ -138,13 +140,10 @@ void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
     TextStorage();
     mDocument.load(fill, disableReset, CurrentEventID);
     disableReset = false;
-    if (table.Count() > kFoldingLineLimit) {
-        if (mEnablelinefoldings)
-            enableLineFoldingSetting = true;
-        setEnableLineFoldings(false);
-    } else if (enableLineFoldingSetting) {
-        setEnableLineFoldings(true);
-    }
+    const ViewRefresh::Folding folding = ViewRefresh::foldingAfterLoad(mEnablelinefoldings, enableLineFoldingSetting, table.Count(), kFoldingLineLimit);
+    enableLineFoldingSetting = folding.remembered;
+    if (folding.set)
+        setEnableLineFoldings(*folding.set);
     rowsChanged();
     mGeometry.setGutterWidth(0);
     mGeometry.markLongestStale();
@@ -344,9 +343,7 @@ void ZideruVodeVidaz::setSyntaxDefinition(std::shared_ptr<const HighlightDefinit
         Highlight();
     else
         emit HighlightingComplete();
-    mGeometry.markLongestStale();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::LongestLine | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::Highlight()
@@ -460,21 +457,21 @@ void ZideruVodeVidaz::setBrightModeColor(Color c, const QString& key) { mColours
 
 void ZideruVodeVidaz::setColorProvider(ColorReturningProc provider, const QString& key) { mColours.setProvider(std::move(provider), key); }
 
-#define RS_COLOUR_SETTER(Name, Body)                                                   \
+#define RS_COLOUR_SETTER(Name, Steps)                                                  \
     void ZideruVodeVidaz::set##Name(Color c)                                           \
     {                                                                                  \
         setBrightModeColor(c, QStringLiteral("ZideruVodeVidaz." #Name ".Set"));        \
-        Body;                                                                          \
+        mRefresh(Steps);                                                               \
     }
 
-RS_COLOUR_SETTER(BackColor, InvalidateAllLines(); Redraw(false))
-RS_COLOUR_SETTER(BorderColor, Redraw(false))
-RS_COLOUR_SETTER(CaretColor, Redraw(false))
-RS_COLOUR_SETTER(DirtyLinesColor, InvalidateAllLines(); Redraw(false))
-RS_COLOUR_SETTER(GutterBackgroundColor, InvalidateAllLines(); Redraw(false))
-RS_COLOUR_SETTER(GutterSeparationLineColor, InvalidateAllLines(); Redraw(false))
-RS_COLOUR_SETTER(LineNumbersColor, InvalidateAllLines(); Redraw(false))
-RS_COLOUR_SETTER(TextColor, InvalidateAllLines(); Redraw(false))
+RS_COLOUR_SETTER(BackColor, ViewRefresh::AllLines)
+RS_COLOUR_SETTER(BorderColor, 0)
+RS_COLOUR_SETTER(CaretColor, 0)
+RS_COLOUR_SETTER(DirtyLinesColor, ViewRefresh::AllLines)
+RS_COLOUR_SETTER(GutterBackgroundColor, ViewRefresh::AllLines)
+RS_COLOUR_SETTER(GutterSeparationLineColor, ViewRefresh::AllLines)
+RS_COLOUR_SETTER(LineNumbersColor, ViewRefresh::AllLines)
+RS_COLOUR_SETTER(TextColor, ViewRefresh::AllLines)
 #undef RS_COLOUR_SETTER
 
 void ZideruVodeVidaz::setBracketHighlightColor(Color c)
@@ -489,20 +486,18 @@ void ZideruVodeVidaz::setTextSelectionColor(Color c)
 
 // ---- options ---------------------------------------------------------------------------------
 
-#define RS_FLAG_SETTER(Name, member, Extra)                                            \
+#define RS_FLAG_SETTER(Name, member, Steps)                                            \
     void ZideruVodeVidaz::set##Name(bool on)                                           \
     {                                                                                  \
         member = on;                                                                   \
-        Extra;                                                                         \
-        InvalidateAllLines();                                                          \
-        Redraw(false);                                                                 \
+        mRefresh(ViewRefresh::AllLines | (Steps));                                     \
     }
 
-RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, mGeometry.setGutterWidth(0); updateDesiredColumn(-1))
-RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, mGeometry.markLongestStale(); updateDesiredColumn(-1))
-RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, (void)0)
-RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, (void)0)
-RS_FLAG_SETTER(Border, mDrawFrame, (void)0)
+RS_FLAG_SETTER(DisplayLineNumbers, mDisplayLineNumbers, ViewRefresh::GutterWidth | ViewRefresh::DesiredColumn)
+RS_FLAG_SETTER(DisplayInvisibleCharacters, mDisplayInvisibleCharacters, ViewRefresh::LongestLine | ViewRefresh::DesiredColumn)
+RS_FLAG_SETTER(DisplayDirtyLines, mDisplaydirtylines, 0)
+RS_FLAG_SETTER(DisplayRightMarginMarker, mDisplayrightmarginmarker, 0)
+RS_FLAG_SETTER(Border, mDrawFrame, 0)
 
 void ZideruVodeVidaz::setEnableLineFoldings(bool on)
 {
@@ -512,11 +507,7 @@ void ZideruVodeVidaz::setEnableLineFoldings(bool on)
         mDocument.linesIfMade()->unfoldAll();
     }
     mEnablelinefoldings = on;
-    mGeometry.setGutterWidth(0);
-    updateDesiredColumn(-1);
-    rowsChanged();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::GutterWidth | ViewRefresh::DesiredColumn | ViewRefresh::Rows | ViewRefresh::AllLines);
 }
 #undef RS_FLAG_SETTER
 
@@ -529,44 +520,26 @@ void ZideruVodeVidaz::setReadOnly(bool on)
 
 void ZideruVodeVidaz::setTextFont(const QString& name)
 {
-    if (name == mTextFont)
-        return;
-    mTextFont = name;
-    mGeometry.setTextHeight(0);
-    mGeometry.markLongestStale();
-    InvalidateAllLines();
-    CalculateMaxHorizontalSB();
-    CalculateMaxVerticalSB();
-    Redraw(false);
+    if (std::exchange(mTextFont, name) != name)
+        mRefresh(ViewRefresh::RowHeight | ViewRefresh::LongestLine | ViewRefresh::HorizontalRange | ViewRefresh::VerticalRange | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setFontSize(qint64 size)
 {
-    if (size == mFontSize)
-        return;
-    mFontSize = size;
-    mGeometry.setTextHeight(0);
-    mGeometry.markLongestStale();
-    CalculateMaxHorizontalSB();
-    CalculateMaxVerticalSB();
-    InvalidateAllLines();
-    Redraw(false);
+    if (std::exchange(mFontSize, size) != size)
+        mRefresh(ViewRefresh::RowHeight | ViewRefresh::LongestLine | ViewRefresh::HorizontalRange | ViewRefresh::VerticalRange | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setLineNumbersTextFont(const QString& name)
 {
     mLinenumberstextfont = name;
-    mGeometry.setGutterWidth(0);
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::GutterWidth | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setLineNumbersFontSize(qint64 size)
 {
     mLinenumbersFontSize = size;
-    mGeometry.setGutterWidth(0);
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::GutterWidth | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setTabWidth(qint64 width)
@@ -577,23 +550,19 @@ void ZideruVodeVidaz::setTabWidth(qint64 width)
         LinesLock lock(*mDocument.linesIfMade());
         mDocument.linesIfMade()->setTabWidth(width);
     }
-    updateDesiredColumn(-1);
-    mGeometry.markLongestStale();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::DesiredColumn | ViewRefresh::LongestLine | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setLeftMarginOffset(qint64 px)
 {
     mGeometry.setLeftMargin(px);
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setRightMarginAtPixel(qint64 px)
 {
     mRightmargin = px;
-    Redraw(false);
+    mRefresh(0);
 }
 
 // ---- printing --------------------------------------------------------------------------------

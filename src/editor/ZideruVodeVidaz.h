@@ -30,6 +30,7 @@
 #include "ViewFonts.h"
 #include "ViewGeometry.h"
 #include "ViewPainter.h"
+#include "ViewRefresh.h"
 #include "ZideruVodeVidazPrinter.h"
 
 #include <QFont>
@@ -513,6 +514,10 @@ private:
     // Scrolling's view: the limits, the host's bars and signals.
     class ScrollFollower;
     std::unique_ptr<ScrollFollower> mScrollView;
+    // What a changed setting redoes in the view.
+    class RefreshFollower;
+    std::unique_ptr<RefreshFollower> mRefreshView;
+    ViewRefresh mRefresh;
     // Before a paint: the indentation, the scroll limits and every line to paint.
     void followTextBeforePaint();
     // The matching bracket's mark ends with this paint; the block's ring is drawn once.

@@ -201,6 +201,23 @@ private:
     ZideruVodeVidaz& field;
 };
 
+class ZideruVodeVidaz::RefreshFollower final : public ViewRefresh::View {
+public:
+    explicit RefreshFollower(ZideruVodeVidaz& f) : field(f) {}
+    void dropGutterWidth() override { field.mGeometry.setGutterWidth(0); }
+    void dropLongestLine() override { field.mGeometry.markLongestStale(); }
+    void dropRowHeight() override { field.mGeometry.setTextHeight(0); }
+    void forgetDesiredColumn() override { field.updateDesiredColumn(-1); }
+    void rowsChanged() override { field.rowsChanged(); }
+    void horizontalRange() override { field.CalculateMaxHorizontalSB(); }
+    void verticalRange() override { field.CalculateMaxVerticalSB(); }
+    void invalidateAll() override { field.InvalidateAllLines(); }
+    void redraw() override { field.Redraw(false); }
+
+private:
+    ZideruVodeVidaz& field;
+};
+
 class ZideruVodeVidaz::ScrollFollower final : public ViewGeometry::ScrollView {
 public:
     explicit ScrollFollower(ZideruVodeVidaz& f) : field(f) {}

@@ -1,0 +1,54 @@
+// What the view redoes after a setting or the text changes, and folding across loads.
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace editor {
+
+class ViewRefresh {
+public:
+    enum Step : unsigned {
+        GutterWidth = 1u << 0,
+        LongestLine = 1u << 1,
+        RowHeight = 1u << 2,
+        DesiredColumn = 1u << 3,
+        Rows = 1u << 4,
+        HorizontalRange = 1u << 5,
+        VerticalRange = 1u << 6,
+        AllLines = 1u << 7,
+    };
+
+    class View {
+    public:
+        virtual ~View() = default;
+        virtual void dropGutterWidth() = 0;
+        virtual void dropLongestLine() = 0;
+        virtual void dropRowHeight() = 0;
+        virtual void forgetDesiredColumn() = 0;
+        virtual void rowsChanged() = 0;
+        virtual void horizontalRange() = 0;
+        virtual void verticalRange() = 0;
+        virtual void invalidateAll() = 0;
+        virtual void redraw() = 0;
+    };
+
+    explicit ViewRefresh(View& view) : mView(view) {}
+
+    // The steps in a fixed order (measures first, then rows, ranges and lines), then one redraw.
+    void operator()(unsigned steps);
+
+    // A text too long to fold turns folding off and remembers it was on; a shorter one turns
+    // it back on. set is empty when the setting stays as it is.
+    struct Folding {
+        std::optional<bool> set;
+        bool remembered = false;
+    };
+    static Folding foldingAfterLoad(bool on, bool remembered, qint64 lineCount, qint64 limit);
+
+private:
+    View& mView;
+};
+
+} // namespace editor

@@ -1,0 +1,68 @@
+#include "editor/ViewRefresh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using editor::ViewRefresh;
+
+namespace {
+
+struct Recorder final : ViewRefresh::View {
+    std::string log;
+    void dropGutterWidth() override { log += 'g'; }
+    void dropLongestLine() override { log += 'l'; }
+    void dropRowHeight() override { log += 'h'; }
+    void forgetDesiredColumn() override { log += 'c'; }
+    void rowsChanged() override { log += 'r'; }
+    void horizontalRange() override { log += 'x'; }
+    void verticalRange() override { log += 'y'; }
+    void invalidateAll() override { log += 'a'; }
+    void redraw() override { log += 'd'; }
+};
+
+} // namespace
+
+TEST(ViewRefresh, StepsRunInOrderAndEndWithOneRedraw)
+{
+    using R = ViewRefresh;
+    const struct {
+        unsigned steps;
+        const char* log;
+    } cases[] = {
+        {0, "d"},
+        {R::AllLines, "ad"},
+        // Measures are dropped before the ranges are worked out from them.
+        {R::AllLines | R::VerticalRange | R::HorizontalRange | R::LongestLine | R::RowHeight, "lhxyad"},
+        {R::AllLines | R::Rows | R::DesiredColumn | R::GutterWidth, "gcrad"},
+        {~0u, "glhcrxyad"},
+    };
+    for (const auto& c : cases) {
+        Recorder view;
+        ViewRefresh refresh(view);
+        refresh(c.steps);
+        EXPECT_EQ(view.log, c.log) << c.steps;
+    }
+}
+
+TEST(ViewRefresh, FoldingAcrossLoads)
+{
+    const struct {
+        bool on, remembered;
+        qint64 lines;
+        std::optional<bool> set;
+        bool rememberedAfter;
+    } cases[] = {
+        {true, false, 15001, false, true},    // too long: off, and remembered
+        {false, false, 15001, false, false},  // off stays off, nothing to remember
+        {false, true, 20000, false, true},    // still too long: still remembered
+        {false, true, 15000, true, true},     // the limit itself may fold: back on
+        {true, false, 10, std::nullopt, false},
+        {false, false, 10, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto f = ViewRefresh::foldingAfterLoad(c.on, c.remembered, c.lines, 15000);
+        EXPECT_EQ(f.set, c.set) << c.on << c.remembered << c.lines;
+        EXPECT_EQ(f.remembered, c.rememberedAfter) << c.on << c.remembered << c.lines;
+    }
+}
