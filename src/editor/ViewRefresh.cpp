@@ -23,6 +23,19 @@ void ViewRefresh::operator()(unsigned steps)
     mView.redraw();
 }
 
+void ViewRefresh::open()
+{
+    mView.holdRepaint(true);
+    mView.announceOpening();
+    mView.fillInFont(QStringLiteral("System"), 12);
+    mView.prepareWidget();
+    // The redraw at the end of the steps waits for the hold.
+    (*this)(RowHeight | HorizontalRange | VerticalRange);
+    mView.startCaret();
+    mView.holdRepaint(false);
+    mView.fillInSelectionColour();
+}
+
 ViewRefresh::Folding ViewRefresh::foldingAfterLoad(bool on, bool remembered, qint64 lineCount, qint64 limit)
 {
     if (lineCount > limit)

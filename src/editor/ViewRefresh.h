@@ -1,7 +1,7 @@
 // What the view redoes after a setting or the text changes, and folding across loads.
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 #include <optional>
 
@@ -32,12 +32,22 @@ public:
         virtual void verticalRange() = 0;
         virtual void invalidateAll() = 0;
         virtual void redraw() = 0;
+        // The first showing.
+        virtual void holdRepaint(bool hold) = 0;
+        virtual void announceOpening() = 0;
+        virtual void fillInFont(const QString& name, qint64 size) = 0;
+        virtual void prepareWidget() = 0;
+        virtual void startCaret() = 0;
+        virtual void fillInSelectionColour() = 0;
     };
 
     explicit ViewRefresh(View& view) : mView(view) {}
 
     // The steps in a fixed order (measures first, then rows, ranges and lines), then one redraw.
     void operator()(unsigned steps);
+    // The first showing: settings left unset get their defaults, measures and ranges are
+    // worked out with repainting held, the caret starts.
+    void open();
 
     // A text too long to fold turns folding off and remembers it was on; a shorter one turns
     // it back on. set is empty when the setting stays as it is.

@@ -213,6 +213,12 @@ public:
     void verticalRange() override { field.CalculateMaxVerticalSB(); }
     void invalidateAll() override { field.InvalidateAllLines(); }
     void redraw() override { field.Redraw(false); }
+    void holdRepaint(bool hold) override { field.setIgnoreRepaint(hold); }
+    void announceOpening() override;
+    void fillInFont(const QString& name, qint64 size) override;
+    void prepareWidget() override;
+    void startCaret() override;
+    void fillInSelectionColour() override;
 
 private:
     ZideruVodeVidaz& field;

@@ -100,27 +100,40 @@ void ZideruVodeVidaz::enableBlinker(bool on)
 
 // ---- events ----------------------------------------------------------------------------------
 
-void ZideruVodeVidaz::handleOpening()
+void ZideruVodeVidaz::handleOpening() { mRefresh.open(); }
+
+void ZideruVodeVidaz::RefreshFollower::announceOpening()
 {
-    mOpened = true;
-    setIgnoreRepaint(true);
-    emit Opening();
-    if (mTextFont.isEmpty())
-        mTextFont = QStringLiteral("System");
-    if (mFontSize == 0)
-        mFontSize = 12;
-    mGeometry.setTextHeight(0);
-    setCursor(Qt::IBeamCursor);
-    setMouseTracking(true);
-    setAcceptDrops(true);
-    CalculateMaxVerticalSB();
-    CalculateMaxHorizontalSB();
-    TextStorage();
-    enableBlinker(hasFocus && mCaret.length() == 0);
-    setIgnoreRepaint(false);
+    field.mOpened = true;
+    emit field.Opening();
+}
+
+void ZideruVodeVidaz::RefreshFollower::fillInFont(const QString& name, qint64 size)
+{
+    if (field.mTextFont.isEmpty())
+        field.mTextFont = name;
+    if (field.mFontSize == 0)
+        field.mFontSize = size;
+}
+
+void ZideruVodeVidaz::RefreshFollower::prepareWidget()
+{
+    field.setCursor(Qt::IBeamCursor);
+    field.setMouseTracking(true);
+    field.setAcceptDrops(true);
+}
+
+void ZideruVodeVidaz::RefreshFollower::startCaret()
+{
+    field.TextStorage();
+    field.enableBlinker(field.hasFocus && field.mCaret.length() == 0);
+}
+
+void ZideruVodeVidaz::RefreshFollower::fillInSelectionColour()
+{
     // A colour never set reads as a derived white in the light appearance: it is unset too.
-    if (!mColours.hasLight(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || TextSelectionColor() == 0)
-        setTextSelectionColor(0);
+    if (!field.mColours.hasLight(QStringLiteral("ZideruVodeVidaz.TextSelectionColor.Get")) || field.TextSelectionColor() == 0)
+        field.setTextSelectionColor(0);
 }
 
 void ZideruVodeVidaz::handleClosing()

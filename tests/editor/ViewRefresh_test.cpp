@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <string>
 
 using editor::ViewRefresh;
@@ -19,6 +21,12 @@ struct Recorder final : ViewRefresh::View {
     void verticalRange() override { log += 'y'; }
     void invalidateAll() override { log += 'a'; }
     void redraw() override { log += 'd'; }
+    void holdRepaint(bool hold) override { log += hold ? '[' : ']'; }
+    void announceOpening() override { log += 'o'; }
+    void fillInFont(const QString&, qint64) override { log += 'f'; }
+    void prepareWidget() override { log += 'w'; }
+    void startCaret() override { log += 'k'; }
+    void fillInSelectionColour() override { log += 's'; }
 };
 
 } // namespace
@@ -43,6 +51,15 @@ TEST(ViewRefresh, StepsRunInOrderAndEndWithOneRedraw)
         refresh(c.steps);
         EXPECT_EQ(view.log, c.log) << c.steps;
     }
+}
+
+TEST(ViewRefresh, OpeningHoldsRepaintUntilMeasured)
+{
+    // The host hears of the opening while repainting is held; the font is filled in before
+    // anything is measured, the selection colour once the hold is off.
+    Recorder view;
+    ViewRefresh(view).open();
+    EXPECT_EQ(view.log, "[ofwhxydk]s");
 }
 
 TEST(ViewRefresh, FoldingAcrossLoads)
