@@ -1,5 +1,7 @@
 #include "TextDocument.h"
 
+#include "HighlightDefinition.h"
+
 #include <QSaveFile>
 
 #include <algorithm>
@@ -79,6 +81,20 @@ void TextDocument::dropWords()
         return;
     LinesLock lock(*mLines);
     mLines->dropAllWords();
+}
+
+void TextDocument::ensureWords(const TextLine& line, const HighlightDefinition* definition, Color plain)
+{
+    if (!line.words().empty() || line.Length() == 0)
+        return;
+    TextLine l = line;
+    const qint64 index = l.index();
+    if (definition) {
+        HighlightContext* incoming = index > 0 ? lines().getLine(index - 1).Context() : nullptr;
+        l.Highlight(definition, storage(), incoming, definition->DefaultColor());
+    } else {
+        l.ParseLine(storage(), plain);
+    }
 }
 
 std::pair<qint64, qint64> TextDocument::find(const QString& what, bool ignoreCase, qint64 start)

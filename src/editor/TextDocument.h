@@ -72,6 +72,9 @@ public:
     LineManager* linesIfMade() { return mLines.get(); }
     // Every line's segments, to be made again (a table not made yet has none).
     void dropWords();
+    // A line's segments if it has none yet: coloured by the definition from the line above's
+    // context, or plain in the given colour without one.
+    void ensureWords(const TextLine& line, const HighlightDefinition* definition, Color plain);
     // The table goes first (it refers to the storage).
     void dropLines() { mLines.reset(); }
     qint64 tabWidth() const { return mTabWidth; }

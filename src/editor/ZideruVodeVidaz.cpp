@@ -405,16 +405,8 @@ std::optional<DocumentSymbol> ZideruVodeVidaz::SymbolAtLine(qint64 n) { return B
 
 void ZideruVodeVidaz::ensureWords(const TextLine& line)
 {
-    if (!line.words().empty() || line.Length() == 0)
-        return;
-    TextLine l = line;
-    const qint64 index = l.index();
-    if (mSyntaxDefinition) {
-        HighlightContext* incoming = index > 0 ? mDocument.linesIfMade()->getLine(index - 1).Context() : nullptr;
-        l.Highlight(mSyntaxDefinition.get(), TextStorage(), incoming, mSyntaxDefinition->DefaultColor());
-    } else {
-        l.ParseLine(TextStorage(), TextColor());
-    }
+    // The text colour is read only where it is used (reading it derives an unset one).
+    mDocument.ensureWords(line, mSyntaxDefinition.get(), mSyntaxDefinition ? Color(0) : TextColor());
 }
 
 // ---- messages --------------------------------------------------------------------------------
@@ -544,12 +536,8 @@ void ZideruVodeVidaz::setLineNumbersFontSize(qint64 size)
 
 void ZideruVodeVidaz::setTabWidth(qint64 width)
 {
-    width = std::max<qint64>(width, 1);
-    mTabwidth = width;
-    if (mDocument.hasLines()) {
-        LinesLock lock(*mDocument.linesIfMade());
-        mDocument.linesIfMade()->setTabWidth(width);
-    }
+    mTabwidth = std::max<qint64>(width, 1);
+    mDocument.setTabWidth(mTabwidth);
     mRefresh(ViewRefresh::DesiredColumn | ViewRefresh::LongestLine | ViewRefresh::AllLines);
 }
 

@@ -830,6 +830,13 @@ TEST(EditorView, EditStateAndGeometrySettersFollowTheirRules)
         EXPECT_EQ(f.TabWidth(), kept);
         EXPECT_EQ(f.lines().TabWidth(), kept);
     }
+    {
+        // Set before the text: the line table made with the text takes it.
+        FixedWidthField early;
+        early.setTabWidth(8);
+        early.setText(QStringLiteral("\tab"));
+        EXPECT_EQ(early.lines().TabWidth(), 8);
+    }
     f.changeSelection(4, 3, false);
     f.setCaretPos(f.CaretPos());   // the same offset keeps the selection
     EXPECT_EQ(f.SelLength(), 3);
