@@ -325,8 +325,7 @@ void ZideruVodeVidaz::Paste()
     if (mIndent.visually)
         text = LTrimLines(text);
     setSelText(text.replace(QChar(0), QChar(1)));
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 // ---- colouring -------------------------------------------------------------------------------

@@ -34,9 +34,7 @@ void ZideruVodeVidaz::DocumentFollower::textChangeDone(const TextChange& c)
     ZideruVodeVidaz& f = field;
     if (f.mHighlighter)
         f.mHighlighter->start();
-    f.rowsChanged();
-    f.InvalidateAllLines();
-    f.Redraw(false);
+    f.mRefresh(ViewRefresh::Rows | ViewRefresh::AllLines);
     if (c.heard())
         f.HandleTextChanged();
     if (!c.reported())

@@ -51,8 +51,7 @@ void ZideruVodeVidaz::ClearDirtyLines()
         LinesLock lock(lines());
         lines().clearDirtyLines();
     }
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 bool ZideruVodeVidaz::Save(const QString& path, const QString&, std::optional<QStringConverter::Encoding> encoding)
@@ -61,8 +60,7 @@ bool ZideruVodeVidaz::Save(const QString& path, const QString&, std::optional<QS
         return false;
     lines();
     mDocument.save(path, encoding);
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
     return true;
 }
 

@@ -102,8 +102,7 @@ void ZideruVodeVidaz::ClearBookmark(qint64 line)
 void ZideruVodeVidaz::ClearBookmarks()
 {
     mBookmarkTable.clear();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::ToggleLineFold(qint64 line)
@@ -116,8 +115,7 @@ void ZideruVodeVidaz::ToggleLineFold(qint64 line)
         return InvalidateLine(line);
     if (caretTo >= 0)
         changeSelection(caretTo, 0, false);
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::FoldAllLines()
@@ -126,9 +124,7 @@ void ZideruVodeVidaz::FoldAllLines()
         return;
     LinesLock lock(lines());
     lines().foldAll();
-    rowsChanged();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::Rows | ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::UnfoldAllLines()
@@ -137,8 +133,7 @@ void ZideruVodeVidaz::UnfoldAllLines()
         return;
     LinesLock lock(lines());
     lines().unfoldAll();
-    rowsChanged();
-    Redraw(false);
+    mRefresh(ViewRefresh::Rows);
 }
 
 // ---- measuring and coordinates ---------------------------------------------------------------

@@ -94,8 +94,7 @@ void ZideruVodeVidaz::setIndentVisually(bool on)
     mIndent.visually = on;
     mGeometry.markLongestStale();
     ReindentText();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::setKeepEntireTextIndented(bool on)

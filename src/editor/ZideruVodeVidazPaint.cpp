@@ -214,8 +214,7 @@ void ZideruVodeVidaz::changeEvent(QEvent* event)
         appearanceMayHaveChanged();
     // Colours are read for the appearance at each paint; a new palette only repaints.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-        InvalidateAllLines();
-        Redraw(false);
+        mRefresh(ViewRefresh::AllLines);
     }
     QWidget::changeEvent(event);
 }

@@ -66,8 +66,7 @@ void ZideruVodeVidaz::ClearHighlightedCharacterRanges()
     if (HighlightedRanges().SelectionCount() == 0)
         return;
     HighlightedRanges().Clear();
-    InvalidateAllLines();
-    Redraw(false);
+    mRefresh(ViewRefresh::AllLines);
 }
 
 void ZideruVodeVidaz::HandleTextChanged()
