@@ -1,5 +1,8 @@
 #include "ViewRefresh.h"
 
+#include "LineManager.h"
+#include "OnExit.h"
+
 namespace editor {
 
 void ViewRefresh::operator()(unsigned steps)
@@ -34,6 +37,29 @@ void ViewRefresh::open()
     mView.startCaret();
     mView.holdRepaint(false);
     mView.fillInSelectionColour();
+}
+
+void ViewRefresh::load(const std::function<void(GapBuffer&)>& fill, qint64 foldingLimit)
+{
+    mView.stopColouring();
+    const std::unique_ptr<LinesLock> lock = mView.lockLines();
+    mView.holdLoading(true);
+    auto release = [this] { mView.holdLoading(false); };
+    OnExit<decltype(release)> onFailure{release};
+    mView.clearCaret();
+    mView.fill(fill);
+    const Folding folding = foldingAfterLoad(mView.foldingOn(), mView.foldingRemembered(), mView.lineCount(), foldingLimit);
+    mView.rememberFolding(folding.remembered);
+    if (folding.set)
+        mView.setFolding(*folding.set);
+    mView.rowsChanged();
+    mView.dropGutterWidth();
+    mView.dropLongestLine();
+    mView.textReplaced();
+    mView.invalidateAll();
+    onFailure.armed = false;
+    release();
+    mView.redraw();
 }
 
 ViewRefresh::Folding ViewRefresh::foldingAfterLoad(bool on, bool remembered, qint64 lineCount, qint64 limit)

@@ -3,9 +3,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace editor {
+
+class GapBuffer;
+class LinesLock;
 
 class ViewRefresh {
 public:
@@ -39,6 +44,19 @@ public:
         virtual void prepareWidget() = 0;
         virtual void startCaret() = 0;
         virtual void fillInSelectionColour() = 0;
+        // A new text.
+        virtual void stopColouring() = 0;
+        virtual std::unique_ptr<LinesLock> lockLines() = 0;
+        // Marks the load and holds repainting; false ends both.
+        virtual void holdLoading(bool hold) = 0;
+        virtual void clearCaret() = 0;
+        virtual void fill(const std::function<void(GapBuffer&)>& fill) = 0;
+        virtual qint64 lineCount() = 0;
+        virtual bool foldingOn() = 0;
+        virtual bool foldingRemembered() = 0;
+        virtual void rememberFolding(bool on) = 0;
+        virtual void setFolding(bool on) = 0;
+        virtual void textReplaced() = 0;
     };
 
     explicit ViewRefresh(View& view) : mView(view) {}
@@ -48,6 +66,9 @@ public:
     // The first showing: settings left unset get their defaults, measures and ranges are
     // worked out with repainting held, the caret starts.
     void open();
+    // A new text under the table's lock: caret and marks cleared, folding set for its length,
+    // measures dropped, one redraw once the hold ends (also ended when the fill throws).
+    void load(const std::function<void(GapBuffer&)>& fill, qint64 foldingLimit);
 
     // A text too long to fold turns folding off and remembers it was on; a shorter one turns
     // it back on. set is empty when the setting stays as it is.

@@ -8,7 +8,6 @@
 #include "PrintGraphics.h"
 
 #include "EditFieldGlobals.h"
-#include "OnExit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,35 +123,37 @@ void ZideruVodeVidaz::setTextUtf8(const QByteArray& utf8)
 
 void ZideruVodeVidaz::loadText(const std::function<void(GapBuffer&)>& fill)
 {
-    StopHighlighter();
-    LineManager& table = lines();
-    LinesLock lock(table);
-    mLoadingDocument = true;
-    setIgnoreRepaint(true);
-    auto restore = [this] {
-        setIgnoreRepaint(false);
-        mLoadingDocument = false;
-    };
-    OnExit<decltype(restore)> onFailure{restore};
-    mCaret.reset();
-    changeSelection(0, 0, false);
-    mModifiedlines.Clear();
-    TextStorage();
-    mDocument.load(fill, disableReset, CurrentEventID);
-    disableReset = false;
-    const ViewRefresh::Folding folding = ViewRefresh::foldingAfterLoad(mEnablelinefoldings, enableLineFoldingSetting, table.Count(), kFoldingLineLimit);
-    enableLineFoldingSetting = folding.remembered;
-    if (folding.set)
-        setEnableLineFoldings(*folding.set);
-    rowsChanged();
-    mGeometry.setGutterWidth(0);
-    mGeometry.markLongestStale();
-    emit TextChanged();
-    Highlight();
-    InvalidateAllLines();
-    onFailure.armed = false;
-    restore();
-    Redraw(false);
+    mRefresh.load(fill, kFoldingLineLimit);
+}
+
+void ZideruVodeVidaz::RefreshFollower::holdLoading(bool hold)
+{
+    // Repainting is held for the whole load: on first, off last.
+    if (hold)
+        field.mLoadingDocument = true;
+    field.setIgnoreRepaint(hold);
+    if (!hold)
+        field.mLoadingDocument = false;
+}
+
+void ZideruVodeVidaz::RefreshFollower::clearCaret()
+{
+    field.mCaret.reset();
+    field.changeSelection(0, 0, false);
+    field.mModifiedlines.Clear();
+    field.TextStorage();
+}
+
+void ZideruVodeVidaz::RefreshFollower::fill(const std::function<void(GapBuffer&)>& fill)
+{
+    field.mDocument.load(fill, field.disableReset, field.CurrentEventID);
+    field.disableReset = false;
+}
+
+void ZideruVodeVidaz::RefreshFollower::textReplaced()
+{
+    emit field.TextChanged();
+    field.Highlight();
 }
 
 // ---- edits and undo ------------------------------------------------------------------------

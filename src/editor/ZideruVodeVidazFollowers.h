@@ -219,6 +219,17 @@ public:
     void prepareWidget() override;
     void startCaret() override;
     void fillInSelectionColour() override;
+    void stopColouring() override { field.StopHighlighter(); }
+    std::unique_ptr<LinesLock> lockLines() override { return std::make_unique<LinesLock>(field.lines()); }
+    void holdLoading(bool hold) override;
+    void clearCaret() override;
+    void fill(const std::function<void(GapBuffer&)>& fill) override;
+    qint64 lineCount() override { return field.lines().Count(); }
+    bool foldingOn() override { return field.mEnablelinefoldings; }
+    bool foldingRemembered() override { return field.enableLineFoldingSetting; }
+    void rememberFolding(bool on) override { field.enableLineFoldingSetting = on; }
+    void setFolding(bool on) override { field.setEnableLineFoldings(on); }
+    void textReplaced() override;
 
 private:
     ZideruVodeVidaz& field;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 
 using editor::ViewRefresh;
@@ -27,6 +28,35 @@ struct Recorder final : ViewRefresh::View {
     void prepareWidget() override { log += 'w'; }
     void startCaret() override { log += 'k'; }
     void fillInSelectionColour() override { log += 's'; }
+    void stopColouring() override { log += 'S'; }
+    std::unique_ptr<editor::LinesLock> lockLines() override
+    {
+        log += 'L';
+        return nullptr;
+    }
+    void holdLoading(bool hold) override { log += hold ? '<' : '>'; }
+    void clearCaret() override { log += 'C'; }
+    void fill(const std::function<void(editor::GapBuffer&)>&) override
+    {
+        log += 'F';
+        if (fillThrows)
+            throw std::runtime_error("no text");
+    }
+    qint64 lineCount() override { return lines; }
+    bool foldingOn() override { return folding; }
+    bool foldingRemembered() override { return remembered; }
+    void rememberFolding(bool on) override { remembered = on; }
+    void setFolding(bool on) override
+    {
+        log += on ? '+' : '-';
+        folding = on;
+    }
+    void textReplaced() override { log += 'T'; }
+
+    bool fillThrows = false;
+    qint64 lines = 1;
+    bool folding = true;
+    bool remembered = false;
 };
 
 } // namespace
@@ -60,6 +90,26 @@ TEST(ViewRefresh, OpeningHoldsRepaintUntilMeasured)
     Recorder view;
     ViewRefresh(view).open();
     EXPECT_EQ(view.log, "[ofwhxydk]s");
+}
+
+TEST(ViewRefresh, LoadHoldsRepaintUnderTheLockAndReleasesOnFailure)
+{
+    Recorder view;
+    ViewRefresh refresh(view);
+    refresh.load({}, 10);
+    // Text changed and colouring asked for while held; one redraw after the hold.
+    EXPECT_EQ(view.log, "SL<CFrglTa>d");
+
+    view.log.clear();
+    view.lines = 11;
+    refresh.load({}, 10);
+    EXPECT_EQ(view.log, "SL<CF-rglTa>d");
+    EXPECT_TRUE(view.remembered);
+
+    view.log.clear();
+    view.fillThrows = true;
+    EXPECT_THROW(refresh.load({}, 10), std::runtime_error);
+    EXPECT_EQ(view.log, "SL<CF>");
 }
 
 TEST(ViewRefresh, FoldingAcrossLoads)
