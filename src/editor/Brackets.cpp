@@ -111,4 +111,47 @@ qint64 previous(const GapBuffer& storage, const QString& bracket, qint64 offset,
     return -1;
 }
 
+namespace {
+
+void showPartner(PartnerView& view, qint64 partner)
+{
+    if (view.circlesPartner())
+        view.circle(partner);
+    else
+        view.mark(partner);
+}
+
+} // namespace
+
+void showClosing(PartnerView& view, const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = view.next(bracket, offset, partner);
+    if (p < 0)
+        return;
+    showPartner(view, p);
+    view.matched(bracket, offset, partner, p);
+}
+
+void showOpening(PartnerView& view, const QString& bracket, qint64 offset)
+{
+    QString partner;
+    const qint64 p = view.previous(bracket, offset, partner);
+    if (p < 0)
+        return view.beep();
+    showPartner(view, p);
+    view.matched(partner, p, bracket, offset);
+}
+
+void showPartnerAt(PartnerView& view, qint64 offset)
+{
+    const QString c = view.charAt(offset);
+    if (!isBlockChar(c))
+        return;
+    if (isClosing(c))
+        showOpening(view, c, offset);
+    else
+        showClosing(view, c, offset);
+}
+
 } // namespace editor::Brackets

@@ -50,6 +50,7 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
       mKeyView(std::make_unique<KeyFollower>(*this)), mKeys(*mKeyView),
       mPlaceholders([this](const TextLine& line) { ensureWords(line); }),
       mRefreshView(std::make_unique<RefreshFollower>(*this)), mRefresh(*mRefreshView),
+      mPartnerView(std::make_unique<PartnerFollower>(*this)),
       mIndentEdits(std::make_unique<IndentFollower>(*this)), mIndent(mDocument, *mIndentEdits, mIndentEdits.get())
 {
     gWeakCEFs.insert(this);
@@ -224,48 +225,17 @@ qint64 ZideruVodeVidaz::PreviousBlockChar(const QString& bracket, qint64 offset,
     return Brackets::previous(TextStorage(), bracket, offset, partner);
 }
 
-void ZideruVodeVidaz::markPartner(qint64 p)
-{
-    if (HighlightMatchingBracketsMode == 0) {
-        XYAtCharPos(p, blockBeginPosX, blockBeginPosY);
-        return;
-    }
-    const qint64 line = lines().getLineNumberForOffset(p, 0);
-    MatchingBlockHighlight.emplace(p, 1, line, line, BracketHighlightColor());
-    InvalidateLine(line);
-}
+void ZideruVodeVidaz::HighlightClosingBlock(const QString& bracket, qint64 offset) { Brackets::showClosing(*mPartnerView, bracket, offset); }
 
-void ZideruVodeVidaz::HighlightClosingBlock(const QString& bracket, qint64 offset)
-{
-    QString partner;
-    const qint64 p = NextBlockChar(bracket, offset, partner);
-    if (p < 0)
-        return;
-    markPartner(p);
-    emit BlockCharsMatched(bracket, offset, partner, p);
-}
+void ZideruVodeVidaz::HighlightOpeningBlock(const QString& bracket, qint64 offset) { Brackets::showOpening(*mPartnerView, bracket, offset); }
 
-void ZideruVodeVidaz::HighlightOpeningBlock(const QString& bracket, qint64 offset)
-{
-    QString partner;
-    const qint64 p = PreviousBlockChar(bracket, offset, partner);
-    if (p < 0) {
-        QApplication::beep();
-        return;
-    }
-    markPartner(p);
-    emit BlockCharsMatched(partner, p, bracket, offset);
-}
+void ZideruVodeVidaz::matchBracketAt(qint64 offset) { Brackets::showPartnerAt(*mPartnerView, offset); }
 
-void ZideruVodeVidaz::matchBracketAt(qint64 offset)
+void ZideruVodeVidaz::PartnerFollower::mark(qint64 offset)
 {
-    const QString c = Text(offset, 1);
-    if (!IsBlockChar(c))
-        return;
-    if (Brackets::isClosing(c))
-        HighlightOpeningBlock(c, offset);
-    else
-        HighlightClosingBlock(c, offset);
+    const qint64 line = field.lines().getLineNumberForOffset(offset, 0);
+    field.MatchingBlockHighlight.emplace(offset, 1, line, line, field.BracketHighlightColor());
+    field.InvalidateLine(line);
 }
 
 QString ZideruVodeVidaz::GetLine(qint64 line)

@@ -494,8 +494,6 @@ protected:
     void PaintHighlightedBlock(QPainter& g);
     // The bracket passed by a caret move, for matching.
     void matchBracketAt(qint64 offset);
-    // The partner's mark for the next paint: its place for the circle, or a range.
-    void markPartner(qint64 partnerOffset);
 
 private:
     void handleOpening();
@@ -518,6 +516,9 @@ private:
     class RefreshFollower;
     std::unique_ptr<RefreshFollower> mRefreshView;
     ViewRefresh mRefresh;
+    // Bracket matching's view: the text, the mark or circle, the beep and the signal.
+    class PartnerFollower;
+    std::unique_ptr<PartnerFollower> mPartnerView;
     // Before a paint: the indentation, the scroll limits and every line to paint.
     void followTextBeforePaint();
     // The matching bracket's mark ends with this paint; the block's ring is drawn once.

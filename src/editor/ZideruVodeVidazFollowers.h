@@ -3,7 +3,10 @@
 
 #include "ZideruVodeVidaz.h"
 
+#include "Brackets.h"
 #include "EditFieldGlobals.h"
+
+#include <QApplication>
 
 namespace editor {
 
@@ -230,6 +233,28 @@ public:
     void rememberFolding(bool on) override { field.enableLineFoldingSetting = on; }
     void setFolding(bool on) override { field.setEnableLineFoldings(on); }
     void textReplaced() override;
+
+private:
+    ZideruVodeVidaz& field;
+};
+
+class ZideruVodeVidaz::PartnerFollower final : public Brackets::PartnerView {
+public:
+    explicit PartnerFollower(ZideruVodeVidaz& f) : field(f) {}
+    QString charAt(qint64 offset) override { return field.Text(offset, 1); }
+    qint64 next(const QString& bracket, qint64 offset, QString& partner) override { return field.NextBlockChar(bracket, offset, partner); }
+    qint64 previous(const QString& bracket, qint64 offset, QString& partner) override
+    {
+        return field.PreviousBlockChar(bracket, offset, partner);
+    }
+    bool circlesPartner() override { return field.HighlightMatchingBracketsMode == 0; }
+    void circle(qint64 offset) override { field.XYAtCharPos(offset, field.blockBeginPosX, field.blockBeginPosY); }
+    void mark(qint64 offset) override;
+    void beep() override { QApplication::beep(); }
+    void matched(const QString& opening, qint64 openingAt, const QString& closing, qint64 closingAt) override
+    {
+        emit field.BlockCharsMatched(opening, openingAt, closing, closingAt);
+    }
 
 private:
     ZideruVodeVidaz& field;
