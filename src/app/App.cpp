@@ -10,6 +10,7 @@
 #include "app/FontConfiguration.h"
 #include "app/LazyFileIcon.h"
 #include "app/MenuBar_Racesheet.h"
+#include "app/MessageRoute.h"
 #include "app/StartupPacing.h"
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
@@ -43,35 +44,6 @@
 
 namespace {
 
-QtMessageHandler g_previousHandler = nullptr;
-thread_local bool g_inHandler = false;
-
-// Qt's and our debug output goes to the log (debug entries only with debug logging on), never to
-// the terminal; before the log exists only critical messages reach the previous handler.
-void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtFatalMsg) {
-        if (g_previousHandler)
-            g_previousHandler(type, context, text);
-        return;
-    }
-    ClassLog* log = appState().Log;
-    if (!log || g_inHandler) {
-        if (type == QtCriticalMsg && g_previousHandler)
-            g_previousHandler(type, context, text);
-        return;
-    }
-    g_inHandler = true;
-    const bool debug = type != QtCriticalMsg; // the platform's notes are no warnings to the user
-    try {
-        const QString category = QString::fromLatin1(context.category ? context.category : "default");
-        log->LogDispatcher(debug ? ClassLog::DEBUG : ClassLog::WARNING, QStringLiteral("App.Messages"),
-                           category == QLatin1String("default") ? text : category + QStringLiteral(": ") + text);
-    } catch (...) {
-    }
-    g_inHandler = false;
-}
-
 // Without a session bus, Qt would have the bus library launch one: point it at the bus socket,
 // which fails at once when nothing listens there.
 void avoidBusLaunch()
@@ -87,7 +59,7 @@ void avoidBusLaunch()
 // The message handler goes in before the application object exists.
 int& prepare(int& argc)
 {
-    g_previousHandler = qInstallMessageHandler(routeMessage);
+    MessageRoute::install();
     avoidBusLaunch();
     return argc;
 }
@@ -226,11 +198,12 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
-    qInstallMessageHandler(g_previousHandler);
     window_.reset();
     delete menuBar_.data(); // when no window took it
     AppState& s = appState();
     s.Log = nullptr;
+    MessageRoute::setLog(nullptr); // the log goes after this
+    MessageRoute::uninstall();
     s.Formats = nullptr;
     s.RacesheetCheck = nullptr;
     s.Settings = nullptr;
@@ -328,6 +301,7 @@ void App::Event_Opening()
     log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get(),
                                       LogClock{}, errors_.get());
     s.Log = log_.get();
+    MessageRoute::setLog(log_.get());
     errors_->setLog(log_.get());
     // The first start's settings file and the sweeps wait for the main window's first frame.
     settings_ = std::make_unique<ClassSettings>(log_.get(), dialogs_.get(), programVersion(),

@@ -35,8 +35,11 @@ inline void tellBenchmark()
 // that time (a window that stays unexposed), without telling the benchmark.
 class Watch : public QObject {
 public:
-    Watch(QWidget* window, std::function<void()> then, int atMostMs)
-        : QObject(QCoreApplication::instance()), window_(window), then_(std::move(then))
+    // catchUp waits for the window system to have handled the frame (it runs pending events).
+    Watch(QWidget* window, std::function<void()> then, int atMostMs,
+          std::function<void()> catchUp = [] { QGuiApplication::sync(); })
+        : QObject(QCoreApplication::instance()), window_(window), then_(std::move(then)),
+          catchUp_(std::move(catchUp))
     {
         QCoreApplication::instance()->installEventFilter(this);
         if (atMostMs >= 0)
@@ -55,30 +58,33 @@ protected:
     }
 
 private:
+    // Runs once: finished before the wait for the window system, which runs pending events (a
+    // fallback due by then finds the watch finished).
     void finish(bool onScreen)
     {
         if (!then_)
             return;
+        const std::function<void()> then = std::exchange(then_, nullptr);
         QCoreApplication::instance()->removeEventFilter(this);
         if (onScreen) {
-            QGuiApplication::sync();
+            catchUp_();
             tellBenchmark();
         }
-        const std::function<void()> then = std::move(then_);
-        then_ = nullptr;
         deleteLater();
         then();
     }
 
     QPointer<QWidget> window_;
     std::function<void()> then_;
+    std::function<void()> catchUp_;
 };
 
 // Calls then (from the event loop) once window's first frame is on the window system, or after
 // atMostMs when that is not negative and the frame has not come by then.
-inline void whenOnScreen(QWidget* window, std::function<void()> then, int atMostMs = -1)
+// The watch is gone once then has run.
+inline QPointer<QObject> whenOnScreen(QWidget* window, std::function<void()> then, int atMostMs = -1)
 {
-    new Watch(window, then ? std::move(then) : [] {}, atMostMs);
+    return new Watch(window, then ? std::move(then) : [] {}, atMostMs);
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/AppDialogHost.h"
+#include "app/FirstFrame.h"
 #include "app/StartupPacing.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/AppState.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -164,4 +166,23 @@ TEST(StartOrder, WorkHeldForTheFirstFrameRunsInOrderAfterItOrAfterTheTimeWithout
         EXPECT_FALSE(later); // from the event loop, not at once
         EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 1000));
     }
+}
+
+// The machine stalls between the first paint and the window system's answer (suspended, paused,
+// swapping): the fallback falls due while the frame is being finished, and the wait for the
+// server runs it. The work runs once, and the watch is not touched after it has gone.
+TEST(StartOrder, AFallbackDueWhileTheFrameIsFinishedRunsTheWorkOnceAndLeavesNoWatchBehind)
+{
+    QWidget window;
+    window.resize(200, 100);
+    int runs = 0;
+    auto* watch = new FirstFrame::Watch(&window, [&] { ++runs; }, 50, [] {
+        QTest::qSleep(150); // the stall: the fallback is due now
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QPointer<QObject> alive(watch);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
+    EXPECT_EQ(runs, 1);
 }
