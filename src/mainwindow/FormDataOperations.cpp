@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainWindowDialogs.h"
 #include "report/ClassRacesheetCheck.h"
+#include "report/FormView.h"
 #include "report/PageClearing.h"
 #include "services/ClassLog.h"
 #include "services/ErrorReporter.h"
@@ -79,7 +80,8 @@ void win_mainwindow::CopyTimes(const QString& fromRun, const QString& toRun)
             log(ClassLog::DEBUG, source,
                 QStringLiteral("copy from ") + s->objectName() + QStringLiteral(" to ") + t->objectName()
                     + QStringLiteral(": ") + s->text());
-            t->setText(s->text());
+            // Through the form: a value longer than the target's limit arrives whole.
+            form().setText(t->objectName(), s->text());
             s->setText(QString());
         };
         for (const char* part : {"startTOD", "finishTOD", "finish"})

@@ -259,8 +259,7 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
         TextField* const six[] = {sync, a, b, aStart, bStart, hand};
 
         timerAwarning = false;
-        ClassRacesheetCheck::synctimecheck = 0;
-        ClassRacesheetCheck::syncconfirmtimecheck = 0;
+        ClassRacesheetCheck::SyncStatus status; // this pass's findings
         for (TextField* f : six)
             setFieldTip(f, QString());
         for (TextField* f : six)
@@ -272,8 +271,8 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
 
         // A confirmation earlier than the synchronisation time.
         auto earlier = [&](TextField* confirm, const QString& timer) {
-            check.Check_SyncTimes(confirm->text(), sync->text());
-            if (ClassRacesheetCheck::synctimecheck > 0) {
+            check.Check_SyncTimes(confirm->text(), sync->text(), status);
+            if (status.synctimecheck > 0) {
                 Set_Textfield_Warning(sync);
                 Set_Textfield_Warning(confirm);
                 setFieldTip(sync, QStringLiteral("Sync confirmation is earlier than synchronization time ") + timer
@@ -286,7 +285,7 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
         // itself, not the status value (which may still hold an earlier finding). Where they agree
         // nothing is removed: the pass began clean, so any mark left is another check's.
         auto pair = [&](TextField* other, const QString& what) {
-            const double d = check.Check_SyncConfirmTimes(a->text(), other->text());
+            const double d = check.Check_SyncConfirmTimes(a->text(), other->text(), status);
             if (!(d > 0.001))
                 return;
             const QString message = QStringLiteral("Difference syncronization ") + what
@@ -311,7 +310,7 @@ void win_mainwindow::Set_Warning_SyncTimeChecks()
             earlier(bStart, QStringLiteral("Timer B Start"));
             pair(bStart, QStringLiteral("A system and Timer B Start"));
         }
-        if (!hand->isHidden() && !check.Check_SyncTimes(sync->text(), hand->text())) {
+        if (!hand->isHidden() && !check.Check_SyncTimes(sync->text(), hand->text(), status)) {
             Set_Textfield_Warning(hand);
             setFieldTip(hand, QStringLiteral("Manual timer synchronisation must be done before or together with the "
                                              "synchronisation of the whole system."));

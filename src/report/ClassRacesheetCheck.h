@@ -121,8 +121,6 @@ public:
     const RuleTable disciplines_with_different_startdevices_A_B;
     std::unique_ptr<ClassFormats> Formats;
     std::unique_ptr<ClassLog> Log;
-    static qint64 synctimecheck;        // set by the synchronisation-time check; UI thread
-    static qint64 syncconfirmtimecheck; // set by the synchronisation-confirmation check; UI thread
     std::unique_ptr<ReferenceLookups> Databaseoperation; // the database service's look-ups
     const QStringList Genders;
     const NameTable sectors_racesheett;
@@ -330,9 +328,22 @@ public:
     QString DataCheck_Timing_TOD_Hand_HHMMSS(const QString& sector, const QString& discipline, qint64 run,
                                              const QString& time, const QString& label) const;
 
+    // What the synchronisation checks found over one pass of their caller, who owns it and starts
+    // it at 0/0. synctimecheck: 1 after a Check_SyncTimes that found time1 earlier, else 0.
+    // syncconfirmtimecheck: 2 after such a finding; 1 after a Check_SyncConfirmTimes more than
+    // 0.001 s apart; 0 after either check with a blank time, and from 1 (a 2 stays) after a
+    // Check_SyncConfirmTimes within 0.001 s.
+    struct SyncStatus {
+        qint64 synctimecheck = 0;
+        qint64 syncconfirmtimecheck = 0;
+    };
+
     // Synchronisation times. Check_SyncTimes: whether time1 is not earlier than time2 (True when
     // either is blank; False after a failure). Check_SyncConfirmTimes: the absolute distance in
-    // seconds (0 when either is blank or after a failure). Both set the two status values above.
+    // seconds (0 when either is blank or after a failure). Both bring status up to date; the forms
+    // without it are for callers that only want the answer.
+    bool Check_SyncTimes(const QString& time1, const QString& time2, SyncStatus& status) const;
+    double Check_SyncConfirmTimes(const QString& time1, const QString& time2, SyncStatus& status) const;
     bool Check_SyncTimes(const QString& time1, const QString& time2) const;
     double Check_SyncConfirmTimes(const QString& time1, const QString& time2) const;
 

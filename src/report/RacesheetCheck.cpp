@@ -6,9 +6,6 @@
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
 
-qint64 ClassRacesheetCheck::synctimecheck = 0;
-qint64 ClassRacesheetCheck::syncconfirmtimecheck = 0;
-
 ClassRacesheetCheck::ClassRacesheetCheck(ReportSession& session, std::unique_ptr<ReferenceLookups> lookups,
                                          ErrorReporter* errors)
     : ClassRacesheetCheck(nullptr, session, std::move(lookups), errors)

@@ -111,6 +111,31 @@ TEST_F(MainWindowTest, MoveTimesOfAnEmptyRunEmptiesTheTarget)
     EXPECT_EQ(f.text("txt_besttime2"), "");
 }
 
+// A value longer than the target field's limit (read from a report, where the limit grew to hold
+// it) arrives whole; the check judges its format later.
+TEST_F(MainWindowTest, MoveTimesNeverCutsAValueLongerThanTheTargetsLimit)
+{
+    FormView& f = w->form();
+    const struct Case {
+        const char* from;
+        const char* to;
+        const char* text;
+    } cases[] = {
+        {"txt_finish_first1_BIB", "txt_finish_first2_BIB", "12345"},
+        {"txt_bestBIB1", "txt_bestBIB2", "123456789"},
+        {"txt_besttime1", "txt_besttime2", "1:23:45.678"},
+        {"txt_startTOD_last1_hand", "txt_startTOD_last2_hand", "10:15:02.123456789012"},
+    };
+    for (const Case& c : cases)
+        f.setText(c.from, c.text);
+    w->CopyTimes("1", "2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        EXPECT_EQ(f.text(c.to).toStdString(), c.text);
+        EXPECT_EQ(f.text(c.from), "");
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,9 +1,9 @@
-// Synchronisation and confirmation times in pairs, with the two status values the field warnings read.
+// Synchronisation and confirmation times in pairs, with the findings they leave in their caller's status.
 #include "CheckerFixture.h"
 
 namespace {
 
-using C = ClassRacesheetCheck;
+using Status = ClassRacesheetCheck::SyncStatus;
 
 class SyncTimesTest : public CheckerTest {};
 
@@ -31,15 +31,34 @@ TEST_F(SyncTimesTest, PairsAndTheStatusValuesTheyLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        C::synctimecheck = c.syncBefore;
-        C::syncconfirmtimecheck = c.confirmBefore;
-        if (c.confirm)
+        Status s{c.syncBefore, c.confirmBefore};
+        if (c.confirm) {
+            EXPECT_DOUBLE_EQ(check->Check_SyncConfirmTimes(c.t1, c.t2, s), c.distance);
             EXPECT_DOUBLE_EQ(check->Check_SyncConfirmTimes(c.t1, c.t2), c.distance);
-        else
+        } else {
+            EXPECT_EQ(check->Check_SyncTimes(c.t1, c.t2, s), c.distance == 1);
             EXPECT_EQ(check->Check_SyncTimes(c.t1, c.t2), c.distance == 1);
-        EXPECT_EQ(C::synctimecheck, c.syncAfter);
-        EXPECT_EQ(C::syncconfirmtimecheck, c.confirmAfter);
+        }
+        EXPECT_EQ(s.synctimecheck, c.syncAfter);
+        EXPECT_EQ(s.syncconfirmtimecheck, c.confirmAfter);
     }
-    C::synctimecheck = 0;
-    C::syncconfirmtimecheck = 0;
+}
+
+// The findings belong to the pass that made the call: another pass (the PDF writer, the whole-report
+// check, a second warning pass) calling in between leaves them alone.
+TEST_F(SyncTimesTest, APassKeepsItsFindingsThroughAnotherPassesCalls)
+{
+    Status warning;
+    check->Check_SyncTimes("09:59:59.000", "10:00:00", warning);
+
+    Status other;
+    check->Check_SyncTimes("", "10:00:00", other);
+    check->Check_SyncConfirmTimes("10:00:00.000", "10:00:00.005", other);
+    check->Check_SyncTimes("", "10:00:00");
+    check->Check_SyncConfirmTimes("10:00:00.000", "10:00:00.005");
+
+    EXPECT_EQ(warning.synctimecheck, 1);
+    EXPECT_EQ(warning.syncconfirmtimecheck, 2);
+    EXPECT_EQ(other.synctimecheck, 0);
+    EXPECT_EQ(other.syncconfirmtimecheck, 1);
 }
