@@ -42,6 +42,9 @@ struct Shared {
     std::atomic<int> monitorDelay{10000};
     std::atomic<bool> monitorArmed{false};
     QString privateFile; // the log file whose mode was checked in this run (guarded by write)
+    // The last entry could not be written and its failure was reported; the next entries are
+    // tried again, and their failures are not reported again until one is written (guarded by write).
+    bool failing = false;
 };
 
 Shared& shared()
@@ -112,6 +115,42 @@ QString dataFolder(const QString& appName)
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + appName;
 }
 
+// Appends bytes to the file whole: when the disk takes only part of them, that part is cut off
+// again. Returns 0, or the system's error number. The caller holds the write lock.
+int appendWhole(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int err = n < 0 ? errno : EIO;
+        // Appended: the entry's part is what ends the file.
+        struct stat st {};
+        if (done > 0 && ::fstat(fd, &st) == 0 && st.st_size >= done)
+            while (::ftruncate(fd, st.st_size - done) < 0 && errno == EINTR) {
+            }
+        return err;
+    }
+    return 0;
+}
+
+// A failure to open or write the file: reported once, and then not again until an entry is
+// written. The caller holds the write lock.
+std::exception_ptr ioFailure(Shared& s, const QString& what, const QString& path, int err)
+{
+    if (s.failing)
+        return nullptr;
+    s.failing = true;
+    return std::make_exception_ptr(RuntimeException(
+        QStringLiteral("Could not %1 log file %2: %3").arg(what, path, QString::fromLocal8Bit(strerror(err))), err,
+        "IOException"));
+}
+
 // Writes one entry; the caller holds the write lock. Returns the failure to report once the
 // lock is released.
 std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString& source, const QString& text) noexcept
@@ -146,35 +185,26 @@ std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString&
         const int fd = PrivateFiles::openAppend(path);
         if (fd < 0) {
             const int err = errno;
-            s.writeToLogFile.store(0);
-            throw RuntimeException(
-                QStringLiteral("Could not open log file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))), err,
-                "IOException");
+            return ioFailure(s, QStringLiteral("open"), path, err);
         }
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         if (s.privateFile != path) {
             ::fchmod(fd, 0600);
             s.privateFile = path;
         }
-        QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                       QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            s.writeToLogFile.store(0);
-            throw RuntimeException(QStringLiteral("Could not open log file %1: %2").arg(path, file.errorString()),
-                                   int(file.error()), "IOException");
-        }
+        struct stat st {};
         QByteArray out;
         out.reserve(160 + text.size());
-        if (file.size() == 0)
+        if (::fstat(fd, &st) == 0 && st.st_size == 0)
             out += "\xEF\xBB\xBF" + stamp + banner + '\n';
         out += stamp + " | [" + ClassLog::GetLogTypeText(type).toUtf8() + "] | " + source.toUtf8() + " || "
             + text.toUtf8() + '\n';
-        if (file.write(out) != out.size()) {
-            s.writeToLogFile.store(0);
-            throw RuntimeException(QStringLiteral("Could not write log file %1: %2").arg(path, file.errorString()),
-                                   int(file.error()), "IOException");
-        }
-        file.close();
+        if (const int err = appendWhole(fd, out))
+            return ioFailure(s, QStringLiteral("write"), path, err);
+        s.failing = false;
     } catch (...) {
         return std::current_exception();
     }
@@ -659,4 +689,5 @@ void ClassLog::resetShared()
     s.monitorDelay = 10000;
     s.monitorArmed = false;
     s.privateFile.clear();
+    s.failing = false;
 }

@@ -51,7 +51,8 @@ public:
     ErrorReporter* errors() const { return errors_; }
 
     // The one entry point: takes the write lock, writes the entry, arms the debug monitor.
-    // Never throws.
+    // An entry reaches the file whole or not at all. A file that cannot be written is reported
+    // once (with the system's reason) and tried again by each next entry. Never throws.
     void LogDispatcher(qint64 type, const QString& source, const QString& text);
     // Writes one entry (also under the write lock, so lines never interleave).
     void WriteLogFile(qint64 type, const QString& source, const QString& text);

@@ -239,23 +239,21 @@ void ClassSettings::loadPrefs(bool repeated)
             return;
         }
         bool readable = true;
+        QByteArray bytes;
         {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly) || f.size() > maxFileSize) {
                 readable = false;
             } else {
-                const QByteArray bytes = f.readAll();
-                if (f.error() != QFileDevice::NoError)
-                    readable = false;
-                else
-                    xml_content_settings = textFromFile(bytes);
+                bytes = f.readAll();
+                readable = f.error() == QFileDevice::NoError;
             }
         }
         if (!readable) {
             message(QStringLiteral("Could not read settings file"));
         } else {
             xdoc_settings.reset();
-            if (Check_XML_Settings()) {
+            if (checkSettingsFile(bytes)) {
                 Load_XML_Settings();
             } else if (!repeated) {
                 // Keep what was there before the defaults replace it; without that copy the

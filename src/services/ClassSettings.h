@@ -65,8 +65,9 @@ public:
     bool SavePrefs(qint64 mode);
     // Builds the settings text from Items into xml_content_settings.
     void Write_XML_Settings();
-    // Parses xml_content_settings; True when its first child is the element Settings.
-    bool Check_XML_Settings();
+    // Parses xml_content_settings; True when its first child is the element Settings and no
+    // value holds an element. On False, reason (when given) gets what the log was told.
+    bool Check_XML_Settings(QString* reason = nullptr);
     // Lays the parsed elements over Items; True when at least one known key was set.
     bool Load_XML_Settings();
     void Export_Settings();
@@ -139,7 +140,10 @@ private:
     QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                      const QString& filter) const;
     QString openFile(const QString& title, const QString& folder, const QString& filter) const;
-    static QString textFromFile(const QByteArray& bytes);
+    // Takes the text of a settings file's bytes (in the encoding they declare) into
+    // xml_content_settings and checks it; bytes that are no text in that encoding are refused
+    // like a text that does not parse. On False, reason (when given) gets what the log was told.
+    bool checkSettingsFile(const QByteArray& bytes, QString* reason = nullptr);
     void loadPrefs(bool repeated);
     // The settings listing of a reading, when "writelogfile" is 1.
     void logListing();

@@ -113,9 +113,8 @@ void ClassSettings::Import_Settings()
             message(QStringLiteral("Could not read settings file ") + path);
             return;
         }
-        xml_content_settings = textFromFile(bytes);
         xdoc_settings.reset();
-        if (!Check_XML_Settings()) {
+        if (!checkSettingsFile(bytes)) {
             message(notASettingsFile);
             return;
         }

@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,21 +38,43 @@ QString nodeName(const xmlNode* n)
     }
 }
 
+bool isValuePart(const xmlNode* n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
 // A value as it stands: QString::fromUtf8 would drop a U+FEFF at its start as a byte-order mark.
-QString valueText(const char* utf8)
+QString valueText(QByteArrayView utf8)
 {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decode(QByteArrayView(utf8));
+    return decode(utf8);
+}
+
+// What the log is told about a text that could not be read.
+QString syntaxError(const XmlSupport::Parsed& parsed)
+{
+    const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(parsed.code);
+    return QStringLiteral("XML syntax error, following error happened while parsing the XML:\nError ")
+        + ClassSettings::XML_Error_Settings(parsed.code, parsed.message) + QLatin1Char(' ')
+        + ClassSettings::XML_ErrorCode_Settings(row);
 }
 
 } // namespace
 
-QString ClassSettings::textFromFile(const QByteArray& bytes)
+bool ClassSettings::checkSettingsFile(const QByteArray& bytes, QString* reason)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    XmlSupport::Parsed why;
+    if (const std::optional<QString> text = XmlSupport::decodeDocument(bytes, &why)) {
+        xml_content_settings = *text;
+        return Check_XML_Settings(reason);
+    }
+    xml_content_settings.clear();
+    xdoc_settings.reset();
+    const QString said = syntaxError(why);
+    log(ClassLog::ERROR, QStringLiteral("ClassSettings.Check_XML_Settings"), said);
+    if (reason)
+        *reason = said;
+    return false;
 }
 
 void ClassSettings::Write_XML_Settings()
@@ -100,36 +123,42 @@ void ClassSettings::buildSettingsText(const OrderedMap& items)
     }
 }
 
-bool ClassSettings::Check_XML_Settings()
+bool ClassSettings::Check_XML_Settings(QString* reason)
 {
     const QString source = QStringLiteral("ClassSettings.Check_XML_Settings");
+    const auto refuse = [&](const QString& text) {
+        log(ClassLog::ERROR, source, text);
+        if (reason)
+            *reason = text;
+        return false;
+    };
     try {
         xdoc_settings.reset();
         // Blanks are kept: a value's white space before a line break is part of the value.
         XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8(), XmlSupport::Blanks::Kept);
-        if (parsed.doctype) {
-            log(ClassLog::ERROR, source,
-                QStringLiteral("XML not a valid settings XML, first child: DOCTYPE ") + parsed.doctypeName);
-            return false;
-        }
-        if (!parsed.doc) {
-            const qint64 row = parsed.tooLarge ? 303 : XmlSupport::messageRow(parsed.code);
-            log(ClassLog::ERROR, source,
-                QStringLiteral("XML syntax error, following error happened while parsing the XML:\nError ")
-                    + XML_Error_Settings(parsed.code, parsed.message) + QLatin1Char(' ') + XML_ErrorCode_Settings(row));
-            return false;
-        }
+        if (parsed.doctype)
+            return refuse(QStringLiteral("XML not a valid settings XML, first child: DOCTYPE ") + parsed.doctypeName);
+        if (!parsed.doc)
+            return refuse(syntaxError(parsed));
         xdoc_settings.reset(parsed.doc.release());
         const xmlNode* first = xdoc_settings->children;
-        if (!first || first->type != XML_ELEMENT_NODE || nodeName(first) != QLatin1String("Settings")) {
-            log(ClassLog::ERROR, source,
-                QStringLiteral("XML not a valid settings XML, first child: ") + nodeName(first));
-            return false;
+        if (!first || first->type != XML_ELEMENT_NODE || nodeName(first) != QLatin1String("Settings"))
+            return refuse(QStringLiteral("XML not a valid settings XML, first child: ") + nodeName(first));
+        // A value is text: an element inside one would be lost on reading.
+        for (const xmlNode* n = first->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            for (const xmlNode* c = n->children; c; c = c->next)
+                if (!isValuePart(c) && c->type != XML_COMMENT_NODE && c->type != XML_PI_NODE)
+                    return refuse(QStringLiteral("XML not a valid settings XML, element in the value of ") + nodeName(n)
+                                  + QStringLiteral(": ") + nodeName(c));
         }
         log(ClassLog::DEBUG, source, QStringLiteral("XML file check finished."));
         return true;
     } catch (const std::exception& e) {
         reportError(e, source);
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
         return false;
     }
 }
@@ -145,13 +174,22 @@ bool ClassSettings::Load_XML_Settings()
             log(ClassLog::ERROR, source, QStringLiteral("XML not a valid settings XML, first child: ") + nodeName(root));
         } else {
             for (const xmlNode* n = root->children; n; n = n->next) {
-                if (!n->children || n->type != XML_ELEMENT_NODE)
+                if (n->type != XML_ELEMENT_NODE)
+                    continue;
+                // The value is the element's text and CDATA sections; comments between are no part of it.
+                QByteArray value;
+                bool hasValue = false;
+                for (const xmlNode* c = n->children; c; c = c->next) {
+                    if (isValuePart(c)) {
+                        hasValue = true;
+                        if (c->content)
+                            value += reinterpret_cast<const char*>(c->content);
+                    }
+                }
+                if (!hasValue)
                     continue;
                 const QString name = nodeName(n);
-                const xmlNode* first = n->children;
-                QString text;
-                if ((first->type == XML_TEXT_NODE || first->type == XML_CDATA_SECTION_NODE) && first->content)
-                    text = valueText(reinterpret_cast<const char*>(first->content));
+                QString text = valueText(value);
                 if (name == QLatin1String("sport") && !updated.contains(QStringLiteral("sport"))) {
                     updated.insert(SettingsKey::sector, text);
                 } else if (updated.contains(name)) {

@@ -3,6 +3,8 @@
 #include "services/ErrorHook.h"
 #include "services/XmlScan.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -47,6 +49,42 @@ QByteArray xmlText(const QString& s)
         if (allowed(c))
             out += QChar::fromUcs4(c); // not fromUcs4(&c, 1): its decoder drops U+FEFF
     return out.toUtf8();
+}
+
+std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why)
+{
+    QByteArray name = "UTF-8";
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes, u'<')) {
+        name = QStringConverter::nameForEncoding(*marked);
+    } else if (bytes.startsWith("<?xml")) {
+        static const QRegularExpression declared(QStringLiteral(R"(^<\?xml\s[^>]*?\sencoding\s*=\s*(["'])([A-Za-z][A-Za-z0-9._-]*)\1)"));
+        const qsizetype end = bytes.indexOf("?>");
+        const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(end < 0 ? 0 : end)));
+        if (m.hasMatch())
+            name = m.captured(2).toLatin1();
+    }
+    QStringDecoder decode(name.constData());
+    if (decode.isValid()) {
+        const QString text = decode(bytes);
+        // Read in the declared encoding, the declaration must read as it was found.
+        if (!decode.hasError() && text.isValidUtf16()
+            && (!bytes.startsWith("<?xml") || text.startsWith(QLatin1String("<?xml"))))
+            return text;
+    }
+    if (why) {
+        Parsed verdict;
+        if (decode.isValid() && QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8)
+            verdict = parseDocument(bytes); // the parser's own reason, with the bytes it stopped at
+        if (verdict.doc || (verdict.code == 0 && !verdict.tooLarge)) {
+            verdict = Parsed{};
+            verdict.code = decode.isValid() ? XML_ERR_INVALID_ENCODING : XML_ERR_UNSUPPORTED_ENCODING;
+            verdict.message = (decode.isValid() ? QStringLiteral("Input is not proper ")
+                                                : QStringLiteral("Unsupported encoding "))
+                + QString::fromLatin1(name);
+        }
+        *why = std::move(verdict);
+    }
+    return std::nullopt;
 }
 
 Parsed parseDocument(const QByteArray& bytes, Blanks blanks)

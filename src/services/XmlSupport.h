@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct _xmlDoc;
 
@@ -29,6 +30,11 @@ struct Parsed {
 constexpr qint64 maxDocumentSize = 10 * 1024 * 1024;
 
 enum class Blanks { Dropped, Kept };
+
+// The text of an XML file: its bytes in the encoding that their byte-order mark, else their
+// declaration names (UTF-8 when neither does), without the mark. Nothing when that encoding is
+// unknown or the bytes are not text in it; `why` then says so as a failed reading would.
+std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why);
 
 // Reads UTF-8 bytes without network access, DTD loading or entity substitution; text nodes of
 // white space only are dropped unless `blanks` keeps them. A document type declaration stops the

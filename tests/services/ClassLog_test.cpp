@@ -4,6 +4,7 @@
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
+#include "support/PrintQString.h"
 #include "support/TestErrors.h"
 
 #include <QDir>
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -205,25 +210,59 @@ TEST_F(LogTest, ManyThreadsNeverInterleaveLines)
     EXPECT_EQ(count, threads * perThread);
 }
 
-TEST_F(LogTest, FailedWriteSwitchesLoggingOffReportsOnceAndDoesNotDeadlock)
+TEST_F(LogTest, FailedWriteIsReportedOnceWithoutDeadlockAndTriedAgainAtTheNextEntry)
 {
     // The "file" is a folder: every open fails.
     QDir().mkpath(path);
     TestErrors errors;
-    ClassLog log(QString(), path, nullptr, {}, &errors);
-    std::atomic<int> reports{0};
-    errors.handler = [&](const std::exception&, const QString& where) {
-        ++reports;
-        EXPECT_EQ(where, "ClassLog.WriteLogFile");
-        ClassLog::setWriteToLogFile(1); // make the nested entry fail again
-        log.LogDispatcher(10, where, "nested"); // what the application's handler does
+    ClassLog log(QString(), path, nullptr, clock, &errors);
+    QStringList reports;
+    errors.handler = [&](const std::exception& e, const QString& where) {
+        reports << where + ": " + e.what();
+        log.LogDispatcher(10, where, "nested"); // what the application's handler does; it fails too
     };
     log.LogDispatcher(0, "A.B", "lost");
-    EXPECT_EQ(reports.load(), 1);
-    ClassLog::setWriteToLogFile(1);
-    errors.handler = nullptr;
     log.LogDispatcher(0, "A.B", "lost too");
-    EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+    EXPECT_EQ(reports, QStringList{"ClassLog.WriteLogFile: Could not open log file " + path + ": "
+                                   + QString::fromLocal8Bit(strerror(EISDIR))});
+    EXPECT_EQ(ClassLog::writeToLogFile(), 1);
+
+    QDir(path).removeRecursively();
+    log.LogDispatcher(0, "A.B", "written");
+    EXPECT_TRUE(readAll(path).endsWith(" | [INFO] | A.B || written\n"));
+    EXPECT_FALSE(readAll(path).contains("lost"));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+// A full disk, made with the file size limit: the write that passes it writes part of the entry
+// and the next one fails.
+TEST_F(LogTest, EntryOnAFullDiskIsCutBackItsReasonNamedAndTheLogGoesOnOnceThereIsSpace)
+{
+    QStringList handled;
+    TestErrors errors([&](const std::exception& e, const QString& where) { handled << where + ": " + e.what(); });
+    ClassLog log(QString(), path, nullptr, clock, &errors);
+    log.LogDispatcher(ClassLog::INFO, "A.B", "before");
+    const QByteArray before = readAll(path);
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = rlim_t(before.size() + 20); // room for part of the next entry
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    log.LogDispatcher(ClassLog::INFO, "A.B", "torn without the cut " + QString(100, 'x'));
+    const QByteArray afterFailure = readAll(path);
+    log.LogDispatcher(ClassLog::INFO, "A.B", "still no space " + QString(100, 'y'));
+    const QByteArray whileFull = readAll(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    log.LogDispatcher(ClassLog::INFO, "A.B", "space again");
+
+    EXPECT_EQ(afterFailure.toStdString(), before.toStdString());
+    EXPECT_EQ(whileFull.toStdString(), before.toStdString());
+    EXPECT_EQ(handled, QStringList{"ClassLog.WriteLogFile: Could not write log file " + path + ": "
+                                   + QString::fromLocal8Bit(strerror(EFBIG))});
+    EXPECT_EQ(ClassLog::writeToLogFile(), 1);
+    EXPECT_EQ(readAll(path).toStdString(), (before + "2024-03-07 14:05:09.123 | [INFO] | A.B || space again\n").toStdString());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "support/PrintQString.h"
 #include "support/TestErrors.h"
 #include "services/UserDialogs.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -346,6 +348,8 @@ TEST_F(SettingsTest, InvalidFilesAreKeptAsBadAndReplacedByDefaults)
         {"not xml", "sector=CC\n"},
         {"doctype first", "<!DOCTYPE Settings [<!ENTITY x \"CC\">]><Settings><sector>&x;</sector></Settings>"},
         {"comment first", "<!-- mine --><Settings><sector>CC</sector></Settings>"},
+        {"invalid UTF-8", "<Settings><sector>C\xC3</sector></Settings>"},
+        {"markup in a value", "<Settings><sector>C<b>C</b></sector></Settings>"},
     };
     for (const auto& [what, content] : files) {
         SCOPED_TRACE(what);
@@ -771,6 +775,54 @@ TEST_F(SettingsTest, ImportWithoutItsBackupDoesNotHappen)
                                                             "the settings file to " + importBackup().toUtf8()));
 }
 
+// A file is read in the encoding it declares, and a value is its whole text.
+TEST_F(SettingsTest, ImportReadsTheDeclaredEncodingAndWholeValues)
+{
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
+    QTemporaryDir source;
+    const auto utf16 = [](const QString& text) -> QByteArray {
+        QStringEncoder encode(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        return encode(text);
+    };
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Settings><timekeeperlastname>M\xFCller "
+                       "\xE9\xE8</timekeeperlastname></Settings>",
+         "timekeeperlastname", QStringLiteral("M\u00FCller \u00E9\u00E8")},
+        {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?><Settings><emailuser>\x80 \x93x\x94</emailuser></Settings>",
+         "emailuser", QStringLiteral("\u20AC \u201Cx\u201D")},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><Settings><emailuser>M\xC3\xBCller</emailuser></Settings>",
+         "emailuser", QStringLiteral("M\u00FCller")},
+        {"UTF-16 with BOM", utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><emailuser>\u00C5s"
+                                                 "</emailuser></Settings>")),
+         "emailuser", QStringLiteral("\u00C5s")},
+        {"references", "<Settings><emailsmtpserver>&lt;b&gt;x&#233;&amp;</emailsmtpserver></Settings>", "emailsmtpserver",
+         QStringLiteral("<b>x\u00E9&")},
+        {"CDATA between text", "<Settings><emailsmtpserver>a<![CDATA[<b>]]>c</emailsmtpserver></Settings>", "emailsmtpserver",
+         QStringLiteral("a<b>c")},
+        {"comment first", "<Settings><emailsmtpserver><!-- mine -->smtp.example.org</emailsmtpserver></Settings>",
+         "emailsmtpserver", QStringLiteral("smtp.example.org")},
+        {"comment only", "<Settings><emailuser><!-- none --></emailuser><sector>CC</sector></Settings>", "emailuser",
+         QStringLiteral("before")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClassSettings::SetItem(c.key, QStringLiteral("before"));
+        dialogs.answer = source.filePath("import.xml");
+        writeFile(dialogs.answer, c.content);
+        store.Import_Settings();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+        EXPECT_EQ(ClassSettings::ItemText(c.key), c.expected);
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
 {
     ClassSettings store(log.get(), &dialogs, program);
@@ -782,22 +834,47 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
     QByteArray crowdedAttributes;
     for (int i = 0; i < 65; ++i)
         crowdedAttributes += " a" + QByteArray::number(i) + "=\"\"";
-    const std::vector<std::pair<const char*, QByteArray>> refused = {
-        {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>"},
-        {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>"},
-        {"broken.xml", "<Settings><sector>CC</sec"},
-        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>"},
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* reason; // what the log says, where this test looks
     };
-    for (const auto& [name, content] : refused) {
-        SCOPED_TRACE(name);
+    const Case refused[] = {
+        {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>", nullptr},
+        {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>", nullptr},
+        {"broken.xml", "<Settings><sector>CC</sec", nullptr},
+        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>", nullptr},
+        // Bytes that are not text in the file's encoding, and values that hold markup.
+        {"latin1-undeclared.xml", "<Settings><sector>CC</sector><emailuser>M\xFCller</emailuser></Settings>",
+         "Input is not proper UTF-8"},
+        {"bad-utf8.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Settings><sector>CC</sector><emailuser>\xC3</emailuser></Settings>",
+         "Input is not proper UTF-8"},
+        {"bad-ascii.xml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><Settings><sector>CC\xE9</sector></Settings>",
+         "XML syntax error"},
+        {"unknown-encoding.xml", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><Settings><sector>CC</sector></Settings>",
+         "x-no-such"},
+        {"markup.xml", "<Settings><sector>CC</sector><emailsmtpserver>a<b>x</b></emailsmtpserver></Settings>",
+         "XML not a valid settings XML, element in the value of emailsmtpserver: b\n"},
+        {"markup-only.xml", "<Settings><sector>CC</sector><emailsmtpserver><b>x</b></emailsmtpserver></Settings>",
+         "XML not a valid settings XML, element in the value of emailsmtpserver: b\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const qsizetype logged = logText().size();
         dialogs.messages.clear();
-        dialogs.answer = source.filePath(name);
-        writeFile(dialogs.answer, content);
+        dialogs.answer = source.filePath(c.name);
+        writeFile(dialogs.answer, c.content);
         store.Import_Settings();
         EXPECT_EQ(dialogs.messages,
                   QStringList{"Could not import settings.\nThe import file is maybe not a valid settings file."});
         EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
         EXPECT_EQ(readAll(file()), saved);
+        if (c.reason) {
+            const QString entries = logText().mid(logged);
+            EXPECT_TRUE(entries.contains("[ERROR] | ClassSettings.Check_XML_Settings || ") && entries.contains(c.reason))
+                << entries.toStdString();
+        }
     }
     EXPECT_TRUE(QFile::exists(importBackup())); // the backup was made all the same
 
