@@ -48,9 +48,9 @@ public:
     DatabaseService(ClassDatabaseOperation& db, ReportSession& session) : db_(db), session_(session) {}
     bool checkLocalDatabase() override { return db_.SQLite_CheckDB(); }
     std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
-                                                 const QString& codex) override
+                                                 const QString& codex, const ServerCall& call) override
     {
-        return db_.MySQL_Get_CompetitionData(sector, season, codex);
+        return db_.MySQL_Get_CompetitionData(sector, season, codex, call);
     }
     void keepCompetitionData(const OrderedMap& race) override { session_.setCompetitionData(race); }
     bool serverReachable() override
@@ -67,11 +67,17 @@ public:
         return db_.SQLite_Set_TimingDeviceModel(typeIds, companyId);
     }
     bool SQLite_Set_ResultCompany() override { return db_.SQLite_Set_ResultCompany(); }
-    bool MySQL_Check_SoftwareUpdate() override { return db_.MySQL_Check_SoftwareUpdate(); }
+    bool MySQL_Check_SoftwareUpdate(const ServerCall& call) override { return db_.MySQL_Check_SoftwareUpdate(call); }
     bool tablesRebuilt() override { return db_.rebuildtable() > 0; }
     QString progVersion() override { return db_.sources().update.progVersion(); }
-    bool MySQL_Update_SportParameter(const QString& kind) override { return db_.MySQL_Update_SportParameter(kind); }
-    bool MySQL_Update_Timingdevices(const QString& kind) override { return db_.MySQL_Update_Timingdevices(kind); }
+    bool MySQL_Update_SportParameter(const QString& kind, const ServerCall& call) override
+    {
+        return db_.MySQL_Update_SportParameter(kind, call);
+    }
+    bool MySQL_Update_Timingdevices(const QString& kind, const ServerCall& call) override
+    {
+        return db_.MySQL_Update_Timingdevices(kind, call);
+    }
     void SQLite_Cleanup_TimingCompanies() override { db_.SQLite_Cleanup_TimingCompanies(); }
 
 private:

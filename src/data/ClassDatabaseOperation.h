@@ -7,6 +7,7 @@
 //   DatabaseServer.cpp  — federation server
 // Local database work is serialised by class-wide mutexes, always taken in the order
 // SQLiteaddvalues, SQLitedelete, SQLiteconnect; SQLiteracelevel belongs to an instance.
+#include "data/ServerCall.h"
 #include "report/ReferenceLists.h"
 #include "report/ReferenceLookups.h"
 #include "services/OrderedMap.h"
@@ -40,6 +41,8 @@ struct DatabaseSources {
     std::function<bool()> networkConnected;
     // The program's error handler (missing: errors go to the log file and out as warnings).
     ErrorReporter* errors = nullptr;
+    // The first address of a host name, the second half of the probe; empty: the system's resolver.
+    std::function<QString(const QString&)> resolveHost = {};
 };
 
 class ClassDatabaseOperation : public ReferenceLookups {
@@ -188,25 +191,29 @@ public:
     // ===================================================================================
     // Every operation opens a connection of its own (verified TLS, time-outs), sends only
     // prepared statements and reports failure as false, with errorinfo and the log saying why.
+    // The call ends an operation early when cancelled (a failure like any other; a list download
+    // then keeps the old rows), and with a latch, a connect time-out of one operation makes the
+    // later ones fail at once as with a server that cannot be reached.
 
     // Probes the network and the probe host, then connects db to the federation's server.
-    bool MySQL_DB_Connect(MariaDbConnection& db);
+    bool MySQL_DB_Connect(MariaDbConnection& db, const ServerCall& call = {});
     // Column lengths of the server's report table into columns_racesheet, once per run.
     void MySQL_GetTableColumnsLength(const QString& table);
     // Newest program version into the update module (prog_version, DownloadURL), updateinfo and
     // downloadavailable.
-    bool MySQL_Check_SoftwareUpdate();
+    bool MySQL_Check_SoftwareUpdate(const ServerCall& call = {});
     // The race of a season and codex, with its TD and event (28 keys); an empty map when the
     // server knows no such race; nothing when the request failed (errorinfo and the log say why).
     std::optional<OrderedMap> MySQL_Get_CompetitionData(const QString& sector, const QString& season,
-                                                        const QString& codex);
+                                                        const QString& codex, const ServerCall& call = {});
     // Report files of the current season in the mail inbox into attachementlist (at most 300).
-    bool MySQL_Get_Inmail_Attachement_List(const QString& sectorcode, const QString& search, bool issuesonly);
+    bool MySQL_Get_Inmail_Attachement_List(const QString& sectorcode, const QString& search, bool issuesonly,
+                                           const ServerCall& call = {});
     // Downloads one list into the local table of that name, in one transaction:
     // "timingcategory", "timingcompany", "timingdevices", "resultcompany" ...
-    bool MySQL_Update_Timingdevices(const QString& kind);
+    bool MySQL_Update_Timingdevices(const QString& kind, const ServerCall& call = {});
     // ... and "category", "discipline" (with the checker's own discipline rows), "nation".
-    bool MySQL_Update_SportParameter(const QString& kind);
+    bool MySQL_Update_SportParameter(const QString& kind, const ServerCall& call = {});
 
     const DatabaseSources& sources() const { return sources_; }
 

@@ -18,7 +18,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -125,9 +127,11 @@ void logTo(const ClassDatabaseOperation& self, qint64 type, const QString& sourc
         self.Log->LogDispatcher(type, source, text);
 }
 
-// Replaces the list in one transaction of the local database: on any failure the old rows stay,
-// the failure is logged and described in errorinfo, and the result is false.
-bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const QString& source)
+// Replaces the list in one transaction of the local database: on any failure, a cancelled call
+// included, the old rows stay, the failure is logged and described in errorinfo, and the result is
+// false.
+bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const QString& source,
+                      const ServerCall& call)
 {
     QMutexLocker deleting(&ClassDatabaseOperation::SQLitedelete);
     if (!self.SQLite_Connect()) {
@@ -140,18 +144,25 @@ bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const
     const QString path = QDir::toNativeSeparators(local.path());
     QString failedSql = list.deleteSql;
     QVariantList failedValues;
+    const auto stopIfCancelled = [&call] {
+        if (call.cancelled())
+            throw sqlite::Error(SQLITE_INTERRUPT, MariaDbConnection::cancelledMessage());
+    };
     try {
         sqlite::Transaction transaction(local);
+        stopIfCancelled();
         sqlite::Statement(local, list.deleteSql).run();
         failedSql = list.insertSql;
         sqlite::Statement insert(local, list.insertSql);
         for (const QVariantList& values : list.rows) {
             failedValues = values;
+            stopIfCancelled();
             insert.reset();
             insert.bindAll(values).run();
         }
         failedSql = QStringLiteral("COMMIT");
         failedValues.clear();
+        stopIfCancelled();
         transaction.commit();
         return true;
     } catch (const sqlite::Error& e) {
@@ -169,16 +180,22 @@ bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const
 // ---------------------------------------------------------------------------------------------
 // Connection
 
-bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
+bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_DB_Connect");
     try {
         bool reachable = sources_.networkConnected ? sources_.networkConnected() : SystemNetwork::connected();
         if (reachable) {
             const QString probe = Config::value(QStringLiteral("probe_host"));
-            reachable = !probe.isEmpty() && !SystemNetwork::firstAddress(probe).isEmpty();
+            QString address;
+            if (!probe.isEmpty() && call.cancel)
+                address = SystemNetwork::firstAddress(probe, *call.cancel, sources_.resolveHost);
+            else if (!probe.isEmpty())
+                address = sources_.resolveHost ? sources_.resolveHost(probe) : SystemNetwork::firstAddress(probe);
+            reachable = !address.isEmpty();
         }
-        if (!reachable) {
+        // A look-up cut short by the cancellation fails as the connection does below.
+        if (!reachable && !call.cancelled()) {
             const QString text = QStringLiteral("No network/internet connection");
             setErrorinfo(text);
             logTo(*this, 99, source, text);
@@ -191,13 +208,24 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db)
 
     setErrorinfo(QString());
     try {
-        db.setParameters(serverParameters());
+        const MariaDbConnection::Parameters parameters = serverParameters();
+        db.setParameters(parameters);
         db.close();
+        db.setCancellation(call.cancel);
+        QElapsedTimer attempt;
+        attempt.start();
         try {
+            if (call.latch && call.latch->tripped())
+                throw MySqlError(QStringLiteral("not tried again after a connection timed out: ")
+                                 + call.latch->reason());
             db.connect();
             logTo(*this, 99, source, QStringLiteral("Connected to ZEV Database: ") + connectionText(db));
             return true;
         } catch (const MySqlError& e) {
+            // A failure that took the whole connect time-out is the server's silence.
+            if (call.latch && !call.cancelled() && !call.latch->tripped()
+                && attempt.elapsed() >= qint64(parameters.connectTimeout) * 1000 - 100)
+                call.latch->trip(e.message());
             setErrorinfo(QStringLiteral("Connection error:\n\nThere is no connection to ZEV Database Server "
                                         "available.\nPlease check your network/internet connection or "
                                         "firewall settings of your computer."));
@@ -247,13 +275,13 @@ void ClassDatabaseOperation::MySQL_GetTableColumnsLength(const QString& table)
 // ---------------------------------------------------------------------------------------------
 // Software update
 
-bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
+bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate(const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Check_SoftwareUpdate");
     setErrorinfo(QString());
     try {
         MariaDbConnection db;
-        if (!MySQL_DB_Connect(db)) {
+        if (!MySQL_DB_Connect(db, call)) {
             setErrorinfo(QStringLiteral("Connection failed !\nConnection error:\n\nThere is no connection to ZEV "
                                         "Server for update check available.\nPlease check your "
                                         "network/internet connection of your computer."));
@@ -307,7 +335,8 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate()
 
 std::optional<OrderedMap> ClassDatabaseOperation::MySQL_Get_CompetitionData(const QString& sector,
                                                                             const QString& season,
-                                                                            const QString& codex)
+                                                                            const QString& codex,
+                                                                            const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Get_CompetitionData");
     try {
@@ -329,7 +358,7 @@ std::optional<OrderedMap> ClassDatabaseOperation::MySQL_Get_CompetitionData(cons
             logTo(*this, 1, source, QStringLiteral("missing parameter"));
             return std::nullopt;
         }
-        if (!MySQL_DB_Connect(db))
+        if (!MySQL_DB_Connect(db, call))
             return std::nullopt;
 
         QString sql;
@@ -378,7 +407,7 @@ std::optional<OrderedMap> ClassDatabaseOperation::MySQL_Get_CompetitionData(cons
 // Mail inbox
 
 bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& sectorcode, const QString& search,
-                                                               bool issuesonly)
+                                                               bool issuesonly, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Get_Inmail_Attachement_List");
     attachementlist = OrderedMap();
@@ -387,7 +416,7 @@ bool ClassDatabaseOperation::MySQL_Get_Inmail_Attachement_List(const QString& se
         const auto accountText = [&db] {
             return connectionText(db) + QStringLiteral(", ") + db.user();
         };
-        if (!MySQL_DB_Connect(db)) {
+        if (!MySQL_DB_Connect(db, call)) {
             logTo(*this, 1, source, QStringLiteral("can not connect to ") + accountText());
             return false;
         }
@@ -518,7 +547,7 @@ MariaDbRows fetchList(MariaDbConnection& db, const QString& sql, const QVariantL
 
 } // namespace
 
-bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
+bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Update_Timingdevices");
     QMutexLocker adding(&SQLiteaddvalues);
@@ -528,7 +557,7 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
         const TimingKind* k = timingKind(kind);
         if (!k)
             return unknownList(*this, source, kind);
-        if (!MySQL_DB_Connect(db))
+        if (!MySQL_DB_Connect(db, call))
             return false;
 
         const QString sql = k->query;
@@ -551,14 +580,14 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind)
                 row.append(rows.text(r, c));
             list.rows.append(row);
         }
-        return replaceLocalList(*this, list, source);
+        return replaceLocalList(*this, list, source, call);
     } catch (const std::exception& e) {
         reportError(Log.get(), e, source);
         return false;
     }
 }
 
-bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
+bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Update_SportParameter");
     QMutexLocker adding(&SQLiteaddvalues);
@@ -571,7 +600,7 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
             && lower != QLatin1String("nation"))
             return unknownList(*this, source, kind);
         MariaDbConnection db;
-        if (!MySQL_DB_Connect(db))
+        if (!MySQL_DB_Connect(db, call))
             return false;
 
         const auto placeholders = [](qsizetype n) {
@@ -660,7 +689,7 @@ bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind)
             for (qsizetype r = 0; r < rows.rowCount(); ++r)
                 values.append({wholeNumberOrNull(rows.text(r, id)), rows.text(r, c), rows.text(r, d)});
         }
-        return replaceLocalList(*this, list, source);
+        return replaceLocalList(*this, list, source, call);
     } catch (const std::exception& e) {
         reportError(Log.get(), e, source);
         return false;

@@ -1,5 +1,6 @@
 #include "data/InstallerDownload.h"
 
+#include "data/CurlPerform.h"
 #include "services/Config.h"
 
 #include <QElapsedTimer>
@@ -9,10 +10,15 @@
 
 #include <curl/curl.h>
 
+#include <mutex>
+
 struct InstallerDownload::Transfer {
     QString url, target;
     Options options;
     std::atomic<bool> cancelled{false};
+    // The transfer's multi handle while it runs, which cancel() wakes.
+    std::mutex lock;
+    CURLM* multi = nullptr; // under lock
 
     // Worker side only.
     CURL* easy = nullptr;
@@ -243,7 +249,19 @@ void InstallerDownload::run(Transfer& transfer, quint64 id)
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
     t->sinceReport.start();
-    const CURLcode rc = curl_easy_perform(easy);
+    CURLcode rc = CURLE_OUT_OF_MEMORY;
+    if (CURLM* multi = curl_multi_init()) {
+        {
+            const std::lock_guard<std::mutex> held(t->lock);
+            t->multi = multi;
+        }
+        rc = CurlPerform::run(multi, easy, [t] { return t->cancelled.load(); });
+        {
+            const std::lock_guard<std::mutex> held(t->lock);
+            t->multi = nullptr;
+        }
+        curl_multi_cleanup(multi);
+    }
     curl_off_t announced = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     const QString finalUrl = effectiveUrl(easy);
@@ -282,8 +300,12 @@ void InstallerDownload::run(Transfer& transfer, quint64 id)
 
 void InstallerDownload::cancel()
 {
-    if (transfer_)
+    if (transfer_) {
         transfer_->cancelled = true;
+        const std::lock_guard<std::mutex> held(transfer_->lock);
+        if (transfer_->multi)
+            curl_multi_wakeup(transfer_->multi);
+    }
     if (thread_) {
         thread_->wait();
         delete thread_;

@@ -1,12 +1,19 @@
 #include "data/MariaDbConnection.h"
 
 #include "data/DataLibraries.h"
+#include "services/Cancellation.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <mysql.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -77,6 +84,120 @@ int setClientOption(st_mysql* h, int option, const void* value)
     return mysql_optionsv(h, static_cast<mysql_option>(option), value);
 }
 
+// The connection whose library call runs on this thread: the client library's waits for its
+// socket (waitForServer) have no other way to reach it.
+struct ServerCallContext {
+    const Cancellation* cancel = nullptr;
+    std::unique_ptr<MariaDbConnection::SocketWatch>* watch = nullptr;
+};
+thread_local ServerCallContext tlsServerCall;
+
+class ServerCallScope {
+public:
+    ServerCallScope(const Cancellation* cancel, std::unique_ptr<MariaDbConnection::SocketWatch>& watch)
+        : previous_(tlsServerCall)
+    {
+        tlsServerCall = {cancel, &watch};
+    }
+    ~ServerCallScope() { tlsServerCall = previous_; }
+    ServerCallScope(const ServerCallScope&) = delete;
+    ServerCallScope& operator=(const ServerCallScope&) = delete;
+
+private:
+    const ServerCallContext previous_;
+};
+
+bool sameFile(int a, int b)
+{
+    struct stat sa {}, sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+// A duplicate of the connection's socket that the cancellation shuts down: every wait of the
+// client library on the socket ends at once, also those inside the TLS library, which reads the
+// socket itself. The duplicate keeps its number from passing to another file while the
+// cancelling thread may still use it: the watch ends before the duplicate is closed.
+struct MariaDbConnection::SocketWatch {
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    SocketWatch(const Cancellation& cancel, int socket)
+        : copy{::fcntl(socket, F_DUPFD_CLOEXEC, 0)}, watch(cancel, [this] {
+              if (copy.fd >= 0)
+                  ::shutdown(copy.fd, SHUT_RDWR);
+          })
+    {
+    }
+    const Descriptor copy;
+    const Cancellation::Watch watch;
+};
+
+namespace {
+
+// Watches the socket the running call's connection uses now (the client library may have
+// opened another since, for another address of the host).
+void watchServerSocket(int socket)
+{
+    const ServerCallContext& call = tlsServerCall;
+    if (!call.cancel || !call.watch || socket < 0)
+        return;
+    std::unique_ptr<MariaDbConnection::SocketWatch>& watch = *call.watch;
+    if (watch && sameFile(watch->copy.fd, socket))
+        return;
+    watch.reset();
+    watch = std::make_unique<MariaDbConnection::SocketWatch>(*call.cancel, socket);
+}
+
+// The client library's wait for its socket, in place of its own: the same wait (timeout in
+// milliseconds, 0 or less for none; 1 ready, 0 timed out, -1 failed with errno), which the
+// running call's cancellation also ends.
+int waitForServer(my_socket fd, my_bool isRead, int timeout)
+{
+    const short events = isRead ? POLLIN : POLLOUT;
+    const int limit = timeout > 0 ? timeout : -1;
+    if (const Cancellation* cancel = tlsServerCall.cancel) {
+        watchServerSocket(fd);
+        switch (cancel->wait(fd, events, limit)) {
+        case Cancellation::Wait::Ready:
+            return 1;
+        case Cancellation::Wait::TimedOut:
+            errno = ETIMEDOUT;
+            return 0;
+        case Cancellation::Wait::Cancelled:
+            errno = ECANCELED;
+            return -1;
+        case Cancellation::Wait::Failed:
+            return -1;
+        }
+    }
+    pollfd p{fd, events, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, limit);
+    while (rc < 0 && errno == EINTR);
+    if (rc == 0)
+        errno = ETIMEDOUT;
+    return rc;
+}
+
+// The option's value is the function itself.
+const void* serverWaitOption()
+{
+    using Wait = int (*)(my_socket, my_bool, int);
+    static_assert(sizeof(Wait) == sizeof(const void*));
+    const Wait wait = &waitForServer;
+    const void* value = nullptr;
+    std::memcpy(&value, &wait, sizeof value);
+    return value;
+}
+
 struct StmtCloser {
     void operator()(MYSQL_STMT* st) const { mysql_stmt_close(st); }
 };
@@ -93,12 +214,25 @@ MariaDbConnection::MariaDbConnection(OptionSetter setOption) : setOption_(setOpt
 
 MariaDbConnection::~MariaDbConnection() { close(); }
 
+QString MariaDbConnection::cancelledMessage()
+{
+    return QStringLiteral("the request was cancelled");
+}
+
+void MariaDbConnection::throwIfCancelled() const
+{
+    if (cancel_ && cancel_->cancelled())
+        throw MySqlError(cancelledMessage());
+}
+
 void MariaDbConnection::close()
 {
     if (handle_) {
+        const ServerCallScope scope(cancel_, socketWatch_);
         mysql_close(handle_);
         handle_ = nullptr;
     }
+    socketWatch_.reset();
 }
 
 st_mysql* MariaDbConnection::requireOpen() const
@@ -111,6 +245,8 @@ st_mysql* MariaDbConnection::requireOpen() const
 void MariaDbConnection::connect()
 {
     close();
+    throwIfCancelled();
+    const ServerCallScope scope(cancel_, socketWatch_);
     MYSQL* h = mysql_init(nullptr);
     if (!h) {
         const std::string why = DataLibraries::mariaDb().error();
@@ -142,6 +278,8 @@ void MariaDbConnection::connect()
         require(MYSQL_OPT_SSL_CA, caFile.constData(), "CA file");
     if (!caDir.isEmpty())
         require(MYSQL_OPT_SSL_CAPATH, caDir.constData(), "CA folder");
+    // Optional: without it the waits end with their time-outs only.
+    set(h, MARIADB_OPT_IO_WAIT, serverWaitOption());
 
     const QByteArray host = params_.host.toUtf8(), user = params_.user.toUtf8(),
                      pw = params_.password.toUtf8(), db = params_.database.toUtf8();
@@ -149,12 +287,39 @@ void MariaDbConnection::connect()
                             db.isEmpty() ? nullptr : db.constData(), params_.port, nullptr, 0)) {
         MySqlError e(QString::fromUtf8(mysql_error(h)), mysql_errno(h));
         mysql_close(h);
+        socketWatch_.reset();
+        throwIfCancelled();
         throw e;
     }
     handle_ = h;
+    watchServerSocket(static_cast<int>(mysql_get_socket(h)));
 }
 
 void MariaDbConnection::execute(const QByteArray& sql)
+{
+    throwIfCancelled();
+    const ServerCallScope scope(cancel_, socketWatch_);
+    try {
+        executeStatement(sql);
+    } catch (const MySqlError&) {
+        throwIfCancelled();
+        throw;
+    }
+}
+
+MariaDbRows MariaDbConnection::select(const QByteArray& sql, const QVariantList& params)
+{
+    throwIfCancelled();
+    const ServerCallScope scope(cancel_, socketWatch_);
+    try {
+        return selectRows(sql, params);
+    } catch (const MySqlError&) {
+        throwIfCancelled();
+        throw;
+    }
+}
+
+void MariaDbConnection::executeStatement(const QByteArray& sql)
 {
     MYSQL* h = requireOpen();
     if (mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
@@ -170,7 +335,7 @@ void MariaDbConnection::execute(const QByteArray& sql)
         throw MySqlError(QString::fromUtf8(mysql_error(h)), mysql_errno(h));
 }
 
-MariaDbRows MariaDbConnection::select(const QByteArray& sql, const QVariantList& params)
+MariaDbRows MariaDbConnection::selectRows(const QByteArray& sql, const QVariantList& params)
 {
     MYSQL* h = requireOpen();
     std::unique_ptr<MYSQL_STMT, StmtCloser> st(mysql_stmt_init(h));

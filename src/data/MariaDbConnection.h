@@ -1,16 +1,21 @@
 #pragma once
 // A connection to the federation's MySQL server through MariaDB Connector/C: TLS enforced with a
 // verified server certificate, connect/read/write time-outs, statements with bound parameters.
-// Every failure the client library or the server reports is thrown as MySqlError.
+// Every failure the client library or the server reports is thrown as MySqlError. With a
+// cancellation set, every wait for the server also ends when the cancellation is made; the step
+// then fails with cancelledMessage().
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 struct st_mysql;
+
+class Cancellation;
 
 class MySqlError : public std::runtime_error {
 public:
@@ -65,6 +70,10 @@ public:
     MariaDbConnection& operator=(const MariaDbConnection&) = delete;
 
     void setParameters(const Parameters& p) { params_ = p; }
+    // Made on another thread, it ends the step under way and refuses the later ones. It must
+    // outlive the connection or be set back to nullptr first (while the connection is closed).
+    void setCancellation(const Cancellation* cancel) { cancel_ = cancel; }
+    static QString cancelledMessage();
     const Parameters& parameters() const { return params_; }
     QString host() const { return params_.host; }
     unsigned int port() const { return params_.port; }
@@ -82,10 +91,19 @@ public:
     // A prepared statement; values bind by type (integers, doubles, text, null). Throws MySqlError.
     MariaDbRows select(const QByteArray& sql, const QVariantList& params = {});
 
+    // The connection's socket under its cancellation (MariaDbConnection.cpp).
+    struct SocketWatch;
+
 private:
     st_mysql* requireOpen() const;
+    // Throws the cancellation's error when it has been made.
+    void throwIfCancelled() const;
+    void executeStatement(const QByteArray& sql);
+    MariaDbRows selectRows(const QByteArray& sql, const QVariantList& params);
 
     const OptionSetter setOption_;
     Parameters params_;
+    const Cancellation* cancel_ = nullptr;
+    std::unique_ptr<SocketWatch> socketWatch_; // while a socket is open and cancel_ is set
     st_mysql* handle_ = nullptr;
 };

@@ -30,6 +30,7 @@ RACESHEET_FORWARD(mariaDbLib(), MYSQL*, mysql_real_connect,
                    unsigned int port, const char* socket, unsigned long flags),
                   (h, host, user, password, db, port, socket, flags), nullptr)
 RACESHEET_FORWARD(mariaDbLib(), unsigned int, mysql_errno, (MYSQL* h), (h), unknownError)
+RACESHEET_FORWARD(mariaDbLib(), my_socket, mysql_get_socket, (MYSQL* h), (h), -1)
 RACESHEET_FORWARD(mariaDbLib(), int, mysql_real_query, (MYSQL* h, const char* q, unsigned long length), (h, q, length), 1)
 RACESHEET_FORWARD(mariaDbLib(), MYSQL_RES*, mysql_store_result, (MYSQL* h), (h), nullptr)
 RACESHEET_FORWARD_VOID(mariaDbLib(), mysql_free_result, (MYSQL_RES* r), (r))

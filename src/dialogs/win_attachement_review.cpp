@@ -398,7 +398,7 @@ void win_attachement_review::Event_Closing()
     if (closed_)
         return;
     closed_ = true;
-    // A list request still running is left to end by itself; its answer is dropped.
+    // A list request still running is cancelled and left to end by itself; its answer is dropped.
     if (worker_)
         worker_->abandon();
     pending_ = 0;
@@ -503,7 +503,7 @@ void win_attachement_review::timer_list_Action()
             OrderedMap list;
             if (sources) {
                 ClassDatabaseOperation db(*sources);
-                ok = db.MySQL_Get_Inmail_Attachement_List(sector, search, issues);
+                ok = db.MySQL_Get_Inmail_Attachement_List(sector, search, issues, {&self.cancellation()});
                 list = db.attachementlist;
             }
             OrderedMap result;

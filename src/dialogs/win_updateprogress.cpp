@@ -80,7 +80,7 @@ void win_updateprogress::_CreateControls0()
     worker->setObjectName(QStringLiteral("thread_checkupdates"));
     worker->runRoutine = [state = updateavailable_, db = database_](WorkerThread& t) {
         ClassDatabaseOperation::setAutoupdate(0);
-        const bool newer = db && db->MySQL_Check_SoftwareUpdate();
+        const bool newer = db && db->MySQL_Check_SoftwareUpdate({&t.cancellation()});
         state->store(newer ? 1 : 2);
         t.AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
     };
@@ -295,8 +295,8 @@ void win_updateprogress::thread_checkupdates_UserInterfaceUpdate(const QList<Ord
     }
 }
 
-// A worker still inside the server call is left to finish on its own: its later result is
-// dropped and it deletes itself, so neither the window nor its closing waits for the server.
+// A worker still inside the server call is cancelled and left to finish on its own: its later
+// result is dropped and it deletes itself, so neither the window nor its closing waits for it.
 void win_updateprogress::detachWorker()
 {
     WorkerThread* t = thread_checkupdates();

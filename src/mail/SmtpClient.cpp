@@ -1,5 +1,6 @@
 #include "mail/SmtpClient.h"
 
+#include "data/CurlPerform.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
 
@@ -338,31 +339,7 @@ SmtpClient::Event SmtpClient::Transfer::sendOne(CURL* easy, CURLM* m, const Mail
     expectGreeting = true;
     quitting = false;
 
-    rc = CURLE_OK;
-    if (curl_multi_add_handle(m, easy) != CURLM_OK) {
-        rc = CURLE_OUT_OF_MEMORY;
-    } else {
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(m, &running) != CURLM_OK) {
-                rc = CURLE_OUT_OF_MEMORY;
-                break;
-            }
-            if (!running) {
-                int left = 0;
-                while (CURLMsg* msg = curl_multi_info_read(m, &left))
-                    if (msg->msg == CURLMSG_DONE)
-                        rc = msg->data.result;
-                break;
-            }
-            if (abort) {
-                rc = CURLE_ABORTED_BY_CALLBACK;
-                break;
-            }
-            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
-        }
-        curl_multi_remove_handle(m, easy);
-    }
+    rc = CurlPerform::run(m, easy, [this] { return abort.load(); });
     const QString libraryText =
         QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(static_cast<CURLcode>(rc)));
     // The handle lets go of the buffer, the URL and the lists before they go.

@@ -135,6 +135,7 @@ bool win_mainwindow::CancelClosing(bool)
 
 void win_mainwindow::Closing()
 {
+    hide(); // at once: the workers' server calls are cancelled, not waited out
     stopWorkers();
     timer_checkupdates()->stop();
     timer_getcompetitiondata()->stop();

@@ -70,7 +70,11 @@ std::optional<OrderedMap> win_mainwindow::awaitCompetitionData(const QString& se
         throw RuntimeException(QStringLiteral("the database service does not exist"), 0, "NilObjectException");
     std::optional<OrderedMap> answer; // written by the worker, read after it has ended
     WorkerThread worker;
-    worker.runRoutine = [&](WorkerThread&) { answer = db->MySQL_Get_CompetitionData(sector, season, codex); };
+    worker.runRoutine = [&](WorkerThread& t) {
+        answer = db->MySQL_Get_CompetitionData(sector, season, codex, {&t.cancellation()});
+    };
+    spareRequests_.removeAll(nullptr);
+    spareRequests_.append(&worker); // closing the window ends the request
     QEventLoop loop;
     connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker.start();

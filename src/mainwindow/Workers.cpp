@@ -52,7 +52,7 @@ void win_mainwindow::Get_RaceData()
     const QString sector = ClassSettings::ItemText(SettingsKey::sector);
     worker->runRoutine = [db = services_.database.get(), sector, season, codex,
                           request = competitionRequest_](WorkerThread& t) {
-        const std::optional<OrderedMap> data = db->getCompetitionData(sector, season, codex);
+        const std::optional<OrderedMap> data = db->getCompetitionData(sector, season, codex, {&t.cancellation()});
         OrderedMap result{{QStringLiteral("UIProgress"), true},
                           {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)},
                           {QStringLiteral("request"), request}};
@@ -167,13 +167,17 @@ void win_mainwindow::stopWorkers()
         std::lock_guard<std::mutex> lock(workersLock_);
         workersClosing_ = true;
     }
-    // The update check first: it is the one worker that starts others.
-    for (WorkerThread* t : {workers_.checkupdate, workers_.updatesportparameter, workers_.updatetimingdevices,
-                            workers_.init, workers_.getcompetitiondata})
-        t->stop();
+    // All are asked before any is waited for: their server calls end side by side. The update
+    // check is waited for first: it is the one worker that starts others.
+    QList<WorkerThread*> all{workers_.checkupdate, workers_.updatesportparameter, workers_.updatetimingdevices,
+                             workers_.init, workers_.getcompetitiondata};
     for (const QPointer<WorkerThread>& t : spareRequests_)
         if (t)
-            t->stop();
+            all.append(t);
+    for (WorkerThread* t : all)
+        t->requestStop();
+    for (WorkerThread* t : all)
+        t->stop();
     competitionRequest_ = -1; // no request waits any more
 }
 
@@ -215,7 +219,7 @@ void win_mainwindow::thread_checkupdate_Run(WorkerThread& t)
     if (t.isInterruptionRequested()) // the window is closing: no server query
         return;
     ClassDatabaseOperation::setAutoupdate(1);
-    const bool newer = db.MySQL_Check_SoftwareUpdate();
+    const bool newer = db.MySQL_Check_SoftwareUpdate({&t.cancellation(), &startLatch_});
     // Whether another program version ran before travels with the result; the window's
     // `newVersion` and `open` are set on the user-interface thread.
     const bool versionChanged = ClassSettings::Get(SettingsKey::version) != context_.version.number;
@@ -254,7 +258,7 @@ void win_mainwindow::thread_updatesportparameter_Run(WorkerThread& t)
     for (const char* table : {"category", "discipline", "nation"}) {
         if (t.isInterruptionRequested())
             return;
-        if (!db.MySQL_Update_SportParameter(QString::fromLatin1(table))) {
+        if (!db.MySQL_Update_SportParameter(QString::fromLatin1(table), {&t.cancellation(), &startLatch_})) {
             done = false;
             break;
         }
@@ -277,7 +281,7 @@ void win_mainwindow::thread_updatetimingdevices_Run(WorkerThread& t)
             return;
         if (!*table) {
             db.SQLite_Cleanup_TimingCompanies();
-        } else if (!db.MySQL_Update_Timingdevices(QString::fromLatin1(table))) {
+        } else if (!db.MySQL_Update_Timingdevices(QString::fromLatin1(table), {&t.cancellation(), &startLatch_})) {
             done = false;
             break;
         }

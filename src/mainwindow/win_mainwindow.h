@@ -312,6 +312,8 @@ private:
     } workers_;
     // Race-data requests that ran beside one given up; they delete themselves when they end.
     QList<QPointer<WorkerThread>> spareRequests_;
+    // The start-up chain's server calls pay the connect time-out once per start.
+    ConnectTimeoutLatch startLatch_;
     qint64 competitionRequests_ = 0; // race-data requests made
     qint64 competitionRequest_ = 0;  // the request whose end the window waits for; 0: none
     std::mutex workersLock_;

@@ -11,15 +11,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutex>
-#include <QReadWriteLock>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
 #include <libxml/tree.h>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 namespace {
-QReadWriteLock itemsLock;
+// A lock the thread checker sees: the workers read the settings while the user-interface thread
+// writes them.
+std::shared_mutex itemsLock;
 std::optional<OrderedMap> items;
 
 QMutex hooksMutex; // guards the hooks and the settings file name
@@ -417,37 +420,37 @@ bool ClassSettings::writeSettingsText(const QString& path, QString* error, bool*
 
 bool ClassSettings::ItemsExist()
 {
-    QReadLocker l(&itemsLock);
+    const std::shared_lock<std::shared_mutex> l(itemsLock);
     return items.has_value();
 }
 
 OrderedMap ClassSettings::Items()
 {
-    QReadLocker l(&itemsLock);
+    const std::shared_lock<std::shared_mutex> l(itemsLock);
     return items ? *items : OrderedMap();
 }
 
 void ClassSettings::SetItems(const OrderedMap& newItems)
 {
-    QWriteLocker l(&itemsLock);
+    const std::unique_lock<std::shared_mutex> l(itemsLock);
     items = newItems;
 }
 
 void ClassSettings::ClearItems()
 {
-    QWriteLocker l(&itemsLock);
+    const std::unique_lock<std::shared_mutex> l(itemsLock);
     items.reset();
 }
 
 bool ClassSettings::HasItem(const QString& key)
 {
-    QReadLocker l(&itemsLock);
+    const std::shared_lock<std::shared_mutex> l(itemsLock);
     return items && items->contains(key);
 }
 
 QVariant ClassSettings::Item(const QString& key, const QVariant& fallback)
 {
-    QReadLocker l(&itemsLock);
+    const std::shared_lock<std::shared_mutex> l(itemsLock);
     return items ? items->value(key, fallback) : fallback;
 }
 
@@ -471,7 +474,7 @@ qint64 ClassSettings::ItemInt(const QString& key, qint64 fallback)
 
 void ClassSettings::SetItem(const QString& key, const QVariant& value)
 {
-    QWriteLocker l(&itemsLock);
+    const std::unique_lock<std::shared_mutex> l(itemsLock);
     if (!items)
         throw RuntimeException(QStringLiteral("settings dictionary does not exist"), 0, "NilObjectException");
     items->insert(key, value);

@@ -1,13 +1,21 @@
 #include "services/SystemNetwork.h"
 
+#include "services/Cancellation.h"
+
+#include <QMutex>
 #include <QThread>
 #include <QUrl>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <memory>
 #include <net/if.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 bool SystemNetwork::connected()
 {
@@ -50,6 +58,50 @@ QString SystemNetwork::firstAddress(const QString& host)
     }
     ::freeaddrinfo(found);
     return v4.isEmpty() ? v6 : v4;
+}
+
+namespace {
+// One look-up on its own thread, shared by it and its waiter, whichever lets go last.
+struct PendingLookUp {
+    QMutex lock;
+    QString answer;     // under lock
+    int done[2] = {-1, -1}; // readable once the answer is there
+    ~PendingLookUp()
+    {
+        for (const int fd : done)
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+}
+
+QString SystemNetwork::firstAddress(const QString& host, const Cancellation& cancel,
+                                    const std::function<QString(const QString&)>& resolve)
+{
+    const std::function<QString(const QString&)> lookUp =
+        resolve ? resolve : [](const QString& h) { return firstAddress(h); };
+    if (cancel.cancelled())
+        return QString();
+    auto pending = std::make_shared<PendingLookUp>();
+    if (::pipe2(pending->done, O_CLOEXEC | O_NONBLOCK) != 0)
+        return lookUp(host);
+    try {
+        std::thread([pending, lookUp, host] {
+            const QString answer = lookUp(host);
+            {
+                const QMutexLocker held(&pending->lock);
+                pending->answer = answer;
+            }
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = ::write(pending->done[1], &byte, 1);
+        }).detach();
+    } catch (const std::system_error&) {
+        return lookUp(host); // no thread to be had
+    }
+    if (cancel.wait(pending->done[0], POLLIN, -1) != Cancellation::Wait::Ready)
+        return QString();
+    const QMutexLocker held(&pending->lock);
+    return pending->answer;
 }
 
 void SystemNetwork::lookUp(const QString& host, QObject* context, std::function<void(const QString&)> done)

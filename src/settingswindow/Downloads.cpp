@@ -121,15 +121,16 @@ void win_settings::btn_updatedevices_Pressed()
     try {
         ClassDatabaseOperation* db = &database(services_);
         timingdeviceupdate_ = 0;
-        startDownload(devicesWorker_, QStringLiteral("timer_updatetimingdevices"), [this, db](WorkerThread&) {
+        startDownload(devicesWorker_, QStringLiteral("timer_updatetimingdevices"), [this, db](WorkerThread& t) {
             log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatetimingdevices.Run"),
                 QStringLiteral("start download timing device parameter"));
-            if (!db->MySQL_Update_Timingdevices(QStringLiteral("timingcategory"))
-                || !db->MySQL_Update_Timingdevices(QStringLiteral("timingcompany"))
-                || !db->MySQL_Update_Timingdevices(QStringLiteral("timingdevices")))
+            const ServerCall call{&t.cancellation()};
+            if (!db->MySQL_Update_Timingdevices(QStringLiteral("timingcategory"), call)
+                || !db->MySQL_Update_Timingdevices(QStringLiteral("timingcompany"), call)
+                || !db->MySQL_Update_Timingdevices(QStringLiteral("timingdevices"), call))
                 return;
             db->SQLite_Cleanup_TimingCompanies();
-            if (db->MySQL_Update_Timingdevices(QStringLiteral("resultcompany")))
+            if (db->MySQL_Update_Timingdevices(QStringLiteral("resultcompany"), call))
                 timingdeviceupdate_ = 1;
         }, 2);
     } catch (const std::exception& e) {
@@ -183,12 +184,13 @@ void win_settings::btn_updatesportparameter_Pressed()
     try {
         ClassDatabaseOperation* db = &database(services_);
         sportparameterupdate_ = 0;
-        startDownload(sportWorker_, QStringLiteral("timer_updatesportparameter"), [this, db](WorkerThread&) {
+        startDownload(sportWorker_, QStringLiteral("timer_updatesportparameter"), [this, db](WorkerThread& t) {
             log(services_.log, ClassLog::INFO, QStringLiteral("win_settings.thread_updatesportparameter.Run"),
                 QStringLiteral("start download sport parameter"));
-            if (db->MySQL_Update_SportParameter(QStringLiteral("category"))
-                && db->MySQL_Update_SportParameter(QStringLiteral("discipline"))
-                && db->MySQL_Update_SportParameter(QStringLiteral("nation")))
+            const ServerCall call{&t.cancellation()};
+            if (db->MySQL_Update_SportParameter(QStringLiteral("category"), call)
+                && db->MySQL_Update_SportParameter(QStringLiteral("discipline"), call)
+                && db->MySQL_Update_SportParameter(QStringLiteral("nation"), call))
                 sportparameterupdate_ = 1;
         }, 0);
     } catch (const std::exception& e) {
@@ -226,6 +228,9 @@ void win_settings::stopDownloads()
     const bool running = downloadRunning();
     for (const char* t : {"timer_updatetimingdevices", "timer_updatesportparameter"})
         control<QTimer>(QString::fromLatin1(t))->stop();
+    for (WorkerThread* w : {devicesWorker_, sportWorker_})
+        if (w)
+            w->requestStop();
     for (WorkerThread* w : {devicesWorker_, sportWorker_})
         if (w)
             w->stop();

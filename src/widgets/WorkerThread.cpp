@@ -1,10 +1,14 @@
 #include "widgets/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 WorkerThread::WorkerThread(QObject* parent)
     : QThread(parent)
 {
+    // Whatever window still holds a worker (or none does) when the program quits.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WorkerThread::stop);
 }
 
 WorkerThread::~WorkerThread()
@@ -24,6 +28,7 @@ bool WorkerThread::start()
     if (isRunning())
         return false;
     stopped_ = false;
+    cancellation_.reset();
     QThread::start();
     return true;
 }
@@ -44,14 +49,19 @@ void WorkerThread::AddUserInterfaceUpdate(const OrderedMap& result)
 
 void WorkerThread::abandon()
 {
+    requestStop();
+}
+
+void WorkerThread::requestStop()
+{
     stopped_ = true;
     requestInterruption();
+    cancellation_.cancel();
 }
 
 void WorkerThread::stop()
 {
-    stopped_ = true;
-    requestInterruption();
+    requestStop();
     if (QThread::currentThread() != this) {
         wait();
         const std::lock_guard<std::mutex> ended(running_);

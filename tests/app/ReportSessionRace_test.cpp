@@ -21,7 +21,7 @@ TEST(ReportSessionRace, TheLastAnswerOfEitherRequestIsKept)
     // The race-data request runs on a worker: its answer reaches the session only through the
     // window, which keeps it for the request it still waits for.
     setTestNetworkCheck([] { return false; });
-    EXPECT_FALSE(service->getCompetitionData("AL", "2025", "123"));
+    EXPECT_FALSE(service->getCompetitionData("AL", "2025", "123", {}));
     setTestNetworkCheck({});
     EXPECT_EQ(session.competitionData(), race);
 }

@@ -3,7 +3,11 @@
 // still prepared and released.
 #include "StartupDownloadsFixture.h"
 
+#include "services/Config.h"
+#include "widgets/WorkerThread.h"
+
 #include <QDate>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -33,6 +37,30 @@ TEST_F(StartupDownloads, AServerDownOrSilentLeavesTheOldListsAndStillReleasesThe
         EXPECT_EQ(rows("SELECT Catcode FROM category"), QStringList{"OLD"});
         EXPECT_TRUE(w->can_updateavailable()->isHidden());
     }
+}
+
+TEST_F(StartupDownloads, ClosingWhileADownloadWaitsInTheMiddleOfTheServersAnswerEndsAtOnce)
+{
+    // A long device list whose answer stops coming after the login, with a long read time-out.
+    server.exec("INSERT INTO I_timingdevices (Recid, Companyid, Devicecategory, Devicemodel, Comments, Codex, "
+                "untilseason, Valid, Other, `Precision`) SELECT 1000 + seq, 1, 1, CONCAT('Model ', seq), "
+                "REPEAT('c', 200), 'X', '2030', 1, 0, 3 FROM seq_1_to_3000");
+    servertest::CuttingProxy proxy(server.peer.port, 100000, true);
+    server.pointConfigHere(proxy.port);
+    qputenv("RACESHEET_SERVER_READ_TIMEOUT", "20");
+    Config::reload();
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.cut.load(); }, 30000));
+    host->answers.push_back(MainWindowDialogs::Answer::Action);
+    QElapsedTimer clock;
+    clock.start();
+    w->close();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(host->quits, 1);
+    EXPECT_FALSE(w->thread_updatetimingdevices()->isRunning());
+    // The list cut off was not written at all.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM timingdevices WHERE Devicemodel LIKE 'Model %'"), QStringList{"0"});
+    qunsetenv("RACESHEET_SERVER_READ_TIMEOUT");
 }
 
 }

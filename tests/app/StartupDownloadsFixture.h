@@ -2,6 +2,7 @@
 // The main window over the real database service and a federation database of its own on a
 // MariaDB peer, opened with the network up.
 #include "app/AppMainWindowServices.h"
+#include "support/LocalTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestLists.h"
 #include "report/ReportSession.h"
@@ -24,25 +25,18 @@ protected:
         appState().versionNumber = "6.4.3";
     }
 
-    static void local(const QString& sql)
-    {
-        ClassDatabaseOperation c{testDatabaseSources(), testLists()};
-        ASSERT_TRUE(c.SQLite_Connect());
-        ClassDatabaseOperation::localDb().exec(sql);
-    }
-    static QStringList rows(const QString& sql)
-    {
-        ClassDatabaseOperation c{testDatabaseSources(), testLists()};
-        if (!c.SQLite_Connect())
-            return {};
-        sqlite::Statement st(ClassDatabaseOperation::localDb(), sql);
-        QStringList out;
-        while (st.next())
-            out << st.text(0);
-        return out;
-    }
-    // The window over the real database service, with the network up.
+    static void local(const QString& sql) { LocalTables::exec(sql); }
+    static QStringList rows(const QString& sql) { return LocalTables::column(sql); }
+    // The window over the real database service, with the network up; start() waits until the
+    // form is released.
     void start()
+    {
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 60000));
+        EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
+        EXPECT_FALSE(host->processing);
+    }
+    void open()
     {
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
@@ -57,9 +51,6 @@ protected:
                                  {"lastdeviceupdate", ""}, {"defaultxmlpath", dir.filePath("none.xml")}});
         w->show();
         w->Opening();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->init != 1 && w->loading == 0 && w->open == 0; }, 60000));
-        EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
-        EXPECT_FALSE(host->processing);
     }
 
     servertest::ServerTestDb server;

@@ -2,6 +2,8 @@
 // over a verified connection becomes the target file; everything else leaves no file behind and
 // an older installer as it was.
 #include "data/InstallerDownload.h"
+
+#include "SilentServer.h"
 #include "support/Peers.h"
 
 #include <QCoreApplication>
@@ -185,6 +187,33 @@ TEST_F(InstallerDownloadPeer, RefusesAddressesOffTheUpdateHostBeforeAnyRequest)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(InstallerDownloadPeer, ACancelEndsTheTransferAtOnceWhateverItWaitsFor)
+{
+    // A server that takes the connection and never answers the TLS handshake: whenever the
+    // cancel comes during the wait, it ends the transfer at once.
+    servertest::SilentServer silent;
+    InstallerDownload d;
+    d.setOptions(options);
+    bool ended = false;
+    QObject::connect(&d, &InstallerDownload::fileReceived, [&] { ended = true; });
+    QObject::connect(&d, &InstallerDownload::error, [&] { ended = true; });
+    for (int delay : {100, 300, 500, 700, 900}) {
+        SCOPED_TRACE(delay);
+        ASSERT_TRUE(d.start(QStringLiteral("https://127.0.0.1:%1/Racesheet_Install.dmg").arg(silent.port), target()));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < delay)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        t.restart();
+        d.cancel();
+        EXPECT_LT(t.elapsed(), 300);
+        EXPECT_FALSE(d.isRunning());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended); // no event after cancel
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(InstallerDownloadPeer, CancelAndStallLeaveNoPartialFile)
 {
     // Cancel while the server holds the rest of the body back.
@@ -202,7 +231,7 @@ TEST_F(InstallerDownloadPeer, CancelAndStallLeaveNoPartialFile)
     ASSERT_TRUE(progressed);
     t.restart();
     d.cancel();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 300);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ended); // no event after cancel
     EXPECT_TRUE(leftovers().isEmpty());

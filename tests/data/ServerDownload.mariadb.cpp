@@ -2,15 +2,20 @@
 // list, so a failure keeps the old rows.
 #include "ServerFixture.h"
 #include "support/TestDatabase.h"
+#include "support/PrintQString.h"
 #include "support/TestLists.h"
 
 #include "data/Sqlite.h"
 #include "report/ClassRacesheetCheck.h"
 #include "services/AppState.h"
 
+#include "services/Config.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -190,6 +195,73 @@ TEST_F(ServerDownload, ServerThatStopsAnsweringEndsWithinTheReadTimeout)
                                                                "error: "));
     EXPECT_EQ(rows("SELECT Devicemodel FROM timingdevices"), QStringList{"Before"});
     EXPECT_TRUE(lockIsFree());
+}
+
+TEST_F(ServerDownload, ACancelledDownloadEndsAtOnceAndKeepsTheOldRows)
+{
+    addLongDeviceList(db);
+    local("INSERT INTO timingdevices (Companyid, Devicecategory, Devicemodel, Other) VALUES (1, 1, 'Before', 0)");
+    const QStringList kept{"Before"};
+
+    // Cancelled while the rest of the answer does not come.
+    {
+        servertest::CuttingProxy proxy(db.peer.port, 100000, true);
+        db.pointConfigHere(proxy.port);
+        servertest::setEnv("RACESHEET_SERVER_READ_TIMEOUT", QStringLiteral("30"));
+        Config::reload();
+        Cancellation cancel;
+        bool done = true;
+        std::thread download([&] { done = op->MySQL_Update_Timingdevices("timingdevices", {&cancel}); });
+        QElapsedTimer t;
+        t.start();
+        while (!proxy.cut && t.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(proxy.cut);
+        t.restart();
+        cancel.cancel();
+        download.join();
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(rows("SELECT Devicemodel FROM timingdevices"), kept);
+        EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
+                  "ClassDatabaseOperation.MySQL_Update_Timingdevices, DB error: the request was cancelled");
+        EXPECT_TRUE(lockIsFree());
+    }
+
+    // Cancelled once the whole answer is in, while the local table waits to be written: the
+    // list's transaction is rolled back.
+    servertest::CuttingProxy counting(db.peer.port, std::numeric_limits<long>::max());
+    db.pointConfigHere(counting.port);
+    ClassDatabaseOperation::SQLitedelete.lock();
+    Cancellation cancel;
+    bool done = true;
+    std::thread download([&] { done = op->MySQL_Update_Timingdevices("timingdevices", {&cancel}); });
+    // Well into the long answer, then the client speaks again: it has read the answer to its end
+    // and closes the statement.
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    };
+    EXPECT_TRUE(waitFor([&counting] { return counting.fromServerTotal > 500000; }));
+    const long asked = counting.fromClientTotal;
+    EXPECT_TRUE(waitFor([&counting, asked] { return counting.fromClientTotal > asked; }));
+    cancel.cancel();
+    ClassDatabaseOperation::SQLitedelete.unlock();
+    download.join();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(rows("SELECT Devicemodel FROM timingdevices"), kept);
+    const QString path = QDir::toNativeSeparators(ClassDatabaseOperation::SQLite_databasefile());
+    EXPECT_EQ(ClassDatabaseOperation::errorinfo(),
+              "ClassDatabaseOperation.MySQL_Update_Timingdevices, DB error: " + path + ",the request was cancelled");
+    EXPECT_TRUE(lockIsFree());
+
+    // Not cancelled, the same list goes in.
+    db.pointConfigHere();
+    EXPECT_TRUE(op->MySQL_Update_Timingdevices("timingdevices"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM timingdevices"), QStringList{"3003"});
 }
 
 TEST_F(ServerDownload, SportListsWithTheCheckersRules)

@@ -109,6 +109,8 @@ public:
     }
     int port = 0;
     std::atomic<bool> cut{false};
+    // Bytes forwarded so far from the server and from the client, over all connections.
+    std::atomic<long> fromServerTotal{0}, fromClientTotal{0};
 
 private:
     void run()
@@ -145,6 +147,7 @@ private:
                 const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
                 if (n <= 0)
                     return;
+                (i == 1 ? fromServerTotal : fromClientTotal) += n;
                 if (i == 1) {
                     fromServer += n;
                     if (fromServer > limit_) {

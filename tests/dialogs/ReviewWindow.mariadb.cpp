@@ -261,12 +261,27 @@ TEST_F(ReviewWindow, ClosingDuringALoadDropsItsAnswer)
     seedReports();
     servertest::SilentServer silent;
     db.pointConfigHere(silent.port);
+    servertest::setEnv("RACESHEET_SERVER_CONNECT_TIMEOUT", QStringLiteral("8"));
+    Config::reload();
     win_attachement_review* w = review.instance();
     EXPECT_TRUE(waitUntil([w] { return w->loading(); }, 2000));
+    // The query waits for the server's first word.
+    EXPECT_TRUE(waitUntil(
+        [&silent] {
+            pollfd p{silent.fd, POLLIN, 0};
+            return ::poll(&p, 1, 0) == 1;
+        },
+        5000));
+    QElapsedTimer t;
+    t.start();
     w->close();
     settle();
     EXPECT_FALSE(review.exists());
-    QTest::qWait(3000); // the query's time-out passes; its answer finds no window
+    // The closing cancels the query, which ends at once as a failed connection; its answer finds
+    // no window.
+    EXPECT_TRUE(waitUntil([] { return !ClassDatabaseOperation::errorinfo().isEmpty(); }, 5000));
+    EXPECT_LT(t.elapsed(), 1000);
+    settle();
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -109,11 +109,14 @@ TEST_F(UpdateWindowCheck, SilentServerEndsInTheTimeOut)
     EXPECT_EQ(logOf("win_updateprogress.thread_checkupdates.UserInterfaceUpdate"),
               QStringList{"[ERROR] | win_updateprogress.thread_checkupdates.UserInterfaceUpdate || timeout while "
                           "checking for updates"});
+    // The call given up was cancelled: it ends at once, as a failed connection.
+    t.restart();
+    EXPECT_TRUE(waitFor([] { return !ClassDatabaseOperation::errorinfo().isEmpty(); }, 20000));
+    EXPECT_LT(t.elapsed(), 1000);
     // Closing does not wait for the server call.
     t.restart();
     w->btn_yes_Pressed();
     EXPECT_LT(t.elapsed(), 1000);
-    EXPECT_TRUE(waitFor([] { return !ClassDatabaseOperation::errorinfo().isEmpty(); }, 20000)); // the call has ended
     QThread::msleep(200);
 }
 

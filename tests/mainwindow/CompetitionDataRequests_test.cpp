@@ -23,7 +23,7 @@ struct HeldFirstRequest : ScriptedDatabase {
     std::mutex lock;                       // guards firstAnswer, which the worker reads
     std::optional<OrderedMap> firstAnswer; // set before `answer` is released
     std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
-                                                 const QString& codex) override
+                                                 const QString& codex, const ServerCall& call) override
     {
         if (calls++ == 0) {
             entered.release();
@@ -31,7 +31,7 @@ struct HeldFirstRequest : ScriptedDatabase {
             const std::lock_guard<std::mutex> held(lock);
             return firstAnswer;
         }
-        return ScriptedDatabase::getCompetitionData(sector, season, codex);
+        return ScriptedDatabase::getCompetitionData(sector, season, codex, call);
     }
     // The races kept for the report, and whether each was kept on the user-interface thread.
     QList<OrderedMap> kept;

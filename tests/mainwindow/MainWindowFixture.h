@@ -195,7 +195,8 @@ struct ScriptedDatabase : MainWindowDatabase {
     {
         return host.rebuildOnCheck > 0 || (host.realLists && host.realLists->rebuildtable() > 0);
     }
-    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
+    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&,
+                                                 const ServerCall&) override
     {
         return host.competitionData;
     }
@@ -212,13 +213,19 @@ struct ScriptedDatabase : MainWindowDatabase {
         return host.realLists && host.realLists->SQLite_Set_TimingDeviceModel(typeIds, companyId);
     }
     bool SQLite_Set_ResultCompany() override { return host.realLists && host.realLists->SQLite_Set_ResultCompany(); }
-    bool MySQL_Check_SoftwareUpdate() override
+    bool MySQL_Check_SoftwareUpdate(const ServerCall&) override
     {
         host.serverCall("version");
         return host.newerVersion;
     }
-    bool MySQL_Update_SportParameter(const QString& list) override { return host.download("sport " + list); }
-    bool MySQL_Update_Timingdevices(const QString& list) override { return host.download("devices " + list); }
+    bool MySQL_Update_SportParameter(const QString& list, const ServerCall&) override
+    {
+        return host.download("sport " + list);
+    }
+    bool MySQL_Update_Timingdevices(const QString& list, const ServerCall&) override
+    {
+        return host.download("devices " + list);
+    }
     void SQLite_Cleanup_TimingCompanies() override { host.serverCall("devices merge"); }
     ScriptedHost& host;
 };

@@ -320,9 +320,9 @@ TEST_F(StartupChainTest, AnEmptyReportPathBecomesTheUsersDefaultLocation)
 struct HeldVersionCheck : ScriptedDatabase {
     using ScriptedDatabase::ScriptedDatabase;
     QSemaphore entered, answer;
-    bool MySQL_Check_SoftwareUpdate() override
+    bool MySQL_Check_SoftwareUpdate(const ServerCall& call) override
     {
-        const bool newer = ScriptedDatabase::MySQL_Check_SoftwareUpdate();
+        const bool newer = ScriptedDatabase::MySQL_Check_SoftwareUpdate(call);
         entered.release();
         answer.acquire();
         return newer;

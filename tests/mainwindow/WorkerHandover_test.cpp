@@ -32,21 +32,21 @@ struct GatedDatabase : ScriptedDatabase {
         pass(QStringLiteral("check"));
         return r;
     }
-    bool MySQL_Check_SoftwareUpdate() override
+    bool MySQL_Check_SoftwareUpdate(const ServerCall& call) override
     {
-        const bool r = ScriptedDatabase::MySQL_Check_SoftwareUpdate();
+        const bool r = ScriptedDatabase::MySQL_Check_SoftwareUpdate(call);
         pass(QStringLiteral("version"));
         return r;
     }
-    bool MySQL_Update_SportParameter(const QString& list) override
+    bool MySQL_Update_SportParameter(const QString& list, const ServerCall& call) override
     {
-        const bool r = ScriptedDatabase::MySQL_Update_SportParameter(list);
+        const bool r = ScriptedDatabase::MySQL_Update_SportParameter(list, call);
         pass("sport " + list);
         return r;
     }
-    bool MySQL_Update_Timingdevices(const QString& list) override
+    bool MySQL_Update_Timingdevices(const QString& list, const ServerCall& call) override
     {
-        const bool r = ScriptedDatabase::MySQL_Update_Timingdevices(list);
+        const bool r = ScriptedDatabase::MySQL_Update_Timingdevices(list, call);
         pass("devices " + list);
         return r;
     }

@@ -5,6 +5,7 @@
 
 #include "data/ServerTestDb.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -142,10 +143,15 @@ TEST_F(SettingsDownloads, SlowServerClosingTheWindowStopsTheDownload)
 {
     servertest::SilentServer silent;
     server->pointConfigHere(silent.port);
+    servertest::setEnv("RACESHEET_SERVER_CONNECT_TIMEOUT", QStringLiteral("8"));
+    Config::reload();
     openWindow();
     w->btn_updatesportparameter_Pressed();
     ASSERT_TRUE(timer("timer_updatesportparameter")->isActive());
-    w->btn_cancel()->click(); // waits for the worker, bounded by the server time-outs
+    QElapsedTimer t;
+    t.start();
+    w->btn_cancel()->click(); // the download's server call is cancelled, not waited out
+    EXPECT_LT(t.elapsed(), 1000);
     EXPECT_FALSE(timer("timer_updatesportparameter")->isActive());
     EXPECT_FALSE(w->control<QThread>("thread_updatesportparameter")->isRunning());
     EXPECT_FALSE(host.busy);

@@ -1,8 +1,14 @@
 #include "widgets/WorkerThread.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TEST(WorkerThread, ResultsReachTheUserInterfaceThreadUntilAbandoned)
 {
@@ -34,4 +40,35 @@ TEST(WorkerThread, ResultsReachTheUserInterfaceThreadUntilAbandoned)
     go.release();
     t.wait();
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 2000));
+}
+
+TEST(WorkerThread, StoppingOrAbandoningCancelsTheRunsWaitsAndTheNextRunStartsAfresh)
+{
+    int quiet[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, quiet), 0);
+    WorkerThread t;
+    std::atomic<int> outcome{-1};
+    int limit = -1; // no time-out: only the cancellation ends the wait
+    t.runRoutine = [&](WorkerThread& self) { outcome = int(self.cancellation().wait(quiet[0], POLLIN, limit)); };
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "stopped");
+        outcome = -1;
+        ASSERT_TRUE(t.start());
+        QElapsedTimer clock;
+        clock.start();
+        if (abandon) {
+            t.abandon();
+            ASSERT_TRUE(t.wait(1000));
+        } else {
+            t.stop();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(outcome, int(Cancellation::Wait::Cancelled));
+    }
+    limit = 20; // a run after them is not cancelled
+    ASSERT_TRUE(t.start());
+    ASSERT_TRUE(t.wait(5000));
+    EXPECT_EQ(outcome, int(Cancellation::Wait::TimedOut));
+    ::close(quiet[0]);
+    ::close(quiet[1]);
 }

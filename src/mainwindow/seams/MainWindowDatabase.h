@@ -1,7 +1,9 @@
 #pragma once
 // The database service as the main window uses it: the start-up check of the local database,
 // the race-selection lists, the competition data of a race and the server probe. The first two
-// are also called from the window's workers.
+// are also called from the window's workers, which hand their server calls their cancellation
+// (and, at start, the start's time-out latch).
+#include "data/ServerCall.h"
 #include "services/OrderedMap.h"
 
 #include <QList>
@@ -16,7 +18,7 @@ public:
     // The competition data of a race from the federation's server (empty when the server knows no
     // such race); nothing when the request failed. Worker thread.
     virtual std::optional<OrderedMap> getCompetitionData(const QString& sector, const QString& season,
-                                                         const QString& codex) = 0;
+                                                         const QString& codex, const ServerCall& call) = 0;
     // The race a calendar request received (the race-data request's or the report check's; empty
     // when none or failed): the race the report PDF then shows. UI thread.
     virtual void keepCompetitionData(const OrderedMap&) {}
@@ -36,15 +38,15 @@ public:
     // The start-up downloads from the federation's server (worker threads). Without a server
     // nothing is found or downloaded.
     // Newest program version into the update module; true when it is newer than this one.
-    virtual bool MySQL_Check_SoftwareUpdate() { return false; }
+    virtual bool MySQL_Check_SoftwareUpdate(const ServerCall&) { return false; }
     // Whether a check has built a table of the local database anew (its lists are then due).
     virtual bool tablesRebuilt() { return false; }
     // The newest version the last check found (prog_version).
     virtual QString progVersion() { return QString(); }
     // One reference list ("category", "discipline", "nation"; "timingcategory", "timingcompany",
     // "timingdevices", "resultcompany") into the local database; false keeps the old rows.
-    virtual bool MySQL_Update_SportParameter(const QString&) { return false; }
-    virtual bool MySQL_Update_Timingdevices(const QString&) { return false; }
+    virtual bool MySQL_Update_SportParameter(const QString&, const ServerCall&) { return false; }
+    virtual bool MySQL_Update_Timingdevices(const QString&, const ServerCall&) { return false; }
     // The user's own timing companies merged into downloaded ones of the same name.
     virtual void SQLite_Cleanup_TimingCompanies() {}
 };
@@ -53,7 +55,8 @@ public:
 class NoMainWindowDatabase : public MainWindowDatabase {
 public:
     bool checkLocalDatabase() override { return true; }
-    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&) override
+    std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&,
+                                                 const ServerCall&) override
     {
         return std::nullopt;
     }

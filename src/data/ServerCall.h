@@ -1,0 +1,48 @@
+#pragma once
+// What a caller hands to a server operation of the database service besides its arguments: its
+// cancellation, and the time-out latch of the run of work the operation belongs to.
+#include "services/Cancellation.h"
+
+#include <QMutex>
+#include <QString>
+
+// Shared by the server operations of one run of work, such as the program's start: once a
+// connection of that run has failed on its time-out, its later operations do not try again and
+// fail at once, as with a server that cannot be reached.
+class ConnectTimeoutLatch {
+public:
+    bool tripped() const
+    {
+        const QMutexLocker held(&lock_);
+        return tripped_;
+    }
+    // The database error of the connection that timed out.
+    QString reason() const
+    {
+        const QMutexLocker held(&lock_);
+        return reason_;
+    }
+    // The first connection that timed out; later ones change nothing.
+    void trip(const QString& reason)
+    {
+        const QMutexLocker held(&lock_);
+        if (tripped_)
+            return;
+        tripped_ = true;
+        reason_ = reason;
+    }
+
+private:
+    mutable QMutex lock_;
+    bool tripped_ = false;
+    QString reason_;
+};
+
+struct ServerCall {
+    // Ends the operation early as a failed one: its connection, its waits for the server and its
+    // writing into the local database stop at once.
+    const Cancellation* cancel = nullptr;
+    ConnectTimeoutLatch* latch = nullptr;
+
+    bool cancelled() const { return cancel && cancel->cancelled(); }
+};
