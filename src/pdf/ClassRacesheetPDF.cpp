@@ -167,7 +167,8 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         tablewidth = pagewidth;
 
         // The template comes from the resource bytes; a page it can't give ends the run too.
-        const QString notFound = QStringLiteral("Input file \"zev_template.pdf\" not found!");
+        const QString notFound = QStringLiteral("Input file \"")
+            + QDir::toNativeSeparators(AppResources::zev_template_p_file()) + QStringLiteral("\" not found!");
         if (pdf.OpenImportFile(AppResources::zev_template_p(), 0, QString()) < 0
             || pdf.ImportPDFFile(int(pagenumber), 1.0, 1.0) < 0) {
             PdfDialogs::message(sources_.dialogs, notFound);
@@ -249,22 +250,26 @@ bool ClassRacesheetPDF::Process_PDF(const QString& file)
         }
 
         // Output: written atomically, so a failed write leaves the old file as it was.
-        const QString cantWrite = QStringLiteral("Can't write file to ") + QDir::toNativeSeparators(file)
-            + QStringLiteral("\n\nMay the file is still opened in the background. Please close the PDF file and try again.");
+        const auto cantWrite = [&] {
+            const QString reason = pdf.outputError();
+            return QStringLiteral("Can't write file to ") + QDir::toNativeSeparators(file)
+                + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
+                + QStringLiteral("\n\nMay the file is still opened in the background. Please close the PDF file and try again.");
+        };
         if (!pdf.HaveOpenDoc()) {
             pdf.CloseImportFile();
             pdf.CloseFile();
             return false;
         }
         if (!pdf.OpenOutputFile(file)) {
-            PdfDialogs::message(sources_.dialogs, cantWrite);
+            PdfDialogs::message(sources_.dialogs, cantWrite());
             pdf.CloseImportFile();
             pdf.CloseFile();
             return false;
         }
         pdf.CloseImportFile();
         if (!pdf.CloseFile()) {
-            PdfDialogs::message(sources_.dialogs, cantWrite);
+            PdfDialogs::message(sources_.dialogs, cantWrite());
             return false;
         }
         Log->LogDispatcher(ClassLog::DEBUG, processSource,

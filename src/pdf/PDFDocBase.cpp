@@ -603,9 +603,11 @@ double PDFDocBase::breakPage()
 bool PDFDocBase::OpenOutputFile(const QString& path)
 {
     output_ = std::make_unique<SafeFile>(path);
+    outputError_.clear();
     if (!output_->open()) {
         const QString reason = output_->errorString();
         output_.reset();
+        outputError_ = reason;
         report(ErrOutputFile, QStringLiteral("The file %1 can't be opened for writing: %2").arg(path, reason));
         return false;
     }
@@ -629,7 +631,8 @@ bool PDFDocBase::CloseFile()
                 out->cancelWriting();
                 pages_.clear();
                 doc_.reset();
-                report(ErrWrite, QStringLiteral("The document can't be written: ") + describe(e));
+                outputError_ = describe(e);
+                report(ErrWrite, QStringLiteral("The document can't be written: ") + outputError_);
                 return false;
             }
             if (!out->write(bytes) || !out->commit()) {
@@ -638,6 +641,7 @@ bool PDFDocBase::CloseFile()
                 out->cancelWriting();
                 pages_.clear();
                 doc_.reset();
+                outputError_ = reason;
                 report(ErrOutputFile, QStringLiteral("The file %1 can't be written: %2").arg(out->fileName(), reason));
                 return false;
             }

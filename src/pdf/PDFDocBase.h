@@ -110,6 +110,9 @@ public:
     bool OpenOutputFile(const QString& path);
     // Ends the document; with an output file open, writes it. False when a write failed.
     bool CloseFile();
+    // Why the output file could not be opened or written, in the system's words (for example
+    // "No space left on device"); "" after a document that was written.
+    QString outputError() const { return outputError_; }
 
     // Called by a table whose next row would pass BodyLimit: starts a new page and returns the
     // y where drawing goes on (bodyTop on every new page). Without a handler a table is drawn on
@@ -195,6 +198,7 @@ private:
     void finishPages();
     std::vector<Page> pages_;
     std::unique_ptr<SafeFile> output_;
+    QString outputError_;
     Font regular_, bold_;
     int openPage_ = 0;
     int coords_ = 1;

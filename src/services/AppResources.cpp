@@ -58,7 +58,12 @@ void resetCaches()
     documents().clear();
 }
 
-QByteArray zev_template_p() { return document(QStringLiteral("zev_template_p.pdf")); }
+namespace {
+const QString templateName = QStringLiteral("zev_template_p.pdf");
+}
+
+QByteArray zev_template_p() { return document(templateName); }
+QString zev_template_p_file() { return Paths::resource(templateName); }
 QByteArray Usermanual() { return document(QStringLiteral("Usermanual.pdf")); }
 QByteArray XMLdescription() { return document(QStringLiteral("XMLdescription.pdf")); }
 

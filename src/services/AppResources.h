@@ -18,6 +18,8 @@ void resetCaches();
 
 // Documents.
 QByteArray zev_template_p();
+// The file the template is read from (it need not exist).
+QString zev_template_p_file();
 QByteArray Usermanual();
 QByteArray XMLdescription();
 

@@ -28,7 +28,11 @@ QString startFolder(const QString& key)
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-const QString notASettingsFile = QStringLiteral("Could not import settings.\nThe import file is maybe not a valid settings file.");
+// The refusal of an import file, followed by why it was refused.
+QString notASettingsFile(const QString& reason)
+{
+    return QStringLiteral("Could not import settings.\nThe import file is maybe not a valid settings file.\n\n") + reason;
+}
 
 } // namespace
 
@@ -105,7 +109,10 @@ void ClassSettings::Import_Settings()
             return;
         }
         if (f.size() > maxFileSize) {
-            message(notASettingsFile);
+            const QString reason =
+                QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
+            log(ClassLog::ERROR, source, reason);
+            message(notASettingsFile(reason));
             return;
         }
         const QByteArray bytes = f.readAll();
@@ -114,14 +121,15 @@ void ClassSettings::Import_Settings()
             return;
         }
         xdoc_settings.reset();
-        if (!checkSettingsFile(bytes)) {
-            message(notASettingsFile);
+        QString reason;
+        if (!checkSettingsFile(bytes, &reason)) {
+            message(notASettingsFile(reason));
             return;
         }
         const OrderedMap before = Items();
         if (!Load_XML_Settings()) {
             SetItems(before); // nothing of a refused file stays
-            message(notASettingsFile);
+            message(notASettingsFile(QStringLiteral("The file holds no value for a setting of this program.")));
             return;
         }
         SetItem(SettingsKey::settingsimportpath, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));

@@ -320,8 +320,12 @@ bool Module::checkReport(const QString& text, XmlSupport::DocPtr* keep)
         log(ClassLog::DEBUG, source, QStringLiteral("XML file check finished."));
 
         if (sector.isEmpty() || sector == QLatin1String("0") || sectorName(sector).isEmpty()) {
-            message(QStringLiteral(
-                "The file does not contain a valid ZEV sector code to verify the file as valid ZEV Racesheet XML file."));
+            QString text = QStringLiteral(
+                "The file does not contain a valid ZEV sector code to verify the file as valid ZEV Racesheet XML file.");
+            if (parsed.doctype)
+                text += QStringLiteral("\n\nThe file holds a document type declaration (DOCTYPE ") + parsed.doctypeName
+                    + QStringLiteral("), which this program does not read.");
+            message(text);
             return false;
         }
         // Another document type is refused before anything of the form changes.

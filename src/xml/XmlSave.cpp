@@ -41,17 +41,22 @@ QString startFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// Replaces the file in one step: a failed write leaves the old file as it was.
-void writeFile(const QString& path, const QString& text)
+// Replaces the file in one step: a failed write leaves the old file as it was. On failure
+// `reason` gets the system's words for it.
+void writeFile(const QString& path, const QString& text, QString& reason)
 {
     SafeFile f(path);
-    if (!f.open())
-        throw RuntimeException(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + f.errorString(), 0,
+    if (!f.open()) {
+        reason = f.errorString();
+        throw RuntimeException(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + reason, 0,
                                "IOException");
+    }
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!f.write(bytes) || !f.commit())
-        throw RuntimeException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + f.errorString(), 0,
+    if (!f.write(bytes) || !f.commit()) {
+        reason = f.errorString();
+        throw RuntimeException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason, 0,
                                "IOException");
+    }
 }
 
 } // namespace
@@ -62,6 +67,7 @@ XmlWriteResult Module::Save_XML(const FormView& form, qint64 mode)
     ReportXmlState& s = state();
     s.xmlsaved = 0;
     QString path;
+    QString reason; // the system's, when the file failed
     try {
         const FileType* type = FileTypes::Xml();
         const QString filter = type ? type->filter() : QStringLiteral("XML File (*.xml)");
@@ -93,7 +99,7 @@ XmlWriteResult Module::Save_XML(const FormView& form, qint64 mode)
 
         XmlPreview* window = s.view ? &preview_ : nullptr;
         const QString text = window ? window->text() : s.xml_content;
-        writeFile(file.absoluteFilePath(), text);
+        writeFile(file.absoluteFilePath(), text, reason);
         if (window) {
             window->close();
             s.view = false;
@@ -108,8 +114,11 @@ XmlWriteResult Module::Save_XML(const FormView& form, qint64 mode)
         return XmlWriteResult{XmlWriteResult::Saved, text, path, {}};
     } catch (const std::exception& e) {
         reportError(e, source);
-        message(path.isEmpty() ? QStringLiteral("Could not save the XML file.")
-                               : QStringLiteral("Could not save the XML file ") + path);
+        if (path.isEmpty())
+            message(QStringLiteral("Could not save the XML file."));
+        else
+            message(QStringLiteral("Could not save the XML file ") + path
+                    + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
         return XmlWriteResult{XmlWriteResult::Failed, {}, path, QString::fromUtf8(e.what())};
     }
 }

@@ -8,6 +8,7 @@
 #include "services/AppState.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -74,6 +75,9 @@ TEST(PdfMessages, AMissingTemplateIsAskedAboutAndThenToldToTheUser)
     EXPECT_EQ(question.toStdString(), "An error occurred while processing your PDF code.");
     EXPECT_TRUE(explanation.startsWith("Error: ")) << explanation.toStdString();
     EXPECT_EQ(buttons.join(", ").toStdString(), "Cancel, Continue");
-    EXPECT_EQ(message.toStdString(), "Input file \"zev_template.pdf\" not found!");
+    // The missing resource file, with its folder.
+    EXPECT_EQ(message.toStdString(),
+              ("Input file \"" + QDir::toNativeSeparators(noResources.filePath("zev_template_p.pdf")) + "\" not found!")
+                  .toStdString());
     EXPECT_FALSE(QFile::exists(target));
 }

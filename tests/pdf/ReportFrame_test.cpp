@@ -2,7 +2,9 @@
 // page breaks and the failure paths, checked on the written file with the outside PDF tools.
 #include "WriterFixture.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace pdftest;
@@ -11,6 +13,12 @@ using Answer = PdfDialogs::Answer;
 namespace {
 
 class FrameTest : public WriterTest {
+protected:
+    // The message for a template that can't be had names the resource file with its folder.
+    QString templateMessage() const
+    {
+        return "Input file \"" + QDir::toNativeSeparators(path("Resources/zev_template_p.pdf")) + "\" not found!";
+    }
 };
 
 const QString note1 = QStringLiteral(
@@ -282,7 +290,7 @@ TEST_F(FrameTest, DamagedOrMissingTemplateEndsWithTheInputFileMessage)
         const QString file = path("t.pdf");
         Writer w("AL", report());
         EXPECT_FALSE(w.Process_PDF(file));
-        EXPECT_EQ(dialogs.messages, QStringList{"Input file \"zev_template.pdf\" not found!"});
+        EXPECT_EQ(dialogs.messages.join('|').toStdString(), templateMessage().toStdString());
         // The library's own report came first: logged and asked as an error.
         ASSERT_EQ(dialogs.questions.size(), 1u);
         EXPECT_EQ(dialogs.questions[0].message, "An error occurred while processing your PDF code.");
@@ -301,7 +309,7 @@ TEST_F(FrameTest, TheWriterAsksTheCheckerAndDialogsItWasHanded)
                         {&writerChecker(), nullptr, nullptr, &handed, "Racesheet", "6.4.3"});
     EXPECT_FALSE(w.Process_PDF(path("t.pdf")));
     appState().RacesheetCheck = &writerChecker();
-    EXPECT_EQ(handed.messages, QStringList{"Input file \"zev_template.pdf\" not found!"});
+    EXPECT_EQ(handed.messages.join('|').toStdString(), templateMessage().toStdString());
     EXPECT_EQ(handed.questions.size(), 1u); // the document's own error event
     EXPECT_TRUE(live.messages.isEmpty());
     EXPECT_TRUE(live.questions.empty());
@@ -368,7 +376,11 @@ TEST_F(FrameTest, RunErrorNumber32AddsTheOpenFileExplanation)
 TEST_F(FrameTest, TargetThatCannotBeOpenedGivesTheCantWriteMessage)
 {
     QDir().mkpath(path("folder.pdf"));
-    for (const QString& file : {path("no/such/folder/x.pdf"), path("folder.pdf")}) {
+    const struct {
+        QString file;
+        int error;
+    } cases[] = {{path("no/such/folder/x.pdf"), ENOENT}, {path("folder.pdf"), EISDIR}};
+    for (const auto& [file, error] : cases) {
         SCOPED_TRACE(file.toStdString());
         ScriptedDialogs dialogs;
         Writer w("AL", report());
@@ -377,9 +389,10 @@ TEST_F(FrameTest, TargetThatCannotBeOpenedGivesTheCantWriteMessage)
         EXPECT_EQ(dialogs.questions[0].message, "An error occurred while processing your PDF code.");
         EXPECT_TRUE(dialogs.questions[0].explanation.startsWith("Error: 6; "));
         EXPECT_TRUE(dialogs.questions[0].explanation.endsWith("\nMay the PDF file is still opened in the background."));
-        EXPECT_EQ(dialogs.messages,
-                  QStringList{"Can't write file to " + file +
-                              "\n\nMay the file is still opened in the background. Please close the PDF file and try again."});
+        EXPECT_EQ(dialogs.messages.join('|').toStdString(),
+                  ("Can't write file to " + file + ": " + QString::fromLocal8Bit(strerror(error))
+                   + "\n\nMay the file is still opened in the background. Please close the PDF file and try again.")
+                      .toStdString());
     }
 }
 
@@ -408,8 +421,9 @@ TEST_F(FrameTest, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "the old report");
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.value(0).startsWith("Can't write file to " + file + "\n\n"));
-    // The error names its cause.
+    // The last message names the cause too, not only the question before it.
+    EXPECT_TRUE(dialogs.messages.value(0).startsWith("Can't write file to " + file + ": File too large\n\n"))
+        << dialogs.messages.value(0).toStdString();
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_TRUE(dialogs.questions[0].explanation.contains(": File too large\n"))
         << dialogs.questions[0].explanation.toStdString();

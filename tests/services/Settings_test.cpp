@@ -823,7 +823,8 @@ TEST_F(SettingsTest, ImportReadsTheDeclaredEncodingAndWholeValues)
     }
 }
 
-TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
+// Each refusal shows the two lines and then its reason, as the log was told it.
+TEST_F(SettingsTest, RefusedImportsKeepTheSettingsAndSayWhy)
 {
     ClassSettings store(log.get(), &dialogs, program);
     store.setToday(day);
@@ -837,14 +838,23 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
     struct Case {
         const char* name;
         QByteArray content;
-        const char* reason; // what the log says, where this test looks
+        const char* reason;      // in the message
+        bool checkLogged = true; // and in the check's log entry
     };
     const Case refused[] = {
-        {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>", nullptr},
-        {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>", nullptr},
-        {"broken.xml", "<Settings><sector>CC</sec", nullptr},
-        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>", nullptr},
+        {"report.xml", "<?xml version=\"1.0\"?><Racesheet><Sector>AL</Sector></Racesheet>",
+         "XML not a valid settings XML, first child: Racesheet"},
+        {"doctype.xml", "<!DOCTYPE Settings [<!ENTITY s \"CC\">]><Settings><sector>&s;</sector></Settings>",
+         "XML not a valid settings XML, first child: DOCTYPE Settings"},
+        {"empty-elements.xml", "<Settings><sector/><unknown>1</unknown><sport>NK</sport></Settings>",
+         "The file holds no value for a setting of this program.", false},
+        {"broken.xml", "<Settings><sector>CC</sec", "XML syntax error"},
+        {"crowded.xml", "<Settings><sector" + crowdedAttributes + ">CC</sector></Settings>",
+         "an element with more than 64 attributes"},
+        {"nul.xml", QByteArray("<Settings><sector>C\0C</sector></Settings>", 41), "XML syntax error"},
         // Bytes that are not text in the file's encoding, and values that hold markup.
+        {"utf16-declared-utf8-written.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><sector>CC</sector></Settings>", "UTF-16"},
         {"latin1-undeclared.xml", "<Settings><sector>CC</sector><emailuser>M\xFCller</emailuser></Settings>",
          "Input is not proper UTF-8"},
         {"bad-utf8.xml",
@@ -855,10 +865,13 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
         {"unknown-encoding.xml", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><Settings><sector>CC</sector></Settings>",
          "x-no-such"},
         {"markup.xml", "<Settings><sector>CC</sector><emailsmtpserver>a<b>x</b></emailsmtpserver></Settings>",
-         "XML not a valid settings XML, element in the value of emailsmtpserver: b\n"},
+         "XML not a valid settings XML, element in the value of emailsmtpserver: b"},
         {"markup-only.xml", "<Settings><sector>CC</sector><emailsmtpserver><b>x</b></emailsmtpserver></Settings>",
-         "XML not a valid settings XML, element in the value of emailsmtpserver: b\n"},
+         "XML not a valid settings XML, element in the value of emailsmtpserver: b"},
+        {"large.xml", "<Settings><sector>CC</sector><emailuser>" + QByteArray(11 * 1024 * 1024, 'x') + "</emailuser></Settings>",
+         "larger than 10 MiB", false},
     };
+    const QString twoLines = QStringLiteral("Could not import settings.\nThe import file is maybe not a valid settings file.\n\n");
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         const qsizetype logged = logText().size();
@@ -866,11 +879,12 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettings)
         dialogs.answer = source.filePath(c.name);
         writeFile(dialogs.answer, c.content);
         store.Import_Settings();
-        EXPECT_EQ(dialogs.messages,
-                  QStringList{"Could not import settings.\nThe import file is maybe not a valid settings file."});
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith(twoLines) && dialogs.messages[0].contains(c.reason))
+            << dialogs.messages[0].left(400).toStdString();
         EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
         EXPECT_EQ(readAll(file()), saved);
-        if (c.reason) {
+        if (c.checkLogged) {
             const QString entries = logText().mid(logged);
             EXPECT_TRUE(entries.contains("[ERROR] | ClassSettings.Check_XML_Settings || ") && entries.contains(c.reason))
                 << entries.toStdString();

@@ -119,7 +119,7 @@ TEST_F(XmlLoad, CheckDecidesAboutQuestionClearingAndSectorSwitch)
 }
 
 // Files that are no report, or that try to make the parser do more than read text: refused with
-// a message, nothing of the form or the settings touched.
+// a message, nothing of the form or the settings touched. A document type is named as the reason.
 TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
 {
     QTcpServer peer;
@@ -143,10 +143,15 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
         attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
     crowded.insert(crowded.indexOf(QLatin1String(" Gender")), attributes); // 66 on the header
 
+    const auto doctype = [](const char* name) {
+        return sectorMessage + "\n\nThe file holds a document type declaration (DOCTYPE " + name
+            + "), which this program does not read.";
+    };
     const struct Case {
         const char* what;
         QString text;
         const char* messageStart;
+        QString whole = {}; // the whole message, where the test looks
     } cases[] = {
         {"truncated", QStringLiteral("<Zevresults><Raceheader Sector=\"AL\">"), "XML syntax error !"},
         {"root of another name", QStringLiteral("<Results><Raceheader Sector=\"AL\"/></Results>"), "The file does not"},
@@ -155,10 +160,11 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
         {"sector 0", QStringLiteral("<Zevresults><Raceheader Sector=\"0\"/></Zevresults>"), "The file does not"},
         {"unknown sector", report("XX", ""), "The file does not"},
         {"another document type", report("SB", "<Type>PDF</Type>"), "Type 'PDF' is not correct."},
-        {"billion laughs", lol, "The file does not"},
+        {"billion laughs", lol, "The file does not", doctype("Zevresults")},
         {"external entity", "<!DOCTYPE z [<!ENTITY s SYSTEM \"file://" + secretFile + "\">]>" + report("AL", "<Place>&s;</Place>"),
-         "The file does not"},
-        {"external document type", "<!DOCTYPE Zevresults SYSTEM \"" + url + "\">" + report("AL", ""), "The file does not"},
+         "The file does not", doctype("z")},
+        {"external document type", "<!DOCTYPE Zevresults SYSTEM \"" + url + "\">" + report("AL", ""), "The file does not",
+         doctype("Zevresults")},
         {"more than 10 MiB", large, "XML syntax error !"},
         {"10,000 levels deep", deep, "XML syntax error !"},
         {"an element with too many attributes", crowded, "XML syntax error !"},
@@ -173,6 +179,9 @@ TEST_F(XmlLoad, RefusedFilesLeaveTheFormAsItWas)
         EXPECT_FALSE(xml.Check_XML(c.text));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].startsWith(QLatin1String(c.messageStart))) << dialogs.messages[0].left(300).toStdString();
+        if (!c.whole.isEmpty()) {
+            EXPECT_EQ(dialogs.messages[0].toStdString(), c.whole.toStdString());
+        }
         EXPECT_FALSE(dialogs.messages[0].contains(QLatin1String("SECRET")));
         EXPECT_TRUE(window.calls.isEmpty());
         EXPECT_TRUE(window.questions.isEmpty());

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -193,11 +195,30 @@ TEST_F(XmlSave, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(errors[0].endsWith(": File too large")) << errors[0].toStdString(); // the cause, named
     EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
     EXPECT_EQ(result.errorString(), errors[0]);
-    EXPECT_EQ(dialogs.messages, QStringList{"Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)});
+    EXPECT_EQ(dialogs.messages.join('|').toStdString(),
+              ("Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer) + ": File too large").toStdString());
     EXPECT_TRUE(xml.state().emailattachement.isEmpty());
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("racesheet.log"));
     EXPECT_EQ(left, QStringList{"2025AL1234RS.xml"}); // no temporary file left behind
+}
+
+// A file that can't be made: the user is told the system's reason, not only that it failed.
+TEST_F(XmlSave, FileThatCannotBeMadeIsReportedWithTheSystemsReason)
+{
+    const QString notAFolder = path(QStringLiteral("plain-file"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    dialogs.answer = notAFolder + QStringLiteral("/2025AL1234RS.xml"); // fails for root as well
+    const XMLOperation::XmlWriteResult result = xml.Save_XML(form, 0);
+
+    EXPECT_EQ(result.outcome, XMLOperation::XmlWriteResult::Failed);
+    EXPECT_EQ(dialogs.messages.join('|').toStdString(), ("Could not save the XML file " + QDir::toNativeSeparators(dialogs.answer)
+                                                         + ": " + QString::fromLocal8Bit(strerror(ENOTDIR))).toStdString());
+    EXPECT_EQ(reports, QStringList{"XMLOperation.Save_XML"});
+    EXPECT_EQ(xml.state().xmlsaved, 0);
 }
 
 // A save sweeps the leftovers of earlier saves that were killed half-way out of the folder, and
