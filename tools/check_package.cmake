@@ -1,12 +1,14 @@
 # Builds the Debian package of a build, unpacks it into a fresh root and starts the unpacked
 # program offscreen until its main window shows. The PDF engine module is in the package, under
-# the prefix at PDFENGINE, and the program itself does not link the PDF library.
+# the prefix at PDFENGINE, and the program itself does not link the PDF library. MINIMUMS lists
+# packages the program needs at least at a version ("package>=version|..."): the package's
+# Depends must ask for each at that version or newer, and no newer than this system has.
 #   cmake -DBUILD_DIR=<build> -DWORK=<empty folder> -DCPACK=<cpack> -DREADELF=<readelf>
-#         -DPDFENGINE=<module path under the prefix> -P check_package.cmake
+#         -DPDFENGINE=<module path under the prefix> -DMINIMUMS=<list> -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
-if(NOT BUILD_DIR OR NOT WORK OR NOT CPACK OR NOT READELF OR NOT PDFENGINE)
+if(NOT BUILD_DIR OR NOT WORK OR NOT CPACK OR NOT READELF OR NOT PDFENGINE OR NOT MINIMUMS)
   message(FATAL_ERROR "usage: cmake -DBUILD_DIR=<build> -DWORK=<folder> -DCPACK=<cpack> -DREADELF=<readelf> "
-                      "-DPDFENGINE=<module> -P check_package.cmake")
+                      "-DPDFENGINE=<module> -DMINIMUMS=<package>=<version>|... -P check_package.cmake")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -30,6 +32,43 @@ if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: racesheet" OR NOT fields MATCH
    OR NOT fields MATCHES "libpodofo")
   message(FATAL_ERROR "package fields wrong:\n${fields}")
 endif()
+
+# "a (>= 1), b, c (>= 2)": each named package at its minimum, from the newest of its entries.
+string(REGEX REPLACE ".*Depends: ([^\n]*).*" "\\1" depends "${fields}")
+string(REPLACE ", " ";" depends "${depends}")
+string(REPLACE "|" ";" minimums "${MINIMUMS}")
+foreach(minimum ${minimums})
+  if(NOT minimum MATCHES "^([^>]+)>=(.+)$")
+    message(FATAL_ERROR "not package>=version: ${minimum}")
+  endif()
+  set(package "${CMAKE_MATCH_1}")
+  set(needed "${CMAKE_MATCH_2}")
+  set(asked "")
+  foreach(entry ${depends})
+    if(entry MATCHES "^([^ ]+) \\(>= ([^)]+)\\)$" AND CMAKE_MATCH_1 STREQUAL package)
+      set(version "${CMAKE_MATCH_2}")
+      set(newer 0)
+      if(asked)
+        execute_process(COMMAND dpkg --compare-versions "${version}" gt "${asked}" RESULT_VARIABLE newer)
+      endif()
+      if(newer EQUAL 0)
+        set(asked "${version}")
+      endif()
+    endif()
+  endforeach()
+  if(NOT asked)
+    message(FATAL_ERROR "Depends asks for no minimum version of ${package} (needs >= ${needed}):\n${fields}")
+  endif()
+  execute_process(COMMAND dpkg --compare-versions "${asked}" ge "${needed}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Depends asks for ${package} (>= ${asked}), older than the ${needed} it needs:\n${fields}")
+  endif()
+  execute_process(COMMAND dpkg-query -W -f=\${Version} ${package} OUTPUT_VARIABLE installed RESULT_VARIABLE rc)
+  execute_process(COMMAND dpkg --compare-versions "${installed}" ge "${asked}" RESULT_VARIABLE newer)
+  if(NOT rc EQUAL 0 OR NOT newer EQUAL 0)
+    message(FATAL_ERROR "Depends asks for ${package} (>= ${asked}), newer than this system's \"${installed}\"")
+  endif()
+endforeach()
 
 set(root ${WORK}/root)
 execute_process(COMMAND dpkg-deb -x ${debs} ${root} RESULT_VARIABLE rc)
