@@ -130,6 +130,15 @@ QColor appearanceBackColour(const QColor& c)
     return c;
 }
 
+QFont font(const QString& family, int pixelSize, bool bold)
+{
+    QFont f = family.isEmpty() ? QFont(QApplication::font().family()) : QFont(family);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
 // The disabled group keeps the palette's own colours, so a disabled control looks disabled.
 void setTextColour(QWidget* w, const QColor& c)
 {
@@ -254,10 +263,7 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
 
     w->setGeometry(s.rect.translated(-offset));
     if (s.fontSize > 0) {
-        QFont f(s.fontFamily);
-        f.setPixelSize(s.fontSize);
-        f.setBold(s.bold);
-        w->setFont(f);
+        w->setFont(font(s.fontFamily, s.fontSize, s.bold));
     } else {
         // Set explicitly: a parent's explicit font would be inherited otherwise.
         QFont f = QApplication::font();

@@ -5,6 +5,7 @@
 // Geometry in the tables is in window content coordinates, also for controls inside a group
 // box or page panel; the factory subtracts the parent's window offset. Font sizes are pixels.
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMap>
 #include <QRect>
@@ -31,7 +32,7 @@ struct ControlSpec {
     bool tabStop = false;
     QString caption; // label/button/group caption, initial text of a field, tab-separated list headings
     QString tooltip;
-    QString fontFamily = QStringLiteral("Arial");
+    QString fontFamily = QStringLiteral("Arial"); // "": the system font's family
     int fontSize = 12; // pixels; 0 keeps the system font
     bool bold = false;
     bool visible = true;
@@ -133,6 +134,9 @@ void createAll(ControlRegistry& registry, QWidget* root, const QList<ControlSpec
 void setTextColour(QWidget* w, const QColor& c);
 void setBackColour(QWidget* w, const QColor& c);
 bool isDarkAppearance();
+// The layouts' font: family "" is the system font's; a family the system lacks falls back to a
+// sans-serif face, never to a serif one.
+QFont font(const QString& family, int pixelSize, bool bold);
 QColor appearanceTextColour(const QColor& c);
 QColor appearanceBackColour(const QColor& c);
 }
