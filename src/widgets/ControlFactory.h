@@ -129,8 +129,9 @@ namespace ControlFactory {
 QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& spec);
 void createAll(ControlRegistry& registry, QWidget* root, const QList<ControlSpec>& specs);
 // Plain black text takes the palette's text colour and a plain white background the palette's
-// base in the dark appearance, also after a later palette change; other colours stay as given.
-// The disabled state keeps the palette's colours.
+// base in the dark appearance, also after a later palette change; grey text is made readable
+// there (readableInDark); other colours stay as given. The disabled state keeps the palette's
+// colours.
 void setTextColour(QWidget* w, const QColor& c);
 void setBackColour(QWidget* w, const QColor& c);
 bool isDarkAppearance();
@@ -138,5 +139,9 @@ bool isDarkAppearance();
 // sans-serif face, never to a serif one.
 QFont font(const QString& family, int pixelSize, bool bold);
 QColor appearanceTextColour(const QColor& c);
+// In the dark appearance, a text colour that stands out less than 4.5:1 from the palette's window
+// or base is mixed toward the palette's text colour just enough to reach it; in the light
+// appearance, and when it stands out already, the colour itself.
+QColor readableInDark(const QColor& c);
 QColor appearanceBackColour(const QColor& c);
 }
