@@ -118,7 +118,8 @@ TEST_F(AppearanceTest, HeaderTextsAndTheSynchronisationHelpStandOutInBothAppeara
 }
 
 // The calendar opened in the dark appearance looks as one that was open while the appearance
-// changed: plain faces with white day numbers; its weekday letters are readable on the window.
+// changed to dark: plain faces with white day numbers, weekday letters readable on the window.
+// Opened in the light appearance it keeps the layout's look and colours.
 TEST_F(AppearanceTest, TheCalendarOpenedInDarkLooksAsAfterASwitchAndIsReadable)
 {
     FakeDialogHost host;
@@ -128,53 +129,57 @@ TEST_F(AppearanceTest, TheCalendarOpenedInDarkLooksAsAfterASwitchAndIsReadable)
     MenuBar_Racesheet bar;
     OpenWindows open;
     open.setMain(w.get());
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        std::optional<DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
-        QImage opened, switched;
-        QList<QRect> days, weekdays;
-        QList<QColor> weekdayColours;
-        // Once the calendar shows: its picture, then the same appearance applied while it is open.
+    QImage light, switchedToDark, openedDark;
+    QList<QRect> days, weekdays;
+    QList<QColor> lightWeekdays;
+    // Opens the calendar in the appearance of now and runs during on it once it shows.
+    const auto withCalendar = [&](const std::function<void(win_Calendar&)>& during) {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            win_Calendar* c = nullptr;
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* found = dynamic_cast<win_Calendar*>(t); found && found->isVisible())
-                    c = found;
-            if (!c)
-                return;
-            poll.stop();
-            opened = c->grab().toImage();
-            for (int i = 0; i < win_Calendar::kDayButtons; ++i)
-                if (!c->CalendarDateButton_(i)->isHidden())
-                    days << c->CalendarDateButton_(i)->geometry();
-            for (int i = 0; i < 7; ++i) {
-                weekdays << c->DayOfWeekLabel_(i)->geometry();
-                weekdayColours << c->DayOfWeekLabel_(i)->palette().color(QPalette::WindowText);
-            }
-            App::RefreshAppearance(&bar, open);
-            switched = c->grab().toImage();
-            c->btn_cancel()->click();
+                if (auto* c = dynamic_cast<win_Calendar*>(t); c && c->isVisible()) {
+                    poll.stop();
+                    during(*c);
+                    c->btn_cancel()->click();
+                    return;
+                }
         });
         poll.start(10);
         dialogs.calendar(nullptr, QPoint(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), [](const QDate&) {});
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the calendar goes with its host
+    };
+    withCalendar([&](win_Calendar& c) {
+        light = c.grab().toImage();
+        for (int i = 0; i < win_Calendar::kDayButtons; ++i)
+            if (!c.CalendarDateButton_(i)->isHidden())
+                days << c.CalendarDateButton_(i)->geometry();
+        for (int i = 0; i < 7; ++i) {
+            weekdays << c.DayOfWeekLabel_(i)->geometry();
+            lightWeekdays << c.DayOfWeekLabel_(i)->palette().color(QPalette::WindowText);
+        }
+        DarkAppearance dark; // the change while open, as the application handles it
+        QApplication::sendPostedEvents(); // the palette reaches the open windows
+        App::RefreshAppearance(&bar, open);
+        switchedToDark = c.grab().toImage();
+    });
+    {
+        DarkAppearance dark;
+        withCalendar([&](win_Calendar& c) { openedDark = c.grab().toImage(); });
         ASSERT_EQ(days.size(), 31);
-        keepShot(opened, dark ? "item4-calendar-dark" : "item4-calendar-light");
         const QColor window = QApplication::palette().color(QPalette::Window);
         for (const QRect& day : days) {
-            const QColor face = opened.pixelColor(day.left() + 3, day.center().y());
-            EXPECT_GE(strongestContrast(opened, day.adjusted(3, 3, -3, -3), face), 4.5) << "day at " << day.x() << "," << day.y();
+            const QColor face = openedDark.pixelColor(day.left() + 3, day.center().y());
+            EXPECT_GE(strongestContrast(openedDark, day.adjusted(3, 3, -3, -3), face), 4.5) << "day at " << day.x() << "," << day.y();
         }
-        if (dark) {
-            for (const QRect& weekday : weekdays)
-                EXPECT_GE(strongestContrast(opened, weekday, window), 4.5) << "weekday at " << weekday.x();
-            EXPECT_TRUE(opened == switched) << "opened in dark differs from switched while open";
-        } else {
-            EXPECT_EQ(weekdayColours, QList<QColor>({QColor(0xFF0002), QColor(0x4750FF), QColor(0x4750FF), QColor(0x4750FF),
-                                                     QColor(0x4750FF), QColor(0x4750FF), QColor(0xFF0002)}));
-        }
+        for (const QRect& weekday : weekdays)
+            EXPECT_GE(strongestContrast(openedDark, weekday, window), 4.5) << "weekday at " << weekday.x();
     }
+    EXPECT_TRUE(openedDark == switchedToDark) << "opened in dark differs from switched to dark while open";
+    EXPECT_EQ(lightWeekdays, QList<QColor>({QColor(0xFF0002), QColor(0x4750FF), QColor(0x4750FF), QColor(0x4750FF),
+                                            QColor(0x4750FF), QColor(0x4750FF), QColor(0xFF0002)}));
+    for (const QRect& day : days) // the framework's own button face, the day in black
+        EXPECT_GE(strongestContrast(light, day.adjusted(3, 3, -3, -3), light.pixelColor(day.left() + 3, day.center().y())), 4.5);
+    keepShot(light, "item4-calendar-light");
+    keepShot(openedDark, "item4-calendar-dark");
+    keepShot(switchedToDark, "item4-calendar-switched-dark");
 }
