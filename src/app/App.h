@@ -146,6 +146,9 @@ public:
     // (messages) when the file can't be had or written.
     static bool OpenDocument(const QString& dir, const QString& fileName, const QByteArray& bytes,
                              DesktopServices& desktop, UserDialogs::Handler& messages);
+    // Hands url to the desktop; when it opens nothing (no program for the kind), tells the user
+    // (messages) which file or address could not be opened, so it can be opened by hand.
+    static void OpenOnDesktop(const QUrl& url, DesktopServices& desktop, UserDialogs::Handler& messages);
 
     MenuBar_Racesheet* MenuBar() const;
     void setDesktopServices(std::unique_ptr<DesktopServices> services);

@@ -120,8 +120,23 @@ bool App::_mnu_manual_Action()
 
 bool App::_mnu_web_Action()
 {
-    desktop_->openUrl(QUrl(Config::value(QStringLiteral("timing_documents_url"))));
+    OpenOnDesktop(QUrl(Config::value(QStringLiteral("timing_documents_url"))), *desktop_, *dialogs_);
     return true;
+}
+
+void App::OpenOnDesktop(const QUrl& url, DesktopServices& desktop, UserDialogs::Handler& messages)
+{
+    if (desktop.openUrl(url))
+        return;
+    if (url.isLocalFile())
+        messages.message(QStringLiteral("No program could open the file\n") + QDir::toNativeSeparators(url.toLocalFile())
+                         + QStringLiteral("\n\nPlease open it by hand."));
+    else if (url.scheme() == QLatin1String("mailto"))
+        messages.message(QStringLiteral("No mail program could be started for a message to\n") + url.path()
+                         + QStringLiteral("\n\nPlease write to this address by hand."));
+    else
+        messages.message(QStringLiteral("No program could open the address\n") + url.toString()
+                         + QStringLiteral("\n\nPlease open it in your web browser."));
 }
 
 // The documents go into a folder of our own that lives as long as the program.
@@ -152,7 +167,7 @@ bool App::OpenDocument(const QString& dir, const QString& fileName, const QByteA
         return true;
     }
     f.close();
-    desktop.openUrl(QUrl::fromLocalFile(path));
+    OpenOnDesktop(QUrl::fromLocalFile(path), desktop, messages);
     return true;
 }
 
@@ -206,7 +221,8 @@ QString App::CurrentBugreportLink()
 bool App::Email_bugreport()
 {
     try {
-        desktop_->openUrl(QUrl::fromEncoded(CurrentBugreportLink().toLatin1(), QUrl::StrictMode));
+        const QUrl link = QUrl::fromEncoded(CurrentBugreportLink().toLatin1(), QUrl::StrictMode);
+        OpenOnDesktop(link, *desktop_, *dialogs_);
         return true;
     } catch (const std::exception& e) {
         Errorhandler(e, QStringLiteral("App.Email_bugreport"));

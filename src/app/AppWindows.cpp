@@ -52,13 +52,6 @@ void logEntry(qint64 type, const QString& source, const QString& text)
         log->LogDispatcher(type, source, text);
 }
 
-void setCaptionColour(QAbstractButton* button, bool dark)
-{
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
-    button->setPalette(pal);
-}
-
 void refreshInfoWindow(qint64 flag, const char* window, const char* canvas)
 {
     if (flag != 1)
@@ -100,13 +93,8 @@ void App::RefreshAppearance(MenuBar_Racesheet* bar, const OpenWindows& windows)
     refreshInfoWindow(popups.showinfophoto, "win_infophotofinish", "Canvas1");
     refreshInfoWindow(popups.showinfostart, "win_infotimerstart", "Canvas1");
     if (auto* calendar = dynamic_cast<win_Calendar*>(openTopLevel("win_Calendar"))) {
-        if (calendar->showcalendar() == 1) {
-            for (auto* b : calendar->findChildren<QAbstractButton*>(QStringLiteral("CalendarDateButton"))) {
-                b->setIcon(main->Set_DesktopButton_Background(b, 2));
-                setCaptionColour(b, IsDarkMode());
-                b->update();
-            }
-        }
+        if (calendar->showcalendar() == 1)
+            main->StyleCalendarDays(*calendar);
     }
     SetMenuIcons(bar, IsDarkMode());
 }

@@ -113,6 +113,13 @@ QScrollBar* XmlView::hostScrollBar(QWidget* window, const char* name, Qt::Orient
     return b;
 }
 
+void XmlView::followRanges(QWidget* window, QScrollBar* horizontal, QScrollBar* vertical,
+                           const std::function<void()>& layout)
+{
+    for (QScrollBar* bar : {horizontal, vertical})
+        QObject::connect(bar, &QScrollBar::rangeChanged, window, layout, Qt::QueuedConnection);
+}
+
 QString XmlView::definitionText(bool dark)
 {
     QFile f(Paths::resource(dark ? QStringLiteral("XML_Highlight_Dark.xml") : QStringLiteral("XML_Highlight_Light.xml")));

@@ -5,6 +5,7 @@
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ClassLog;
@@ -45,6 +46,11 @@ public:
     // One of the host window's two scroll bars: range 0 to 0, line step 1, page step 20, live,
     // no tab stop.
     static QScrollBar* hostScrollBar(QWidget* window, const char* name, Qt::Orientation o, const QRect& r);
+    // The host window's layout runs again whenever the view changes the ranges of its bars: the
+    // view sets them while it draws, after the layout of a resize or a new text. Queued, so the
+    // view is never resized inside its own painting.
+    static void followRanges(QWidget* window, QScrollBar* horizontal, QScrollBar* vertical,
+                             const std::function<void()>& layout);
     // The text of a resource definition file; "" when it cannot be read.
     static QString definitionText(bool dark);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHost.h"
 #include "services/ErrorHook.h"
+#include "widgets/ControlFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,10 +38,11 @@ void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 }
 
 CalendarDateButton::CalendarDateButton(qint64 index, QWidget* parent)
-    : QToolButton(parent)
+    : BevelButton(parent)
     , index_(index)
 {
     setObjectName(QStringLiteral("CalendarDateButton"));
+    setIconAsFace(true);
 }
 
 DayOfWeekLabel::DayOfWeekLabel(qint64 index, QWidget* parent)
@@ -134,13 +136,13 @@ void win_Calendar::_CreateControls1()
     static const char* const days[] = {"S", "M", "T", "W", "T", "F", "S"};
     for (qint64 i = 0; i < 7; ++i) {
         auto* l = new DayOfWeekLabel(i, this);
-        setTextColour(l, QPalette::WindowText, (i == 0 || i == 6) ? QColor(0xFF, 0x00, 0x02) : QColor(0x47, 0x50, 0xFF));
         l->setGeometry(int(14 + 27 * i), 41, 24, 16);
         l->setText(QLatin1String(days[i]));
         l->setFont(DialogSupport::arial(12, true));
         l->setAlignment(Qt::AlignCenter);
         l->setProperty("TabIndex", 42 + i);
     }
+    colourWeekdays();
 
     auto* cancel = addPushButton("btn_cancel", QStringLiteral("x"), 176, 24, 49);
     cancel->setToolTip(QStringLiteral("Close"));
@@ -155,6 +157,33 @@ void win_Calendar::_CreateControls1()
     QWidget* order[] = {MonthPopup(), YearPopup(), next, previous, current, cancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+void win_Calendar::colourWeekdays()
+{
+    for (auto* l : findChildren<DayOfWeekLabel*>(QStringLiteral("DayOfWeekLabel"))) {
+        const bool weekend = l->index() == 0 || l->index() == 6;
+        const QColor given = weekend ? QColor(0xFF, 0x00, 0x02) : QColor(0x47, 0x50, 0xFF);
+        setTextColour(l, QPalette::WindowText, ControlFactory::readableInDark(given));
+    }
+}
+
+void win_Calendar::StyleDayButtons(const std::function<QPixmap(QWidget* button)>& face)
+{
+    const bool dark = ControlFactory::isDarkAppearance();
+    for (qint64 i = 0; i < kDayButtons; ++i) {
+        CalendarDateButton* b = CalendarDateButton_(i);
+        b->setIcon(face(b));
+        setTextColour(b, QPalette::ButtonText, dark ? Qt::white : Qt::black);
+        b->update();
+    }
+}
+
+void win_Calendar::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        colourWeekdays();
 }
 
 // ---- accessors ----

@@ -3,17 +3,21 @@
 // day buttons (Sunday first) under a month and a year pop-up; "<", "-" and ">" change the month,
 // a pressed day writes "d.m.yyyy" into the date field and closes, "x" (or Escape, or the title
 // bar) closes without writing. While open, a timer keeps the window under the date field.
+#include "widgets/Controls.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
-#include <QToolButton>
+#include <QPixmap>
+#include <functional>
 
 class DialogHost;
 class QComboBox;
 class QPushButton;
 class QTimer;
 
-class CalendarDateButton : public QToolButton {
+// A day: the framework's button face, or a face picture (its icon) with the day on it.
+class CalendarDateButton : public BevelButton {
 public:
     CalendarDateButton(qint64 index, QWidget* parent);
     qint64 index() const { return index_; }
@@ -58,6 +62,9 @@ public:
     void setEndYear(qint64 year);
     void LoadYearPopup();
     void Update();
+    // The day buttons in the look of the appearance: the face that 'face' paints at a button's
+    // size, the day in black, in white in the dark appearance.
+    void StyleDayButtons(const std::function<QPixmap(QWidget* button)>& face);
 
     QComboBox* MonthPopup() const;
     QComboBox* YearPopup() const;
@@ -76,6 +83,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void Layout();
@@ -91,6 +99,8 @@ private:
     void CurrentMonthButton_Pressed();
     void btn_cancel_Pressed();
     void TimerWindowPosition_Action();
+    // The weekday letters in the layout's colours, made readable in the dark appearance.
+    void colourWeekdays();
     CalendarDateButton* addDayButton(qint64 i);
     QPushButton* addPushButton(const char* name, const QString& caption, int left, int width, int tab);
 

@@ -99,13 +99,10 @@ void win_XML_display::_CreateControls0()
     connect(xml, &editor::ZideruVodeVidaz::Opening, this, &win_XML_display::can_xml_Opening);
     connect(xml, &editor::ZideruVodeVidaz::TextChanged, this, &win_XML_display::can_xml_TextChanged);
     // The editor takes a bar's value itself (SetScrollbars): ScrollPosition and ScrollPositionX.
-    // It sets the ranges while it draws, after the layout of a resize: the layout follows them,
-    // queued so that the view is never resized inside its own painting.
-    for (QScrollBar* bar : {v, h})
-        connect(bar, &QScrollBar::rangeChanged, this, [this] {
-            if (!closed_)
-                Event_Resized();
-        }, Qt::QueuedConnection);
+    XmlView::followRanges(this, h, v, [this] {
+        if (!closed_)
+            Event_Resized();
+    });
 }
 
 template <class T>

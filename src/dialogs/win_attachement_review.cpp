@@ -258,6 +258,10 @@ void win_attachement_review::_CreateControls0()
     connect(load, &QPushButton::clicked, this, &win_attachement_review::btn_loadxml_Pressed);
     connect(xml, &editor::ZideruVodeVidaz::Opening, this, &win_attachement_review::can_xml_Opening);
     connect(xml, &editor::ZideruVodeVidaz::TextChanged, this, [this] { SetWindowModified(can_xml()->IsDirty()); });
+    XmlView::followRanges(this, h, v, [this] {
+        if (!closed_)
+            Event_Resizing();
+    });
     connect(issues, &QCheckBox::toggled, this, [this] {
         if (open == 0)
             filterChanged();

@@ -288,6 +288,7 @@ void win_updateprogress::thread_checkupdates_UserInterfaceUpdate(const QList<Ord
             }
             btn_yes()->setText(QStringLiteral("Close"));
             btn_yes()->setVisible(true);
+            cancelButton_ = btn_yes(); // Escape closes the window
             Set_window_updateprogress();
             *updateavailable_ = 0;
             checkupdatecounter = 0;

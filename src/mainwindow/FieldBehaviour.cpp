@@ -1,5 +1,6 @@
 // Field behaviour shared by the pages: Return as Tab, warning colours, and the painted badge and
 // calendar button.
+#include "dialogs/win_Calendar.h"
 #include "mainwindow/FieldColours.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/TimingPage.h"
@@ -201,4 +202,9 @@ QPixmap win_mainwindow::Set_Button_Background(QWidget* button, qint64 state)
 QPixmap win_mainwindow::Set_DesktopButton_Background(QWidget* button, qint64 state)
 {
     return paintButtonFace(button, state, QStringLiteral("win_mainwindow.Set_DesktopButton_Background"));
+}
+
+void win_mainwindow::StyleCalendarDays(win_Calendar& calendar)
+{
+    calendar.StyleDayButtons([this](QWidget* button) { return Set_DesktopButton_Background(button, 2); });
 }

@@ -5,6 +5,7 @@
 #include "dialogs/win_processing_macOS.h"
 #include "dialogs/win_warning.h"
 #include "mainwindow/pages/HelpPopups.h"
+#include "mainwindow/win_mainwindow.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,6 +81,9 @@ QDateTime DefaultMainWindowDialogs::calendar(QWidget*, const QPoint&, const QDat
                                           const std::function<void(const QDate&)>&)
 {
     win_Calendar* c = calendar_.get([this] { return new win_Calendar(dialogs_); });
+    // Opened in the dark appearance it looks as after a change to it while open.
+    if (auto* main = dynamic_cast<win_mainwindow*>(window_.data()); main && DialogSupport::isDarkAppearance())
+        main->StyleCalendarDays(*c);
     DialogSupport::placeAt(c, c->PlaceUnderDateField());
     const double seconds = c->GetDate(date);
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)));

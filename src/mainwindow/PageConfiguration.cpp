@@ -13,7 +13,10 @@
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QtDebug>
+#include <QLoggingCategory>
+
+// The sector switches, for a developer's eyes only: off unless QT_LOGGING_RULES turns them on.
+Q_LOGGING_CATEGORY(sectorSwitchLog, "racesheet.sector", QtInfoMsg)
 
 void win_mainwindow::Set_DisciplineParameter()
 {
@@ -29,7 +32,7 @@ void win_mainwindow::Set_DisciplineParameter()
             menu().setAutoEnable(QStringLiteral("mnu_saveXML"), false);
         }
         if (context_.session.race.selected_sector != s) {
-            qDebug().noquote() << context_.session.race.selected_sector + QStringLiteral("<>") + s;
+            qCDebug(sectorSwitchLog).noquote() << context_.session.race.selected_sector + QStringLiteral("<>") + s;
             PopupMenu* m = eventData().cbo_discipline();
             for (int i = 0; i < m->rowCount(); ++i)
                 if (m->rowTag(i).toString() == s) {

@@ -251,7 +251,7 @@ void win_mainwindow::bindFrame()
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(12);
         g.setFont(f);
-        g.setPen(QColor(0x5E, 0x5E, 0x5E));
+        g.setPen(ControlFactory::appearanceTextColour(TableRows::kGrey5E));
         const int w = int(QFontMetricsF(f).horizontalAdvance(text));
         g.drawText(can_version()->width() - 10 - w, can_version()->height() - 8, text);
     };

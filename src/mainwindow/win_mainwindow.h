@@ -30,6 +30,7 @@ class FormPage;
 class SupportSystemsPage;
 class TimingDevicesPage;
 class TimingPage;
+class win_Calendar;
 class TextField;
 class Label;
 class PagePanel;
@@ -148,6 +149,8 @@ public:
     void Set_Background(qint64 kind, QWidget* canvas, QPainter& g, const QString& text);
     QPixmap Set_Button_Background(QWidget* button, qint64 state) override;
     QPixmap Set_DesktopButton_Background(QWidget* button, qint64 state);
+    // The calendar's day buttons in the look of the appearance: plain faces (state 2).
+    void StyleCalendarDays(win_Calendar& calendar);
 
     // ---- window state the pages reach ----
     qint64 openState() const override { return open; }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <algorithm>
+#include <cmath>
 #include <QPointer>
 #include <QHeaderView>
 
@@ -116,10 +118,47 @@ bool isDarkAppearance()
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+namespace {
+// Relative luminance of an sRGB colour and the contrast ratio of two colours (1 to 21).
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+}
+
+QColor readableInDark(const QColor& c)
+{
+    if (!isDarkAppearance())
+        return c;
+    const QPalette p = QGuiApplication::palette();
+    const QColor window = p.color(QPalette::Active, QPalette::Window), base = p.color(QPalette::Active, QPalette::Base);
+    const QColor text = p.color(QPalette::Active, QPalette::WindowText);
+    if (luminance(text) <= luminance(c))
+        return c; // as light as the palette's text already
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const auto mix = [t](double from, double to) { return from + (to - from) * t; };
+        const QColor m = QColor::fromRgbF(float(mix(c.redF(), text.redF())), float(mix(c.greenF(), text.greenF())),
+                                          float(mix(c.blueF(), text.blueF())));
+        if (contrastRatio(m, window) >= 4.5 && contrastRatio(m, base) >= 4.5)
+            return m;
+    }
+    return text;
+}
+
 QColor appearanceTextColour(const QColor& c)
 {
     if (c == QColor(Qt::black) && isDarkAppearance())
         return QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
+    if (c.red() == c.green() && c.green() == c.blue())
+        return readableInDark(c); // a grey is a tone of the text, no signal
     return c;
 }
 
@@ -128,6 +167,15 @@ QColor appearanceBackColour(const QColor& c)
     if (c == QColor(Qt::white) && isDarkAppearance())
         return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
     return c;
+}
+
+QFont font(const QString& family, int pixelSize, bool bold)
+{
+    QFont f = family.isEmpty() ? QFont(QApplication::font().family()) : QFont(family);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
 }
 
 // The disabled group keeps the palette's own colours, so a disabled control looks disabled.
@@ -254,10 +302,7 @@ QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& s)
 
     w->setGeometry(s.rect.translated(-offset));
     if (s.fontSize > 0) {
-        QFont f(s.fontFamily);
-        f.setPixelSize(s.fontSize);
-        f.setBold(s.bold);
-        w->setFont(f);
+        w->setFont(font(s.fontFamily, s.fontSize, s.bold));
     } else {
         // Set explicitly: a parent's explicit font would be inherited otherwise.
         QFont f = QApplication::font();

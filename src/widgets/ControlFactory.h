@@ -5,6 +5,7 @@
 // Geometry in the tables is in window content coordinates, also for controls inside a group
 // box or page panel; the factory subtracts the parent's window offset. Font sizes are pixels.
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMap>
 #include <QRect>
@@ -31,7 +32,7 @@ struct ControlSpec {
     bool tabStop = false;
     QString caption; // label/button/group caption, initial text of a field, tab-separated list headings
     QString tooltip;
-    QString fontFamily = QStringLiteral("Arial");
+    QString fontFamily = QStringLiteral("Arial"); // "": the system font's family
     int fontSize = 12; // pixels; 0 keeps the system font
     bool bold = false;
     bool visible = true;
@@ -128,11 +129,19 @@ namespace ControlFactory {
 QWidget* create(ControlRegistry& registry, QWidget* root, const ControlSpec& spec);
 void createAll(ControlRegistry& registry, QWidget* root, const QList<ControlSpec>& specs);
 // Plain black text takes the palette's text colour and a plain white background the palette's
-// base in the dark appearance, also after a later palette change; other colours stay as given.
-// The disabled state keeps the palette's colours.
+// base in the dark appearance, also after a later palette change; grey text is made readable
+// there (readableInDark); other colours stay as given. The disabled state keeps the palette's
+// colours.
 void setTextColour(QWidget* w, const QColor& c);
 void setBackColour(QWidget* w, const QColor& c);
 bool isDarkAppearance();
+// The layouts' font: family "" is the system font's; a family the system lacks falls back to a
+// sans-serif face, never to a serif one.
+QFont font(const QString& family, int pixelSize, bool bold);
 QColor appearanceTextColour(const QColor& c);
+// In the dark appearance, a text colour that stands out less than 4.5:1 from the palette's window
+// or base is mixed toward the palette's text colour just enough to reach it; in the light
+// appearance, and when it stands out already, the colour itself.
+QColor readableInDark(const QColor& c);
 QColor appearanceBackColour(const QColor& c);
 }

@@ -455,6 +455,13 @@ void RadioButton::paintEvent(QPaintEvent* e)
 
 QIcon helpButtonIcon(int) { return QIcon(new HelpIconEngine); }
 
+void styleHelpButton(QPushButton* button)
+{
+    button->setFlat(true);
+    button->setIcon(helpButtonIcon(button->width()));
+    button->setIconSize(button->size());
+}
+
 void setRadioChecked(QRadioButton* button, bool checked)
 {
     if (!button)

@@ -148,6 +148,8 @@ protected:
 // The circular "?" of the help push buttons, painted at the size asked for in the colours of the
 // appearance at that time.
 QIcon helpButtonIcon(int size);
+// A push button in the circular help-button style: flat, the help icon filling it.
+void styleHelpButton(QPushButton* button);
 // Sets every button of the group to unchosen (exclusive groups cannot do this by themselves).
 void clearRadioButtons(std::initializer_list<QRadioButton*> buttons);
 void setRadioChecked(QRadioButton* button, bool checked);

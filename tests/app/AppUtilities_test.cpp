@@ -197,10 +197,11 @@ namespace {
 struct Recorder : DesktopServices, UserDialogs::Handler {
     QList<QUrl> urls;
     QStringList messages;
+    bool opens = true; // false: no program for any kind
     bool openUrl(const QUrl& url) override
     {
         urls << url;
-        return true;
+        return opens;
     }
     void message(const QString& text) override { messages << text; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
@@ -238,6 +239,22 @@ TEST(Documents, FailuresAreToldAndNothingOpens)
     EXPECT_EQ(desktop.messages,
               QStringList({"Could not open a temporary pdf file.", "Could not write a temporary pdf file."}));
     EXPECT_TRUE(desktop.urls.isEmpty());
+}
+
+// The message names the file as the user finds it, not as a URL.
+TEST(Documents, ADocumentTheDesktopCannotOpenIsNamedByItsPath)
+{
+    QTemporaryDir base;
+    const QString dir = base.filePath("Zürich Berichte #1");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    Recorder desktop;
+    desktop.opens = false;
+    EXPECT_TRUE(App::OpenDocument(dir, "RacesheetUserManual.pdf", "x", desktop, desktop));
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0], "No program could open the file\n"
+                                       + QDir::toNativeSeparators(dir + "/RacesheetUserManual.pdf")
+                                       + "\n\nPlease open it by hand.");
+    EXPECT_TRUE(QFile::exists(dir + "/RacesheetUserManual.pdf")); // left there to be opened
 }
 
 TEST(Resources, EveryPictureAndBothDocumentsAreBuilt)

@@ -27,9 +27,34 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
+
+// What the process writes to its standard output and error while run runs.
+QByteArray terminalOutput(const std::function<void()>& run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no file to capture into";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = ::dup(1), err = ::dup(2);
+    ::dup2(file.handle(), 1);
+    ::dup2(file.handle(), 2);
+    run();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    file.seek(0);
+    return file.readAll();
+}
 
 struct ScriptedFiles : UserDialogs::Handler {
     QString saveAnswer, openAnswer; // "" cancels
@@ -186,6 +211,26 @@ TEST_F(LoadReport, ASavedReportLoadedThroughTheMenuFillsTheWindow)
               QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
     EXPECT_EQ(xml.state().loadxml, 0);
     EXPECT_EQ(w->services().xml->loadxml(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+}
+
+// A report of another sector switches the window's sector; nothing of it reaches the terminal.
+TEST_F(LoadReport, LoadingAReportOfAnotherSectorWritesNothingToTheTerminal)
+{
+    type();
+    const QString file = saveReport();
+    clearTyped();
+    ClassSettings::SetItem(QStringLiteral("sector"), QStringLiteral("CC"));
+    settings->SavePrefs(4);
+    w->Set_DisciplineParameter();
+    ASSERT_EQ(w->eventData().cbo_discipline()->selectedRowTag().toString(), QStringLiteral("CC"));
+
+    host->answers = {MainWindowDialogs::Answer::Action, MainWindowDialogs::Answer::Action}; // load, switch the sector
+    files.openAnswer = file;
+    const QByteArray output = terminalOutput([&] { EXPECT_TRUE(App::_mnu_loadXML_Action(xml)); });
+    EXPECT_EQ(w->eventData().cbo_discipline()->selectedRowTag().toString(), QStringLiteral("AL"));
+    EXPECT_EQ(typed(), expected());
+    EXPECT_EQ(output.toStdString(), "");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
 }
 

@@ -9,7 +9,9 @@
 #include "xml/XMLOperation.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,52 @@ TEST_F(ReviewList, HandingOverWithoutASelectionLoadsNothingAndEnablesTheButton)
     EXPECT_TRUE(w->btn_loadxml()->isEnabled());
     EXPECT_EQ(xml.module.xml_content(), QStringLiteral("<before/>"));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("show main")));
+}
+
+// The bars follow the view's ranges as the chosen file changes, without a resize of the window.
+// With RACESHEET_SHOTS set the window with both bars is saved there, light and dark.
+TEST_F(ReviewList, ScrollBarsShowWhileTheChosenFileNeedsThem)
+{
+    OrderedMap row = entry("1", "1", "0");
+    row.insert("Content", "<Lines>\n" + bigText(200, 400) + "</Lines>\n");
+    OrderedMap list;
+    list.insert("1", QVariant::fromValue(row));
+    list.insert("2", QVariant::fromValue(entry("2", "2", "0"))); // no content: one short line
+    w->Load_Attachement_List(true, list);
+    QScrollBar* v = w->verticalSB();
+    QScrollBar* h = w->horizontalSB();
+    const auto choose = [&](int index) {
+        w->lst_attachements()->setSelectedRowIndex(index);
+        waitForColouring(*w->can_xml());
+        settle();
+    };
+    const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
+    for (const bool dark : {false, true}) {
+        if (shots.isEmpty())
+            break;
+        ViewerAppearance appearance(dark);
+        choose(1);
+        choose(0);
+        w->grab().save(QDir(shots).filePath(QStringLiteral("item1-review-long-%1.png").arg(dark ? "dark" : "light")));
+    }
+
+    choose(1);
+    choose(0);
+    EXPECT_GT(v->maximum(), 0);
+    EXPECT_GT(h->maximum(), 0);
+    EXPECT_FALSE(v->isHidden());
+    EXPECT_FALSE(h->isHidden());
+    EXPECT_TRUE(v->isEnabled() && h->isEnabled());
+    EXPECT_EQ(h->width(), w->can_xml()->width());
+    // The end of the long line and the last lines can be reached.
+    h->setValue(h->maximum());
+    EXPECT_EQ(w->can_xml()->ScrollPositionX(), h->maximum());
+    v->setValue(v->maximum());
+    EXPECT_EQ(w->can_xml()->ScrollPosition(), v->maximum());
+
+    choose(1);
+    EXPECT_TRUE(v->isHidden());
+    EXPECT_TRUE(h->isHidden());
 }
 
 // Ctrl+W and Escape close the window as its close box does: the bounds are kept for the next

@@ -128,6 +128,11 @@ TEST_F(UpdateWindow, OwnCheckThatFailsShowsTheErrorAndClose)
     EXPECT_EQ(w->updateavailable(), 0);
     const QStringList lines = logOf("win_updateprogress.Opening");
     EXPECT_EQ(lines, QStringList{"[DEBUG] | win_updateprogress.Opening || Connected to ZEV Server..."});
+
+    // Escape presses "Close", the one button shown.
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !window; })) << "still open";
+    EXPECT_EQ(dialogs.mainShown, 1);
 }
 
 TEST_F(UpdateWindow, ButtonsActOnTheirCaption)

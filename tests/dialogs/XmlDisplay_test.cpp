@@ -119,16 +119,6 @@ const char kReport[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "  </Raceheader>\n"
                        "</Zevresults>\n";
 
-// Many lines, one of them long: both bars have a range.
-QString bigText(int lines, int longLine)
-{
-    QString t;
-    for (int i = 0; i < lines; ++i)
-        t += QStringLiteral("<Line n=\"%1\">").arg(i) + (i == 0 ? QString(longLine, QLatin1Char('x')) : QString())
-            + QStringLiteral("</Line>\n");
-    return t;
-}
-
 class XmlDisplay : public ::testing::Test {
 protected:
     void SetUp() override

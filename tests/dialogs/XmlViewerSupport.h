@@ -158,6 +158,16 @@ inline void waitForColouring(editor::ZideruVodeVidaz& view)
     QApplication::processEvents();
 }
 
+// Many lines, one of them long: both bars of a view have a range.
+inline QString bigText(int lines, int longLine)
+{
+    QString t;
+    for (int i = 0; i < lines; ++i)
+        t += QStringLiteral("<Line n=\"%1\">").arg(i) + (i == 0 ? QString(longLine, QLatin1Char('x')) : QString())
+            + QStringLiteral("</Line>\n");
+    return t;
+}
+
 // Waits until pending deletions have run.
 inline void settle()
 {

@@ -10,7 +10,10 @@
 
 #include "services/ClassLog.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QTemporaryDir>
 
 #include <QMenuBar>
@@ -125,6 +128,41 @@ TEST_F(MainWindowTest, ClosingPageStartsAsLaidOut)
     // The serial fields of the device grid wait for another page to enable them.
     EXPECT_FALSE(w->timingDevices().txt_timerA_serial()->isEnabled());
     EXPECT_EQ(w->timingDevices().txt_timerA_serial()->maxLength(), 20);
+}
+
+// The layouts name "Arial", "Myriad Pro" or the system font; none of them may end in a serif face.
+// The sizes and weights stay those of the layout.
+TEST_F(MainWindowTest, EveryTextOfTheWindowIsInASansFace)
+{
+    const QStringList sans = {QFontInfo(QApplication::font()).family(), QFontInfo(QFont("Arial")).family()};
+    QStringList serif;
+    w->ensurePagesBuilt();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        QList<QFont> fonts{c->font()};
+        if (auto* popup = qobject_cast<QComboBox*>(c))
+            fonts << popup->view()->font(); // the list the pop-up opens
+        for (const QFont& f : fonts)
+            if (!sans.contains(QFontInfo(f).family()))
+                serif << c->objectName() + ": " + QFontInfo(f).family();
+    }
+    EXPECT_TRUE(serif.isEmpty()) << serif.join(", ").toStdString();
+    struct Case {
+        QWidget* control;
+        int pixels;
+        bool bold;
+    } cases[] = {
+        {w->timing().grp_synchronisation(), 14, true},
+        {w->closing().cbo_whynotusedsystemA(), 12, false},
+        {w->closing().cbo_datasource(), 12, false},
+        {w->closing().txt_otherreasons(), 12, false},
+        {w->lbl_report(), 24, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(c.control->font().pixelSize(), c.pixels);
+        EXPECT_EQ(c.control->font().bold(), c.bold);
+    }
+    EXPECT_EQ(QFontInfo(w->timing().grp_synchronisation()->font()).family().toStdString(), sans[0].toStdString()) << "the system font";
 }
 
 TEST_F(MainWindowTest, FieldsRefuseWhatTheirMaskAndLimitRefuse)

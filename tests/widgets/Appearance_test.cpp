@@ -1,4 +1,5 @@
 // Colours, fonts and faces the control factory gives controls, in both appearances.
+#include "support/Contrast.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/Controls.h"
 
@@ -128,28 +129,6 @@ TEST_F(AppearanceTest, BevelButtonWithAFaceDrawsThePictureOverTheWholeButton)
         for (int y = 0; y < shot.height(); ++y)
             arrow = arrow || QColor(shot.pixel(x, y)).green() < 0x60;
     EXPECT_TRUE(arrow);
-}
-
-namespace {
-double luminance(const QColor& c)
-{
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b)
-{
-    const double x = luminance(a), y = luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-// The strongest contrast of any pixel of the picture's area to the colour behind it.
-double strongestContrast(const QImage& img, const QRect& area, const QColor& behind)
-{
-    double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(img.pixelColor(x, y), behind));
-    return best;
-}
 }
 
 TEST_F(AppearanceTest, RadioAndHelpButtonOutlinesStandOutInTheDarkAppearance)

@@ -297,11 +297,8 @@ void TimingDevicesPage::bind()
 
 void TimingDevicesPage::styleHelpButtons()
 {
-    for (PushButton* b : {btn_timerstarthelp_mac(), btn_photofinishhelp_mac()}) {
-        b->setFlat(true);
-        b->setIcon(helpButtonIcon(b->width()));
-        b->setIconSize(b->size());
-    }
+    for (PushButton* b : {btn_timerstarthelp_mac(), btn_photofinishhelp_mac()})
+        styleHelpButton(b);
     for (BevelButton* b : {btn_timerstarthelp(), btn_photofinishhelp()}) {
         QPalette p = b->palette();
         p.setColor(QPalette::Button, kWhite);

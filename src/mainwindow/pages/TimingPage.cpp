@@ -17,8 +17,6 @@
 #include "services/ErrorHook.h"
 #include "widgets/Controls.h"
 
-#include <QStyle>
-
 using namespace TableRows;
 using K = ControlKind;
 
@@ -306,8 +304,8 @@ void TimingPage::open()
     // The native help button stands in for the bevel one, which keeps its place for the pop-up.
     btn_synchelp()->setVisible(false);
     btn_synchelp_mac()->setVisible(true);
-    // This platform has no help-button style: the button shows the style's help icon instead.
-    btn_synchelp_mac()->setIcon(btn_synchelp_mac()->style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    // This platform has no help-button style: the button draws the circular "?" itself.
+    styleHelpButton(btn_synchelp_mac());
     txt_finishTOD_first1_hand()->setAttribute(Qt::WA_MacShowFocusRect, false);
 
     // Starting masks; the page configuration gives the net and best fields the race's own.
