@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <errmsg.h>
 #include <fcntl.h>
 #include <mysql.h>
 #include <poll.h>
@@ -22,6 +23,11 @@
 MySqlError::MySqlError(const QString& message, unsigned int code)
     : std::runtime_error(message.toStdString()), code_(code)
 {
+}
+
+bool MySqlError::tlsRefused() const
+{
+    return code_ == CR_SSL_CONNECTION_ERROR;
 }
 
 qsizetype MariaDbRows::column(const QString& name) const
