@@ -196,8 +196,9 @@ TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
     EXPECT_FALSE(w->thread_getcompetitiondata()->isRunning());
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
     EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("MS"));
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), w->eventData().btn_getcompetitiondata());
+    // Enter went on to the next control (the window's own focus: not a matter of when the
+    // window system made the window active).
+    EXPECT_EQ(w->focusWidget(), w->eventData().btn_getcompetitiondata());
     EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men for codex 0007"));
 
     // Choosing another sector resets the event data.
@@ -668,7 +669,7 @@ TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce
     w->getcompetitiondata = 2;
     w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
     w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // both are handled
     EXPECT_EQ(host->questions.size(), 1);
 }
 
