@@ -50,6 +50,14 @@ MariaDbConnection::Parameters serverParameters()
     return p;
 }
 
+const QString kTlsRefused = QStringLiteral("The certificate or TLS connection of ZEV Database Server was refused.");
+
+// The refusal as the user reads it: what was refused and the TLS library's reason.
+QString tlsRefusal(const MySqlError& e)
+{
+    return kTlsRefused + QStringLiteral("\nReason: ") + e.message();
+}
+
 QString connectionText(const MariaDbConnection& db)
 {
     return db.host() + QStringLiteral(", ") + QString::number(db.port()) + QStringLiteral(", ")
@@ -226,6 +234,17 @@ bool ClassDatabaseOperation::MySQL_DB_Connect(MariaDbConnection& db, const Serve
             if (call.latch && !call.cancelled() && !call.latch->tripped()
                 && attempt.elapsed() >= qint64(parameters.connectTimeout) * 1000 - 100)
                 call.latch->trip(e.message());
+            // A refused certificate or TLS is no network fault: the user is told what was refused.
+            if (e.tlsRefused()) {
+                const QString refused = tlsRefusal(e);
+                setErrorinfo(QStringLiteral("Connection error:\n\n") + refused);
+                if (call.refusedTls)
+                    *call.refusedTls = refused;
+                logTo(*this, 1, source,
+                    QStringLiteral("Connection error: ") + kTlsRefused + QStringLiteral(" connection data: ")
+                        + connectionText(db) + QStringLiteral(", ") + e.message());
+                return false;
+            }
             setErrorinfo(QStringLiteral("Connection error:\n\nThere is no connection to ZEV Database Server "
                                         "available.\nPlease check your network/internet connection or "
                                         "firewall settings of your computer."));
@@ -281,7 +300,18 @@ bool ClassDatabaseOperation::MySQL_Check_SoftwareUpdate(const ServerCall& call)
     setErrorinfo(QString());
     try {
         MariaDbConnection db;
-        if (!MySQL_DB_Connect(db, call)) {
+        QString refused;
+        ServerCall connecting = call;
+        connecting.refusedTls = &refused;
+        if (!MySQL_DB_Connect(db, connecting)) {
+            if (!refused.isEmpty()) {
+                if (call.refusedTls)
+                    *call.refusedTls = refused;
+                setErrorinfo(QStringLiteral("Connection failed !\nConnection error:\n\n") + refused);
+                logTo(*this, 1, source,
+                    QStringLiteral("Connection error: ") + QString(refused).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                return false;
+            }
             setErrorinfo(QStringLiteral("Connection failed !\nConnection error:\n\nThere is no connection to ZEV "
                                         "Server for update check available.\nPlease check your "
                                         "network/internet connection of your computer."));

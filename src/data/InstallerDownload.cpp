@@ -1,6 +1,7 @@
 #include "data/InstallerDownload.h"
 
 #include "data/CurlPerform.h"
+#include "data/DataLibraries.h"
 #include "services/Config.h"
 
 #include <QElapsedTimer>
@@ -217,10 +218,14 @@ void InstallerDownload::run(Transfer& transfer, quint64 id)
         return;
     }
     t->file = &file;
-    CURL* easy = curl_easy_init();
+    // A library that cannot be loaded, or lacks a function, is not called at all.
+    const QString unusable = QString::fromStdString(DataLibraries::curl().error());
+    CURL* easy = unusable.isEmpty() ? curl_easy_init() : nullptr;
     if (!easy) {
         file.cancelWriting();
-        post(id, [this] { emit error(0, QStringLiteral("The download could not be prepared.")); }, true);
+        const QString message = unusable.isEmpty() ? QStringLiteral("The download could not be prepared.")
+                                                   : QStringLiteral("The download could not be prepared: ") + unusable;
+        post(id, [this, message] { emit error(0, message); }, true);
         return;
     }
     t->easy = easy;

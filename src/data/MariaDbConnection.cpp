@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <errmsg.h>
 #include <fcntl.h>
 #include <mysql.h>
 #include <poll.h>
@@ -22,6 +23,11 @@
 MySqlError::MySqlError(const QString& message, unsigned int code)
     : std::runtime_error(message.toStdString()), code_(code)
 {
+}
+
+bool MySqlError::tlsRefused() const
+{
+    return code_ == CR_SSL_CONNECTION_ERROR;
 }
 
 qsizetype MariaDbRows::column(const QString& name) const
@@ -247,9 +253,10 @@ void MariaDbConnection::connect()
     close();
     throwIfCancelled();
     const ServerCallScope scope(cancel_, socketWatch_);
-    MYSQL* h = mysql_init(nullptr);
+    // A library that cannot be loaded, or lacks a function, is not called at all.
+    const std::string why = DataLibraries::mariaDb().error();
+    MYSQL* h = why.empty() ? mysql_init(nullptr) : nullptr;
     if (!h) {
-        const std::string why = DataLibraries::mariaDb().error();
         throw MySqlError(why.empty() ? QStringLiteral("out of memory")
                                      : QStringLiteral("the MariaDB client library could not be loaded: ")
                                          + QString::fromStdString(why));

@@ -22,6 +22,9 @@ public:
     explicit MySqlError(const QString& message, unsigned int code = 0);
     QString message() const { return QString::fromUtf8(what()); }
     unsigned int code() const { return code_; }
+    // The TLS of the connection failed: the server's certificate was not trusted (unknown CA,
+    // expired, not yet valid, another host's, self-signed), or the server offers no TLS.
+    bool tlsRefused() const;
 
 private:
     unsigned int code_;

@@ -1,6 +1,7 @@
 #pragma once
 // What a caller hands to a server operation of the database service besides its arguments: its
-// cancellation, and the time-out latch of the run of work the operation belongs to.
+// cancellation, the time-out latch of the run of work the operation belongs to, and where a
+// refused TLS connection is reported.
 #include "services/Cancellation.h"
 
 #include <QMutex>
@@ -43,6 +44,9 @@ struct ServerCall {
     // writing into the local database stop at once.
     const Cancellation* cancel = nullptr;
     ConnectTimeoutLatch* latch = nullptr;
+    // Where a connection whose server certificate or TLS was refused leaves the text that tells the
+    // user so, with the reason (e.g. the certificate has expired); untouched otherwise.
+    QString* refusedTls = nullptr;
 
     bool cancelled() const { return cancel && cancel->cancelled(); }
 };

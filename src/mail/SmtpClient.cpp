@@ -1,6 +1,7 @@
 #include "mail/SmtpClient.h"
 
 #include "data/CurlPerform.h"
+#include "data/DataLibraries.h"
 #include "services/ClassLog.h"
 #include "services/Config.h"
 
@@ -219,11 +220,15 @@ int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t u
 void SmtpClient::Transfer::run()
 {
     Event fin;
-    CURL* easy = curl_easy_init();
-    CURLM* m = curl_multi_init();
+    // A library that cannot be loaded, or lacks a function, is not called at all.
+    const QString unusable = QString::fromStdString(DataLibraries::curl().error());
+    CURL* easy = unusable.isEmpty() ? curl_easy_init() : nullptr;
+    CURLM* m = unusable.isEmpty() ? curl_multi_init() : nullptr;
     if (!easy || !m) {
         fin.errorCode = OpenDriverError;
         fin.errorText = QStringLiteral("the mail library could not be started");
+        if (!unusable.isEmpty())
+            fin.errorText += QStringLiteral(": ") + unusable;
     } else {
         {
             std::lock_guard<std::mutex> g(lock);

@@ -3,7 +3,8 @@
 // competition-data request (the worker asks the federation's server, the watchdog gives up after
 // 51 ticks, and the screen update reports the outcome). The competition-data result carries the
 // outcome and the data: {"UIProgress", "getcompetitiondata": 1 received / 2 failed,
-// "competitiondata": the data}; the watchdog's carries neither.
+// "competitiondata": the data, or "refusedtls": why the server's certificate or TLS was refused};
+// the watchdog's carries none of them.
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSupport.h"
 #include "mainwindow/pages/EventDataPage.h"
@@ -52,12 +53,16 @@ void win_mainwindow::Get_RaceData()
     const QString sector = ClassSettings::ItemText(SettingsKey::sector);
     worker->runRoutine = [db = services_.database.get(), sector, season, codex,
                           request = competitionRequest_](WorkerThread& t) {
-        const std::optional<OrderedMap> data = db->getCompetitionData(sector, season, codex, {&t.cancellation()});
+        QString refusedTls;
+        const std::optional<OrderedMap> data =
+            db->getCompetitionData(sector, season, codex, {&t.cancellation(), nullptr, &refusedTls});
         OrderedMap result{{QStringLiteral("UIProgress"), true},
                           {QStringLiteral("getcompetitiondata"), qint64(data ? 1 : 2)},
                           {QStringLiteral("request"), request}};
         if (data)
             result.insert(QStringLiteral("competitiondata"), QVariant::fromValue(*data));
+        else if (!refusedTls.isEmpty())
+            result.insert(QStringLiteral("refusedtls"), refusedTls);
         t.AddUserInterfaceUpdate(result);
     };
     startWorker(worker);
@@ -119,11 +124,15 @@ void win_mainwindow::thread_getcompetitiondata_UserInterfaceUpdate(const QList<O
                                + QStringLiteral("\nPlease double check the entered competition codex and try again."),
                            QStringLiteral("Ok"), QString());
             } else {
+                // A refused server certificate or TLS is said as such, not as a network fault.
+                const QString refused = r.value(QStringLiteral("refusedtls")).toString();
                 dialogs_->ask(this,
                            QStringLiteral("Connection to ZEV database not possible or an error occured while "
                                           "requesting data from ZEV database."),
-                           QStringLiteral("Make sure your internet connection is working and your firewall settings "
-                                          "allow connections like described in the user manual.\nPlease try again."),
+                           !refused.isEmpty() ? refused
+                                              : QStringLiteral("Make sure your internet connection is working and "
+                                                               "your firewall settings allow connections like "
+                                                               "described in the user manual.\nPlease try again."),
                            QStringLiteral("Ok"), QString());
             }
         } else {

@@ -19,8 +19,21 @@ void* SharedLibrary::symbol(const char* name)
     return handle_ ? ::dlsym(handle_, name) : nullptr;
 }
 
+bool SharedLibrary::need(const char* name)
+{
+    const std::lock_guard<std::mutex> held(needLock_);
+    needed_.push_back(name);
+    return true;
+}
+
 std::string SharedLibrary::error()
 {
     open();
-    return error_;
+    if (!handle_)
+        return error_;
+    const std::lock_guard<std::mutex> held(needLock_);
+    for (const char* name : needed_)
+        if (!::dlsym(handle_, name))
+            return std::string("function ") + name + " is missing from " + soname_;
+    return std::string();
 }

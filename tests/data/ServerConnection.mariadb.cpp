@@ -63,6 +63,7 @@ TEST_F(ServerConnection, ProbeFailureLeavesTheConnectionUntouched)
     EXPECT_TRUE(logOf("MySQL_DB_Connect").isEmpty());
 }
 
+// (Refused certificates and TLS: ServerCertificates.mariadb_certs.cpp, ServerPlain.mariadb_plain.cpp.)
 TEST_F(ServerConnection, RefusedConnectionsAreReportedWithoutThePassword)
 {
     servertest::SilentServer silent;
@@ -73,8 +74,6 @@ TEST_F(ServerConnection, RefusedConnectionsAreReportedWithoutThePassword)
     };
     const QList<Case> cases = {
         {"wrong password", "RACESHEET_SERVER_PASSWORD", QStringLiteral("Wrong") + db.password},
-        {"untrusted CA", "RACESHEET_SERVER_CA_FILE", Peers::untrustedCaFile()},
-        {"system CAs only", "RACESHEET_SERVER_CA_FILE", QString()},
         {"unknown database", "RACESHEET_SERVER_DATABASE", QStringLiteral("nope_db")},
         {"server that never answers", "RACESHEET_SERVER_PORT", QString::number(silent.port)},
     };

@@ -88,6 +88,20 @@ TEST_F(UpdateWindowCheck, UnreachableServerShowsTheConnectionText)
     EXPECT_EQ(updates.badgeHidden, 1);
 }
 
+TEST_F(UpdateWindowCheck, ARefusedServerCertificateIsShownAsSuch)
+{
+    servertest::setEnv("RACESHEET_SERVER_CA_FILE", Peers::untrustedCaFile());
+    Config::reload();
+    win_updateprogress* w = checked();
+    const QString text = w->lbl_progress()->text();
+    EXPECT_TRUE(text.startsWith("Connection failed !\nConnection error:\n\nThe certificate or TLS connection of ZEV "
+                                "Database Server was refused.\nReason: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("certificate chain")) << text.toStdString();
+    EXPECT_FALSE(text.contains("network")) << text.toStdString();
+    EXPECT_EQ(w->btn_yes()->text(), "Close");
+}
+
 TEST_F(UpdateWindowCheck, SilentServerEndsInTheTimeOut)
 {
     servertest::SilentServer silent;

@@ -238,7 +238,6 @@ TEST(EditorEditing, KeysMoveSelectTypeAndUndoByEvent)
     QTest::keyClicks(&f, QStringLiteral("ab"));
     EXPECT_TRUE(f.Text().startsWith(QStringLiteral("abone")));
     QTest::keyClicks(&f, QStringLiteral("c"));
-    QTest::qWait(40);                                      // a later tick
     f.CurrentEventID = ZideruVodeVidaz::ticks() - 181;   // the last key was more than 180 ticks ago
     QTest::keyClicks(&f, QStringLiteral("d"));
     EXPECT_TRUE(f.Text().startsWith(QStringLiteral("abcdone")));

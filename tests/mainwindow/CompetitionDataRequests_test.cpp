@@ -89,7 +89,9 @@ TEST_F(CompetitionDataRequestsTest, AGivenUpRequestDoesNotHoldUpTheNextOne)
         server->firstAnswer = OrderedMap{{"Raceid", "9"}, {"Place", "Stale"}};
     }
     server->answer.release();
-    QTest::qWait(200);
+    // Its worker has ended, and what it queued has been handled.
+    ASSERT_TRUE(w->thread_getcompetitiondata()->wait(10000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(p.txt_location()->text(), QStringLiteral("Adelboden"));
     EXPECT_EQ(server->kept.size(), 1);
     EXPECT_EQ(host->questions.size(), 1);

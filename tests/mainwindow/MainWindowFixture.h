@@ -100,6 +100,7 @@ struct ScriptedHost : MainWindowDialogs {
     }
     bool localDatabaseUsable = true;
     std::optional<OrderedMap> competitionData; // the server's answer; none: the request fails
+    QString refusedTls; // with no answer: the server's refused certificate or TLS, as the call reports it
     ClassDatabaseOperation* realLists = nullptr; // the local database instead of the tables below
     // The federation's server at start-up: the answers, and the calls in the order they came.
     bool newerVersion = false;
@@ -196,8 +197,10 @@ struct ScriptedDatabase : MainWindowDatabase {
         return host.rebuildOnCheck > 0 || (host.realLists && host.realLists->rebuildtable() > 0);
     }
     std::optional<OrderedMap> getCompetitionData(const QString&, const QString&, const QString&,
-                                                 const ServerCall&) override
+                                                 const ServerCall& call) override
     {
+        if (!host.competitionData && call.refusedTls)
+            *call.refusedTls = host.refusedTls;
         return host.competitionData;
     }
     bool serverReachable() override { return host.server; }

@@ -234,8 +234,9 @@ TEST_F(MainWindowTest, ChoosingSectorCategoryEventAndCodexAsAUser)
     EXPECT_FALSE(w->thread_getcompetitiondata()->isRunning());
     EXPECT_FALSE(w->timer_getcompetitiondata()->isActive());
     EXPECT_EQ(w->eventData().cbo_event()->selectedRowTag().toString(), QStringLiteral("MS"));
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), w->eventData().btn_getcompetitiondata());
+    // Enter went on to the next control (the window's own focus: not a matter of when the
+    // window system made the window active).
+    EXPECT_EQ(w->focusWidget(), w->eventData().btn_getcompetitiondata());
     EXPECT_EQ(w->lbl_forcodex()->text(), QStringLiteral("OWG - Olympic Winter Games Mass Start Men for codex 0007"));
 
     // Choosing another sector resets the event data.
@@ -570,6 +571,9 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     EXPECT_EQ(host->questions[0].message,
               QStringLiteral("Connection to ZEV database not possible or an error occured while requesting data from "
                              "ZEV database."));
+    EXPECT_EQ(host->questions[0].explanation,
+              QStringLiteral("Make sure your internet connection is working and your firewall settings allow "
+                             "connections like described in the user manual.\nPlease try again."));
     EXPECT_EQ(host->questions[0].action, QStringLiteral("Ok"));
     EXPECT_EQ(w->getcompetitiondata, 2);
     EXPECT_FALSE(host->processing);
@@ -593,6 +597,17 @@ TEST_F(MainWindowTest, CompetitionDataOutcomesLeaveTheTypedDataAndSaySo)
     w->thread_getcompetitiondata_UserInterfaceUpdate({OrderedMap{{"other", 1}}, OrderedMap{{"UIProgress", true}}});
     ASSERT_EQ(host->questions.size(), 3);
     EXPECT_EQ(host->questions[2].message, QStringLiteral("The request for competition data needed too long."));
+    EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
+
+    // The server's certificate was refused: that is what the user is told, not to check the network.
+    host->competitionData = std::nullopt;
+    host->refusedTls = QStringLiteral("The certificate or TLS connection of ZEV Database Server was refused.\n"
+                                      "Reason: TLS/SSL error: certificate has expired");
+    QTest::keyClick(w->eventData().txt_racecodex(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->questions.size() == 4; }, 5000));
+    EXPECT_EQ(w->getcompetitiondata, 2);
+    EXPECT_EQ(host->questions[3].message, host->questions[0].message);
+    EXPECT_EQ(host->questions[3].explanation, host->refusedTls);
     EXPECT_EQ(w->eventData().txt_location()->text(), QStringLiteral("Wengen"));
 }
 
@@ -692,7 +707,7 @@ TEST_F(MainWindowTest, CompetitionDataAnswerAndWatchdogTogetherEndTheRequestOnce
     w->getcompetitiondata = 2;
     w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
     w->thread_getcompetitiondata()->AddUserInterfaceUpdate({{QStringLiteral("UIProgress"), true}});
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // both are handled
     EXPECT_EQ(host->questions.size(), 1);
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -167,11 +168,17 @@ TEST_F(StartupChainTest, UpdateResultsShowTheBadgeAndNeverStartTheInitialisation
     EXPECT_TRUE(w->can_version()->isHidden());
     // Late results after the chain: applied, but the form is not prepared again.
     w->eventData().txt_season()->setText("2026");
+    TextField* preset = w->registry().get<TextField>("txt_timekeeperlastname"); // preset by the initialisation
+    preset->setText("typed");
+    QSignalSpy initialisations(w->thread_init(), &QThread::started);
     w->thread_checkupdate_UserInterfaceUpdate({OrderedMap{{"softwareupdate", qint64(0)}},
                                                OrderedMap{{"sportparameter", qint64(0)}},
                                                OrderedMap{{"timingdevices", qint64(0)}}});
-    QTest::qWait(100);
-    EXPECT_FALSE(w->thread_init()->isRunning());
+    // An initialisation that they started has ended and its result has been handled.
+    ASSERT_TRUE(w->thread_init()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(initialisations.count(), 0);
+    EXPECT_EQ(preset->text(), "typed");
     EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
     EXPECT_EQ(w->eventData().txt_season()->text(), "2026");
 }
@@ -353,8 +360,9 @@ TEST_F(StartupChainTest, AnUpdateCheckEndingAfterItsTimeOutLeavesTheOpenedWindow
     ASSERT_EQ(w->eventData().cbo_discipline()->rowCount(), 10);
 
     server->answer.release();
+    // The answer was queued before the worker ended: handled now.
     ASSERT_TRUE(w->thread_checkupdate()->wait(10000));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     // The late answer still shows the badge; the opening stays ended, so the form's handlers run.
     EXPECT_FALSE(w->can_updateavailable()->isHidden());
     EXPECT_EQ(w->open, 0);
@@ -381,7 +389,7 @@ TEST_F(StartupChainTest, ClosingWhileTheWorkersRunStopsThemAndDropsTheirResults)
                                 w->thread_updatetimingdevices(), w->thread_init()})
             EXPECT_FALSE(t->isRunning());
         const int rows = w->eventData().cbo_discipline()->rowCount();
-        QTest::qWait(5); // results queued before the close arrive now, and are dropped
+        QCoreApplication::sendPostedEvents(); // results queued before the close arrive now, and are dropped
         EXPECT_EQ(w->eventData().cbo_discipline()->rowCount(), rows);
     }
 }

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # start|stop a throwaway MariaDB on 127.0.0.1 with TLS. State in DIR:
 #   port, socket, ca.pem (via ../certs), admin account "rs_admin"/"rs_admin_pw" (TLS required).
-# Options after DIR: --no-tls starts it without TLS.
+# Options after DIR: --no-tls starts it without TLS; --own-cert serves a copy of the server
+# certificate from DIR/tls, which a test may replace (then FLUSH SSL as root over the socket).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 cmd=$1; dir=$2; shift 2
-tls=1
-for a in "$@"; do [ "$a" = "--no-tls" ] && tls=0; done
+tls=1; owncert=0
+for a in "$@"; do
+  [ "$a" = "--no-tls" ] && tls=0
+  [ "$a" = "--own-cert" ] && owncert=1
+done
 me=$(id -un)
 case "$cmd" in
 start)
@@ -31,8 +35,13 @@ start)
     fi
   done
   [ $installed = 1 ] || { cat "$dir/install.log" >&2; exit 1; }
+  served="$certs"
+  if [ $owncert = 1 ]; then
+    served="$dir/tls"; mkdir -p "$served"
+    cp "$certs/server.pem" "$certs/server-key.pem" "$served/"
+  fi
   ssl=()
-  [ $tls = 1 ] && ssl=(--ssl-ca="$certs/ca.pem" --ssl-cert="$certs/server.pem" --ssl-key="$certs/server-key.pem")
+  [ $tls = 1 ] && ssl=(--ssl-ca="$certs/ca.pem" --ssl-cert="$served/server.pem" --ssl-key="$served/server-key.pem")
   # A free port can be taken by another peer between the probe and the bind: try again on another.
   started=0
   for attempt in 1 2 3; do
@@ -68,5 +77,5 @@ SQL
 stop)
   stop_pid_file "$dir/pid"
   ;;
-*) echo "usage: $0 start|stop DIR [--no-tls]" >&2; exit 2;;
+*) echo "usage: $0 start|stop DIR [--no-tls|--own-cert]" >&2; exit 2;;
 esac

@@ -29,3 +29,21 @@ TEST(SharedLibrary, OpensOnceFromManyThreadsAndFindsItsFunctions)
     EXPECT_EQ(std::string(zlibVersion()).substr(0, 2), "1.");
     EXPECT_EQ(lib.symbol("no_such_function_in_zlib"), nullptr);
 }
+
+TEST(SharedLibrary, ALibraryWithoutANeededFunctionIsRefusedByName)
+{
+    SharedLibrary lib("libz.so.1");
+    EXPECT_TRUE(lib.need("zlibVersion"));
+    EXPECT_EQ(lib.error(), "");
+    lib.need("no_such_function_in_zlib");
+    lib.need("another_missing_one");
+    // The first one missing is named; the library's other functions are still found.
+    EXPECT_EQ(lib.error(), "function no_such_function_in_zlib is missing from libz.so.1");
+    EXPECT_NE(lib.symbol("zlibVersion"), nullptr);
+
+    // A library that cannot be opened says that, whatever it should have.
+    SharedLibrary missing("libracesheet-no-such-library.so.7");
+    missing.need("anything");
+    EXPECT_NE(missing.error().find("libracesheet-no-such-library.so.7: cannot open"), std::string::npos)
+        << missing.error();
+}

@@ -72,6 +72,29 @@ void mariadbExec(const MariaDb& db, const std::string& sql, const QString& datab
         throw std::runtime_error("sql: " + err);
 }
 
+void mariadbServeCertificate(const QString& name)
+{
+    const QString certs = dir(QStringLiteral("certs")), served = dir(QStringLiteral("mariadb_certs")) + "/tls";
+    for (const QString& suffix : {QStringLiteral(".pem"), QStringLiteral("-key.pem")}) {
+        const QString to = served + "/server" + suffix;
+        QFile::remove(to);
+        if (!QFile::copy(certs + "/" + name + suffix, to))
+            throw std::runtime_error(("cannot copy the certificate " + name + suffix + " to " + served).toStdString());
+    }
+    // As root over the socket: a TLS connection would meet the certificate being replaced.
+    const MariaDb db = mariadb(QStringLiteral("mariadb_certs"));
+    MYSQL* c = mysql_init(nullptr);
+    const QByteArray socket = db.socket.toLocal8Bit();
+    std::string err;
+    if (!mysql_real_connect(c, "localhost", "root", nullptr, nullptr, 0, socket.constData(), 0))
+        err = std::string("connect: ") + mysql_error(c);
+    else if (mysql_real_query(c, "FLUSH SSL", 9) != 0)
+        err = std::string("FLUSH SSL: ") + mysql_error(c);
+    mysql_close(c);
+    if (!err.empty())
+        throw std::runtime_error(err);
+}
+
 Smtp smtp()
 {
     Smtp s;

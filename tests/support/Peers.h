@@ -20,10 +20,15 @@ struct MariaDb {
     QString adminPassword = QStringLiteral("rs_admin_pw");
     bool tls = true;
 };
-// peer: "mariadb" (TLS required) or "mariadb_plain" (no TLS). Throws when not running.
+// peer: "mariadb" (TLS required), "mariadb_plain" (no TLS) or "mariadb_certs" (TLS, with a
+// certificate that a test chooses). Throws when not running.
 MariaDb mariadb(const QString& peer = QStringLiteral("mariadb"));
 // Runs SQL text (several statements) as the admin over TLS; throws with the server's message.
 void mariadbExec(const MariaDb& db, const std::string& sql, const QString& database = QString());
+// The mariadb_certs peer serves, from its next connection on, the certificate `name` of the
+// certs folder (name.pem with name-key.pem: "server", "expired", "notyet", "wrongname",
+// "selfsigned"). Throws when it cannot.
+void mariadbServeCertificate(const QString& name);
 
 // Recipients "reject..." are refused (550); mail to "stall..." is never answered after its data.
 // silentPort accepts and never answers; wrongNamePort has a trusted certificate for another name.

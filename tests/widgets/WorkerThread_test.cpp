@@ -33,8 +33,8 @@ TEST(WorkerThread, ResultsReachTheUserInterfaceThreadUntilAbandoned)
     EXPECT_TRUE(t.isRunning());
     EXPECT_FALSE(t.start()); // no second run beside the old one
     go.release();
-    t.wait();
-    QTest::qWait(20);
+    t.wait(); // the late result was queued before the run ended (or dropped at once)
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(seen.size(), 1); // the late result is dropped
     EXPECT_TRUE(t.start());
     go.release();
