@@ -23,6 +23,7 @@
 #include "data/UpdateModule.h"
 #include "dialogs/win_processing_macOS.h"
 #include "mainwindow/win_mainwindow.h"
+#include "widgets/WorkerThread.h"
 #include "pdf/PdfDialogs.h"
 #include "report/ClassRacesheetCheck.h"
 #include "xml/XMLOperation.h"
@@ -192,6 +193,7 @@ App::App(int& argc, char** argv)
     menuBar_ = new MenuBar_Racesheet();
     BindMenuHandlers();
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        stopWindowWorkers();
         errors_->guarded([this] { return Event_CancelClosing(); });
     });
 }
@@ -290,6 +292,19 @@ QWidget* App::createDefaultWindow()
     w->setMenuBar(menuBar_);
     w->Opening();
     return w;
+}
+
+// The workers some window still holds when the event loop ends: all are asked to stop (their
+// server calls end at once) before any is waited for.
+void App::stopWindowWorkers()
+{
+    QList<WorkerThread*> workers;
+    for (QWidget* w : topLevelWidgets())
+        workers += w->findChildren<WorkerThread*>();
+    for (WorkerThread* t : workers)
+        t->requestStop();
+    for (WorkerThread* t : workers)
+        t->stop();
 }
 
 void App::Event_Opening()

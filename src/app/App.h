@@ -170,6 +170,7 @@ private:
     ProgramVersion programVersion() const;
     void makeCheckerAndFormats();
     DatabaseSources databaseSources();
+    void stopWindowWorkers();
 
     // Reads the system's font list while the user-interface thread builds the menus and the
     // window; joined before the application object goes.

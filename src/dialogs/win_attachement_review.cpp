@@ -497,7 +497,7 @@ void win_attachement_review::timer_list_Action()
         // The query runs in a worker of its own, so the window never waits for the server.
         const qint64 request = ++requests_;
         pending_ = request;
-        auto* worker = new WorkerThread(nullptr);
+        auto* worker = new WorkerThread(this); // stopped with the window, or at quit
         worker_ = worker;
         std::optional<DatabaseSources> sources;
         if (database_)

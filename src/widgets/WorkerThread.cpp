@@ -1,14 +1,10 @@
 #include "widgets/WorkerThread.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 WorkerThread::WorkerThread(QObject* parent)
     : QThread(parent)
 {
-    // Whatever window still holds a worker (or none does) when the program quits.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &WorkerThread::stop);
 }
 
 WorkerThread::~WorkerThread()
