@@ -6,12 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QSaveFile>
-#include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <mutex>
+#include <system_error>
 
 struct InstallerDownload::Transfer {
     QString url, target;
@@ -86,16 +86,13 @@ bool InstallerDownload::isRunning() const
 
 void InstallerDownload::post(quint64 id, std::function<void()> event, bool last)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, last, event = std::move(event)] {
-            if (!transfer_ || id != current_ || transfer_->cancelled)
-                return;
-            if (last) // ended: its thread may still be winding down, start() waits for it
-                transfer_.reset();
-            event();
-        },
-        Qt::QueuedConnection);
+    events_.post([this, id, last, event = std::move(event)] {
+        if (!transfer_ || id != current_ || transfer_->cancelled)
+            return;
+        if (last) // ended: its thread may still be winding down, start() waits for it
+            transfer_.reset();
+        event();
+    });
 }
 
 namespace {
@@ -185,11 +182,8 @@ bool InstallerDownload::start(const QString& url, const QString& targetFile)
         error_ = QStringLiteral("No file name for the download.");
     if (!error_.isEmpty())
         return false;
-    if (thread_) {
-        thread_->wait();
-        delete thread_;
-        thread_ = nullptr;
-    }
+    if (thread_.joinable())
+        thread_.join();
     auto t = std::make_shared<Transfer>();
     t->url = url;
     t->target = targetFile;
@@ -202,8 +196,13 @@ bool InstallerDownload::start(const QString& url, const QString& targetFile)
         post(id, [this, received, total] { emit receivingProgressed(received, total); });
     };
     transfer_ = t;
-    thread_ = QThread::create([this, t, id] { run(*t, id); });
-    thread_->start();
+    try {
+        thread_ = std::thread([this, t, id] { run(*t, id); });
+    } catch (const std::system_error& e) {
+        transfer_.reset();
+        error_ = QStringLiteral("The download could not be started: ") + QString::fromLocal8Bit(e.what());
+        return false;
+    }
     return true;
 }
 
@@ -311,10 +310,7 @@ void InstallerDownload::cancel()
         if (transfer_->multi)
             curl_multi_wakeup(transfer_->multi);
     }
-    if (thread_) {
-        thread_->wait();
-        delete thread_;
-        thread_ = nullptr;
-    }
+    if (thread_.joinable())
+        thread_.join();
     transfer_.reset();
 }

@@ -8,14 +8,15 @@
 // Events reach the object's thread through its event loop, in this order: headersReceived (the
 // final answer), receivingProgressed (zero or more), then fileReceived or error. After cancel()
 // none follows.
+#include "services/HandOff.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class QThread;
+#include <thread>
 
 class InstallerDownload : public QObject {
     Q_OBJECT
@@ -66,5 +67,6 @@ private:
     quint64 current_ = 0; // the transfer whose events are delivered
     QString error_;
     std::shared_ptr<Transfer> transfer_;
-    QThread* thread_ = nullptr;
+    std::thread thread_;
+    HandOff events_; // from the transfer's thread to this object's
 };

@@ -137,7 +137,7 @@ struct SmtpClient::Transfer {
             return;
         SmtpClient* c = client;
         const quint64 i = id;
-        QMetaObject::invokeMethod(c, [c, i, e] { c->deliver(i, e); }, Qt::QueuedConnection);
+        c->events_.post([c, i, e] { c->deliver(i, e); });
     }
 
     // Server lines arrive in pieces; a reply ends with "ddd " (no hyphen after the code).

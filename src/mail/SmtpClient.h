@@ -11,6 +11,7 @@
 // With the secure connection on, the server's certificate and name are verified (the system's
 // CAs plus caFile) and a server that offers no TLS is refused: never a plain fallback.
 #include "mail/MailMessage.h"
+#include "services/HandOff.h"
 
 #include <QObject>
 #include <QString>
@@ -113,4 +114,5 @@ private:
     qint64 lastError_ = 0;
     QString lastErrorMessage_;
     std::unique_ptr<ClassLog> log_;
+    HandOff events_; // from the transfer's thread to this object's
 };

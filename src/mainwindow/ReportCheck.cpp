@@ -79,6 +79,6 @@ std::optional<OrderedMap> win_mainwindow::awaitCompetitionData(const QString& se
     connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.wait();
+    worker.join();
     return answer;
 }

@@ -3,6 +3,7 @@
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/ErrorReporter.h"
+#include "services/HandOff.h"
 #include "services/Fileoperation.h"
 #include "services/PrivateFiles.h"
 #include "services/UserDialogs.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -41,6 +43,9 @@ struct Shared {
     std::atomic<qint64> logScreenInfo{0}, logScreenError{1}, logScreenConnection{0}, logScreenDebug{0};
     std::atomic<int> monitorDelay{10000};
     std::atomic<bool> monitorArmed{false};
+    // Arms the monitor from any thread: made on the application's thread by the first log made
+    // or armed there, and kept for the process, as this state is.
+    std::atomic<HandOff*> monitorHandOff{nullptr};
     QString privateFile; // the log file whose mode was checked in this run (guarded by write)
     // The last entry could not be written and its failure was reported; the next entries are
     // tried again, and their failures are not reported again until one is written (guarded by write).
@@ -213,18 +218,30 @@ std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString&
 
 void timerGetMemory(const LogClock& clock);
 
+// On the application's thread, once: the monitor's way there from other threads.
+void makeMonitorHandOff(Shared& s)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !s.monitorHandOff.load())
+        s.monitorHandOff.store(new HandOff);
+}
+
 // Starts the one-shot debug monitor on the application's thread unless it is armed already; its
 // entries carry the clock of the entry that armed it.
 void armMonitor(const LogClock& clock)
 {
     Shared& s = shared();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || s.monitorArmed.exchange(true))
+    makeMonitorHandOff(s);
+    HandOff* handOff = s.monitorHandOff.load();
+    if (!QCoreApplication::instance() || !handOff || s.monitorArmed.exchange(true))
         return;
     const int delay = s.monitorDelay.load();
-    QMetaObject::invokeMethod(
-        app, [app, delay, clock] { QTimer::singleShot(delay, app, [clock] { timerGetMemory(clock); }); },
-        Qt::QueuedConnection);
+    handOff->post([delay, clock] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(delay, app, [clock] { timerGetMemory(clock); });
+        else
+            shared().monitorArmed.store(false);
+    });
 }
 
 void dispatch(const LogClock& clock, ErrorReporter* errors, qint64 type, const QString& source, const QString& text)
@@ -316,6 +333,7 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
                             QStringLiteral(">50MB"), QStringLiteral(">100MB"), QStringLiteral(">250MB"),
                             QStringLiteral(">500MB")};
     Shared& s = shared();
+    makeMonitorHandOff(s);
     QString app;
     {
         QMutexLocker l(&s.state);

@@ -2,13 +2,13 @@
 
 #include "services/Cancellation.h"
 
-#include <QMutex>
 #include <QThread>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <memory>
+#include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <poll.h>
@@ -63,7 +63,7 @@ QString SystemNetwork::firstAddress(const QString& host)
 namespace {
 // One look-up on its own thread, shared by it and its waiter, whichever lets go last.
 struct PendingLookUp {
-    QMutex lock;
+    std::mutex lock;
     QString answer;     // under lock
     int done[2] = {-1, -1}; // readable once the answer is there
     ~PendingLookUp()
@@ -89,7 +89,7 @@ QString SystemNetwork::firstAddress(const QString& host, const Cancellation& can
         std::thread([pending, lookUp, host] {
             const QString answer = lookUp(host);
             {
-                const QMutexLocker held(&pending->lock);
+                const std::lock_guard<std::mutex> held(pending->lock);
                 pending->answer = answer;
             }
             const char byte = 1;
@@ -100,15 +100,32 @@ QString SystemNetwork::firstAddress(const QString& host, const Cancellation& can
     }
     if (cancel.wait(pending->done[0], POLLIN, -1) != Cancellation::Wait::Ready)
         return QString();
-    const QMutexLocker held(&pending->lock);
+    const std::lock_guard<std::mutex> held(pending->lock);
     return pending->answer;
 }
 
 void SystemNetwork::lookUp(const QString& host, QObject* context, std::function<void(const QString&)> done)
 {
-    auto result = std::make_shared<QString>();
-    QThread* thread = QThread::create([host, result] { *result = firstAddress(host); });
-    QObject::connect(thread, &QThread::finished, context, [done = std::move(done), result] { done(*result); });
+    // The answer crosses to the context's thread under a lock of ours: the end of the thread
+    // alone orders nothing for the thread checker.
+    struct Answer {
+        std::mutex lock;
+        QString text; // under lock
+    };
+    auto result = std::make_shared<Answer>();
+    QThread* thread = QThread::create([host, result] {
+        const QString found = firstAddress(host);
+        const std::lock_guard<std::mutex> held(result->lock);
+        result->text = found;
+    });
+    QObject::connect(thread, &QThread::finished, context, [done = std::move(done), result] {
+        QString found;
+        {
+            const std::lock_guard<std::mutex> held(result->lock);
+            found = result->text;
+        }
+        done(found);
+    });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }

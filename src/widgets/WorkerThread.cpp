@@ -1,7 +1,5 @@
 #include "widgets/WorkerThread.h"
 
-#include <QPointer>
-
 WorkerThread::WorkerThread(QObject* parent)
     : QThread(parent)
 {
@@ -33,14 +31,11 @@ void WorkerThread::AddUserInterfaceUpdate(const OrderedMap& result)
 {
     if (stopped_)
         return;
-    QPointer<WorkerThread> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, result] {
-            if (self && !self->stopped_ && self->userInterfaceUpdate)
-                self->userInterfaceUpdate({result});
-        },
-        Qt::QueuedConnection);
+    // Queued results go with this object (results_ is a member).
+    results_.post([this, result] {
+        if (!stopped_ && userInterfaceUpdate)
+            userInterfaceUpdate({result});
+    });
 }
 
 void WorkerThread::abandon()
@@ -58,8 +53,13 @@ void WorkerThread::requestStop()
 void WorkerThread::stop()
 {
     requestStop();
-    if (QThread::currentThread() != this) {
-        wait();
-        const std::lock_guard<std::mutex> ended(running_);
-    }
+    join();
+}
+
+void WorkerThread::join()
+{
+    if (QThread::currentThread() == this)
+        return;
+    wait();
+    const std::lock_guard<std::mutex> ended(running_);
 }

@@ -5,6 +5,7 @@
 // cancels it, so that work ends at once instead of waiting for the server. A worker still running
 // when the program leaves its event loop is stopped there.
 #include "services/Cancellation.h"
+#include "services/HandOff.h"
 #include "services/OrderedMap.h"
 
 #include <QThread>
@@ -24,6 +25,9 @@ public:
     bool start();
     // Any thread. Results queued after stop() are dropped.
     void AddUserInterfaceUpdate(const OrderedMap& result);
+    // Waits for the run to end, without asking it to: what the run wrote is then ordered before
+    // what the caller does next.
+    void join();
     // Asks the run routine to end (isInterruptionRequested, cancellation()) and waits for it.
     void stop();
     // The same without the wait: several workers asked first end side by side.
@@ -40,7 +44,8 @@ protected:
 private:
     std::atomic<bool> stopped_{false};
     Cancellation cancellation_;
-    // Held while the run routine runs; stop() takes it after wait(), so what the routine wrote
+    HandOff results_; // to the thread this object lives on
+    // Held while the run routine runs; stop() and join() take it after wait(), so what the routine wrote
     // is ordered before what the caller does next, also where the thread had ended already.
     std::mutex running_;
 };
