@@ -271,6 +271,7 @@ LineHighlighter::LineHighlighter(LineManager& lines, std::shared_ptr<const Highl
     : QObject(parent), mLines(lines), mDefinition(std::move(definition))
 {
     derivePrefilter();
+    connect(this, &LineHighlighter::resultsPosted, this, &LineHighlighter::deliver, Qt::QueuedConnection);
 }
 
 LineHighlighter::~LineHighlighter() { stop(); }
@@ -303,7 +304,7 @@ bool LineHighlighter::batch()
     // The user-interface thread waiting for the lock has it first.
     while (mLines.lockWaiters() > 0 && !mStop)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-    std::unique_lock<QRecursiveMutex> lock(mLines.linesLock());
+    std::unique_lock<std::recursive_mutex> lock(mLines.linesLock());
     const qint64 count = mLines.Count();
     if (!mDefinition || mFrontier >= count) {
         const bool wasIdle = mIdle.exchange(true);
@@ -425,7 +426,7 @@ void LineHighlighter::report(qint64 first, qint64 last, bool complete)
     mComplete = mComplete || complete;
     if (!mPosted) {
         mPosted = true;
-        QMetaObject::invokeMethod(this, &LineHighlighter::deliver, Qt::QueuedConnection);
+        emit resultsPosted(QPrivateSignal());
     }
 }
 

@@ -55,6 +55,8 @@ signals:
     void linesHighlighted(qint64 first, qint64 last);
     // Every line is up to date; once per run.
     void HighlightingComplete();
+    // From the thread, queued to the owner's: results wait (under mResults).
+    void resultsPosted(QPrivateSignal);
 
 private:
     struct LineWork;

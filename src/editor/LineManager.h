@@ -19,7 +19,7 @@
 #include "TextLine.h"
 
 #include <QByteArray>
-#include <QRecursiveMutex>
+#include <mutex>
 
 #include <cstdint>
 #include <list>
@@ -100,7 +100,7 @@ public:
     void revealLine(qint64 lineNumber);
 
     // One recursive lock for the table's whole life; take it with LinesLock.
-    QRecursiveMutex& linesLock() { return mLinesLock; }
+    std::recursive_mutex& linesLock() { return mLinesLock; }
     // Threads waiting in a LinesLock: a helper that takes the lock batch after batch lets
     // them have it first.
     int lockWaiters() const { return mLockWaiters.load(std::memory_order_relaxed); }
@@ -223,7 +223,7 @@ private:
     qint64 mFirstLineForIndentation = 0;
     qint64 mLastLineForIndentation = 0;
     qint64 mTabwidth = 0;
-    QRecursiveMutex mLinesLock;
+    std::recursive_mutex mLinesLock;
     std::atomic<int> mLockWaiters{0};
     friend class LinesLock;
 };
@@ -246,7 +246,7 @@ public:
 
 private:
     static LineManager& checkedTable(LineManager* t);
-    QRecursiveMutex* lock;
+    std::recursive_mutex* lock;
 };
 
 } // namespace editor

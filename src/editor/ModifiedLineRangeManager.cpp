@@ -1,6 +1,6 @@
 #include "ModifiedLineRangeManager.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace editor {
 
@@ -8,7 +8,7 @@ void ModifiedLineRangeManager::AddRange(qint64 start, qint64 length)
 {
     if (length <= 0)
         return;
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     const qint64 end = start + length;
     for (std::size_t i = 0;; ++i) {
         if (i == mRanges.size()) {
@@ -45,7 +45,7 @@ void ModifiedLineRangeManager::AddRange(qint64 start, qint64 length)
 
 bool ModifiedLineRangeManager::RemoveLine(qint64 line)
 {
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     for (std::size_t i = 0; i < mRanges.size(); ++i) {
         DataRange& r = mRanges[i];
         if (line < r.Offset())
@@ -71,7 +71,7 @@ bool ModifiedLineRangeManager::RemoveLine(qint64 line)
 
 bool ModifiedLineRangeManager::RemoveNextLine(qint64& line)
 {
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     if (mRanges.empty())
         return false;
     line = mRanges.front().Offset();
@@ -81,19 +81,19 @@ bool ModifiedLineRangeManager::RemoveNextLine(qint64& line)
 
 void ModifiedLineRangeManager::Clear()
 {
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     mRanges.clear();
 }
 
 qint64 ModifiedLineRangeManager::RangeCount() const
 {
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     return static_cast<qint64>(mRanges.size());
 }
 
 std::vector<DataRange> ModifiedLineRangeManager::ranges() const
 {
-    QMutexLocker g(&mLock);
+    const std::lock_guard<std::recursive_mutex> g(mLock);
     return mRanges;
 }
 

@@ -4,7 +4,7 @@
 
 #include "DataRange.h"
 
-#include <QRecursiveMutex>
+#include <mutex>
 
 #include <vector>
 
@@ -23,7 +23,7 @@ public:
     std::vector<DataRange> ranges() const;
 
 private:
-    mutable QRecursiveMutex mLock;
+    mutable std::recursive_mutex mLock;
     std::vector<DataRange> mRanges;
 };
 

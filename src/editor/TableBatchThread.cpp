@@ -17,7 +17,7 @@ void TableBatchThread::start(LineManager& table, std::function<bool()> batch, st
     mThread = std::thread([this, &table, batch = std::move(batch), finished = std::move(finished)] {
         for (;;) {
             // Stopped also while the stopping thread holds the lock.
-            std::unique_lock<QRecursiveMutex> held(table.linesLock(), std::defer_lock);
+            std::unique_lock<std::recursive_mutex> held(table.linesLock(), std::defer_lock);
             while (!mStop && (table.lockWaiters() > 0 || !held.try_lock()))
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (mStop) {

@@ -155,7 +155,7 @@ bool TextDocument::replace(qint64 offset, qint64 length, const QString& text, bo
     if (mListener && !mListener->mayEdit())
         return false;
     LineManager& table = lines();
-    std::unique_lock<QRecursiveMutex> lock(table.linesLock());
+    std::unique_lock<std::recursive_mutex> lock(table.linesLock());
     TextChange c;
     c.inserted = withOwnLineEnds(text);
     GapBuffer& s = storage();

@@ -62,6 +62,8 @@ ZideruVodeVidaz::ZideruVodeVidaz(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    connect(this, &ZideruVodeVidaz::repaintPosted, this, &ZideruVodeVidaz::redrawNow, Qt::QueuedConnection);
+    connect(this, &ZideruVodeVidaz::indentThreadEnded, this, [this] { mIndent.threadDone(); }, Qt::QueuedConnection);
 }
 
 ZideruVodeVidaz::~ZideruVodeVidaz()

@@ -442,6 +442,10 @@ signals:
     // Around the painting of a line's text: line, painter, and the text area's row (x, y, w, h).
     void PaintBelowLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
     void PaintAboveLine(qint64 line, QPainter* painter, qint64 x, qint64 y, qint64 w, qint64 h);
+    // From other threads, queued to this one: a repaint is due; the indentation thread has ended.
+    // They carry nothing, so what the other thread did is ordered by the locks it took.
+    void repaintPosted(QPrivateSignal);
+    void indentThreadEnded(QPrivateSignal);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

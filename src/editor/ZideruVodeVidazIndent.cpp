@@ -137,7 +137,7 @@ void ZideruVodeVidaz::IndentFollower::sliceLater()
 
 void ZideruVodeVidaz::IndentFollower::threadFinished()
 {
-    QMetaObject::invokeMethod(&field, [this] { field.mIndent.threadDone(); }, Qt::QueuedConnection);
+    emit field.indentThreadEnded(QPrivateSignal());
 }
 
 } // namespace editor

@@ -61,7 +61,7 @@ void ZideruVodeVidaz::redrawThreadSafe()
     }
     // From another thread: one hand-over to this thread until it has run.
     if (!mRepaint.posted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { redrawNow(); }, Qt::QueuedConnection);
+        emit repaintPosted(QPrivateSignal());
 }
 
 void ZideruVodeVidaz::redrawNow()

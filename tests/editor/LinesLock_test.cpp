@@ -53,7 +53,7 @@ TEST(LinesLock, OneLockForTheTableLifeSoANewTextStillWaitsForAnOpenScope)
     text.setText(QStringLiteral("x"));
     LineManager table(text, 4);
     table.setText(text.Length());
-    QRecursiveMutex* const lock = &table.linesLock();
+    std::recursive_mutex* const lock = &table.linesLock();
     auto held = std::make_unique<LinesLock>(table);   // e.g. the highlighter's scope
     table.clear();
     text.setText(QStringLiteral("new\ntext"));
