@@ -2,6 +2,7 @@
 // call ends at once, its name look-up included, and a latch makes one connect time-out the last
 // one its later calls wait for.
 #include "SilentServer.h"
+#include "support/InsideWait.h"
 #include "support/LogLines.h"
 #include "support/TestDatabase.h"
 #include "support/TestLists.h"
@@ -15,7 +16,9 @@
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <memory>
 #include <thread>
@@ -62,17 +65,23 @@ protected:
             ::close(c);
         return n;
     }
-    // Cancels c once the silent server has been asked for a connection, or after waitMs.
-    std::thread cancelLater(Cancellation& c, int waitMs)
+    // Cancels c while the thread waiter is blocked in a wait, once the call has reached the step
+    // the test names (reached() returns); inside tells whether the cancel came during that wait.
+    std::thread cancelInsideWait(Cancellation& c, pid_t waiter, std::function<void()> reached, std::atomic<bool>& inside)
     {
-        return std::thread([&c, waitMs, fd = silent.fd] {
-            pollfd p{fd, POLLIN, 0};
-            if (waitMs < 0)
-                ::poll(&p, 1, 10000);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        return std::thread([&c, &inside, waiter, reached = std::move(reached)] {
+            reached();
+            inside = insidewait::untilInPoll(waiter);
             c.cancel();
         });
+    }
+    // Returns once the silent server has been asked for a connection.
+    std::function<void()> connectionAsked()
+    {
+        return [fd = silent.fd] {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 10000);
+        };
     }
 
     servertest::SilentServer silent;
@@ -88,22 +97,29 @@ TEST_F(ServerCallTest, ACancelledCallEndsAtOnceAsAFailedConnection)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.during);
         auto letGo = std::make_shared<QSemaphore>();
+        auto lookingUp = std::make_shared<QSemaphore>();
         DatabaseSources sources = testDatabaseSources();
         if (k.hangingLookUp)
-            sources.resolveHost = [letGo](const QString&) {
+            sources.resolveHost = [letGo, lookingUp](const QString&) {
+                lookingUp->release();
                 letGo->acquire();
                 return QStringLiteral("127.0.0.1");
             };
         ClassDatabaseOperation op{sources, testLists()};
         log.next();
         Cancellation c;
-        std::thread canceller = cancelLater(c, k.hangingLookUp ? 200 : -1);
+        std::atomic<bool> inside{false};
+        std::thread canceller = cancelInsideWait(
+            c, insidewait::thisThread(),
+            k.hangingLookUp ? std::function<void()>([lookingUp] { lookingUp->tryAcquire(1, 10000); }) : connectionAsked(),
+            inside);
         QElapsedTimer t;
         t.start();
         MariaDbConnection db;
         EXPECT_FALSE(op.MySQL_DB_Connect(db, {&c}));
         EXPECT_LT(t.elapsed(), 1000);
         canceller.join();
+        EXPECT_TRUE(inside) << "the cancel came before the wait";
         letGo->release();
         EXPECT_FALSE(db.isOpen());
         EXPECT_TRUE(ClassDatabaseOperation::errorinfo().startsWith("Connection error:\n\n"))
@@ -124,9 +140,11 @@ TEST_F(ServerCallTest, AfterAConnectTimeOutTheLatchsLaterCallsFailAtOnce)
 
     // A cancelled call is no time-out.
     Cancellation c;
-    std::thread canceller = cancelLater(c, -1);
+    std::atomic<bool> inside{false};
+    std::thread canceller = cancelInsideWait(c, insidewait::thisThread(), connectionAsked(), inside);
     EXPECT_FALSE(op.MySQL_Check_SoftwareUpdate({&c, &latch}));
     canceller.join();
+    EXPECT_TRUE(inside) << "the cancel came before the wait";
     EXPECT_FALSE(latch.tripped());
     EXPECT_EQ(connections(), 1);
 
