@@ -13,13 +13,13 @@
 #include "services/OrderedMap.h"
 #include "services/ProgramVersion.h"
 
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <mutex>
 
 class ClassLog;
 class ErrorReporter;
@@ -93,11 +93,11 @@ public:
     sqlite::Connection* DefaultDB() const;
 
     // Class-wide locks of the local database (count 1; see the order above).
-    static inline QMutex SQLiteaddvalues;
-    static inline QMutex SQLitedelete;
-    static inline QMutex SQLiteconnect;
+    static inline std::mutex SQLiteaddvalues;
+    static inline std::mutex SQLitedelete;
+    static inline std::mutex SQLiteconnect;
     // This instance's lock of the race-level and model look-ups.
-    QMutex SQLiteracelevel;
+    std::mutex SQLiteracelevel;
 
     std::unique_ptr<ClassLog> Log;
     OrderedMap attachementlist;
@@ -252,7 +252,7 @@ private:
     bool CompanyCheck(const char* method, const QString& sql,
                       bool (*answer)(const QList<OrderedMap>&), QList<OrderedMap>* rows);
     void setRs_timingcompany_local(const QList<OrderedMap>& rows);
-    mutable QMutex rsLock_;
+    mutable std::mutex rsLock_;
     QList<OrderedMap> rs_timingcompany_local_;
     std::unique_ptr<ReferenceLists> ownLists_ = std::make_unique<ReferenceLists>(); // none when handed lists
     ReferenceLists* lists_ = ownLists_.get(); // never null

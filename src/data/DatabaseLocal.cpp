@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -21,7 +22,7 @@ const QString Tag = QStringLiteral("ClassDatabaseOperation.");
 
 // Class-wide values of the service object.
 struct Shared {
-    QMutex lock;
+    std::mutex lock;
     qint64 autoupdate = 0;
     OrderedMap columns_racesheet;
     OrderedMap devicecategory;
@@ -35,7 +36,7 @@ struct Shared {
     int cacheSize = 0; // set on every new connection once SQLite_Cache has run
     // The server's column lengths are asked for once per run, whether the first call connects or
     // not; calls wait for each other.
-    QMutex columnsReadLock;
+    std::mutex columnsReadLock;
     bool columnsRead = false;
 };
 
@@ -199,12 +200,12 @@ QString ClassDatabaseOperation::tableStatement(const QString& name)
 #define SHARED_ACCESSORS(Type, name, Setter)                                                      \
     Type ClassDatabaseOperation::name()                                                           \
     {                                                                                             \
-        QMutexLocker l(&shared().lock);                                                           \
+        const std::lock_guard<std::mutex> l(shared().lock);                                                           \
         return shared().name;                                                                     \
     }                                                                                             \
     void ClassDatabaseOperation::Setter(const Type& value)                                        \
     {                                                                                             \
-        QMutexLocker l(&shared().lock);                                                           \
+        const std::lock_guard<std::mutex> l(shared().lock);                                                           \
         shared().name = value;                                                                    \
     }
 
@@ -216,7 +217,7 @@ SHARED_ACCESSORS(QString, updateinfo, setUpdateinfo)
 void ClassDatabaseOperation::onceColumnsRead(const std::function<void()>& read)
 {
     Shared& s = shared();
-    QMutexLocker once(&s.columnsReadLock);
+    const std::lock_guard<std::mutex> once(s.columnsReadLock);
     if (s.columnsRead)
         return;
     s.columnsRead = true;
@@ -227,28 +228,28 @@ void ClassDatabaseOperation::onceColumnsRead(const std::function<void()>& read)
 
 qint64 ClassDatabaseOperation::autoupdate()
 {
-    QMutexLocker l(&shared().lock);
+    const std::lock_guard<std::mutex> l(shared().lock);
     return shared().autoupdate;
 }
 void ClassDatabaseOperation::setAutoupdate(qint64 value)
 {
-    QMutexLocker l(&shared().lock);
+    const std::lock_guard<std::mutex> l(shared().lock);
     shared().autoupdate = value;
 }
 qint64 ClassDatabaseOperation::downloadavailable()
 {
-    QMutexLocker l(&shared().lock);
+    const std::lock_guard<std::mutex> l(shared().lock);
     return shared().downloadavailable;
 }
 void ClassDatabaseOperation::setDownloadavailable(qint64 value)
 {
-    QMutexLocker l(&shared().lock);
+    const std::lock_guard<std::mutex> l(shared().lock);
     shared().downloadavailable = value;
 }
 
 QString ClassDatabaseOperation::SQLite_databasefile()
 {
-    QMutexLocker l(&shared().lock);
+    const std::lock_guard<std::mutex> l(shared().lock);
     return shared().dbFile;
 }
 
@@ -282,12 +283,12 @@ bool ClassDatabaseOperation::SQLite_Connect()
 {
     const QString src = QStringLiteral("SQLite_Connect");
     try {
-        QMutexLocker lock(&SQLiteconnect);
+        const std::lock_guard<std::mutex> lock(SQLiteconnect);
         QString path;
         quint64 generation;
         int cacheSize;
         {
-            QMutexLocker l(&shared().lock);
+            const std::lock_guard<std::mutex> l(shared().lock);
             path = shared().dbFile;
             generation = shared().generation;
             cacheSize = shared().cacheSize;
@@ -361,7 +362,7 @@ void ClassDatabaseOperation::SQLite_Cache()
             log(1, src, QStringLiteral("Database Error: ") + e.message());
             return;
         }
-        QMutexLocker l(&shared().lock);
+        const std::lock_guard<std::mutex> l(shared().lock);
         shared().cacheSize = cacheSize;
     } catch (const std::exception& e) {
         reportError(Log.get(), e, Tag + src);
@@ -418,7 +419,7 @@ bool ClassDatabaseOperation::SQLite_Delete_Table_Data(const QString& name)
 {
     const QString src = QStringLiteral("SQLite_Delete_Table_Data");
     try {
-        QMutexLocker lock(&SQLitedelete);
+        const std::lock_guard<std::mutex> lock(SQLitedelete);
         yieldThread();
         const QString table = checkedTableName(name, false);
         if (!SQLite_Connect())
@@ -500,7 +501,7 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             PrivateFiles::restrict(file + QLatin1String(suffix));
         {
-            QMutexLocker l(&shared().lock);
+            const std::lock_guard<std::mutex> l(shared().lock);
             shared().dbFile = file;
             ++shared().generation;
         }
@@ -521,7 +522,7 @@ bool ClassDatabaseOperation::SQLite_CheckDB()
                 }
                 log(1, src, QStringLiteral("local DB damaged, kept as ") + QDir::toNativeSeparators(file + QStringLiteral(".bad")));
                 {
-                    QMutexLocker l(&shared().lock);
+                    const std::lock_guard<std::mutex> l(shared().lock);
                     ++shared().generation;
                 }
                 ok = SQLite_Create_Database();
@@ -558,7 +559,7 @@ bool ClassDatabaseOperation::SQLite_Create_Database()
 
         quint64 generation;
         {
-            QMutexLocker l(&shared().lock);
+            const std::lock_guard<std::mutex> l(shared().lock);
             generation = shared().generation;
         }
         threadConnection.connection.reset();
@@ -683,8 +684,8 @@ bool ClassDatabaseOperation::SQLite_Set_AutoIncrement_Sequence_TimingCompany_Loc
 {
     const QString src = QStringLiteral("SQLite_Set_AutoIncrement_Sequence_TimingCompany_Local");
     try {
-        QMutexLocker adding(&SQLiteaddvalues);
-        QMutexLocker deleting(&SQLitedelete);
+        const std::lock_guard<std::mutex> adding(SQLiteaddvalues);
+        const std::lock_guard<std::mutex> deleting(SQLitedelete);
         yieldThread();
         if (!SQLite_Connect())
             return true;
@@ -782,7 +783,7 @@ void ClassDatabaseOperation::SQLite_Values_From_Default_DB(const QString& table)
 {
     const QString src = QStringLiteral("SQLite_Values_From_Default_DB");
     try {
-        QMutexLocker lock(&SQLiteaddvalues);
+        const std::lock_guard<std::mutex> lock(SQLiteaddvalues);
         yieldThread();
         const FillDef& def = fillDef(table);
         qint64 count = 0;

@@ -17,9 +17,9 @@
 
 #include <QDate>
 #include <QDir>
-#include <QMutexLocker>
 #include <QThread>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -132,10 +132,10 @@ DbErrorLog deleteError(const QString& sql)
 // run the body. A database error is logged, any other error goes to the error handler; both
 // give `failed`. The lock is released on every way out.
 template <typename R, typename Body>
-R runLocal(ClassDatabaseOperation& self, QMutex& lock, const char* method, R noConnection,
+R runLocal(ClassDatabaseOperation& self, std::mutex& lock, const char* method, R noConnection,
            R failed, const DbErrorLog& onDbError, Body body)
 {
-    QMutexLocker locker(&lock);
+    const std::lock_guard<std::mutex> locker(lock);
     try {
         if (!self.SQLite_Connect())
             return noConnection;
@@ -567,13 +567,13 @@ bool ClassDatabaseOperation::SQLite_Delete_TimingCompany(const QString& recid)
 
 QList<OrderedMap> ClassDatabaseOperation::rs_timingcompany_local() const
 {
-    QMutexLocker locker(&rsLock_);
+    const std::lock_guard<std::mutex> locker(rsLock_);
     return rs_timingcompany_local_;
 }
 
 void ClassDatabaseOperation::setRs_timingcompany_local(const QList<OrderedMap>& rows)
 {
-    QMutexLocker locker(&rsLock_);
+    const std::lock_guard<std::mutex> locker(rsLock_);
     rs_timingcompany_local_ = rows;
 }
 
@@ -626,7 +626,7 @@ void mergeCompany(ClassDatabaseOperation& self, const QString& own, const QStrin
     const QString remove = QStringLiteral("DELETE FROM timingcompany_local WHERE Recid = ?");
     const bool merged = runLocal(self, ClassDatabaseOperation::SQLiteaddvalues, "SQLite_Update_Timingdevice_CompanyId",
                                  false, false, DbErrorLog{ClassLog::ERROR, moveModelsError}, [&] {
-        QMutexLocker deleteLock(&ClassDatabaseOperation::SQLitedelete);
+        const std::lock_guard<std::mutex> deleteLock(ClassDatabaseOperation::SQLitedelete);
         sqlite::Connection& local = ClassDatabaseOperation::localDb();
         sqlite::Transaction transaction(local);
         sqlite::Statement(local, kMoveModels).bindAll({federation, own}).run();

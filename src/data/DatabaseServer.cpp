@@ -19,11 +19,11 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -141,7 +141,7 @@ void logTo(const ClassDatabaseOperation& self, qint64 type, const QString& sourc
 bool replaceLocalList(ClassDatabaseOperation& self, const LocalList& list, const QString& source,
                       const ServerCall& call)
 {
-    QMutexLocker deleting(&ClassDatabaseOperation::SQLitedelete);
+    const std::lock_guard<std::mutex> deleting(ClassDatabaseOperation::SQLitedelete);
     if (!self.SQLite_Connect()) {
         ClassDatabaseOperation::setErrorinfo(source + QStringLiteral(", DB error: ")
                                              + QDir::toNativeSeparators(ClassDatabaseOperation::SQLite_databasefile())
@@ -580,7 +580,7 @@ MariaDbRows fetchList(MariaDbConnection& db, const QString& sql, const QVariantL
 bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Update_Timingdevices");
-    QMutexLocker adding(&SQLiteaddvalues);
+    const std::lock_guard<std::mutex> adding(SQLiteaddvalues);
     try {
         MariaDbConnection db;
         setErrorinfo(QString());
@@ -620,7 +620,7 @@ bool ClassDatabaseOperation::MySQL_Update_Timingdevices(const QString& kind, con
 bool ClassDatabaseOperation::MySQL_Update_SportParameter(const QString& kind, const ServerCall& call)
 {
     const QString source = kClass + QStringLiteral("MySQL_Update_SportParameter");
-    QMutexLocker adding(&SQLiteaddvalues);
+    const std::lock_guard<std::mutex> adding(SQLiteaddvalues);
     try {
         setErrorinfo(QString());
         const QStringList sectors = RuleData::sectors_racesheett().keys();

@@ -4,8 +4,8 @@
 // refused TLS connection is reported.
 #include "services/Cancellation.h"
 
-#include <QMutex>
 #include <QString>
+#include <mutex>
 
 // Shared by the server operations of one run of work, such as the program's start: once a
 // connection of that run has failed on its time-out, its later operations do not try again and
@@ -14,19 +14,19 @@ class ConnectTimeoutLatch {
 public:
     bool tripped() const
     {
-        const QMutexLocker held(&lock_);
+        const std::lock_guard<std::mutex> held(lock_);
         return tripped_;
     }
     // The database error of the connection that timed out.
     QString reason() const
     {
-        const QMutexLocker held(&lock_);
+        const std::lock_guard<std::mutex> held(lock_);
         return reason_;
     }
     // The first connection that timed out; later ones change nothing.
     void trip(const QString& reason)
     {
-        const QMutexLocker held(&lock_);
+        const std::lock_guard<std::mutex> held(lock_);
         if (tripped_)
             return;
         tripped_ = true;
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    mutable QMutex lock_;
+    mutable std::mutex lock_;
     bool tripped_ = false;
     QString reason_;
 };

@@ -4,12 +4,12 @@
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QUrl>
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -36,37 +36,37 @@ UpdateModule::UpdateModule(qint64 runningMajor, qint64 runningMinor, qint64 runn
 
 QString UpdateModule::DownloadURL() const
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     return downloadUrl_;
 }
 
 void UpdateModule::setDownloadURL(const QString& url)
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     downloadUrl_ = url;
 }
 
 QString UpdateModule::DownloadPath() const
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     return downloadPath_;
 }
 
 void UpdateModule::setDownloadPath(const QString& name)
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     downloadPath_ = name;
 }
 
 QString UpdateModule::progVersion() const
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     return progVersion_;
 }
 
 void UpdateModule::setProgVersion(const QString& version)
 {
-    QMutexLocker l(&mutex_);
+    const std::lock_guard<std::mutex> l(mutex_);
     progVersion_ = version;
 }
 

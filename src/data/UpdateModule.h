@@ -2,9 +2,9 @@
 // The newest program version as the federation's server knows it, and the comparison with the
 // running version. One object of the application, written by the update query (worker threads)
 // and read by the update window and the main window.
-#include <QMutex>
 #include <QString>
 #include <atomic>
+#include <mutex>
 
 class ClassLog;
 
@@ -44,7 +44,7 @@ private:
     const qint64 runningMinor_;
     const qint64 runningBug_;
     ClassLog* const log_;
-    mutable QMutex mutex_;
+    mutable std::mutex mutex_;
     QString downloadUrl_;
     QString downloadPath_;
     QString progVersion_;

@@ -5,10 +5,9 @@
 #include "services/XmlSupport.h"
 
 #include <QDateTime>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 // The race the user chose on the form. User-interface thread only.
 struct RaceSelection {
@@ -49,16 +48,16 @@ public:
     // check); empty when the last request found none or failed. Any thread.
     OrderedMap competitionData() const
     {
-        const QMutexLocker held(&raceLock_);
+        const std::lock_guard<std::mutex> held(raceLock_);
         return competitionData_;
     }
     void setCompetitionData(const OrderedMap& race)
     {
-        const QMutexLocker held(&raceLock_);
+        const std::lock_guard<std::mutex> held(raceLock_);
         competitionData_ = race;
     }
 
 private:
-    mutable QMutex raceLock_;
+    mutable std::mutex raceLock_;
     OrderedMap competitionData_;
 };

@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 #include <QStringList>
+#include <mutex>
 
 namespace {
-QMutex cacheLock;
+std::mutex cacheLock;
 QHash<QString, QImage>& pictures()
 {
     static QHash<QString, QImage> p;
@@ -26,7 +26,7 @@ namespace AppResources {
 
 QImage picture(const QString& name)
 {
-    QMutexLocker lock(&cacheLock);
+    const std::lock_guard<std::mutex> lock(cacheLock);
     auto it = pictures().find(name);
     if (it != pictures().end() && !it->isNull())
         return *it;
@@ -37,7 +37,7 @@ QImage picture(const QString& name)
 
 QByteArray document(const QString& fileName)
 {
-    QMutexLocker lock(&cacheLock);
+    const std::lock_guard<std::mutex> lock(cacheLock);
     auto it = documents().constFind(fileName);
     if (it != documents().constEnd())
         return *it;
@@ -53,7 +53,7 @@ QByteArray document(const QString& fileName)
 
 void resetCaches()
 {
-    QMutexLocker lock(&cacheLock);
+    const std::lock_guard<std::mutex> lock(cacheLock);
     pictures().clear();
     documents().clear();
 }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -28,12 +27,13 @@
 #include <sys/stat.h>
 #include <atomic>
 #include <exception>
+#include <mutex>
 
 namespace {
 
 struct Shared {
-    QMutex write; // one entry at a time
-    QMutex state; // guards appName and logFile
+    std::mutex write; // one entry at a time
+    std::mutex state; // guards appName and logFile
     QString appName;
     QString logFile;
     std::atomic<qint64> writeToLogFile{1};
@@ -74,7 +74,7 @@ void reportWithoutHandler(const LogClock& clock, const std::exception& e, const 
     qWarning("%s", qUtf8Printable(text));
     std::exception_ptr failure;
     {
-        QMutexLocker lock(&shared().write);
+        const std::lock_guard<std::mutex> lock(shared().write);
         failure = writeEntry(clock, ClassLog::RUNTIME_ERROR, location, text);
     }
     // a failure of this entry is dropped: the warning above carries the error
@@ -168,7 +168,7 @@ std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString&
             return nullptr;
         QString app, path;
         {
-            QMutexLocker l(&s.state);
+            const std::lock_guard<std::mutex> l(s.state);
             app = s.appName;
             path = s.logFile;
         }
@@ -249,7 +249,7 @@ void dispatch(const LogClock& clock, ErrorReporter* errors, qint64 type, const Q
     Shared& s = shared();
     std::exception_ptr failure;
     try {
-        QMutexLocker lock(&s.write);
+        const std::lock_guard<std::mutex> lock(s.write);
         if (s.writeToLogFile.load() == 1) {
             failure = writeEntry(clock, type, source, text);
             if (type == ClassLog::DEBUG && s.logDebug.load() == 1 && s.writeToLogFile.load() == 1)
@@ -278,7 +278,7 @@ QString memoryText()
 // since boot); empty when /proc/stat cannot be read.
 QString cpuLine()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QList<qint64> previous;
     QFile stat(QStringLiteral("/proc/stat"));
     if (!stat.open(QIODevice::ReadOnly))
@@ -289,7 +289,7 @@ QString cpuLine()
     QList<qint64> now;
     for (qsizetype i = 1; i < f.size(); ++i)
         now.append(f.at(i).toLongLong());
-    QMutexLocker l(&mutex);
+    const std::lock_guard<std::mutex> l(mutex);
     QList<qint64> d = now;
     if (previous.size() == now.size())
         for (qsizetype i = 0; i < d.size(); ++i)
@@ -336,14 +336,14 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
     makeMonitorHandOff(s);
     QString app;
     {
-        QMutexLocker l(&s.state);
+        const std::lock_guard<std::mutex> l(s.state);
         if (!appNameArg.isEmpty())
             s.appName = appNameArg;
         app = s.appName;
     }
     LoadSettings();
     {
-        QMutexLocker l(&s.state);
+        const std::lock_guard<std::mutex> l(s.state);
         if (!s.logFile.isEmpty())
             return;
         if (app.isEmpty()) { // no folder to make: the file given, else none until a name comes
@@ -359,7 +359,7 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
         return;
     }
     {
-        QMutexLocker l(&s.state);
+        const std::lock_guard<std::mutex> l(s.state);
         if (!logFileArg.isEmpty()) {
             s.logFile = logFileArg;
             return;
@@ -391,7 +391,7 @@ void ClassLog::WriteLogFile(qint64 type, const QString& source, const QString& t
 {
     std::exception_ptr failure;
     {
-        QMutexLocker lock(&shared().write);
+        const std::lock_guard<std::mutex> lock(shared().write);
         failure = writeEntry(clock_, type, source, text);
     }
     reportFailure(clock_, errors_, failure, QStringLiteral("ClassLog.WriteLogFile"));
@@ -436,13 +436,13 @@ QString ClassLog::GetLogTypeText(qint64 type)
 
 QString ClassLog::logFile()
 {
-    QMutexLocker l(&shared().state);
+    const std::lock_guard<std::mutex> l(shared().state);
     return shared().logFile;
 }
 
 QString ClassLog::appName()
 {
-    QMutexLocker l(&shared().state);
+    const std::lock_guard<std::mutex> l(shared().state);
     return shared().appName;
 }
 
@@ -494,7 +494,7 @@ void ClassLog::LogCheck()
         const QDateTime current = now();
         {
             // let an entry being written finish first
-            QMutexLocker wait(&s.write);
+            const std::lock_guard<std::mutex> wait(s.write);
         }
         const QString path = logFile();
         if (path.isEmpty() || !QFileInfo::exists(path))
@@ -626,7 +626,7 @@ QString ClassLog::EmptyLogFile()
 bool ClassLog::ResetLogFile(QString* error)
 {
     const QString path = logFile();
-    QMutexLocker lock(&shared().write);
+    const std::lock_guard<std::mutex> lock(shared().write);
     QFile f(path);
     if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || f.write("\xEF\xBB\xBF\n\n") != 5) {
@@ -696,8 +696,8 @@ QString ClassLog::GetOSversion()
 void ClassLog::resetShared()
 {
     Shared& s = shared();
-    QMutexLocker w(&s.write);
-    QMutexLocker l(&s.state);
+    const std::lock_guard<std::mutex> w(s.write);
+    const std::lock_guard<std::mutex> l(s.state);
     s.appName.clear();
     s.logFile.clear();
     s.writeToLogFile = 1;

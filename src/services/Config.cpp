@@ -2,14 +2,14 @@
 #include "services/Paths.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <QSettings>
 #include <memory>
+#include <mutex>
 
 namespace {
 // A read-only cache of the two configuration files of the environment: the program never writes
 // them, and every reader sees the same values (reload() is for tests that change the files).
-QMutex mutex;
+std::mutex mutex;
 std::unique_ptr<QSettings> userFile;
 std::unique_ptr<QSettings> defaultsFile;
 
@@ -33,7 +33,7 @@ QString value(const QString& key, const QString& fallback)
     const QByteArray env = "RACESHEET_" + key.toUpper().toLatin1();
     if (qEnvironmentVariableIsSet(env.constData()))
         return qEnvironmentVariable(env.constData());
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     load();
     if (userFile->contains(key))
         return userFile->value(key).toString();
@@ -51,7 +51,7 @@ int intValue(const QString& key, int fallback)
 
 void reload()
 {
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     userFile.reset();
     defaultsFile.reset();
 }

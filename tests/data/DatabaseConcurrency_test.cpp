@@ -8,6 +8,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <mutex>
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(LocalDbTest, WorkerAndUserInterfaceThreadNeverCorruptOrDeadlock)
             while (t.elapsed() < 2500) {
                 if (downloads % 4 == 0 && w.SQLite_CheckDB())
                     ++checks;
-                QMutexLocker lock(&ClassDatabaseOperation::SQLiteaddvalues);
+                const std::lock_guard<std::mutex> lock(ClassDatabaseOperation::SQLiteaddvalues);
                 if (!w.SQLite_Delete_Table_Data("resultcompany") || !w.SQLite_Connect())
                     continue;
                 sqlite::Transaction tr(ClassDatabaseOperation::localDb());

@@ -212,7 +212,7 @@ TEST_F(LocalDbTest, ConnectFailuresAreLoggedAndReleaseTheLock)
     std::thread([&] { result = db->SQLite_Connect(); }).join();
     EXPECT_FALSE(result);
     EXPECT_EQ(logCount("ERROR", "SQLite_Connect", "Connection error to " + QDir::toNativeSeparators(dbFile()) + ", Error: "), 1);
-    EXPECT_TRUE(ClassDatabaseOperation::SQLiteconnect.tryLock());
+    EXPECT_TRUE(ClassDatabaseOperation::SQLiteconnect.try_lock());
     ClassDatabaseOperation::SQLiteconnect.unlock();
     // Nothing is created by a connect.
     EXPECT_FALSE(QFile::exists(dbFile()));
@@ -225,7 +225,7 @@ TEST_F(LocalDbTest, DefaultValuesDatabaseMissingOrUnreadable)
     ASSERT_TRUE(db->SQLite_CheckDB()); // tables are built, just empty
     EXPECT_TRUE(reported().contains("ClassDatabaseOperation.SQLite_Connect_Default_DB"));
     EXPECT_EQ(logCount("DEBUG", "SQLite_Values_From_Default_DB", "nation records inserted: 0"), 1);
-    EXPECT_TRUE(ClassDatabaseOperation::SQLiteaddvalues.tryLock());
+    EXPECT_TRUE(ClassDatabaseOperation::SQLiteaddvalues.try_lock());
     ClassDatabaseOperation::SQLiteaddvalues.unlock();
 
     QFile f(res.filePath("DefaultValuesDB.sqlite"));

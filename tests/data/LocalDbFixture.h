@@ -14,8 +14,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
+#include <mutex>
 
 class LocalDbTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         ClassLog::setLogDebug(1);
         markLog();
         errorHandler.handler = [this](const std::exception&, const QString& location) {
-            QMutexLocker l(&reportsLock);
+            const std::lock_guard<std::mutex> l(reportsLock);
             reports << location;
         };
     }
@@ -61,7 +61,7 @@ protected:
     }
     QStringList reported() const
     {
-        QMutexLocker l(&reportsLock);
+        const std::lock_guard<std::mutex> l(reportsLock);
         return reports;
     }
 
@@ -83,6 +83,6 @@ protected:
     TestErrors errorHandler; // the database service's error handler
     std::unique_ptr<ClassDatabaseOperation> db;
     qint64 logStart = 0;
-    mutable QMutex reportsLock;
+    mutable std::mutex reportsLock;
     QStringList reports;
 };

@@ -60,7 +60,7 @@ protected:
     }
     static bool lockIsFree()
     {
-        if (!ClassDatabaseOperation::SQLiteaddvalues.tryLock())
+        if (!ClassDatabaseOperation::SQLiteaddvalues.try_lock())
             return false;
         ClassDatabaseOperation::SQLiteaddvalues.unlock();
         return true;

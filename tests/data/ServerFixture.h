@@ -12,18 +12,18 @@
 #include "support/TestErrors.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 class ServerFixture : public ::testing::Test {
 protected:
     explicit ServerFixture(const QString& peer = QStringLiteral("mariadb")) : db(peer)
     {
         errorHandler.handler = [this](const std::exception& e, const QString& where) {
-            QMutexLocker l(&reportsLock);
+            const std::lock_guard<std::mutex> l(reportsLock);
             reports.append(where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         };
         op = std::make_unique<ClassDatabaseOperation>(testDatabaseSources(&errorHandler), testLists());
@@ -50,6 +50,6 @@ protected:
     TestErrors errorHandler; // the database service's error handler
     std::unique_ptr<ClassDatabaseOperation> op;
     QStringList reports;
-    QMutex reportsLock;
+    std::mutex reportsLock;
     LogLines logLines;
 };

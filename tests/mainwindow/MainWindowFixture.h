@@ -23,12 +23,12 @@
 #include "xml/XmlPreview.h"
 
 #include <QApplication>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
+#include <mutex>
 
 struct ScriptedHost : MainWindowDialogs {
     struct Question {
@@ -107,16 +107,16 @@ struct ScriptedHost : MainWindowDialogs {
     qint64 rebuildOnCheck = 0;   // the local check rebuilt a table
     QStringList failingLists;    // these downloads fail
     int downloadMilliseconds = 0; // time each download takes
-    QMutex serverLock;
+    std::mutex serverLock;
     QStringList serverCalls;
     void serverCall(const QString& call)
     {
-        QMutexLocker lock(&serverLock);
+        const std::lock_guard<std::mutex> lock(serverLock);
         serverCalls << call;
     }
     QStringList serverCallsOf(const QString& prefix)
     {
-        QMutexLocker lock(&serverLock);
+        const std::lock_guard<std::mutex> lock(serverLock);
         return serverCalls.filter(QRegularExpression("^" + prefix));
     }
     bool download(const QString& list)

@@ -7,13 +7,13 @@
 #include "services/AppState.h"
 #include "services/SystemNetwork.h"
 
-#include <QMutex>
 #include <functional>
+#include <mutex>
 
 // The network answer of the test program's database services: the one a test sets, else (an
 // empty function) the system's.
 struct TestNetworkCheck {
-    QMutex lock;
+    std::mutex lock;
     std::function<bool()> check;
 };
 inline TestNetworkCheck& testNetworkCheck()
@@ -23,14 +23,14 @@ inline TestNetworkCheck& testNetworkCheck()
 }
 inline void setTestNetworkCheck(std::function<bool()> check)
 {
-    const QMutexLocker held(&testNetworkCheck().lock);
+    const std::lock_guard<std::mutex> held(testNetworkCheck().lock);
     testNetworkCheck().check = std::move(check);
 }
 inline bool testNetworkConnected()
 {
     std::function<bool()> check;
     {
-        const QMutexLocker held(&testNetworkCheck().lock);
+        const std::lock_guard<std::mutex> held(testNetworkCheck().lock);
         check = testNetworkCheck().check;
     }
     return check ? check() : SystemNetwork::connected();
