@@ -47,16 +47,17 @@ Label* label(QWidget* parent, const char* name, const QString& text, const QRect
     return l;
 }
 
-// Stripe and text colours of a row: the record id picks the text colour.
+// Stripe and text colours of a row: the record id picks the text colour, made readable on the
+// dark stripes in the dark appearance.
 QColor rowTextColour(qint64 recid, bool dark)
 {
     switch (recid) {
-    case 0: return QColor(0xFF544D);
-    case 1: return QColor(0x006633);
-    case 3: return QColor(0x0000FF);
-    case 10: return QColor(0xFF9900);
+    case 0: return ControlFactory::readableInDark(QColor(0xFF544D));
+    case 1: return ControlFactory::readableInDark(QColor(0x006633));
+    case 3: return ControlFactory::readableInDark(QColor(0x0000FF));
+    case 10: return ControlFactory::readableInDark(QColor(0xFF9900));
     case 4:
-    case 99: return QColor(0x797979);
+    case 99: return ControlFactory::readableInDark(QColor(0x797979));
     default: return dark ? Qt::white : Qt::black;
     }
 }
@@ -413,6 +414,14 @@ void win_attachement_review::Event_Closing()
     } catch (const std::exception& e) {
         reportError(log_, e, QStringLiteral("win_attachement_review.Closing"));
     }
+}
+
+// The rows' colours are their own: they follow a change of the appearance here.
+void win_attachement_review::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && findChild<ListBox*>(QStringLiteral("lst_attachements")))
+        paintRows();
 }
 
 void win_attachement_review::resizeEvent(QResizeEvent* e)

@@ -312,7 +312,7 @@ TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesT
         << body.toStdString();
 }
 
-TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
+TEST(Appearance, DarkModeGivesTheItemsWithIconsTheirWhiteVariant)
 {
     MenuBar_Racesheet menuBar;
     MenuBar_Racesheet* bar = &menuBar;
@@ -325,9 +325,10 @@ TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16w()));
     EXPECT_TRUE(iconIs("CheckUpdate", AppResources::updatew()));
     EXPECT_TRUE(iconIs("mnu_Settings", AppResources::setup_16_neww()));
-    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
+    EXPECT_TRUE(iconIs("FileQuit", QImage(Paths::resource("On_Off_16w.png"))));
     App::SetMenuIcons(bar, false);
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16()));
+    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
     EXPECT_TRUE(iconIs("HelpAbout", AppResources::about_16()));
 
     const QPalette light = QApplication::palette();
