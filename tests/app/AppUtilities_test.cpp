@@ -1,3 +1,5 @@
+#include "ProgramApplication.h"
+
 #include "app/App.h"
 #include "support/TestDatabase.h"
 #include "support/TestLists.h"
@@ -299,8 +301,13 @@ TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOn
     AppResources::resetCaches();
 }
 
+// The local database is located once a process: the test runs in a process of its own, where
+// nothing has located it yet.
 TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesTheFiles)
 {
+    if (!ProgramApplication::runHere())
+        return;
+    ASSERT_TRUE(ClassDatabaseOperation::SQLite_databasefile().isEmpty());
     EXPECT_THROW(App::CurrentBugreportLink(), RuntimeException);
     ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
