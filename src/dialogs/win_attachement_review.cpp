@@ -51,15 +51,17 @@ Label* label(QWidget* parent, const char* name, const QString& text, const QRect
 // dark stripes in the dark appearance.
 QColor rowTextColour(qint64 recid, bool dark)
 {
+    QColor c;
     switch (recid) {
-    case 0: return ControlFactory::readableInDark(QColor(0xFF544D));
-    case 1: return ControlFactory::readableInDark(QColor(0x006633));
-    case 3: return ControlFactory::readableInDark(QColor(0x0000FF));
-    case 10: return ControlFactory::readableInDark(QColor(0xFF9900));
+    case 0: c = QColor(0xFF544D); break;
+    case 1: c = QColor(0x006633); break;
+    case 3: c = QColor(0x0000FF); break;
+    case 10: c = QColor(0xFF9900); break;
     case 4:
-    case 99: return ControlFactory::readableInDark(QColor(0x797979));
+    case 99: c = QColor(0x797979); break;
     default: return dark ? Qt::white : Qt::black;
     }
+    return ControlFactory::readableInDark(c);
 }
 
 QColor stripe(int row, bool dark)
