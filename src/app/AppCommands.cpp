@@ -5,6 +5,7 @@
 #include "app/AuxiliaryWindows.h"
 #include "app/MenuBar_Racesheet.h"
 #include "data/ClassDatabaseOperation.h"
+#include "dialogs/DialogHost.h"
 #include "dialogs/win_attachement_review.h"
 #include "mainwindow/win_mainwindow.h"
 #include "services/AppResources.h"
@@ -126,17 +127,7 @@ bool App::_mnu_web_Action()
 
 void App::OpenOnDesktop(const QUrl& url, DesktopServices& desktop, UserDialogs::Handler& messages)
 {
-    if (desktop.openUrl(url))
-        return;
-    if (url.isLocalFile())
-        messages.message(QStringLiteral("No program could open the file\n") + QDir::toNativeSeparators(url.toLocalFile())
-                         + QStringLiteral("\n\nPlease open it by hand."));
-    else if (url.scheme() == QLatin1String("mailto"))
-        messages.message(QStringLiteral("No mail program could be started for a message to\n") + url.path()
-                         + QStringLiteral("\n\nPlease write to this address by hand."));
-    else
-        messages.message(QStringLiteral("No program could open the address\n") + url.toString()
-                         + QStringLiteral("\n\nPlease open it in your web browser."));
+    DialogSupport::openOnDesktop(url, [&desktop](const QUrl& u) { return desktop.openUrl(u); }, messages);
 }
 
 // The documents go into a folder of our own that lives as long as the program.

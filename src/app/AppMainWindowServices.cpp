@@ -7,6 +7,7 @@
 #include "data/ClassDatabaseOperation.h"
 #include "data/UpdateModule.h"
 #include "data/MariaDbConnection.h"
+#include "dialogs/DialogHost.h"
 #include "pdf/ClassRacesheetPDF.h"
 #include "report/ClassRacesheetCheck.h"
 #include "report/ReportSession.h"
@@ -17,7 +18,6 @@
 #include "xml/XMLOperation.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 #include <QPointer>
@@ -139,10 +139,14 @@ std::unique_ptr<MainWindowDatabase> database(ClassDatabaseOperation& db, ReportS
 }
 
 // A new report PDF writer for every save, kept until the next one; it shows the
-// race the calendar sent last.
+// race the calendar sent last. The saved file is opened through the auxiliary windows' desktop,
+// and the user is told when nothing opens it.
 class AppReportPdfWriter : public ReportPdfWriter {
 public:
-    AppReportPdfWriter(const ReportSession& session, PdfDialogs::Host* dialogs) : session_(session), dialogs_(dialogs) {}
+    AppReportPdfWriter(const ReportSession& session, PdfDialogs::Host* dialogs, const AuxiliaryWindows& windows)
+        : session_(session), dialogs_(dialogs), desktop_(windows.dialogs()), messages_(windows.messages())
+    {
+    }
     bool Process_PDF(const QString& sector, const QString& category, const QString& discipline,
                      const QString& file) override
     {
@@ -156,11 +160,14 @@ public:
     }
     void open(const QString& file) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)));
+        DialogSupport::openOnDesktop(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)),
+                                     [this](const QUrl& url) { return desktop_.openUrl(url); }, messages_);
     }
 private:
     const ReportSession& session_;
     PdfDialogs::Host* dialogs_;
+    DialogHost& desktop_;
+    UserDialogs::Handler& messages_;
     std::unique_ptr<ClassRacesheetPDF> writer_;
 };
 
@@ -216,7 +223,7 @@ MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, Repo
     s.network = std::make_unique<PlatformNetwork>();
     s.menu = std::make_unique<MenuBarItems>(bar);
     s.xml = xmlModule(xml);
-    s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs);
+    s.pdf = std::make_unique<AppReportPdfWriter>(session, pdfDialogs, windows);
     s.email = emailWindows(windows, session, open);
     s.update = std::make_unique<AppUpdateWindow>(windows);
     s.add = addWindows(windows, open);

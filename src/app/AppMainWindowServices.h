@@ -19,7 +19,8 @@ namespace AppMainWindowServices {
 // report's XML module and PDF writer, the e-mail, update, add and settings windows, the event loop
 // and the desktop notifications. Without a database service object (its creation failed) the
 // window gets none. The session keeps the report's state for the services; the report XML is
-// written and loaded by xml; the PDF writer asks the user through pdfDialogs (none: nobody is asked).
+// written and loaded by xml; the PDF writer asks the user through pdfDialogs (none: nobody is asked)
+// and opens the saved file through the desktop of windows, telling its messages when nothing opens it.
 // The add, e-mail and settings windows reach the main and settings windows through open.
 MainWindowServices make(MenuBar_Racesheet* bar, ClassDatabaseOperation* db, ReportSession& session,
                         XMLOperation::Module& xml, AuxiliaryWindows& windows, PdfDialogs::Host* pdfDialogs,

@@ -13,7 +13,7 @@ AuxiliaryWindows::AuxiliaryWindows(DialogHost& dialogs, UserDialogs::Handler& me
 
 win_About* AuxiliaryWindows::about()
 {
-    return about_.get([this] { return new win_About(dialogs_, version_); });
+    return about_.get([this] { return new win_About(dialogs_, messages_, version_); });
 }
 
 win_updateprogress* AuxiliaryWindows::update()

@@ -1,9 +1,12 @@
 #include "dialogs/DialogHost.h"
 
 #include "services/ErrorHook.h"
+#include "services/UserDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPalette>
+#include <QUrl>
 #include <QWidget>
 #include <cmath>
 
@@ -43,4 +46,20 @@ QString DialogSupport::plainToolTip(const QString& text)
     if (text.isEmpty())
         return text;
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+void DialogSupport::openOnDesktop(const QUrl& url, const std::function<bool(const QUrl&)>& open,
+                                  UserDialogs::Handler& messages)
+{
+    if (open(url))
+        return;
+    if (url.isLocalFile())
+        messages.message(QStringLiteral("No program could open the file\n") + QDir::toNativeSeparators(url.toLocalFile())
+                         + QStringLiteral("\n\nPlease open it by hand."));
+    else if (url.scheme() == QLatin1String("mailto"))
+        messages.message(QStringLiteral("No mail program could be started for a message to\n") + url.path()
+                         + QStringLiteral("\n\nPlease write to this address by hand."));
+    else
+        messages.message(QStringLiteral("No program could open the address\n") + url.toString()
+                         + QStringLiteral("\n\nPlease open it in your web browser."));
 }

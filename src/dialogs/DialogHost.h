@@ -12,8 +12,13 @@
 #include <QString>
 #include "services/ErrorReporter.h"
 
+#include <functional>
+
 class QUrl;
 class QWidget;
+namespace UserDialogs {
+class Handler;
+}
 
 class DialogHost : public ErrorReporter {
 public:
@@ -48,6 +53,10 @@ QPoint centredOver(const QRect& frame, const QSize& own);
 QString plainToolTip(const QString& text);
 // Puts the top-left corner of the window's content area at a screen point.
 void placeAt(QWidget* window, const QPoint& topLeft);
+// Hands url to open (the desktop); when that opens nothing (no program for the kind), tells the
+// user (messages) which file or mail address to open by hand: a file by its path, a mail link by
+// its address alone, anything else by the whole address.
+void openOnDesktop(const QUrl& url, const std::function<bool(const QUrl&)>& open, UserDialogs::Handler& messages);
 // Throws the NilObjectException of a window without the named control.
 [[noreturn]] void missingControl(const char* windowName, const char* name);
 // The window's control of that name and type; throws when it has none.

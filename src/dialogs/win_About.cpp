@@ -55,8 +55,8 @@ QString designText(const QString& name)
 
 }
 
-win_About::win_About(DialogHost& host, ProgramVersion version)
-    : QDialog(nullptr), host_(host), version_(std::move(version))
+win_About::win_About(DialogHost& host, UserDialogs::Handler& messages, ProgramVersion version)
+    : QDialog(nullptr), host_(host), messages_(messages), version_(std::move(version))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -196,7 +196,8 @@ bool win_About::lbl_email_MouseDown()
 {
     const QString link = FeedbackLink(Config::value(QStringLiteral("support_address")), version_.number,
                                       version_.build);
-    host_.openUrl(QUrl::fromEncoded(link.toLatin1()));
+    DialogSupport::openOnDesktop(QUrl::fromEncoded(link.toLatin1()), [this](const QUrl& url) { return host_.openUrl(url); },
+                                 messages_);
     return false;
 }
 

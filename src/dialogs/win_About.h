@@ -10,11 +10,15 @@ class Canvas;
 class DialogHost;
 class Label;
 class QTextBrowser;
+namespace UserDialogs {
+class Handler;
+}
 
 class win_About : public QDialog {
 public:
-    // Built and opened, not yet shown; deletes itself when closed.
-    win_About(DialogHost& host, ProgramVersion version);
+    // Built and opened, not yet shown; deletes itself when closed. The feedback link opens through
+    // host; messages tells the user when nothing opens it.
+    win_About(DialogHost& host, UserDialogs::Handler& messages, ProgramVersion version);
     // Deleted on close: while it exists it is the open window.
     bool isClosed() const { return false; }
 
@@ -50,5 +54,6 @@ private:
     T* control(const char* name) const;
 
     DialogHost& host_;
+    UserDialogs::Handler& messages_;
     const ProgramVersion version_;
 };

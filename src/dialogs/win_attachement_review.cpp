@@ -47,18 +47,21 @@ Label* label(QWidget* parent, const char* name, const QString& text, const QRect
     return l;
 }
 
-// Stripe and text colours of a row: the record id picks the text colour.
+// Stripe and text colours of a row: the record id picks the text colour, made readable on the
+// dark stripes in the dark appearance.
 QColor rowTextColour(qint64 recid, bool dark)
 {
+    QColor c;
     switch (recid) {
-    case 0: return QColor(0xFF544D);
-    case 1: return QColor(0x006633);
-    case 3: return QColor(0x0000FF);
-    case 10: return QColor(0xFF9900);
+    case 0: c = QColor(0xFF544D); break;
+    case 1: c = QColor(0x006633); break;
+    case 3: c = QColor(0x0000FF); break;
+    case 10: c = QColor(0xFF9900); break;
     case 4:
-    case 99: return QColor(0x797979);
+    case 99: c = QColor(0x797979); break;
     default: return dark ? Qt::white : Qt::black;
     }
+    return ControlFactory::readableInDark(c);
 }
 
 QColor stripe(int row, bool dark)
@@ -413,6 +416,14 @@ void win_attachement_review::Event_Closing()
     } catch (const std::exception& e) {
         reportError(log_, e, QStringLiteral("win_attachement_review.Closing"));
     }
+}
+
+// The rows' colours are their own: they follow a change of the appearance here.
+void win_attachement_review::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && findChild<ListBox*>(QStringLiteral("lst_attachements")))
+        paintRows();
 }
 
 void win_attachement_review::resizeEvent(QResizeEvent* e)

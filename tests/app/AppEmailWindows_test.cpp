@@ -32,6 +32,22 @@ struct EmailWindowsRun {
     EmailHost* host = dynamic_cast<EmailHost*>(windows.get());
 };
 
+// The calls queued to this thread's objects that are look-up threads: such a thread queues its
+// own deletion as it ends, right behind the answer it hands over, so once that call has come the
+// answer has come too, or there is none.
+struct LookUpEnds : QObject {
+    int seen = 0;
+    LookUpEnds() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LookUpEnds() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall && qobject_cast<QThread*>(receiver)
+            && receiver != QCoreApplication::instance()->thread())
+            ++seen;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(AppEmailWindows, NameTheReportTheSessionSavedLast)
@@ -52,6 +68,7 @@ TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsCo
     EmailHost* host = run.host;
     ASSERT_NE(host, nullptr);
 
+    LookUpEnds ends;
     QObject context;
     bool answered = false;
     QString address;
@@ -71,6 +88,6 @@ TEST(AppEmailWindows, LookUpAnswersLaterOnTheUserInterfaceThreadAndNotAfterItsCo
         QObject gone;
         host->lookUpHost(QStringLiteral("localhost"), &gone, [&](const QString&) { late = true; });
     }
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.seen == 2; }, 10000)) << "the second look-up did not end";
     EXPECT_FALSE(late);
 }

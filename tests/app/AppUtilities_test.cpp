@@ -1,3 +1,5 @@
+#include "ProgramApplication.h"
+
 #include "app/App.h"
 #include "support/TestDatabase.h"
 #include "support/TestLists.h"
@@ -299,8 +301,13 @@ TEST(Resources, PicturesAreKeptOnceLoadedAndRetriedUntilThenDocumentsLookedForOn
     AppResources::resetCaches();
 }
 
+// The local database is located once a process: the test runs in a process of its own, where
+// nothing has located it yet.
 TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesTheFiles)
 {
+    if (!ProgramApplication::runHere())
+        return;
+    ASSERT_TRUE(ClassDatabaseOperation::SQLite_databasefile().isEmpty());
     EXPECT_THROW(App::CurrentBugreportLink(), RuntimeException);
     ClassDatabaseOperation db{testDatabaseSources(), testLists()};
     ASSERT_TRUE(db.SQLite_CheckDB());
@@ -312,7 +319,7 @@ TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesT
         << body.toStdString();
 }
 
-TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
+TEST(Appearance, DarkModeGivesTheItemsWithIconsTheirWhiteVariant)
 {
     MenuBar_Racesheet menuBar;
     MenuBar_Racesheet* bar = &menuBar;
@@ -325,9 +332,10 @@ TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16w()));
     EXPECT_TRUE(iconIs("CheckUpdate", AppResources::updatew()));
     EXPECT_TRUE(iconIs("mnu_Settings", AppResources::setup_16_neww()));
-    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
+    EXPECT_TRUE(iconIs("FileQuit", QImage(Paths::resource("On_Off_16w.png"))));
     App::SetMenuIcons(bar, false);
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16()));
+    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
     EXPECT_TRUE(iconIs("HelpAbout", AppResources::about_16()));
 
     const QPalette light = QApplication::palette();

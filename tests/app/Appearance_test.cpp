@@ -8,10 +8,13 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/AppResources.h"
+#include "services/Paths.h"
 #include "support/Contrast.h"
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
@@ -51,7 +54,7 @@ TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpen
     EXPECT_TRUE(shows(w->btn_outputs()->icon(), AppResources::macbuttondark()));
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16w()));
-    EXPECT_TRUE(shows(bar->item("FileQuit")->icon(), AppResources::On_Off_16()));
+    EXPECT_TRUE(shows(bar->item("FileQuit")->icon(), QImage(Paths::resource("On_Off_16w.png"))));
     EXPECT_FALSE(w->eventData().btn_calendar()->icon().isNull());
 
     setDark(false);
@@ -182,4 +185,54 @@ TEST_F(AppearanceTest, TheCalendarOpenedInDarkLooksAsAfterASwitchAndIsReadable)
     keepShot(light, "item4-calendar-light");
     keepShot(openedDark, "item4-calendar-dark");
     keepShot(switchedToDark, "item4-calendar-switched-dark");
+}
+
+namespace {
+// The File menu as it is drawn, and the area of its Quit item's icon: the item's left end, up to
+// where its caption begins.
+struct FileMenuShot {
+    QImage shot;
+    QRect icon;
+    QColor behind;
+    explicit FileMenuShot(MenuBar_Racesheet& bar)
+    {
+        auto* menu = bar.findChild<QMenu*>(QStringLiteral("FileMenu"));
+        menu->adjustSize();
+        shot = menu->grab().toImage();
+        const QRect item = menu->actionGeometry(bar.item(QStringLiteral("FileQuit")));
+        const int caption = menu->fontMetrics().horizontalAdvance(QStringLiteral("Quit"));
+        icon = QRect(item.left(), item.top(), std::min(24, item.width() - caption), item.height());
+        behind = shot.pixelColor(item.left() + 1, item.top() + 1);
+    }
+};
+}
+
+// The Quit item's icon stands out 3:1 from the menu in both appearances; switched to dark while
+// the program runs the File menu looks as when the program started dark.
+TEST_F(AppearanceTest, TheQuitIconStandsOutOfTheMenuAfterASwitchAsWhenOpenedDark)
+{
+    MenuBar_Racesheet bar;
+    OpenWindows open;
+    open.setMain(w.get());
+    App::SetMenuIcons(&bar, false); // the opening's icons
+    const FileMenuShot light(bar);
+    std::optional<FileMenuShot> switched, opened;
+    {
+        DarkAppearance dark;
+        QApplication::sendPostedEvents();
+        App::RefreshAppearance(&bar, open); // the change while the program runs
+        switched.emplace(bar);
+        MenuBar_Racesheet darkBar;
+        App::SetMenuIcons(&darkBar, true);
+        opened.emplace(darkBar);
+    }
+    for (const FileMenuShot* m : std::initializer_list<const FileMenuShot*>{&light, &*switched, &*opened}) {
+        SCOPED_TRACE(m == &light ? "light" : m == &*opened ? "opened dark" : "switched to dark");
+        EXPECT_EQ(m->behind.lightness() < 128, m != &light);
+        EXPECT_GE(strongestContrast(m->shot, m->icon, m->behind), 3.0);
+    }
+    EXPECT_TRUE(switched->shot == opened->shot) << "switched to dark differs from opened dark";
+    keepShot(light.shot, "file-menu-light");
+    keepShot(switched->shot, "file-menu-switched-dark");
+    keepShot(opened->shot, "file-menu-opened-dark");
 }

@@ -198,15 +198,23 @@ TEST(MenuBar, QuitClosesTheWindowsAndEndsTheEventLoopUnlessOneStaysOpen)
     w.show();
     MenuBar_Racesheet menuBar;
     bool quitRequested = false;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); }); // guard
-    QTimer::singleShot(0, [] { MenuBar_Racesheet::quitApplication(); });
-    QTimer::singleShot(100, [&] {
+    // The loop ends by the quit itself, not by the last window closing (whose quit would come
+    // after this loop and end every later one of the test program at once).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The guard, the connection and the steps end with the test: none reaches a later one.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(2000);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &guard, [&] { quitRequested = true; });
+    QTimer::singleShot(0, &guard, [] { MenuBar_Racesheet::quitApplication(); });
+    QTimer::singleShot(100, &guard, [&] {
         EXPECT_TRUE(w.isVisible());
         w.refuse = false;
         menuBar.item("FileQuit")->trigger();
     });
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(quitRequested);
 }

@@ -29,6 +29,7 @@ TEST(MessageRoute, MessagesFromAnotherThreadWhileTheLogComesAndGoesReachItAndNot
         return QTest::qWaitFor([&] { return sent >= until; }, 5000);
     };
     EXPECT_TRUE(waitForMessages(50)); // before there is a log: to the handler before ours
+    ClassLog::resetShared(); // a log of the test's own, not one an earlier test left
     auto log = std::make_unique<ClassLog>(QString(), path);
     MessageRoute::setLog(log.get()); // the start
     EXPECT_TRUE(QTest::qWaitFor(

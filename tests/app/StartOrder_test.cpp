@@ -12,10 +12,12 @@
 #include "widgets/WorkerThread.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -122,13 +124,15 @@ TEST(StartOrder, WorkHeldForTheFirstFrameRunsInOrderAfterItOrAfterTheTimeWithout
     {
         FirstFramePacing pacing;
         QWidget never;
+        QElapsedTimer since;
+        since.start();
         pacing.watch(&never, 200);
         QObject context;
-        bool ran = false;
-        pacing.after(&context, [&] { ran = true; });
-        QTest::qWait(50);
-        EXPECT_FALSE(ran);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
+        qint64 ranAt = -1;
+        pacing.after(&context, [&] { ranAt = since.elapsed(); });
+        EXPECT_EQ(ranAt, -1) << "ran at once";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ranAt >= 0; }, 2000));
+        EXPECT_GE(ranAt, 200) << "ran before the time given";
     }
     {
         FirstFramePacing pacing;
@@ -144,7 +148,11 @@ TEST(StartOrder, WorkHeldForTheFirstFrameRunsInOrderAfterItOrAfterTheTimeWithout
             pacing.after(&gone, [&] { order << "of a context gone"; });
         }
         pacing.after(&context, [&] { order << "second"; });
-        QTest::qWait(30);
+        // Work runs from the event loop: a turn of it (queued behind anything queued so far)
+        // shows that none ran before the frame.
+        bool turned = false;
+        QTimer::singleShot(0, &context, [&] { turned = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, 1000));
         EXPECT_TRUE(order.isEmpty());
         struct PaintSeen : QObject {
             bool* painted;

@@ -61,7 +61,14 @@ TEST_F(UpdateWindowWiring, HostHidesTheBadgeAndQuitsWithoutTheQuestion)
     EXPECT_TRUE(w->can_updateavailable()->isHidden());
     EXPECT_TRUE(w->lbl_updateavailable()->isHidden());
     EXPECT_TRUE(w->can_version()->isHidden());
-    host.quitForInstall();
+    // From the running event loop, as the window asks for it: the loop ends (a quit outside
+    // one would end every later loop of the test program at once).
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    QTimer::singleShot(0, &guard, [&] { host.quitForInstall(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(w->exitprog, 1);
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 // The windows get the main window they open over by constructor: without a host there is none to build.
 static_assert(!std::is_default_constructible_v<win_About>);
-static_assert(std::is_constructible_v<win_About, DialogHost&, ProgramVersion>);
+static_assert(std::is_constructible_v<win_About, DialogHost&, UserDialogs::Handler&, ProgramVersion>);
 static_assert(!std::is_default_constructible_v<BusyWindow>);
 static_assert(!std::is_default_constructible_v<InfoPopupWindows>);
 static_assert(std::is_constructible_v<InfoPopup, InfoPopup::Kind, DialogHost&, qint64&>);
@@ -106,11 +106,12 @@ TEST(About, VersionLineAndFeedbackLink)
 TEST(About, WindowShowsNameVersionCreditsAndLogo)
 {
     FakeDialogHost host;
+    RecordedUserDialogs messages;
     host.frame = QRect(100, 50, 1001, 701);
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
     EnvGuard results("RACESHEET_RESULTS_ADDRESS", "<results>@ski.example");
     OneWindow<win_About> about;
-    const auto make = [&] { return new win_About(host, programVersion()); };
+    const auto make = [&] { return new win_About(host, messages, programVersion()); };
     win_About* w = about.get(make);
     EXPECT_EQ(about.get(make), w) << "one window while it is open";
     EXPECT_EQ(w->objectName(), QStringLiteral("win_About"));
@@ -172,9 +173,10 @@ TEST(About, WindowShowsNameVersionCreditsAndLogo)
 TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
 {
     FakeDialogHost host;
+    RecordedUserDialogs messages;
     EnvGuard support("RACESHEET_SUPPORT_ADDRESS", "feedback@ski.example");
     OneWindow<win_About> about;
-    const auto make = [&] { return new win_About(host, programVersion()); };
+    const auto make = [&] { return new win_About(host, messages, programVersion()); };
     win_About* w = about.get(make);
     QPointer<win_About> alive(w);
     w->show();
@@ -187,6 +189,13 @@ TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
                   .arg(appState().versionNumber)
                   .arg(appState().nonReleaseVersion));
     EXPECT_TRUE(w->isVisible()) << "the link leaves the window open";
+    EXPECT_TRUE(messages.shown.isEmpty());
+    // No mail program: the user is told the address to write to, not the link.
+    host.opens = false;
+    QTest::mouseClick(w->lbl_email(), Qt::LeftButton);
+    EXPECT_EQ(messages.shown, QStringList{"No mail program could be started for a message to\nfeedback@ski.example\n\n"
+                                          "Please write to this address by hand."});
+    EXPECT_TRUE(w->isVisible());
 
     QTest::mouseClick(w->lbl_version(), Qt::LeftButton); // the window's own surface
     EXPECT_FALSE(w->isVisible());
@@ -201,12 +210,13 @@ TEST(About, FeedbackLinkOpensAMailAndAPressOnTheWindowCloses)
 TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
 {
     FakeDialogHost host;
+    RecordedUserDialogs messages;
     QTemporaryDir dir;
     EnvGuard resources("RACESHEET_RESOURCES", dir.path().toUtf8());
     int reports = 0;
     host.errors.handler = [&](const std::exception&, const QString&) { ++reports; };
     {
-        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
+        std::unique_ptr<win_About> w(new win_About(host, messages, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().isEmpty());
     }
     QFile f(dir.filePath(QStringLiteral("changelog.htm")));
@@ -214,7 +224,7 @@ TEST(About, ChangeLogComesFromTheResourcesAndIsOptional)
     f.write("<html><body><h3>Version 9.9</h3><p>Faster.</p></body></html>");
     f.close();
     {
-        std::unique_ptr<win_About> w(new win_About(host, programVersion()));
+        std::unique_ptr<win_About> w(new win_About(host, messages, programVersion()));
         EXPECT_TRUE(w->html_changelog()->toPlainText().contains(QStringLiteral("Version 9.9")));
     }
     EXPECT_EQ(reports, 0);

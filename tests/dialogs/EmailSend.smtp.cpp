@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 #include <QUuid>
 
@@ -191,21 +193,31 @@ TEST_F(EmailSend, AStalledServerEndsInATimeOutAndTheWindowIsReadyAgain)
     EXPECT_FALSE(Peers::storedMail(QStringLiteral("Racesheet AL ") + codex).mime.isEmpty());
 }
 
+// The server here accepts and never answers, and sees the connection end: the transfer is over
+// well before its time-out (3 s), so nothing of it can come later.
 TEST_F(EmailSend, EscapeDuringATransferEndsItAndClosesTheWindow)
 {
-    store({{"emailsmtpport", QString::number(peer.silentPort)}});
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    store({{"emailsmtpserver", QStringLiteral("127.0.0.1")}, {"emailsmtpport", QString::number(silent.serverPort())}});
     const QString codex = newToken();
     saveReport(codex);
     QPointer<win_email> w = openEmail();
     QTest::mouseClick(w->btn_sendemail(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w->connection == 99; }));
+    ASSERT_TRUE(waitFor([&] { return w->connection == 99 && silent.hasPendingConnections(); }));
     EXPECT_TRUE(w->Socket_SMTP()->isSending());
+    QTcpSocket* connection = silent.nextPendingConnection();
     QElapsedTimer t;
     t.start();
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_LT(t.elapsed(), 2500);
     EXPECT_TRUE(waitFor([&] { return w.isNull(); }));
-    QTest::qWait(300);
+    EXPECT_TRUE(waitFor([&] { return connection->state() == QAbstractSocket::UnconnectedState; }, 2500 - int(t.elapsed())))
+        << "the transfer was not ended";
+    // Anything the transfer queued before its end has been delivered after a turn of the events.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; }));
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

@@ -24,6 +24,7 @@ struct FakeDialogHost : DialogHost {
     int mainShown = 0;
     qint64 loadingValue = 0;
     QList<QUrl> opened;
+    bool opens = true; // false: the desktop has no program for any link
     QStringList calls; // the order of the calls that change the main window
 
     QRect mainWindowFrame() const override { return frame; }
@@ -53,7 +54,7 @@ struct FakeDialogHost : DialogHost {
     bool openUrl(const QUrl& url) override
     {
         opened << url;
-        return true;
+        return opens;
     }
     TestErrors errors; // the windows' error handler
     void report(const std::exception& e, const QString& location) override { errors.report(e, location); }

@@ -5,6 +5,7 @@
 #include "dialogs/win_attachement_review.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "support/Contrast.h"
 #include "widgets/Controls.h"
 #include "xml/XMLOperation.h"
 
@@ -94,6 +95,70 @@ TEST_F(ReviewList, RowsTakeTheirTextColourFromTheRecordIdAndTheStatusColourOnlyI
         order << box->cellText(r, 2);
     EXPECT_EQ(order, QStringList({"x", "9", "10"}));
     EXPECT_EQ(box->topLevelItem(0)->background(0).color().rgb() & 0xFFFFFF, 0xEDF3FEu); // stripes follow
+}
+
+// Rows of every record id, on both stripes: opened light and switched to dark while open, they
+// look as in a window opened dark, each text readable on its stripe. With RACESHEET_SHOTS
+// set the window is saved there in each state.
+TEST_F(ReviewList, RowsSwitchedToDarkWhileOpenLookAsOpenedDarkAndTheirTextIsReadable)
+{
+    OrderedMap list;
+    int n = 0;
+    for (const char* recid : {"7", "8", "0", "1", "3", "10", "4", "99"}) {
+        const QString key = QString::number(++n);
+        list.insert(key, QVariant::fromValue(entry(QLatin1String(recid), key, "3")));
+    }
+    // The header and the rows: the list's height follows the window's.
+    const auto rows = [&] {
+        ListBox* box = w->lst_attachements();
+        const QRect last = box->visualItemRect(box->topLevelItem(box->rowCount() - 1));
+        return box->grab(QRect(0, 0, box->width(), box->viewport()->y() + last.bottom() + 1)).toImage();
+    };
+    const auto picture = [&] {
+        w->Load_Attachement_List(true, list);
+        return rows();
+    };
+    const auto keep = [&](const char* name) {
+        const QString shots = qEnvironmentVariable("RACESHEET_SHOTS");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("review-window-%1.png").arg(QLatin1String(name))));
+    };
+    QImage light, switched, opened;
+    {
+        ViewerAppearance lightAppearance(false);
+        w->close();
+        settle();
+        openWindow();
+        light = picture();
+        keep("light");
+        ViewerAppearance dark(true); // the change while the window is open
+        QApplication::sendPostedEvents();
+        switched = rows();
+        keep("switched-dark");
+    }
+    {
+        ViewerAppearance dark(true);
+        w->close();
+        settle();
+        openWindow();
+        opened = picture();
+        keep("opened-dark");
+        ListBox* box = w->lst_attachements();
+        const int textRight = box->header()->sectionPosition(4); // the status column has its own colour
+        for (int row = 0; row < box->rowCount(); ++row) {
+            SCOPED_TRACE(box->topLevelItem(row)->data(0, Qt::UserRole + 1).toString().toStdString());
+            const QRect r = box->visualItemRect(box->topLevelItem(row)).translated(box->viewport()->pos());
+            const QRect text(r.left(), r.top(), textRight - r.left(), r.height());
+            for (const QImage* shot : {&switched, &opened}) {
+                const QColor stripe = shot->pixelColor(text.left() + 1, text.top() + 1);
+                EXPECT_LT(stripe.lightness(), 128) << "a dark stripe";
+                EXPECT_GE(strongestContrast(*shot, text, stripe), 4.5) << (shot == &opened ? "opened" : "switched");
+            }
+        }
+    }
+    EXPECT_FALSE(light == switched) << "the switch changed nothing";
+    EXPECT_TRUE(switched == opened) << "switched to dark while open differs from opened dark";
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 TEST_F(ReviewList, CodexOrderComparesLeadingNumbers)

@@ -114,7 +114,10 @@ TEST_F(UpdateWindowCheck, SilentServerEndsInTheTimeOut)
     newLogLines();
     QElapsedTimer t;
     t.start();
-    win_updateprogress* w = checked();
+    ClassDatabaseOperation::setAutoupdate(0);
+    win_updateprogress* w = open();
+    QPointer<WorkerThread> call = w->thread_checkupdates(); // given up at the time-out
+    ASSERT_TRUE(waitFor([&] { return shown(w->btn_yes()); }, 20000));
     EXPECT_GE(t.elapsed(), 4500);
     EXPECT_EQ(w->lbl_progress()->text(), "Timeout while checking for updates. Please check your connection to internet "
                                          "and firewall settings.");
@@ -131,7 +134,9 @@ TEST_F(UpdateWindowCheck, SilentServerEndsInTheTimeOut)
     t.restart();
     w->btn_yes_Pressed();
     EXPECT_LT(t.elapsed(), 1000);
-    QThread::msleep(200);
+    // The given-up call's worker ends and goes by itself, before the database service it uses.
+    EXPECT_TRUE(waitFor([&] { return call.isNull(); }, 1000)) << "the given-up call's worker is still there";
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 } // namespace
