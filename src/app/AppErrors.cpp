@@ -40,7 +40,7 @@ void AppErrors::Errorhandler(const std::exception& exception, const QString& loc
     struct Reset {
         ~Reset() { reporting = false; }
     } reset;
-    QMutexLocker lock(&errorsem);
+    const std::lock_guard<std::mutex> lock(errorsem);
     if (!log_)
         return;
     log_->LogDispatcher(ClassLog::RUNTIME_ERROR, location, errorText(versionName_, exception, location));

@@ -3,7 +3,7 @@
 // one; it writes through the application's log object (none: nothing is written).
 #include "services/ErrorReporter.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -40,5 +40,5 @@ public:
 private:
     QString versionName_;
     ClassLog* log_ = nullptr;
-    QMutex errorsem;
+    std::mutex errorsem;
 };
