@@ -144,6 +144,17 @@ private:
     // xml_content_settings and checks it; bytes that are no text in that encoding are refused
     // like a text that does not parse. On False, reason (when given) gets what the log was told.
     bool checkSettingsFile(const QByteArray& bytes, QString* reason = nullptr);
+    // What reading a settings file gave.
+    enum class FileRead { Read, NotAFile, TooLarge, Unreadable };
+    // Reads at most maxFileSize + 1 bytes of a regular file. A pipe, a device or a socket (also
+    // behind a link) is not read, and opening one never blocks: NotAFile. Other than Read, reason
+    // gets why, in words for the user.
+    static FileRead readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason);
+    // Why what stands at path is no regular file ("It is a pipe, not a file."); empty for a
+    // regular file, or when nothing is there.
+    static QString notAFile(const QString& path);
+    // "The settings file <path> is not read. " and why.
+    static QString notRead(const QString& path, const QString& why);
     void loadPrefs(bool repeated);
     // The settings listing of a reading, when "writelogfile" is 1.
     void logListing();
