@@ -7,7 +7,9 @@
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -85,6 +87,50 @@ TEST(Cancellation, AWatchRunsOnceWhileItLivesAlsoWhenTheRequestCameFirst)
         }
         canceller.join();
     }
+}
+
+// A reset and a cancel made on another thread at the same moment: one of them comes first as a
+// whole, so a wait afterwards ends as cancelled only when cancelled() says so.
+TEST(Cancellation, AResetRacingACancelLeavesNoStrayWakeUp)
+{
+    SocketPair quiet;
+    // Each round one thread resets them from the first on while the other cancels them from the
+    // last on, both let go by the same store: where the two meet, a cancel falls inside a reset.
+    constexpr int count = 32, rounds = 5000;
+    std::vector<std::unique_ptr<Cancellation>> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(std::make_unique<Cancellation>());
+    std::atomic<int> started{0}, cancelled{0}; // the rounds each thread has begun, has ended
+    const auto awaitRound = [](const std::atomic<int>& counter, int round) {
+        while (counter.load(std::memory_order_acquire) < round)
+            std::this_thread::yield();
+    };
+    std::thread canceller([&] {
+        for (int r = 1; r <= rounds; ++r) {
+            awaitRound(started, r);
+            for (int i = count - 1; i >= 0; --i)
+                all[i]->cancel();
+            cancelled.store(r, std::memory_order_release);
+        }
+    });
+    int stray = 0, left = 0;
+    for (int r = 1; r <= rounds; ++r) {
+        started.store(r, std::memory_order_release);
+        for (const auto& c : all)
+            c->reset();
+        awaitRound(cancelled, r);
+        for (const auto& c : all) {
+            if (c->cancelled())
+                continue;
+            ++left;
+            if (c->wait(quiet.fd[0], POLLIN, 0) != Cancellation::Wait::TimedOut)
+                ++stray;
+        }
+        for (const auto& c : all)
+            c->reset(); // the next round starts without the request
+    }
+    canceller.join();
+    EXPECT_EQ(stray, 0) << "of " << left << " left without the request";
 }
 
 TEST(Cancellation, ALookUpThatHangsEndsAtTheRequest)
