@@ -3,15 +3,17 @@
 #include "services/Cancellation.h"
 #include "services/SystemNetwork.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +29,50 @@ struct SocketPair {
     }
 };
 
+// Whether the thread is inside poll(2) now, as the kernel shows it: the first field of
+// /proc/self/task/<id>/syscall is the number of the system call the thread is blocked in.
+bool insidePoll(pid_t thread)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    bool ok = false;
+    const long call = f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).trimmed().toLong(&ok) : -1;
+#ifdef SYS_poll
+    if (ok && call == SYS_poll)
+        return true;
+#endif
+    return ok && call == SYS_ppoll;
+}
+
+// What a cancel made from another thread once a wait was under way saw.
+struct CancelInsideWait {
+    std::atomic<bool> waiting{false}; // the waiting thread was inside poll when the cancel came
+    std::atomic<std::chrono::steady_clock::rep> at{0}; // when the cancel came
+    std::thread thread;
+
+    // Cancels c as soon as the thread `waiter` is inside poll(2); after 10 s without that, all
+    // the same (so that nothing hangs), with waiting false.
+    CancelInsideWait(Cancellation& c, pid_t waiter)
+        : thread([this, &c, waiter] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            bool inside = false;
+            while (!(inside = insidePoll(waiter)) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            waiting = inside;
+            at = std::chrono::steady_clock::now().time_since_epoch().count();
+            c.cancel();
+        })
+    {
+    }
+    ~CancelInsideWait() { thread.join(); }
+    // Milliseconds from the cancel until now.
+    qint64 msSince() const
+    {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch()
+            - std::chrono::steady_clock::duration(at.load());
+        return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    }
+};
+
 } // namespace
 
 TEST(Cancellation, AWaitEndsAtTheRequestOrWithItsOwnOutcome)
@@ -36,16 +82,13 @@ TEST(Cancellation, AWaitEndsAtTheRequestOrWithItsOwnOutcome)
     EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, 50), Cancellation::Wait::TimedOut);
     EXPECT_EQ(c.wait(quiet.fd[0], POLLOUT, 5000), Cancellation::Wait::Ready);
 
-    // Made on another thread while the wait has no limit.
-    std::thread other([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        c.cancel();
-    });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, -1), Cancellation::Wait::Cancelled);
-    EXPECT_LT(t.elapsed(), 1000);
-    other.join();
+    // Made on another thread while the wait, which has no limit, is under way.
+    {
+        const CancelInsideWait other(c, ::gettid());
+        EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, -1), Cancellation::Wait::Cancelled);
+        EXPECT_LT(other.msSince(), 1000);
+        ASSERT_TRUE(other.waiting) << "the cancel did not come while the wait was under way";
+    }
     // It holds for every later wait, even with the socket ready, until taken back.
     ASSERT_EQ(::write(quiet.fd[1], "x", 1), 1);
     EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, 5000), Cancellation::Wait::Cancelled);
@@ -144,15 +187,12 @@ TEST(Cancellation, ALookUpThatHangsEndsAtTheRequest)
         return QStringLiteral("192.0.2.1");
     };
     Cancellation c;
-    std::thread canceller([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        c.cancel();
-    });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(SystemNetwork::firstAddress("probe.example", c, hanging), "");
-    EXPECT_LT(t.elapsed(), 1000);
-    canceller.join();
+    {
+        const CancelInsideWait canceller(c, ::gettid());
+        EXPECT_EQ(SystemNetwork::firstAddress("probe.example", c, hanging), "");
+        EXPECT_LT(canceller.msSince(), 1000);
+        ASSERT_TRUE(canceller.waiting) << "the cancel did not come while the look-up was under way";
+    }
     letGo->release();
     ASSERT_TRUE(ended->tryAcquire(1, 10000));
 
