@@ -1,5 +1,7 @@
-// The settings reader on any file: checking and loading never crash or hang, and whatever a
-// file loads is written and read back to the same values (the writer's round trip).
+// The settings reader on any file's bytes, as a reading at start and an import hand them over
+// (decoded in the encoding they declare, then checked): checking and loading never crash or
+// hang, and whatever a file loads is written and read back to the same values (the writer's
+// round trip).
 #include "FuzzSupport.h"
 
 #include "services/ClassSettings.h"
@@ -32,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         defaults = ClassSettings::Items();
     }
     ClassSettings::SetItems(defaults);
-    store->xml_content_settings = fuzzsupport::text(data, size);
-    if (!store->Check_XML_Settings())
+    if (!store->checkSettingsFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
     store->Load_XML_Settings();
 

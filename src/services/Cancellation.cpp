@@ -27,11 +27,14 @@ Cancellation::~Cancellation()
 
 void Cancellation::cancel()
 {
-    if (cancelled_.exchange(true, std::memory_order_acq_rel))
-        return;
-    if (wake_[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+    {
+        const std::lock_guard<std::mutex> request(requestLock_);
+        if (cancelled_.exchange(true, std::memory_order_acq_rel))
+            return;
+        if (wake_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+        }
     }
     const std::lock_guard<std::mutex> held(watchLock_);
     for (const Watch* w : watches_)
@@ -58,6 +61,7 @@ Cancellation::Watch::~Watch()
 
 void Cancellation::reset()
 {
+    const std::lock_guard<std::mutex> request(requestLock_);
     if (wake_[0] >= 0) {
         char drain[16];
         while (::read(wake_[0], drain, sizeof drain) > 0) {

@@ -18,8 +18,9 @@ public:
     // Any thread, any number of times.
     void cancel();
     bool cancelled() const { return cancelled_.load(std::memory_order_acquire); }
-    // Takes the request back for the next piece of work: only while nothing waits on this object
-    // and nothing can cancel it.
+    // Takes the request back for the next piece of work: only while nothing waits on this object.
+    // A cancel() on another thread meanwhile comes wholly before it (and is taken back) or wholly
+    // after it (and holds).
     void reset();
 
     // Waits until fd has one of events (poll(2) flags), timeoutMs has passed (below 0: no limit)
@@ -44,6 +45,9 @@ public:
     };
 
 private:
+    // The flag and the wake-up change together, under requestLock_: the pipe holds a byte exactly
+    // while the flag is set.
+    std::mutex requestLock_;
     std::atomic<bool> cancelled_{false};
     // Readable from the request on: the wake-up of a wait. -1 when the system gave none; a wait
     // then looks at cancelled() every few milliseconds.

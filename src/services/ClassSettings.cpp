@@ -13,11 +13,16 @@
 #include <QMutex>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <libxml/tree.h>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A lock the thread checker sees: the workers read the settings while the user-interface thread
@@ -48,6 +53,20 @@ void freeDoc(_xmlDoc* doc)
 {
     if (doc)
         xmlFreeDoc(doc);
+}
+
+// What stands at a path instead of a file, in words for the user; empty for a regular file.
+QString insteadOfAFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return QStringLiteral("It is a folder, not a file.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a pipe, not a file.");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("It is a socket, not a file.");
+    return QStringLiteral("It is a device, not a file.");
 }
 }
 
@@ -241,22 +260,17 @@ void ClassSettings::loadPrefs(bool repeated)
             SavePrefs(2);
             return;
         }
-        bool readable = true;
         QByteArray bytes;
-        {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly) || f.size() > maxFileSize) {
-                readable = false;
-            } else {
-                bytes = f.readAll();
-                readable = f.error() == QFileDevice::NoError;
-            }
-        }
-        if (!readable) {
-            message(QStringLiteral("Could not read settings file"));
+        QString why;
+        const FileRead read = readSettingsBytes(path, &bytes, &why);
+        if (read == FileRead::TooLarge || read == FileRead::Unreadable) {
+            message(QStringLiteral("Could not read settings file\n\n") + why);
         } else {
             xdoc_settings.reset();
-            if (checkSettingsFile(bytes)) {
+            // A pipe or a device is not read: it goes the way of an invalid file, moved aside.
+            if (read == FileRead::NotAFile)
+                log(ClassLog::ERROR, QStringLiteral("ClassSettings.LoadPrefs"), notRead(path, why));
+            if (read == FileRead::Read && checkSettingsFile(bytes)) {
                 Load_XML_Settings();
             } else if (!repeated) {
                 // Keep what was there before the defaults replace it; without that copy the
@@ -385,7 +399,13 @@ bool ClassSettings::keepBadCopy(const QString& path)
 {
     const QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
-    const bool kept = !QFileInfo::exists(path) || QFile::copy(path, bad);
+    bool kept = true;
+    if (QFileInfo::exists(path)) {
+        // A pipe or a device is kept as it stands, under the new name: its bytes are never read.
+        kept = notAFile(path).isEmpty()
+            ? QFile::copy(path, bad)
+            : std::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0;
+    }
     {
         QMutexLocker l(&hooksMutex);
         badCopyMissing = !kept;
@@ -395,6 +415,63 @@ bool ClassSettings::keepBadCopy(const QString& path)
             QStringLiteral("Could not copy the invalid settings file to ") + QDir::toNativeSeparators(bad)
                 + QStringLiteral(", the file is not replaced"));
     return kept;
+}
+
+ClassSettings::FileRead ClassSettings::readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason)
+{
+    bytes->clear();
+    const auto failed = [reason](int error) {
+        *reason = qt_error_string(error);
+        return FileRead::Unreadable;
+    };
+    const auto instead = [reason](mode_t mode) {
+        *reason = insteadOfAFile(mode);
+        return S_ISDIR(mode) ? FileRead::Unreadable : FileRead::NotAFile;
+    };
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return instead(st.st_mode);
+    // Should a pipe have taken the file's place meanwhile, opening it does not wait for a writer;
+    // what was opened is looked at again.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return failed(errno);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = f.errorString();
+        return FileRead::Unreadable;
+    }
+    if (::fstat(fd, &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return instead(st.st_mode);
+    *bytes = f.read(maxFileSize + 1);
+    if (f.error() != QFileDevice::NoError) {
+        bytes->clear();
+        *reason = f.errorString();
+        return FileRead::Unreadable;
+    }
+    if (bytes->size() > maxFileSize) {
+        bytes->clear();
+        *reason = QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
+        return FileRead::TooLarge;
+    }
+    return FileRead::Read;
+}
+
+QString ClassSettings::notAFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? insteadOfAFile(st.st_mode) : QString();
+}
+
+QString ClassSettings::notRead(const QString& path, const QString& why)
+{
+    return QStringLiteral("The settings file ") + QDir::toNativeSeparators(path) + QStringLiteral(" is not read. ") + why;
 }
 
 // Byte-order mark, the text in UTF-8 and one line feed; all or nothing, owner-only from the

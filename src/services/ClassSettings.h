@@ -68,6 +68,11 @@ public:
     // Parses xml_content_settings; True when its first child is the element Settings and no
     // value holds an element. On False, reason (when given) gets what the log was told.
     bool Check_XML_Settings(QString* reason = nullptr);
+    // Takes the text of a settings file's bytes (in the encoding they declare) into
+    // xml_content_settings and checks it, as a reading and an import do with the bytes they
+    // read; bytes that are no text in that encoding are refused like a text that does not parse.
+    // On False, reason (when given) gets what the log was told.
+    bool checkSettingsFile(const QByteArray& bytes, QString* reason = nullptr);
     // Lays the parsed elements over Items; True when at least one known key was set.
     bool Load_XML_Settings();
     void Export_Settings();
@@ -140,10 +145,17 @@ private:
     QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                      const QString& filter) const;
     QString openFile(const QString& title, const QString& folder, const QString& filter) const;
-    // Takes the text of a settings file's bytes (in the encoding they declare) into
-    // xml_content_settings and checks it; bytes that are no text in that encoding are refused
-    // like a text that does not parse. On False, reason (when given) gets what the log was told.
-    bool checkSettingsFile(const QByteArray& bytes, QString* reason = nullptr);
+    // What reading a settings file gave.
+    enum class FileRead { Read, NotAFile, TooLarge, Unreadable };
+    // Reads at most maxFileSize + 1 bytes of a regular file. A pipe, a device or a socket (also
+    // behind a link) is not read, and opening one never blocks: NotAFile. Other than Read, reason
+    // gets why, in words for the user.
+    static FileRead readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason);
+    // Why what stands at path is no regular file ("It is a pipe, not a file."); empty for a
+    // regular file, or when nothing is there.
+    static QString notAFile(const QString& path);
+    // "The settings file <path> is not read. " and why.
+    static QString notRead(const QString& path, const QString& why);
     void loadPrefs(bool repeated);
     // The settings listing of a reading, when "writelogfile" is 1.
     void logListing();

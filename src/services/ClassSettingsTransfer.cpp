@@ -93,31 +93,33 @@ void ClassSettings::Import_Settings()
         if (!current.isEmpty() && QFileInfo::exists(current)) {
             const QString backup = QFileInfo(current).absolutePath() + QLatin1Char('/') + programName().toLower()
                 + QStringLiteral("_before_import_") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xml");
-            if (!Fileoperation::CopyFileorFolder(current, backup)) {
+            // Only a file is copied: a pipe or a device in its place is neither read nor copied.
+            const QString instead = notAFile(current);
+            if (!instead.isEmpty() || !Fileoperation::CopyFileorFolder(current, backup)) {
+                const QString cause = instead.isEmpty() ? QString() : notRead(current, instead);
                 log(ClassLog::ERROR, source,
-                    QStringLiteral("Could not copy the settings file to ") + QDir::toNativeSeparators(backup));
+                    QStringLiteral("Could not copy the settings file to ") + QDir::toNativeSeparators(backup)
+                        + (cause.isEmpty() ? QString() : QStringLiteral(": ") + cause));
                 message(QStringLiteral("Could not import settings.\nThe current settings could not be "
                                                     "backed up to ")
-                                     + QDir::toNativeSeparators(backup));
+                                     + QDir::toNativeSeparators(backup)
+                                     + (cause.isEmpty() ? QString() : QStringLiteral("\n\n") + cause));
                 return;
             }
         }
 
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            message(QStringLiteral("Could not read settings file ") + path);
+        QByteArray bytes;
+        QString why;
+        switch (readSettingsBytes(path, &bytes, &why)) {
+        case FileRead::Read:
+            break;
+        case FileRead::TooLarge:
+            log(ClassLog::ERROR, source, why);
+            message(notASettingsFile(why));
             return;
-        }
-        if (f.size() > maxFileSize) {
-            const QString reason =
-                QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
-            log(ClassLog::ERROR, source, reason);
-            message(notASettingsFile(reason));
-            return;
-        }
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            message(QStringLiteral("Could not read settings file ") + path);
+        case FileRead::NotAFile:
+        case FileRead::Unreadable:
+            message(QStringLiteral("Could not read settings file ") + path + QStringLiteral("\n\n") + why);
             return;
         }
         xdoc_settings.reset();

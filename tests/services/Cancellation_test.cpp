@@ -3,13 +3,17 @@
 #include "services/Cancellation.h"
 #include "services/SystemNetwork.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +29,50 @@ struct SocketPair {
     }
 };
 
+// Whether the thread is inside poll(2) now, as the kernel shows it: the first field of
+// /proc/self/task/<id>/syscall is the number of the system call the thread is blocked in.
+bool insidePoll(pid_t thread)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    bool ok = false;
+    const long call = f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).trimmed().toLong(&ok) : -1;
+#ifdef SYS_poll
+    if (ok && call == SYS_poll)
+        return true;
+#endif
+    return ok && call == SYS_ppoll;
+}
+
+// What a cancel made from another thread once a wait was under way saw.
+struct CancelInsideWait {
+    std::atomic<bool> waiting{false}; // the waiting thread was inside poll when the cancel came
+    std::atomic<std::chrono::steady_clock::rep> at{0}; // when the cancel came
+    std::thread thread;
+
+    // Cancels c as soon as the thread `waiter` is inside poll(2); after 10 s without that, all
+    // the same (so that nothing hangs), with waiting false.
+    CancelInsideWait(Cancellation& c, pid_t waiter)
+        : thread([this, &c, waiter] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            bool inside = false;
+            while (!(inside = insidePoll(waiter)) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            waiting = inside;
+            at = std::chrono::steady_clock::now().time_since_epoch().count();
+            c.cancel();
+        })
+    {
+    }
+    ~CancelInsideWait() { thread.join(); }
+    // Milliseconds from the cancel until now.
+    qint64 msSince() const
+    {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch()
+            - std::chrono::steady_clock::duration(at.load());
+        return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    }
+};
+
 } // namespace
 
 TEST(Cancellation, AWaitEndsAtTheRequestOrWithItsOwnOutcome)
@@ -34,16 +82,13 @@ TEST(Cancellation, AWaitEndsAtTheRequestOrWithItsOwnOutcome)
     EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, 50), Cancellation::Wait::TimedOut);
     EXPECT_EQ(c.wait(quiet.fd[0], POLLOUT, 5000), Cancellation::Wait::Ready);
 
-    // Made on another thread while the wait has no limit.
-    std::thread other([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        c.cancel();
-    });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, -1), Cancellation::Wait::Cancelled);
-    EXPECT_LT(t.elapsed(), 1000);
-    other.join();
+    // Made on another thread while the wait, which has no limit, is under way.
+    {
+        const CancelInsideWait other(c, ::gettid());
+        EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, -1), Cancellation::Wait::Cancelled);
+        EXPECT_LT(other.msSince(), 1000);
+        ASSERT_TRUE(other.waiting) << "the cancel did not come while the wait was under way";
+    }
     // It holds for every later wait, even with the socket ready, until taken back.
     ASSERT_EQ(::write(quiet.fd[1], "x", 1), 1);
     EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, 5000), Cancellation::Wait::Cancelled);
@@ -87,6 +132,50 @@ TEST(Cancellation, AWatchRunsOnceWhileItLivesAlsoWhenTheRequestCameFirst)
     }
 }
 
+// A reset and a cancel made on another thread at the same moment: one of them comes first as a
+// whole, so a wait afterwards ends as cancelled only when cancelled() says so.
+TEST(Cancellation, AResetRacingACancelLeavesNoStrayWakeUp)
+{
+    SocketPair quiet;
+    // Each round one thread resets them from the first on while the other cancels them from the
+    // last on, both let go by the same store: where the two meet, a cancel falls inside a reset.
+    constexpr int count = 32, rounds = 5000;
+    std::vector<std::unique_ptr<Cancellation>> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(std::make_unique<Cancellation>());
+    std::atomic<int> started{0}, cancelled{0}; // the rounds each thread has begun, has ended
+    const auto awaitRound = [](const std::atomic<int>& counter, int round) {
+        while (counter.load(std::memory_order_acquire) < round)
+            std::this_thread::yield();
+    };
+    std::thread canceller([&] {
+        for (int r = 1; r <= rounds; ++r) {
+            awaitRound(started, r);
+            for (int i = count - 1; i >= 0; --i)
+                all[i]->cancel();
+            cancelled.store(r, std::memory_order_release);
+        }
+    });
+    int stray = 0, left = 0;
+    for (int r = 1; r <= rounds; ++r) {
+        started.store(r, std::memory_order_release);
+        for (const auto& c : all)
+            c->reset();
+        awaitRound(cancelled, r);
+        for (const auto& c : all) {
+            if (c->cancelled())
+                continue;
+            ++left;
+            if (c->wait(quiet.fd[0], POLLIN, 0) != Cancellation::Wait::TimedOut)
+                ++stray;
+        }
+        for (const auto& c : all)
+            c->reset(); // the next round starts without the request
+    }
+    canceller.join();
+    EXPECT_EQ(stray, 0) << "of " << left << " left without the request";
+}
+
 TEST(Cancellation, ALookUpThatHangsEndsAtTheRequest)
 {
     // The resolver answers only when let go; the look-up's thread outlives the wait.
@@ -98,15 +187,12 @@ TEST(Cancellation, ALookUpThatHangsEndsAtTheRequest)
         return QStringLiteral("192.0.2.1");
     };
     Cancellation c;
-    std::thread canceller([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        c.cancel();
-    });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(SystemNetwork::firstAddress("probe.example", c, hanging), "");
-    EXPECT_LT(t.elapsed(), 1000);
-    canceller.join();
+    {
+        const CancelInsideWait canceller(c, ::gettid());
+        EXPECT_EQ(SystemNetwork::firstAddress("probe.example", c, hanging), "");
+        EXPECT_LT(canceller.msSince(), 1000);
+        ASSERT_TRUE(canceller.waiting) << "the cancel did not come while the look-up was under way";
+    }
     letGo->release();
     ASSERT_TRUE(ended->tryAcquire(1, 10000));
 

@@ -19,10 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,69 @@ QString importBackup()
 }
 
 using testfiles::modeOf;
+
+// The kind of what stands at a path, the path itself when it is a link (S_IFREG, S_IFIFO, ...).
+unsigned kindAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// While it lives, the process may map at most 1 GiB more than it had: a reading without end
+// fails in its allocation instead of taking the machine's memory. Not under a sanitizer, which
+// maps far more than that for itself.
+class AddressSpaceCap {
+public:
+    AddressSpaceCap()
+    {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        const qint64 pages = statm.open(QIODevice::ReadOnly) ? statm.readLine().split(' ').value(0).toLongLong() : 0;
+        if (pages > 0 && ::getrlimit(RLIMIT_AS, &old_) == 0) {
+            rlimit cap = old_;
+            cap.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+            capped_ = (old_.rlim_max == RLIM_INFINITY || cap.rlim_cur <= old_.rlim_max)
+                && ::setrlimit(RLIMIT_AS, &cap) == 0;
+        }
+#endif
+    }
+    ~AddressSpaceCap()
+    {
+        if (capped_)
+            ::setrlimit(RLIMIT_AS, &old_);
+    }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit old_{};
+    bool capped_ = false;
+};
+
+// Runs call on a thread of its own and says whether it returned within 10 s. A call still
+// running then is let go: each of the pipes gets a writer that opens and closes it, again and
+// again until the call returns, so that a reader blocked on one sees its end. A missing bound
+// shows as a failure, not as a hang of the tests.
+bool returnsInTime(const std::function<void()>& call, const QStringList& pipes = {})
+{
+    const AddressSpaceCap cap;
+    std::promise<void> returned;
+    std::future<void> end = returned.get_future();
+    std::thread caller([&] {
+        call();
+        returned.set_value();
+    });
+    const bool inTime = end.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (end.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        for (const QString& pipe : pipes) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    caller.join();
+    return inTime;
+}
 
 struct FakeDialogs : UserDialogs::Handler {
     QStringList messages;
@@ -480,9 +548,157 @@ TEST_F(SettingsTest, UnreadableFileShowsMessageAndChangesNothing)
     QFile::rename(file(), before);
     QDir().mkpath(file()); // a folder where the file should be
     store.LoadPrefs();
-    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file"});
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file\n\nIt is a folder, not a file."});
     EXPECT_EQ(ClassSettings::ItemText("sector"), "GS");
     EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+// A pipe, a device or a link to one where the settings file should be is not read: at start it
+// goes the way of an invalid file, kept as it is under the name .bad (its bytes are not copied)
+// and replaced by the defaults.
+TEST_F(SettingsTest, StartMovesAsideWhatIsNoFileWithoutReadingIt)
+{
+    QTemporaryDir elsewhere;
+    const QString pipe = elsewhere.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        unsigned keptAs;    // the kind of racesheet.xml.bad
+        QString linkTarget; // where it points, for a link
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [&] { QFile::link("/dev/zero", file()); }, S_IFLNK, "/dev/zero",
+         "It is a device, not a file."},
+        {"a pipe", [&] { ::mkfifo(QFile::encodeName(file()).constData(), 0600); }, S_IFIFO, QString(),
+         "It is a pipe, not a file."},
+        {"a link to a pipe", [&] { QFile::link(pipe, file()); }, S_IFLNK, pipe, "It is a pipe, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClassSettings::ClearItems();
+        QFile::remove(file());
+        QFile::remove(file() + ".bad");
+        c.make();
+        const qsizetype logged = logText().size();
+        std::unique_ptr<ClassSettings> store;
+        EXPECT_TRUE(returnsInTime([&] { store = std::make_unique<ClassSettings>(log.get(), &dialogs, program); },
+                                  {file(), pipe}));
+        EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+        EXPECT_EQ(kindAt(file()), unsigned(S_IFREG));
+        if (kindAt(file()) == S_IFREG) { // else not to be read here either
+            EXPECT_TRUE(readAll(file()).contains("<sector>AL</sector>"));
+        }
+        EXPECT_EQ(kindAt(file() + ".bad"), c.keptAs);
+        EXPECT_EQ(QFileInfo(file() + ".bad").symLinkTarget(), c.linkTarget);
+        EXPECT_TRUE(logText().mid(logged).contains("[ERROR] | ClassSettings.LoadPrefs || The settings file " + file()
+                                                   + " is not read. " + c.reason))
+            << logText().mid(logged).left(2000).toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+        errors.clear();
+    }
+    EXPECT_EQ(kindAt("/dev/zero"), unsigned(S_IFCHR));
+}
+
+// An import opens no pipe or device: it is refused with the reason. Nor is the current settings
+// file copied as the backup when something else has taken its place.
+TEST_F(SettingsTest, ImportRefusesWhatIsNoFileWithoutReadingIt)
+{
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
+    ClassSettings::SetItem("sector", QStringLiteral("FS"));
+    ASSERT_TRUE(store.SavePrefs(3));
+    const QByteArray saved = readAll(file());
+    QTemporaryDir source;
+    const QString pipe = source.filePath("pipe.xml"), zero = source.filePath("zero.xml"), loop = source.filePath("loop.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "It is a device, not a file."},
+        {zero, "It is a device, not a file."},
+        {pipe, "It is a pipe, not a file."},
+        {loop, "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        dialogs.messages.clear();
+        dialogs.answer = c.path;
+        EXPECT_TRUE(returnsInTime([&] { store.Import_Settings(); }, {pipe}));
+        EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file " + c.path + "\n\n" + c.reason});
+        EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
+        EXPECT_EQ(readAll(file()), saved);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+        errors.clear();
+    }
+
+    const QString good = source.filePath("good.xml");
+    writeFile(good, "<Settings><sector>CC</sector></Settings>");
+    QFile::remove(importBackup());
+    QFile::remove(file());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    dialogs.messages.clear();
+    dialogs.answer = good;
+    EXPECT_TRUE(returnsInTime([&] { store.Import_Settings(); }, {file()}));
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not import settings.\nThe current settings could not be backed up to "
+                                            + importBackup() + "\n\nThe settings file " + file()
+                                            + " is not read. It is a pipe, not a file."});
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "FS");
+    EXPECT_EQ(kindAt(file()), unsigned(S_IFIFO));
+    EXPECT_FALSE(QFileInfo::exists(importBackup()));
+}
+
+// The limit is on the file's bytes: one byte more than 10 MiB is refused with the limit named, at
+// start (nothing changes) and at an import; a file of exactly 10 MiB is not refused for its size.
+TEST_F(SettingsTest, OneByteOverTheLimitIsRefusedWithTheLimitNamed)
+{
+    const auto ofSize = [](qint64 size) {
+        const QByteArray end = "</Settings>";
+        QByteArray bytes = "<Settings><sector>CC</sector>";
+        qint64 left = size - bytes.size() - end.size();
+        for (; left > (1 << 20); left -= 1 << 20)
+            bytes += "<!--" + QByteArray((1 << 20) - 7, 'x') + "-->";
+        return bytes + QByteArray(left, ' ') + end;
+    };
+    const qint64 limit = ClassSettings::maxFileSize;
+    ASSERT_EQ(limit, 10 * 1024 * 1024);
+    ASSERT_EQ(ofSize(limit).size(), limit);
+    const QString larger = "The file is larger than 10 MiB.";
+
+    writeFile(file(), ofSize(limit));
+    {
+        ClassSettings store(log.get(), &dialogs, program);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+        EXPECT_FALSE(logText().contains(larger));
+    }
+    const QByteArray over = ofSize(limit + 1);
+    writeFile(file(), over);
+    QFile::remove(file() + ".bad");
+    ClassSettings::ClearItems();
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file\n\n" + larger});
+    EXPECT_EQ(ClassSettings::ItemText("sector"), "AL");
+    EXPECT_TRUE(readAll(file()) == over);
+    EXPECT_FALSE(QFileInfo::exists(file() + ".bad"));
+
+    QTemporaryDir source;
+    dialogs.answer = source.filePath("import.xml");
+    writeFile(dialogs.answer, ofSize(limit + 1));
+    dialogs.messages.clear();
+    store.Import_Settings();
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not import settings.\nThe import file is maybe not a valid settings "
+                                            "file.\n\n" + larger});
+    writeFile(dialogs.answer, ofSize(limit));
+    dialogs.messages.clear();
+    store.Import_Settings();
+    EXPECT_FALSE(dialogs.messages.join("|").contains(larger)) << dialogs.messages.join("|").toStdString();
 }
 
 // At start the store sweeps the leftovers of killed saves from its own folder and from the
@@ -896,7 +1112,8 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettingsAndSayWhy)
     dialogs.answer = source.filePath("folder.xml");
     QDir().mkpath(dialogs.answer);
     store.Import_Settings();
-    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file " + dialogs.answer});
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not read settings file " + dialogs.answer
+                                            + "\n\nIt is a folder, not a file."});
 
     dialogs.messages.clear();
     dialogs.answer.clear();
