@@ -2,8 +2,8 @@
 // a watch that has ended never runs.
 #include "services/Cancellation.h"
 #include "services/SystemNetwork.h"
+#include "support/InsideWait.h"
 
-#include <QFile>
 #include <QSemaphore>
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <vector>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,20 +28,6 @@ struct SocketPair {
     }
 };
 
-// Whether the thread is inside poll(2) now, as the kernel shows it: the first field of
-// /proc/self/task/<id>/syscall is the number of the system call the thread is blocked in.
-bool insidePoll(pid_t thread)
-{
-    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-    bool ok = false;
-    const long call = f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).trimmed().toLong(&ok) : -1;
-#ifdef SYS_poll
-    if (ok && call == SYS_poll)
-        return true;
-#endif
-    return ok && call == SYS_ppoll;
-}
-
 // What a cancel made from another thread once a wait was under way saw.
 struct CancelInsideWait {
     std::atomic<bool> waiting{false}; // the waiting thread was inside poll when the cancel came
@@ -53,11 +38,7 @@ struct CancelInsideWait {
     // the same (so that nothing hangs), with waiting false.
     CancelInsideWait(Cancellation& c, pid_t waiter)
         : thread([this, &c, waiter] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            bool inside = false;
-            while (!(inside = insidePoll(waiter)) && std::chrono::steady_clock::now() < end)
-                std::this_thread::yield();
-            waiting = inside;
+            waiting = insidewait::untilInPoll(waiter);
             at = std::chrono::steady_clock::now().time_since_epoch().count();
             c.cancel();
         })
@@ -84,7 +65,7 @@ TEST(Cancellation, AWaitEndsAtTheRequestOrWithItsOwnOutcome)
 
     // Made on another thread while the wait, which has no limit, is under way.
     {
-        const CancelInsideWait other(c, ::gettid());
+        const CancelInsideWait other(c, insidewait::thisThread());
         EXPECT_EQ(c.wait(quiet.fd[0], POLLIN, -1), Cancellation::Wait::Cancelled);
         EXPECT_LT(other.msSince(), 1000);
         ASSERT_TRUE(other.waiting) << "the cancel did not come while the wait was under way";
@@ -188,7 +169,7 @@ TEST(Cancellation, ALookUpThatHangsEndsAtTheRequest)
     };
     Cancellation c;
     {
-        const CancelInsideWait canceller(c, ::gettid());
+        const CancelInsideWait canceller(c, insidewait::thisThread());
         EXPECT_EQ(SystemNetwork::firstAddress("probe.example", c, hanging), "");
         EXPECT_LT(canceller.msSince(), 1000);
         ASSERT_TRUE(canceller.waiting) << "the cancel did not come while the look-up was under way";
