@@ -135,7 +135,9 @@ bool ClassSettings::Check_XML_Settings(QString* reason)
     try {
         xdoc_settings.reset();
         // Blanks are kept: a value's white space before a line break is part of the value.
-        XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8(), XmlSupport::Blanks::Kept);
+        // The file's bytes were held to the limit; its text, decoded, can be longer.
+        XmlSupport::Parsed parsed = XmlSupport::parseDocument(xml_content_settings.toUtf8(), XmlSupport::Blanks::Kept,
+                                                              XmlSupport::maxDecodedDocumentSize);
         if (parsed.doctype)
             return refuse(QStringLiteral("XML not a valid settings XML, first child: DOCTYPE ") + parsed.doctypeName);
         if (!parsed.doc)

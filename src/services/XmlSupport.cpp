@@ -51,6 +51,39 @@ QByteArray xmlText(const QString& s)
     return out.toUtf8();
 }
 
+namespace {
+// A UTF-16 or UTF-32 text is a whole number of its units: the decoder drops a last odd byte.
+bool wholeUnits(const QByteArray& name, qsizetype size)
+{
+    switch (QStringConverter::encodingForName(name.constData()).value_or(QStringConverter::Utf8)) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return size % 2 == 0;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return size % 4 == 0;
+    default:
+        return true;
+    }
+}
+
+// The Windows code pages give every byte they define from 0x80 to 0x9F a printable character;
+// the decoder reads the bytes they leave undefined as the control characters U+0080 to U+009F.
+bool undefinedByte(const QByteArray& name, const QString& text)
+{
+    static const QRegularExpression windows(QStringLiteral("^(x-)?(windows-|cp)125[0-8]$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!windows.match(QString::fromLatin1(name)).hasMatch())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            return true;
+    return false;
+}
+}
+
 std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why)
 {
     QByteArray name = "UTF-8";
@@ -67,7 +100,7 @@ std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why)
     if (decode.isValid()) {
         const QString text = decode(bytes);
         // Read in the declared encoding, the declaration must read as it was found.
-        if (!decode.hasError() && text.isValidUtf16()
+        if (!decode.hasError() && text.isValidUtf16() && wholeUnits(name, bytes.size()) && !undefinedByte(name, text)
             && (!bytes.startsWith("<?xml") || text.startsWith(QLatin1String("<?xml"))))
             return text;
     }
@@ -87,10 +120,10 @@ std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why)
     return std::nullopt;
 }
 
-Parsed parseDocument(const QByteArray& bytes, Blanks blanks)
+Parsed parseDocument(const QByteArray& bytes, Blanks blanks, qint64 limit)
 {
     Parsed out;
-    if (bytes.size() > maxDocumentSize) {
+    if (bytes.size() > limit) {
         out.tooLarge = true;
         out.message = QStringLiteral("document larger than 10 MiB");
         return out;
@@ -124,6 +157,8 @@ Parsed parseDocument(const QByteArray& bytes, Blanks blanks)
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     if (blanks == Blanks::Dropped)
         options |= XML_PARSE_NOBLANKS;
+    if (limit > maxDocumentSize)
+        options |= XML_PARSE_HUGE; // a single text may then be longer than libxml2's own limit
     out.doc.reset(xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options));
     if (out.doctype) {
         out.doc.reset();

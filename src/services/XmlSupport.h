@@ -28,6 +28,9 @@ struct Parsed {
     bool tooLarge = false; // over the size cap, or an element with more attributes than XmlScan allows
 };
 constexpr qint64 maxDocumentSize = 10 * 1024 * 1024;
+// The UTF-8 of a file of maxDocumentSize bytes in any encoding: a byte or a UTF-16 unit gives at
+// most three bytes.
+constexpr qint64 maxDecodedDocumentSize = 3 * maxDocumentSize;
 
 enum class Blanks { Dropped, Kept };
 
@@ -40,8 +43,10 @@ std::optional<QString> decodeDocument(const QByteArray& bytes, Parsed* why);
 // white space only are dropped unless `blanks` keeps them. A document type declaration stops the
 // reading at once (its entities are never looked at); more than maxDocumentSize bytes, or an
 // element with more than XmlScan::maxAttributes attributes, are not read at all. Parser
-// messages are collected here, nothing is printed.
-Parsed parseDocument(const QByteArray& bytes, Blanks blanks = Blanks::Dropped);
+// messages are collected here, nothing is printed. A larger `limit` is for the text of a file
+// whose bytes were held to maxDocumentSize (decoded, it can be up to three times as long); a text
+// may then be longer than libxml2's own limit of 10,000,000 bytes.
+Parsed parseDocument(const QByteArray& bytes, Blanks blanks = Blanks::Dropped, qint64 limit = maxDocumentSize);
 
 // The sentences of the parser-message table by row (1 to 36, 300 to 303; any other row gives
 // the closing row "Error in the parser. ...").

@@ -1121,3 +1121,66 @@ TEST_F(SettingsTest, RefusedImportsKeepTheSettingsAndSayWhy)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(logText().contains("[DEBUG] | ClassSettings.Import_Settings || Open Import file canceled"));
 }
+TEST_F(SettingsTest, TheLimitIsOnTheFilesBytesNotOnTheirText)
+{
+    const qsizetype count = 6 * 1024 * 1024;
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Settings><sector>CC</sector><emailuser>"
+        + QByteArray(count, '\xE9') + "</emailuser></Settings>";
+    const QString expected(count, QChar(0xE9));
+    writeFile(file(), bytes);
+    {
+        ClassSettings store(log.get(), &dialogs, program);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").left(300).toStdString();
+        EXPECT_TRUE(ClassSettings::ItemText("emailuser") == expected);
+        EXPECT_FALSE(QFileInfo::exists(file() + ".bad"));
+    }
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
+    ASSERT_TRUE(store.SavePrefs(2));
+    QTemporaryDir source;
+    dialogs.answer = source.filePath("import.xml");
+    writeFile(dialogs.answer, bytes);
+    store.Import_Settings();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").left(300).toStdString();
+    EXPECT_TRUE(ClassSettings::ItemText("emailuser") == expected);
+}
+
+// Bytes that stand for no character in the file's encoding refuse the file with the reason, as
+// other bytes that are no text do.
+TEST_F(SettingsTest, BytesThatStandForNoCharacterAreRefused)
+{
+    ClassSettings store(log.get(), &dialogs, program);
+    store.setToday(day);
+    ClassSettings::SetItem("emailuser", QStringLiteral("before"));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray wholeUtf16 = utf16(QStringLiteral("<Settings><emailuser>x</emailuser></Settings>"));
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"windows-1252 0x81", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Settings><emailuser>a\x81</emailuser></Settings>", "windows-1252"},
+        {"windows-1252 0x9D", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Settings><emailuser>\x9D</emailuser></Settings>", "windows-1252"},
+        {"UTF-16 with an odd byte at its end", wholeUtf16 + '\n', "UTF-16"},
+    };
+    QTemporaryDir source;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        dialogs.answer = source.filePath("import.xml");
+        writeFile(dialogs.answer, c.content);
+        store.Import_Settings();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith("Could not import settings.") && dialogs.messages[0].contains(c.reason))
+            << dialogs.messages[0].toStdString();
+        EXPECT_EQ(ClassSettings::ItemText("emailuser"), "before");
+    }
+    // ISO-8859-1 has a character for every byte.
+    writeFile(dialogs.answer, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Settings><emailuser>a\x81</emailuser></Settings>");
+    dialogs.messages.clear();
+    store.Import_Settings();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(ClassSettings::ItemText("emailuser"), QStringLiteral("a\u0081"));
+}
+
