@@ -5,12 +5,12 @@
 #include "services/PrivateFiles.h"
 #include "services/SafeFile.h"
 #include "services/UserDialogs.h"
+#include "services/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cerrno>
@@ -30,7 +30,7 @@ namespace {
 std::shared_mutex itemsLock;
 std::optional<OrderedMap> items;
 
-QMutex hooksMutex; // guards the hooks and the settings file name
+std::mutex hooksMutex; // guards the hooks and the settings file name
 QString settingsFile;
 bool badCopyMissing = false; // an invalid settings file could not be copied to .bad
 
@@ -55,19 +55,6 @@ void freeDoc(_xmlDoc* doc)
         xmlFreeDoc(doc);
 }
 
-// What stands at a path instead of a file, in words for the user; empty for a regular file.
-QString insteadOfAFile(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return QString();
-    if (S_ISDIR(mode))
-        return QStringLiteral("It is a folder, not a file.");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("It is a pipe, not a file.");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("It is a socket, not a file.");
-    return QStringLiteral("It is a device, not a file.");
-}
 }
 
 void ClassSettings::log(qint64 type, const QString& source, const QString& text) const
@@ -99,7 +86,7 @@ ClassSettings::ClassSettings(ClassLog* log, UserDialogs::Handler* dialogs, const
     , xdoc_settings(nullptr, &freeDoc)
 {
     {
-        QMutexLocker l(&hooksMutex);
+        const std::lock_guard<std::mutex> l(hooksMutex);
         if (settingsFile.isEmpty())
             settingsFile = dataFolder() + QLatin1Char('/') + programName().toLower() + QStringLiteral(".xml");
     }
@@ -168,27 +155,27 @@ void ClassSettings::sweepLeftovers()
 
 QString ClassSettings::settingsfile()
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     return settingsFile;
 }
 
 void ClassSettings::setSettingsfile(const QString& path)
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     settingsFile = path;
     badCopyMissing = false;
 }
 
 void ClassSettings::setMainWindowPlace(std::function<MainWindowPlace()> place, const void* owner)
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     mainWindowPlace_ = std::move(place);
     mainWindowPlaceOwner_ = owner;
 }
 
 void ClassSettings::clearMainWindowPlace(const void* owner)
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     if (mainWindowPlaceOwner_ != owner)
         return;
     mainWindowPlace_ = nullptr;
@@ -197,7 +184,7 @@ void ClassSettings::clearMainWindowPlace(const void* owner)
 
 void ClassSettings::setSettingsWindowCollector(std::function<void()> collect)
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     settingsWindowCollector_ = std::move(collect);
 }
 
@@ -315,7 +302,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
         if (mode == 0) {
             std::function<MainWindowPlace()> place;
             {
-                QMutexLocker l(&hooksMutex);
+                const std::lock_guard<std::mutex> l(hooksMutex);
                 place = mainWindowPlace_;
             }
             if (!place)
@@ -329,7 +316,7 @@ bool ClassSettings::SavePrefs(qint64 mode)
         } else if (mode == 1) {
             std::function<void()> collect;
             {
-                QMutexLocker l(&hooksMutex);
+                const std::lock_guard<std::mutex> l(hooksMutex);
                 collect = settingsWindowCollector_;
             }
             if (!collect)
@@ -391,7 +378,7 @@ bool ClassSettings::writePrefsFile(const OrderedMap& items)
 
 bool ClassSettings::badCopyPending()
 {
-    QMutexLocker l(&hooksMutex);
+    const std::lock_guard<std::mutex> l(hooksMutex);
     return badCopyMissing;
 }
 
@@ -407,7 +394,7 @@ bool ClassSettings::keepBadCopy(const QString& path)
             : std::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0;
     }
     {
-        QMutexLocker l(&hooksMutex);
+        const std::lock_guard<std::mutex> l(hooksMutex);
         badCopyMissing = !kept;
     }
     if (!kept)
@@ -419,54 +406,15 @@ bool ClassSettings::keepBadCopy(const QString& path)
 
 ClassSettings::FileRead ClassSettings::readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason)
 {
-    bytes->clear();
-    const auto failed = [reason](int error) {
-        *reason = qt_error_string(error);
-        return FileRead::Unreadable;
-    };
-    const auto instead = [reason](mode_t mode) {
-        *reason = insteadOfAFile(mode);
-        return S_ISDIR(mode) ? FileRead::Unreadable : FileRead::NotAFile;
-    };
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return failed(errno);
-    if (!S_ISREG(st.st_mode))
-        return instead(st.st_mode);
-    // Should a pipe have taken the file's place meanwhile, opening it does not wait for a writer;
-    // what was opened is looked at again.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return failed(errno);
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *reason = f.errorString();
-        return FileRead::Unreadable;
-    }
-    if (::fstat(fd, &st) != 0)
-        return failed(errno);
-    if (!S_ISREG(st.st_mode))
-        return instead(st.st_mode);
-    *bytes = f.read(maxFileSize + 1);
-    if (f.error() != QFileDevice::NoError) {
+    const FileRead read = WholeFile::read(path, maxFileSize, bytes, reason);
+    if (read == FileRead::TooLarge)
         bytes->clear();
-        *reason = f.errorString();
-        return FileRead::Unreadable;
-    }
-    if (bytes->size() > maxFileSize) {
-        bytes->clear();
-        *reason = QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
-        return FileRead::TooLarge;
-    }
-    return FileRead::Read;
+    return read;
 }
 
 QString ClassSettings::notAFile(const QString& path)
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? insteadOfAFile(st.st_mode) : QString();
+    return WholeFile::notAFile(path);
 }
 
 QString ClassSettings::notRead(const QString& path, const QString& why)

@@ -3,6 +3,7 @@
 // the settings file racesheet.xml in the application data folder.
 // Items is guarded: worker threads may read it while the user-interface thread changes it.
 #include "services/OrderedMap.h"
+#include "services/WholeFile.h"
 #include "services/ProgramVersion.h"
 #include "services/SettingsKeys.h"
 
@@ -146,7 +147,7 @@ private:
                      const QString& filter) const;
     QString openFile(const QString& title, const QString& folder, const QString& filter) const;
     // What reading a settings file gave.
-    enum class FileRead { Read, NotAFile, TooLarge, Unreadable };
+    using FileRead = WholeFile::Result;
     // Reads at most maxFileSize + 1 bytes of a regular file. A pipe, a device or a socket (also
     // behind a link) is not read, and opening one never blocks: NotAFile. Other than Read, reason
     // gets why, in words for the user.
