@@ -11,12 +11,12 @@
 #include "services/ErrorHook.h"
 #include "services/FileTypes.h"
 #include "services/UserDialogs.h"
+#include "services/WholeFile.h"
 #include "xml/XmlLoadTarget.h"
 #include "xml/XmlNodes.h"
 #include "report/ValidatorText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -463,16 +463,15 @@ void Module::Open_XML()
         if (ClassSettings* settings = sources_.settings)
             settings->SavePrefs(4);
 
-        QFile f(file.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly))
-            throw RuntimeException(QStringLiteral("cannot open ") + chosen + QStringLiteral(": ") + f.errorString(), 0,
+        // Never more than the largest report read into memory; a pipe or a device is not read.
+        QByteArray bytes;
+        QString reason;
+        const WholeFile::Result read =
+            WholeFile::read(file.absoluteFilePath(), XmlSupport::maxDocumentSize, &bytes, &reason);
+        if (read == WholeFile::Result::NotAFile || read == WholeFile::Result::Unreadable)
+            throw RuntimeException(QStringLiteral("cannot open ") + chosen + QStringLiteral(": ") + reason, 0,
                                    "IOException");
-        // Never more than the largest report read into memory.
-        const QByteArray bytes = f.read(XmlSupport::maxDocumentSize + 1);
-        if (f.error() != QFileDevice::NoError)
-            throw RuntimeException(QStringLiteral("cannot read ") + chosen + QStringLiteral(": ") + f.errorString(), 0,
-                                   "IOException");
-        if (bytes.size() > XmlSupport::maxDocumentSize) {
+        if (read == WholeFile::Result::TooLarge) {
             XmlSupport::Parsed tooLarge;
             tooLarge.tooLarge = true;
             tooLarge.message = QStringLiteral("document larger than 10 MiB");

@@ -3,6 +3,7 @@
 #include "services/ClassSettings.h"
 #include "services/Encryption.h"
 #include "services/ErrorHook.h"
+#include "support/PipeRelease.h"
 #include "support/PrintQString.h"
 #include "support/TestErrors.h"
 #include "services/UserDialogs.h"
@@ -19,14 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -86,29 +83,12 @@ private:
     bool capped_ = false;
 };
 
-// Runs call on a thread of its own and says whether it returned within 10 s. A call still
-// running then is let go: each of the pipes gets a writer that opens and closes it, again and
-// again until the call returns, so that a reader blocked on one sees its end. A missing bound
-// shows as a failure, not as a hang of the tests.
-bool returnsInTime(const std::function<void()>& call, const QStringList& pipes = {})
+// Whether call returns within 10 s, with the address space capped; pipes it may wait on are let
+// go after that.
+::testing::AssertionResult returnsInTime(const std::function<void()>& call, const QStringList& pipes = {})
 {
     const AddressSpaceCap cap;
-    std::promise<void> returned;
-    std::future<void> end = returned.get_future();
-    std::thread caller([&] {
-        call();
-        returned.set_value();
-    });
-    const bool inTime = end.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    while (end.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        for (const QString& pipe : pipes) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    caller.join();
-    return inTime;
+    return piperelease::returnsInTime(call, pipes);
 }
 
 struct FakeDialogs : UserDialogs::Handler {

@@ -6,11 +6,14 @@
 
 #include "services/ClassLog.h"
 #include "services/XmlSupport.h"
+#include "support/PipeRelease.h"
+#include "support/PrintQString.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +29,17 @@ QString report(const QString& sector, const QString& header, const QString& race
         + "</Raceheader><" + code + "_race>" + race + "</" + code + "_race><" + code + "_racesheet>" + racesheet
         + "</" + code + "_racesheet></Zevresults>\n";
 }
+
+// The open dialog answers with file ("" cancels) and notes its title and folder.
+struct OpenDialogs : ScriptedDialogs {
+    QString file;
+    QStringList folders;
+    QString openFile(const QString& title, const QString& folder, const QString&) override
+    {
+        folders << title + QLatin1Char('|') + folder;
+        return file;
+    }
+};
 
 class XmlLoad : public XmlFixture {
 protected:
@@ -393,15 +407,7 @@ TEST_F(XmlLoad, OpenCommand)
     EXPECT_FALSE(settingsWritten());
 
     // "Cancel" in the file dialog.
-    struct OpenDialogs : ScriptedDialogs {
-        QString file;
-        QStringList folders;
-        QString openFile(const QString& title, const QString& folder, const QString&) override
-        {
-            folders << title + QLatin1Char('|') + folder;
-            return file;
-        }
-    } open;
+    OpenDialogs open;
     sources.dialogs = &open;
     window.answers = {true};
     xml.Open_XML();
@@ -446,6 +452,56 @@ TEST_F(XmlLoad, OpenCommand)
     sources.dialogs = &dialogs;
     sources.log = nullptr;
     ClassLog::resetShared();
+}
+
+// What is chosen but is no file of a report is not read: a pipe does not wait for a writer and a
+// device is not read at all; the reason goes to the error handler and the form stays as it was.
+// A file too large is refused as a syntax error before it is read further.
+TEST_F(XmlLoad, OpenReadsOnlyAFileOfAReport)
+{
+    const QString pipe = path(QStringLiteral("pipe.xml")), zero = path(QStringLiteral("zero.xml"));
+    const QString large = path(QStringLiteral("large.xml")), missing = path(QStringLiteral("missing.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(XmlSupport::maxDocumentSize + 1));
+    }
+    const QString syntax = QStringLiteral("XMLOperation.Check_XML"), opening = QStringLiteral("XMLOperation.Open_XML");
+    const struct Case {
+        QString chosen;
+        QString error, where; // to the error handler
+        const char* message;  // how the message to the user starts, or none
+    } cases[] = {
+        {pipe, "cannot open " + pipe + ": It is a pipe, not a file.", opening, nullptr},
+        {zero, "cannot open " + zero + ": It is a device, not a file.", opening, nullptr},
+        {missing, "cannot open " + missing + ": No such file or directory", opening, nullptr},
+        {large, "document larger than 10 MiB", syntax, "XML syntax error !"},
+    };
+    OpenDialogs open;
+    sources.dialogs = &open;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        open.file = c.chosen;
+        open.messages.clear();
+        errors.clear();
+        reports.clear();
+        window.calls.clear();
+        window.answers = {true};
+        window.f.set("txt_season", "kept");
+        EXPECT_TRUE(piperelease::returnsInTime([&] { xml.Open_XML(); }, {pipe}));
+        EXPECT_EQ(errors, QStringList{c.error});
+        EXPECT_EQ(reports, QStringList{c.where});
+        EXPECT_EQ(open.messages.size(), c.message ? 1 : 0) << open.messages.join("|").left(300).toStdString();
+        if (c.message && !open.messages.isEmpty()) {
+            EXPECT_TRUE(open.messages[0].startsWith(QLatin1String(c.message))) << open.messages[0].left(300).toStdString();
+        }
+        EXPECT_EQ(window.f.text("txt_season"), "kept");
+        EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join("|").toStdString();
+        EXPECT_EQ(xml.state().loadxml, 0);
+    }
+    sources.dialogs = &dialogs;
 }
 
 } // namespace
