@@ -13,12 +13,12 @@
 #include "services/ErrorReporter.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/WholeFile.h"
 #include "services/XmlSupport.h"
 #include "widgets/Controls.h"
 #include "widgets/WorkerThread.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -147,14 +147,12 @@ void win_mainwindow::Load_DefaultXML()
     const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
     log(ClassLog::DEBUG, kInitUpdate, QStringLiteral("read default XML file ") + path);
     loaddefault = 1;
-    QFile f(file.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
-        log(ClassLog::ERROR, kInitUpdate, QStringLiteral("could not read default file: ") + path);
-        return;
-    }
-    // One byte past the loader's limit is enough for it to refuse the file as too large.
-    const QByteArray bytes = f.read(XmlSupport::maxDocumentSize + 1);
-    if (f.error() != QFileDevice::NoError) {
+    // A pipe or a device there is not read. Of a file too large, one byte past the loader's limit
+    // is kept: enough for it to refuse the file as too large.
+    QByteArray bytes;
+    QString reason;
+    const WholeFile::Result read = WholeFile::read(file.absoluteFilePath(), XmlSupport::maxDocumentSize, &bytes, &reason);
+    if (read != WholeFile::Result::Read && read != WholeFile::Result::TooLarge) {
         log(ClassLog::ERROR, kInitUpdate, QStringLiteral("could not read default file: ") + path);
         return;
     }

@@ -11,7 +11,9 @@
 #include "mainwindow/pages/TimingDevicesPage.h"
 #include "services/ClassLog.h"
 #include "services/UserDialogs.h"
+#include "support/LogLines.h"
 #include "support/PickerDb.h"
+#include "support/PipeRelease.h"
 #include "xml/XMLOperation.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -311,6 +314,64 @@ TEST_F(StartupChainTest, TheDefaultStartupReportIsLoadedOverTheForm)
         EXPECT_FALSE(host->processing);
         EXPECT_EQ(ClassSettings::ItemText("defaultxmlpath"), QDir::toNativeSeparators(report));
     }
+}
+
+// What stands at the start-up report's path but is no file is not read: a pipe does not hold the
+// start and a device is not read as a report; the log names the file. A file too large still
+// goes to the loader, which refuses it.
+TEST_F(StartupChainTest, TheDefaultStartupReportIsReadOnlyFromAFile)
+{
+    ClassLog::resetShared();
+    ClassLog log(QString(), dir.filePath("racesheet.log"));
+    ClassLog::setLogDebug(1);
+    MainWindowContext context = testWindowContext(testSession());
+    context.log = &log;
+    const QString pipe = dir.filePath("pipe.xml"), zero = dir.filePath("zero.xml"), large = dir.filePath("large.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(10 * 1024 * 1024 + 1));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
+    const QString source = "win_mainwindow.thread_init.UserInterfaceUpdate || ";
+    const auto notRead = [&](const QString& p) { return "[ERROR] | " + source + "could not read default file: " + p; };
+    const auto absent = [&](const QString& p) { return "[DEBUG] | " + source + "default XML file (" + p + ") did not exist"; };
+    const struct Case {
+        QString path;
+        QString line; // in the log
+        bool refused; // by the loader, with a message
+    } cases[] = {
+        {pipe, notRead(pipe), false},
+        {zero, notRead(zero), false},
+        {large, "[DEBUG] | " + source + "read default XML file " + large, true},
+        {dir.filePath("none.xml"), absent(dir.filePath("none.xml")), false},
+        {dir.filePath("folder.xml"), absent(dir.filePath("folder.xml")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        makeWindow({}, &context);
+        ClassSettings::SetItems({{"sector", "AL"}, {"defaultxmlpath", dir.filePath("none.xml")}});
+        openWindow();
+        dialogs.messages.clear();
+        LogLines lines;
+        lines.next();
+        ClassSettings::SetItem("defaultxmlpath", c.path);
+        // The screen update of the initialisation, again, on this thread.
+        EXPECT_TRUE(piperelease::returnsInTime(
+            [&] { w->thread_init_UserInterfaceUpdate({OrderedMap{{"UIProgress", true}}}); }, {pipe}));
+        const QStringList logged = lines.next();
+        EXPECT_TRUE(logged.contains(c.line)) << logged.join("\n").toStdString();
+        EXPECT_EQ(dialogs.messages.size(), c.refused ? 1 : 0) << dialogs.messages.join("|").left(300).toStdString();
+        if (c.refused && !dialogs.messages.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages[0].startsWith("XML syntax error !")) << dialogs.messages[0].left(300).toStdString();
+        }
+        EXPECT_EQ(w->eventData().txt_racecodex()->text(), "");
+        EXPECT_EQ(w->open, 0);
+    }
+    makeWindow(); // none over this test's log any more
+    ClassLog::resetShared();
 }
 
 TEST_F(StartupChainTest, AnEmptyReportPathBecomesTheUsersDefaultLocation)
