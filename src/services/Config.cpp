@@ -1,5 +1,6 @@
 #include "services/Config.h"
 #include "services/Paths.h"
+#include "services/WholeFile.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -8,21 +9,40 @@
 
 namespace {
 // A read-only cache of the two configuration files of the environment: the program never writes
-// them, and every reader sees the same values (reload() is for tests that change the files).
+// them, and every reader sees the same values (reload() is for tests that change the files). A
+// file that is not used stays null.
 std::mutex mutex;
+bool loaded = false;
 std::unique_ptr<QSettings> userFile;
 std::unique_ptr<QSettings> defaultsFile;
 
+// The configuration file at path when it is a regular file of sensible size. Anything else is
+// not read (a pipe would wait for a writer, a device never end) and counts as a missing file,
+// with a warning that names it and why.
+std::unique_ptr<QSettings> openFile(const QString& path)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    QByteArray bytes;
+    QString reason;
+    if (WholeFile::read(path, limit, &bytes, &reason) != WholeFile::Result::Read) {
+        qWarning("The configuration file %s is not read. %s", qUtf8Printable(path), qUtf8Printable(reason));
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
 void load()
 {
-    if (userFile)
+    if (loaded)
         return;
+    loaded = true;
     QString path = qEnvironmentVariable("RACESHEET_CONFIG");
     if (path.isEmpty())
         path = Paths::appDataDir() + QStringLiteral("/racesheet.conf");
-    userFile = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    defaultsFile = std::make_unique<QSettings>(Paths::resource(QStringLiteral("racesheet.conf")),
-                                               QSettings::IniFormat);
+    userFile = openFile(path);
+    defaultsFile = openFile(Paths::resource(QStringLiteral("racesheet.conf")));
 }
 }
 
@@ -35,10 +55,9 @@ QString value(const QString& key, const QString& fallback)
         return qEnvironmentVariable(env.constData());
     const std::lock_guard<std::mutex> lock(mutex);
     load();
-    if (userFile->contains(key))
-        return userFile->value(key).toString();
-    if (defaultsFile->contains(key))
-        return defaultsFile->value(key).toString();
+    for (const QSettings* file : {userFile.get(), defaultsFile.get()})
+        if (file && file->contains(key))
+            return file->value(key).toString();
     return fallback;
 }
 
@@ -52,6 +71,7 @@ int intValue(const QString& key, int fallback)
 void reload()
 {
     const std::lock_guard<std::mutex> lock(mutex);
+    loaded = false;
     userFile.reset();
     defaultsFile.reset();
 }
