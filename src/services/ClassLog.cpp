@@ -7,6 +7,7 @@
 #include "services/Fileoperation.h"
 #include "services/PrivateFiles.h"
 #include "services/UserDialogs.h"
+#include "services/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -469,9 +470,12 @@ QDateTime LogClock::createdOnDisk(const QString& path)
     const QFileInfo info(path);
     if (info.birthTime().isValid())
         return info.birthTime();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray first = f.readLine(64);
+    // The stamp the first line begins with, after a BOM; read of a regular file only, so that a
+    // pipe in its place is not waited on.
+    QByteArray first;
+    QString reason;
+    if (const WholeFile::Result read = WholeFile::read(path, 3 + 23, &first, &reason);
+        read == WholeFile::Result::Read || read == WholeFile::Result::TooLarge) {
         if (first.startsWith("\xEF\xBB\xBF"))
             first.remove(0, 3);
         const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(first.left(23)),

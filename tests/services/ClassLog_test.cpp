@@ -4,6 +4,7 @@
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
 #include "services/UserDialogs.h"
+#include "support/PipeRelease.h"
 #include "support/PrintQString.h"
 #include "support/TestErrors.h"
 
@@ -17,9 +18,16 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,4 +323,65 @@ TEST_F(LogTest, FolderThatCannotBeCreatedIsShownAndSwitchesLoggingOff)
     EXPECT_TRUE(ClassLog::logFile().isEmpty());
     log.LogDispatcher(0, "A.B", "no file");
     EXPECT_EQ(ClassLog::writeToLogFile(), 0);
+}
+
+namespace {
+// Runs call on a thread of its own on which statx(2) fails as on a system without it: birth
+// times are then unknown there, as on file systems that keep none.
+void withoutBirthTimes(const std::function<void()>& call)
+{
+    std::thread t([&] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+        ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+        ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+        call();
+    });
+    t.join();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+// Where the file system keeps no birth time, a log file's creation is the stamp its first line
+// begins with (after a BOM), else its last change. A pipe in the log's place is not opened: it
+// would wait for a writer.
+TEST_F(LogTest, CreationWithoutBirthTimeIsTheFirstLinesStampAndAPipeIsNotOpened)
+{
+    const QString pipe = dir.filePath("pipe.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QDateTime stamp(QDate(2024, 3, 7), QTime(14, 5, 9, 123));
+    const struct Case {
+        const char* name;
+        QByteArray firstLine; // none for the pipe
+        bool stamped;
+    } cases[] = {
+        {"bom.log", "\xEF\xBB\xBF" "2024-03-07 14:05:09.123============================logFile created", true},
+        {"plain.log", "2024-03-07 14:05:09.123 | [INFO] | A || B", true},
+        {"other.log", "not a stamp at all, and a line longer than the sixty-four bytes read", false},
+        {"pipe.log", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        if (!c.firstLine.isEmpty())
+            writeBytes(file, c.firstLine + "\n2025-01-01 00:00:00.000 | [INFO] | A || later\n");
+        QDateTime created;
+        withoutBirthTimes([&] {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(QFileInfo(file).birthTime().isValid()); // the first line is what tells
+            EXPECT_TRUE(piperelease::returnsInTime([&] { created = LogClock::createdOnDisk(file); }, {pipe}));
+        });
+        EXPECT_EQ(created, c.stamped ? stamp : QFileInfo(file).lastModified());
+    }
 }
