@@ -56,7 +56,9 @@ bool create(const QString& path)
 
 int openAppend(const QString& path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Without waiting: a pipe in the file's place that nobody reads fails (ENXIO) instead of
+    // holding the caller until a reader comes. A regular file is not affected.
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
 }
 
 }

@@ -242,6 +242,26 @@ TEST_F(LogTest, FailedWriteIsReportedOnceWithoutDeadlockAndTriedAgainAtTheNextEn
     EXPECT_EQ(reports.size(), 1);
 }
 
+// A pipe in the log file's place with no reader: an entry does not wait for one; the failure to
+// open it is reported once, with the system's reason.
+TEST_F(LogTest, APipeWithoutReaderInTheLogsPlaceIsAnOpenFailureNotAWait)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TestErrors errors;
+    QStringList reports;
+    errors.handler = [&](const std::exception& e, const QString& where) { reports << where + ": " + e.what(); };
+    ClassLog log(QString(), path, nullptr, clock, &errors);
+    EXPECT_TRUE(piperelease::returnsInTime(
+        [&] {
+            log.LogDispatcher(0, "A.B", "first");
+            log.LogDispatcher(2, "A.B", "second");
+        },
+        {path}));
+    EXPECT_EQ(reports, QStringList{"ClassLog.WriteLogFile: Could not open log file " + path + ": "
+                                   + QString::fromLocal8Bit(strerror(ENXIO))});
+    EXPECT_EQ(ClassLog::writeToLogFile(), 1);
+}
+
 // A full disk, made with the file size limit: the write that passes it writes part of the entry
 // and the next one fails.
 TEST_F(LogTest, EntryOnAFullDiskIsCutBackItsReasonNamedAndTheLogGoesOnOnceThereIsSpace)
