@@ -19,7 +19,7 @@ std::unique_ptr<QSettings> defaultsFile;
 // The configuration file at path when it is a regular file of sensible size. Anything else is
 // not read (a pipe would wait for a writer, a device never end) and counts as a missing file,
 // with a warning that names it and why.
-std::unique_ptr<QSettings> openFile(const QString& path)
+std::unique_ptr<QSettings> openConfig(const QString& path)
 {
     constexpr qint64 limit = 1024 * 1024;
     if (!QFileInfo::exists(path))
@@ -41,8 +41,8 @@ void load()
     QString path = qEnvironmentVariable("RACESHEET_CONFIG");
     if (path.isEmpty())
         path = Paths::appDataDir() + QStringLiteral("/racesheet.conf");
-    userFile = openFile(path);
-    defaultsFile = openFile(Paths::resource(QStringLiteral("racesheet.conf")));
+    userFile = openConfig(path);
+    defaultsFile = openConfig(Paths::resource(QStringLiteral("racesheet.conf")));
 }
 }
 
