@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -631,13 +632,26 @@ bool ClassLog::ResetLogFile(QString* error)
 {
     const QString path = logFile();
     const std::lock_guard<std::mutex> lock(shared().write);
-    QFile f(path);
-    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write("\xEF\xBB\xBF\n\n") != 5) {
+    const auto failed = [error](const QString& why) {
         if (error)
-            *error = f.errorString();
+            *error = why;
         return false;
+    };
+    if (path.isEmpty())
+        return failed(QStringLiteral("No file name specified"));
+    // Only a file is emptied: a pipe in its place is neither waited on nor written.
+    if (const QString instead = WholeFile::notAFile(path); !instead.isEmpty())
+        return failed(instead);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failed(qt_error_string(errno));
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(f.errorString());
     }
+    if (f.write("\xEF\xBB\xBF\n\n") != 5)
+        return failed(f.errorString());
     return true;
 }
 

@@ -262,6 +262,18 @@ TEST_F(LogTest, APipeWithoutReaderInTheLogsPlaceIsAnOpenFailureNotAWait)
     EXPECT_EQ(ClassLog::writeToLogFile(), 1);
 }
 
+// Clearing the log opens no pipe in its place: it is not cleared, and nothing waits.
+TEST_F(LogTest, ClearingALogThatIsAPipeFailsAtOnce)
+{
+    ClassLog log(QString(), path, nullptr, clock);
+    log.LogDispatcher(ClassLog::INFO, "A.B", "before");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString said;
+    EXPECT_TRUE(piperelease::returnsInTime([&] { said = log.EmptyLogFile(); }, {path}));
+    EXPECT_EQ(said, "an error occured, log file not cleared");
+}
+
 // A full disk, made with the file size limit: the write that passes it writes part of the entry
 // and the next one fails.
 TEST_F(LogTest, EntryOnAFullDiskIsCutBackItsReasonNamedAndTheLogGoesOnOnceThereIsSpace)
