@@ -58,6 +58,7 @@ std::pair<qint64, qint64> deletion(TextDocument& text, qint64 pos, bool forward,
 qint64 vertical(LineManager& lines, qint64 row, qint64 lastRow, const std::function<qint64(qint64 row)>& lineOfRow,
                 const std::function<qint64(const TextLine& line)>& atColumn)
 {
+    LinesLock lock(lines);
     const auto lineAt = [&](qint64 r) { return lines.getLine(std::clamp<qint64>(lineOfRow(r), 0, lines.Count() - 1)); };
     if (row > lastRow) {
         const TextLine last = lineAt(lastRow);

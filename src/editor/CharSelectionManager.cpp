@@ -99,6 +99,7 @@ std::vector<CharSelectionManager::Range> CharSelectionManager::SelectionsForLine
 
 CharSelectionManager::Range CharSelectionManager::hostRange(LineManager& table, qint64 offset, qint64 length, Color colour, bool rounded)
 {
+    LinesLock lock(table);
     auto range = std::make_shared<CharSelection>(offset, length, table.getLineNumberForOffset(offset, 0),
                                                  table.getLineNumberForOffset(offset + length, 0), colour);
     range->Rounded = rounded;

@@ -29,7 +29,11 @@ std::pair<qint64, qint64> Completion::currentWord()
     // A word never crosses a line delimiter, so the caret's line holds all of it.
     const qint64 caret = mView.caret().caret();
     LineManager& table = mView.lines();
-    const TextLine line = table.getLine(table.getLineNumberForOffset(caret, 0));
+    TextLine line;
+    {
+        LinesLock lock(table);
+        line = table.getLine(table.getLineNumberForOffset(caret, 0));
+    }
     if (line.isNull())
         return {caret, 0};
     const QList<uint> chars = mView.text(line.Offset(), line.Length()).toUcs4();
@@ -156,8 +160,13 @@ void Completion::selectionChanged()
     if (!enabled || caret.length() > 0)
         return;
     trailingSuggestion.clear();
-    const TextLine line = mView.lines().getLine(caret.caretLine());
-    if (!line.isNull() && caret.caret() == line.Offset() + line.Length() - line.delimiterLength())
+    bool atEnd = false;
+    {
+        LinesLock lock(mView.lines());
+        const TextLine line = mView.lines().getLine(caret.caretLine());
+        atEnd = !line.isNull() && caret.caret() == line.Offset() + line.Length() - line.delimiterLength();
+    }
+    if (atEnd)
         atLineEnd();
     mView.invalidateLine(caret.caretLine());
 }

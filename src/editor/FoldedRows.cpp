@@ -37,6 +37,7 @@ qint64 FoldedRows::lineOfRow(LineManager& table, qint64 row)
 
 void FoldedRows::reveal(LineManager& table, qint64 line, const std::function<void(qint64 foldLine)>& toggle)
 {
+    LinesLock lock(table);
     if (table.getLine(line).isNull() || table.getLine(line).visible())
         return;
     for (qint64 i = line; i >= 0; --i) {
@@ -50,6 +51,7 @@ void FoldedRows::reveal(LineManager& table, qint64 line, const std::function<voi
 
 bool FoldedRows::toggle(LineManager& table, qint64 line, qint64 caret, qint64& caretTo)
 {
+    LinesLock lock(table);
     const qint64 start = table.toggleLineFolding(line);
     if (start < 0)
         return false;

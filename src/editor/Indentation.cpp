@@ -284,10 +284,16 @@ void Indentation::continueSlices()
     QElapsedTimer clock;
     clock.start();
     LineManager& table = mDocument.lines();
-    const qint64 started = table.FirstLineForIndentation();
+    qint64 started = 0;
     bool done = false;
-    while (!done && clock.elapsed() < 4)
+    {
+        LinesLock lock(table);
+        started = table.FirstLineForIndentation();
+    }
+    while (!done && clock.elapsed() < 4) {
+        LinesLock lock(table);
         done = indentQueued(std::max<qint64>(0, table.FirstLineForIndentation()) + 255);
+    }
     if (done) {
         mPace->queueDone();
     } else {
@@ -311,6 +317,7 @@ void Indentation::threadDone()
 IndentDeletion Indentation::deletion(qint64 caret, qint64 caretLine, bool forward)
 {
     LineManager& table = mDocument.lines();
+    LinesLock lock(table);
     const TextLine line = table.getLine(caretLine);
     if (line.isNull() || !mDocument.text(line.Offset(), caret - line.Offset()).trimmed().isEmpty())
         return {};

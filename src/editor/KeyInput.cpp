@@ -41,6 +41,12 @@ bool KeyInput::press(const QKeyEvent& event)
     return true;
 }
 
+qint64 KeyInput::lineEnd(const TextLine& line)
+{
+    LinesLock lock(mView.lines());
+    return line.Offset() + line.Length() - line.delimiterLength();
+}
+
 void KeyInput::run(const KeyAction& action, const QString& text, const TextLine& caretLine)
 {
     const CaretSelection& sel = mView.caret();
@@ -55,7 +61,7 @@ void KeyInput::run(const KeyAction& action, const QString& text, const TextLine&
     case KeyCommand::CollapseLeft: mView.selectTo(start, start); break;
     case KeyCommand::CollapseRight: mView.selectTo(end, end); break;
     case KeyCommand::LineStart: moveTo(caretLine.Offset()); break;
-    case KeyCommand::LineEnd: moveTo(caretLine.Offset() + caretLine.Length() - caretLine.delimiterLength()); break;
+    case KeyCommand::LineEnd: moveTo(lineEnd(caretLine)); break;
     case KeyCommand::NonAlphaLeft: moveTo(mView.previousNonAlpha(caret)); break;
     case KeyCommand::NonAlphaRight: moveTo(mView.nextNonAlpha(caret)); break;
     case KeyCommand::CharLeft:

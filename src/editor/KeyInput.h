@@ -66,6 +66,9 @@ public:
     void run(const KeyAction& action, const QString& text, const TextLine& caretLine);
 
 private:
+    // Where the line's text ends, before its delimiter.
+    qint64 lineEnd(const TextLine& line);
+
     KeyView& mView;
 };
 

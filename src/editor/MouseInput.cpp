@@ -71,6 +71,7 @@ bool MouseInput::press(const QMouseEvent& event)
     TextLine l;
     if (at.x() < p.gutterWidth) {
         line = mView.lineAtY(at.y());
+        LinesLock lock(mView.lines());
         l = mView.lines().getLine(line);
         p.foldable = mView.foldingOn() && !l.isNull() && (l.isBlockStart() || l.isBlockEnd() || l.folded());
     } else {
@@ -110,7 +111,11 @@ bool MouseInput::move(const QMouseEvent& event)
     if (!event.buttons()) {
         const qint64 pos = mView.charPosAt(at);
         LineManager& table = mView.lines();
-        const TextLine line = table.getLine(table.getLineNumberForOffset(pos, 0));
+        TextLine line;
+        {
+            LinesLock lock(table);
+            line = table.getLine(table.getLineNumberForOffset(pos, 0));
+        }
         const QString word = line.isNull() ? QString() : Words::blankDelimitedWord(pos - line.Offset(), mView.text(line.Offset(), line.Length()));
         mView.pointerOver(at, word, at.x() >= mView.gutterWidth() && Words::isURL(word));
         return true;
@@ -167,12 +172,18 @@ void MouseInput::dragOnGutter(qint64 x, qint64 y)
         // Whole lines between the pressed one and the one under the pointer, without the
         // last one's delimiter.
         LineManager& table = mView.lines();
-        const qint64 n = table.getLineNumberForOffset(pos, 0);
-        const TextLine upper = table.getLine(std::min(selectedLine, n));
-        const TextLine lower = table.getLine(std::max(selectedLine, n));
-        if (upper.isNull() || lower.isNull())
-            return;
-        mView.select(upper.Offset(), lower.Offset() + lower.Length() - lower.delimiterLength() - upper.Offset());
+        qint64 start = 0, end = 0;
+        {
+            LinesLock lock(table);
+            const qint64 n = table.getLineNumberForOffset(pos, 0);
+            const TextLine upper = table.getLine(std::min(selectedLine, n));
+            const TextLine lower = table.getLine(std::max(selectedLine, n));
+            if (upper.isNull() || lower.isNull())
+                return;
+            start = upper.Offset();
+            end = lower.Offset() + lower.Length() - lower.delimiterLength();
+        }
+        mView.select(start, end - start);
         return;
     }
     // The anchor stays inside the new range, so the view does not jump to the caret; then

@@ -6,6 +6,7 @@ namespace editor {
 
 std::shared_ptr<TextPlaceholder> PlaceholderSteps::holding(LineManager& lines, qint64 offset)
 {
+    LinesLock lock(lines);
     const TextLine line = lines.getLine(lines.getLineNumberForOffset(offset, 0));
     if (line.isNull())
         return nullptr;
@@ -16,6 +17,7 @@ std::shared_ptr<TextPlaceholder> PlaceholderSteps::holding(LineManager& lines, q
 std::shared_ptr<TextPlaceholder> PlaceholderSteps::keepWhole(LineManager& lines, qint64 oldStart, qint64 oldLength,
                                                              qint64& start, qint64& length)
 {
+    LinesLock lock(lines);
     if (start != oldStart) {
         const auto p = holding(lines, start);
         if (!p)
@@ -48,6 +50,7 @@ std::shared_ptr<TextPlaceholder> PlaceholderSteps::keepWhole(LineManager& lines,
 std::shared_ptr<TextPlaceholder> PlaceholderSteps::keepCaretOff(LineManager& lines, qint64 oldCaret, qint64& anchor,
                                                                 qint64& caret)
 {
+    LinesLock lock(lines);
     const auto p = holding(lines, caret);
     if (!p)
         return nullptr;
@@ -67,6 +70,7 @@ std::shared_ptr<TextPlaceholder> PlaceholderSteps::keepCaretOff(LineManager& lin
 std::optional<std::pair<qint64, qint64>> PlaceholderSteps::toDelete(LineManager& lines, const CaretSelection& sel,
                                                                     bool forward)
 {
+    LinesLock lock(lines);
     if (sel.length() > 0)
         return std::nullopt;
     const qint64 at = forward ? sel.caret() : sel.caret() - 1;
@@ -86,6 +90,7 @@ std::optional<std::pair<qint64, qint64>> PlaceholderSteps::toDelete(LineManager&
 
 std::optional<PlaceholderSteps::Found> PlaceholderSteps::next(LineManager& lines, const CaretSelection& sel)
 {
+    LinesLock lock(lines);
     const qint64 caretLine = sel.caretLine();
     const qint64 caretPos = sel.caret();
     // On the caret line only placeholders after the caret count; on every other line the

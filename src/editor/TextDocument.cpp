@@ -85,6 +85,8 @@ void TextDocument::dropWords()
 
 void TextDocument::ensureWords(const TextLine& line, const HighlightDefinition* definition, Color plain)
 {
+    // The line's context, symbols and flags are the background highlighter's too.
+    LinesLock lock(lines());
     if (!line.words().empty() || line.Length() == 0)
         return;
     TextLine l = line;

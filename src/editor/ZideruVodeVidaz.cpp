@@ -235,7 +235,7 @@ void ZideruVodeVidaz::matchBracketAt(qint64 offset) { Brackets::showPartnerAt(*m
 
 void ZideruVodeVidaz::PartnerFollower::mark(qint64 offset)
 {
-    const qint64 line = field.lines().getLineNumberForOffset(offset, 0);
+    const qint64 line = field.LineNumAtCharPos(offset);
     field.MatchingBlockHighlight.emplace(offset, 1, line, line, field.BracketHighlightColor());
     field.InvalidateLine(line);
 }
@@ -268,7 +268,7 @@ qint64 ZideruVodeVidaz::Find(const QString& what, bool ignoreCase, bool wrapArou
     if (found < 0)
         return -1;
     if (mEnablelinefoldings)
-        FoldedRows::reveal(lines(), lines().getLineNumberForOffset(found, 0), [this](qint64 fold) { ToggleLineFold(fold); });
+        FoldedRows::reveal(lines(), LineNumAtCharPos(found), [this](qint64 fold) { ToggleLineFold(fold); });
     changeSelection(found, length, false);
     if (repaint)
         Redraw(false);

@@ -158,7 +158,11 @@ public:
     // The line with its delimiter; "" for no such line.
     QString GetLine(qint64 line);
     qint64 LineOffset(qint64 line);
-    qint64 LineNumAtCharPos(qint64 pos) { return lines().getLineNumberForOffset(pos, 0); }
+    qint64 LineNumAtCharPos(qint64 pos)
+    {
+        LinesLock lock(lines());
+        return lines().getLineNumberForOffset(pos, 0);
+    }
     QString LineDelimiter() { return QString::fromLatin1(lines().lineEnding()); }
     // The blank-delimited word of text holding position p (its first line).
     static QString GetWord(qint64 p, const QString& text);

@@ -32,11 +32,16 @@ void ZideruVodeVidaz::tellSelection(const std::shared_ptr<TextPlaceholder>& whol
     // An undo or redo tells the host once, when it is done.
     if (UndoMgr().IsUndoing())
         return;
-    const qint64 index = std::max<qint64>(0, lines().getLineNumberForOffset(mCaret.start(), 0));
-    const TextLine line = lines().getLine(index);
-    emit SelChanged(index + 1, line.isNull() ? 0 : mCaret.start() - line.Offset(), mCaret.length());
-    if (whole && !line.isNull()) {
-        const QString label = Text(line.Offset() + whole->textRange.Offset(), whole->textRange.Length());
+    qint64 index = 0, lineStart = -1;
+    {
+        LinesLock lock(lines());
+        index = std::max<qint64>(0, lines().getLineNumberForOffset(mCaret.start(), 0));
+        if (const TextLine line = lines().getLine(index); !line.isNull())
+            lineStart = line.Offset();
+    }
+    emit SelChanged(index + 1, lineStart < 0 ? 0 : mCaret.start() - lineStart, mCaret.length());
+    if (whole && lineStart >= 0) {
+        const QString label = Text(lineStart + whole->textRange.Offset(), whole->textRange.Length());
         emit PlaceholderSelected(label, index, whole->Offset(), whole->Length(), flag);
     }
 }

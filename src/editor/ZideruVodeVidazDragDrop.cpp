@@ -18,7 +18,7 @@ void ZideruVodeVidaz::leaveEvent(QEvent* event)
 QPointF ZideruVodeVidaz::DragDropFollower::pointAt(qint64 pos)
 {
     double x = 0, y = -1;
-    field.XYAtCharPos(pos, field.lines().getLineNumberForOffset(pos, 0), x, y);
+    field.XYAtCharPos(pos, x, y);
     return {x, y};
 }
 

@@ -15,7 +15,11 @@ public:
     explicit MouseFollower(ZideruVodeVidaz& f) : field(f) {}
     LineManager& lines() override { return field.lines(); }
     const CaretSelection& caret() const override { return field.mCaret; }
-    void placeCaret(qint64 pos) override { field.mCaret.placeCaret(pos, field.lines()); }
+    void placeCaret(qint64 pos) override
+    {
+        LinesLock lock(field.lines());
+        field.mCaret.placeCaret(pos, field.lines());
+    }
     void setAnchor(qint64 anchor) override { field.mCaret.setAnchor(anchor); }
     QString text(qint64 offset, qint64 length) override { return field.Text(offset, length); }
     qint64 ticks() override { return ZideruVodeVidaz::ticks(); }

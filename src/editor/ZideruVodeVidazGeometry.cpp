@@ -172,6 +172,7 @@ qint64 ZideruVodeVidaz::offsetForXPos(const TextLine& line, qint64 x)
 
 float ZideruVodeVidaz::XposForOffset(const TextLine& line, qint64 offset)
 {
+    LinesLock lock(lines());
     const qint64 local = offset - line.Offset();
     const float w = local < 0 ? TextWidth(line, -1) : TextWidth(line, local);
     return w + float(mIndent.visually ? line.VisualIndent(true) : 0);
@@ -179,6 +180,7 @@ float ZideruVodeVidaz::XposForOffset(const TextLine& line, qint64 offset)
 
 void ZideruVodeVidaz::XYAtCharPos(qint64 charPos, double& x, double& y)
 {
+    LinesLock lock(lines());
     XYAtCharPos(charPos, lines().getLineNumberForOffset(charPos, 0), x, y);
 }
 
@@ -305,7 +307,11 @@ void ZideruVodeVidaz::SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical
 
 qint64 ZideruVodeVidaz::visibleAndHiddenLines() { return MaxVisibleLines() + invisibleLines(); }
 
-void ZideruVodeVidaz::ViewToCharPos(qint64 charPos) { ViewToCharPos(lines().getLineNumberForOffset(charPos, 0), charPos); }
+void ZideruVodeVidaz::ViewToCharPos(qint64 charPos)
+{
+    LinesLock lock(lines());
+    ViewToCharPos(lines().getLineNumberForOffset(charPos, 0), charPos);
+}
 
 void ZideruVodeVidaz::ViewToCharPos(qint64 lineNumber, qint64 charPos)
 {

@@ -37,9 +37,13 @@ void ZideruVodeVidaz::changeSelection(qint64 start, qint64 length, bool flag)
 {
     if (start == mCaret.start() && length == mCaret.length())
         return;
-    std::tie(start, length) = CaretSelection::clamped(start, length, TextLength());
-    const auto whole = keepPlaceholdersWhole(mCaret.start(), mCaret.length(), start, length);
-    mCaret.select(start, length, lines());
+    std::shared_ptr<TextPlaceholder> whole;
+    {
+        LinesLock lock(lines());
+        std::tie(start, length) = CaretSelection::clamped(start, length, TextLength());
+        whole = keepPlaceholdersWhole(mCaret.start(), mCaret.length(), start, length);
+        mCaret.select(start, length, lines());
+    }
     enableBlinker(length == 0);
     followSelection(whole, flag);
     Redraw(false);
@@ -56,9 +60,14 @@ void ZideruVodeVidaz::followSelection(const std::shared_ptr<TextPlaceholder>& wh
 
 void ZideruVodeVidaz::selectTo(qint64 anchor, qint64 caret)
 {
-    std::tie(anchor, caret) = CaretSelection::within(anchor, caret, TextLength());
-    const auto whole = keepCaretOffPlaceholders(anchor, caret);
-    const bool changed = mCaret.selectTo(anchor, caret, lines());
+    std::shared_ptr<TextPlaceholder> whole;
+    bool changed = false;
+    {
+        LinesLock lock(lines());
+        std::tie(anchor, caret) = CaretSelection::within(anchor, caret, TextLength());
+        whole = keepCaretOffPlaceholders(anchor, caret);
+        changed = mCaret.selectTo(anchor, caret, lines());
+    }
     enableBlinker(mCaret.length() == 0);
     if (changed)
         followSelection(whole, false);
@@ -133,10 +142,16 @@ void ZideruVodeVidaz::SelectLine(qint64 line, bool redraw)
         QApplication::beep();
         return;
     }
-    if (!lines().getLine(line).visible())
-        lines().revealLine(line);
-    const TextLine l = lines().getLine(line);
-    changeSelection(l.Offset(), l.Length() - l.delimiterLength(), false);
+    qint64 start = 0, length = 0;
+    {
+        LinesLock lock(lines());
+        if (!lines().getLine(line).visible())
+            lines().revealLine(line);
+        const TextLine l = lines().getLine(line);
+        start = l.Offset();
+        length = l.Length() - l.delimiterLength();
+    }
+    changeSelection(start, length, false);
     if (redraw)
         Redraw(false);
 }

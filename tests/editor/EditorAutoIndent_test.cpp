@@ -50,8 +50,11 @@ TEST(EditorAutoIndent, TheWorkedExampleInBothModes)
         EXPECT_EQ(f.indents(), (std::vector<qint64>{0, 1, 0}));
         EXPECT_EQ(f.Text(), QStringLiteral("call() {\n\tx\n}"));
         EXPECT_EQ(f.UndoMgr().undoDepth(), 1);   // one record: the tab
-        EXPECT_TRUE(f.lines().getLine(1).isDirty());   // change marks stay as they were
-        EXPECT_FALSE(f.lines().getLine(0).isDirty());
+        {
+            LinesLock lock(f.lines());   // the edit set the highlighter going
+            EXPECT_TRUE(f.lines().getLine(1).isDirty());   // change marks stay as they were
+            EXPECT_FALSE(f.lines().getLine(0).isDirty());
+        }
         f.Undo();
         EXPECT_EQ(f.Text(), text);
     }
@@ -106,9 +109,12 @@ TEST(EditorAutoIndent, ContinuationsAndKeptWhiteSpace)
     f.ReindentText();
     EXPECT_EQ(f.indents(), (std::vector<qint64>{0, 1, 3, 3, 1}));
     EXPECT_EQ(f.Text(), QStringLiteral("f {\n\tA +\n\t\t\tB +\n\t\t\tC\n\tD"));
-    EXPECT_EQ(f.lines().getLine(2).isContinuedFromLine(), 1);
-    EXPECT_EQ(f.lines().getLine(3).isContinuedFromLine(), 1);
-    EXPECT_EQ(f.lines().getLine(4).isContinuedFromLine(), -1);
+    {
+        LinesLock lock(f.lines());   // the highlighter colours the new white space meanwhile
+        EXPECT_EQ(f.lines().getLine(2).isContinuedFromLine(), 1);
+        EXPECT_EQ(f.lines().getLine(3).isContinuedFromLine(), 1);
+        EXPECT_EQ(f.lines().getLine(4).isContinuedFromLine(), -1);
+    }
 
     // Kept white space goes after the tabs; four blanks are replaced when asked to.
     IndentField g(QStringLiteral("f {\ng {\n  x\n    y"));

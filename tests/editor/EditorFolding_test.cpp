@@ -104,13 +104,20 @@ TEST(Folding, SelectingALineOpensTheFoldsHidingItAndLeavesItsDelimiterOut)
     f.setText(QStringLiteral("a {\nb {\nc\n}\n}\nd"));
     f.setEnableLineFoldings(true);
     f.setIndentPixels(16);
-    f.setIndentVisually(true);   // classifies every line, text unchanged
+    f.setIndentVisually(true);   // classifies every line, text unchanged; colouring runs meanwhile
     f.ToggleLineFold(1);
     f.ToggleLineFold(0);
-    ASSERT_FALSE(f.lines().getLine(2).visible());
+    const auto shown = [&](qint64 line) {
+        LinesLock lock(f.lines());
+        return f.lines().getLine(line).visible();
+    };
+    ASSERT_FALSE(shown(2));
     f.SelectLine(2);
-    EXPECT_TRUE(f.lines().getLine(2).visible());
-    EXPECT_FALSE(f.lines().getLine(1).folded());
+    EXPECT_TRUE(shown(2));
+    {
+        LinesLock lock(f.lines());
+        EXPECT_FALSE(f.lines().getLine(1).folded());
+    }
     EXPECT_EQ(f.SelText(), QStringLiteral("c"));
     f.SelectLine(5);   // the last line has no delimiter
     EXPECT_EQ(f.SelText(), QStringLiteral("d"));

@@ -1,45 +1,13 @@
 // Stepping through placeholders and folding around the caret with the editor control.
-#include "editor/HighlightDefinition.h"
-#include "editor/ZideruVodeVidaz.h"
+#include "PlaceholderField.h"
 
-#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace editor;
 
-namespace {
-
-const char* const kDefinition = R"def(<?xml version="1.0" encoding="UTF-8"?>
-<highlightDefinition version="1.4">
-	<name>Placeholders</name>
-	<blockStartMarker indent="1">^\s*&lt;[a-zA-Z][^/&gt;]*&gt;\s*$</blockStartMarker>
-	<blockEndMarker>^\s*&lt;/[^&gt;]+&gt;\s*$</blockEndMarker>
-	<placeholders highlightColor="#304F78" backgroundColor="#E9EFFA" bold="true">\{#(.+?)#\}</placeholders>
-	<contexts defaultColor="#000000" caseSensitive="no">
-	</contexts>
-</highlightDefinition>
-)def";
-
-struct NavigationField : ZideruVodeVidaz {
-    NavigationField(const QString& text)
-    {
-        auto d = std::make_shared<HighlightDefinition>();
-        d->LoadFromXml(QString::fromUtf8(kDefinition));
-        setText(text);
-        setSyntaxDefinition(d);
-        QEventLoop loop;
-        QObject::connect(this, &ZideruVodeVidaz::HighlightingComplete, &loop, &QEventLoop::quit);
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        if (HighLighterTaskBusy())
-            loop.exec();
-    }
-    QString selected() { return Text(SelStart(), SelLength()); }
-};
-
-} // namespace
+using NavigationField = editor_test::PlaceholderField;
 
 TEST(EditorPlaceholders, StepsThroughPlaceholdersIncludingOneAtALineStartAndWraps)
 {

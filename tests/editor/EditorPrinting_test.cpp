@@ -7,16 +7,81 @@
 #include "editor/ZideruVodeVidaz.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 using namespace editor;
 
 namespace {
+
+// What a tool wrote to its standard output, once it has ended well within 30 s; nothing when it
+// could not start, failed or took longer. Not through QProcess: that runs the child in this
+// process's memory until the exec, which leaves the thread checker blind to this thread's locks
+// for the rest of the run (every later test of the program then shows false races).
+std::optional<QString> printedPdfTool(const char* program, const QStringList& arguments)
+{
+    std::vector<QByteArray> words{QByteArray(program)};
+    for (const QString& a : arguments)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (started != 0) {
+        close(out[0]);
+        return std::nullopt;
+    }
+    QByteArray text;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n > 0)
+            text.append(chunk, n);
+        else
+            ended = true;
+    }
+    close(out[0]);
+    if (!ended)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
 
 // Every character 8 wide except a space (5); text height 10, ascent 8. Records what is drawn.
 class FakeGraphics : public Graphics {
@@ -217,24 +282,19 @@ TEST(EditorBlockPrinting, AThreePageXmlPrintsToPdfWithNumbersAndWrapping)
     EXPECT_EQ(printed, last);
     painter.end();
 
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << pages.toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                                             QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString page1 = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(page1.contains(QStringLiteral("<Raceresults>")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Competitor")));
+    const std::optional<QString> pages = printedPdfTool("pdfinfo", {pdf});
+    ASSERT_TRUE(pages);
+    EXPECT_TRUE(pages->contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << pages->toStdString();
+    const std::optional<QString> page1 =
+        printedPdfTool("pdftotext", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(page1);
+    EXPECT_TRUE(page1->contains(QStringLiteral("<Raceresults>")));
+    EXPECT_TRUE(page1->contains(QStringLiteral("Competitor")));
 
     // Page 1 as a picture for looking at.
     if (const QByteArray shots = qgetenv("RACESHEET_SHOTS"); !shots.isEmpty())
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
-                                                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                                                       QString::fromLocal8Bit(shots) + QStringLiteral("/editor-print-page1")});
+        printedPdfTool("pdftoppm", {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"), QStringLiteral("1"),
+                                    QStringLiteral("-l"), QStringLiteral("1"), pdf, QString::fromLocal8Bit(shots) + QStringLiteral("/editor-print-page1")});
 }
 
 TEST(EditorBlockPrinting, EachLineIsPreparedJustBeforeItIsDrawn)

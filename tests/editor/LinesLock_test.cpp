@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace editor;
@@ -12,19 +13,49 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Starts a thread that takes the lock and reports when it holds it.
+// Starts a thread that takes the lock, reports when it holds it and keeps it until it is let go.
 struct Contender {
     explicit Contender(LineManager& table)
         : thread([this, &table] {
               LinesLock held(table);
               got = true;
+              letGo.wait(false);
           })
     {
     }
-    ~Contender() { thread.join(); }
+    ~Contender()
+    {
+        letGo = true;
+        letGo.notify_one();
+        thread.join();
+    }
     std::atomic<bool> got{false};
+    std::atomic<bool> letGo{false};
     std::thread thread;
 };
+
+// Whether a thread other than the contender could take the lock just now.
+bool freeForOthers(LineManager& table)
+{
+    bool taken = false;
+    std::thread([&] {
+        if (table.linesLock().try_lock()) {
+            taken = true;
+            table.linesLock().unlock();
+        }
+    }).join();
+    return taken;
+}
+
+bool happensWithin(std::chrono::milliseconds limit, const std::function<bool()>& happened)
+{
+    for (const auto until = std::chrono::steady_clock::now() + limit; !happened();) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -37,14 +68,14 @@ TEST(LinesLock, NestsOnOneThreadAndExcludesOthersUntilTheLastScopeEnds)
     auto outer = std::make_unique<LinesLock>(table);
     auto inner = std::make_unique<LinesLock>(table);
     Contender other(table);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(happensWithin(10s, [&] { return table.lockWaiters() == 1; }));
     inner.reset();
-    std::this_thread::sleep_for(50ms);
+    // The outer scope still holds it: the contender goes on waiting.
+    EXPECT_FALSE(freeForOthers(table));
     EXPECT_FALSE(other.got);
+    EXPECT_EQ(table.lockWaiters(), 1);
     outer.reset();
-    for (int i = 0; i < 200 && !other.got; ++i)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(other.got);
+    EXPECT_TRUE(happensWithin(10s, [&] { return other.got.load(); }));
 }
 
 TEST(LinesLock, OneLockForTheTableLifeSoANewTextStillWaitsForAnOpenScope)
@@ -60,12 +91,11 @@ TEST(LinesLock, OneLockForTheTableLifeSoANewTextStillWaitsForAnOpenScope)
     table.setText(text.Length());
     EXPECT_EQ(&table.linesLock(), lock);
     Contender other(table);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(happensWithin(10s, [&] { return table.lockWaiters() == 1; }));
+    EXPECT_FALSE(freeForOthers(table));
     EXPECT_FALSE(other.got);
     held.reset();
-    for (int i = 0; i < 200 && !other.got; ++i)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(other.got);
+    EXPECT_TRUE(happensWithin(10s, [&] { return other.got.load(); }));
 }
 
 TEST(LinesLock, NoTableNoLock)
