@@ -1,10 +1,11 @@
 // Runs the real program and reads its log.
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -13,18 +14,16 @@ namespace {
 // Starts the program in home until its window is shown, then lets it quit.
 void runOnce(const QString& home, const QList<std::pair<QString, QString>>& extraEnv = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    childprocess::Options o;
     for (const auto& [name, value] : extraEnv)
-        env.insert(name, value);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("RACESHEET_QUIT_AFTER_SHOW", "1");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + "/racesheet", {});
-    ASSERT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        o.environment[name.toLocal8Bit()] = value.toLocal8Bit();
+    o.environment["HOME"] = home.toLocal8Bit();
+    o.environment["XDG_DATA_HOME"] = (home + "/data").toLocal8Bit();
+    o.environment["QT_QPA_PLATFORM"] = "offscreen";
+    o.environment["RACESHEET_QUIT_AFTER_SHOW"] = "1";
+    const childprocess::Result r = childprocess::run(QCoreApplication::applicationDirPath() + "/racesheet", o);
+    ASSERT_TRUE(r.started && r.ended) << "the program did not start or did not end";
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 // Type, source and text of each log entry.

@@ -5,12 +5,12 @@
 #include "mainwindow/pages/EventDataPage.h"
 #include "mainwindow/win_mainwindow.h"
 #include "widgets/Controls.h"
+#include "support/ChildProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -36,20 +36,16 @@ bool runHere()
     if (qobject_cast<class App*>(QCoreApplication::instance()))
         return true;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(childVariable, QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    const bool ended = child.waitForFinished(100000);
-    const QByteArray output = child.readAll();
-    if (!ended)
-        child.kill();
+    childprocess::Options o;
+    o.environment[childVariable] = "1";
+    o.mergeOutput = true;
+    o.timeoutMs = 100000;
+    o.arguments = {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())};
+    const childprocess::Result child = childprocess::run(QCoreApplication::applicationFilePath(), o);
+    const bool ended = child.ended;
+    const QByteArray output = child.out;
     // A filter that matched nothing would pass without running anything.
-    const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-        && output.contains("[  PASSED  ] 1 test");
+    const bool passed = child.passed() && output.contains("[  PASSED  ] 1 test");
     EXPECT_TRUE(passed) << (ended ? "" : "the child did not end\n") << output.toStdString();
     return false;
 }

@@ -1,9 +1,10 @@
 // A normal start prints nothing on the terminal; debug output goes to the log with debug on.
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
 
 namespace {
 struct Output {
@@ -12,21 +13,19 @@ struct Output {
 
 Output start(const QString& home)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_RUNTIME_DIR", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("RACESHEET_QUIT_AFTER_SHOW", "1");
-    env.remove("DBUS_SESSION_BUS_ADDRESS"); // no session bus, and none may be launched
-    env.remove("QT_LOGGING_RULES");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + "/racesheet", {});
-    EXPECT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
-    EXPECT_EQ(p.exitCode(), 0);
-    return {p.readAllStandardOutput(), p.readAllStandardError()};
+    childprocess::Options o;
+    o.environment["HOME"] = home.toLocal8Bit();
+    o.environment["XDG_DATA_HOME"] = (home + "/data").toLocal8Bit();
+    o.environment["XDG_CONFIG_HOME"] = (home + "/config").toLocal8Bit();
+    o.environment["XDG_RUNTIME_DIR"] = home.toLocal8Bit();
+    o.environment["QT_QPA_PLATFORM"] = "offscreen";
+    o.environment["RACESHEET_QUIT_AFTER_SHOW"] = "1";
+    o.environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt; // no session bus, and none may be launched
+    o.environment["QT_LOGGING_RULES"] = std::nullopt;
+    const childprocess::Result r = childprocess::run(QCoreApplication::applicationDirPath() + "/racesheet", o);
+    EXPECT_TRUE(r.started && r.ended) << "the program did not start or did not end";
+    EXPECT_EQ(r.exitCode, 0);
+    return {r.out, r.err};
 }
 
 QString logText(const QString& home)

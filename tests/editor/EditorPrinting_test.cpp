@@ -15,72 +15,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
+#include "support/ChildProcess.h"
+
 #include <optional>
-#include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace editor;
 
 namespace {
 
 // What a tool wrote to its standard output, once it has ended well within 30 s; nothing when it
-// could not start, failed or took longer. Not through QProcess: that runs the child in this
-// process's memory until the exec, which leaves the thread checker blind to this thread's locks
-// for the rest of the run (every later test of the program then shows false races).
+// could not start, failed or took longer.
 std::optional<QString> printedPdfTool(const char* program, const QStringList& arguments)
 {
-    std::vector<QByteArray> words{QByteArray(program)};
-    for (const QString& a : arguments)
-        words.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
+    childprocess::Options o;
+    o.arguments = arguments;
+    const childprocess::Result r = childprocess::run(QString::fromLatin1(program), o);
+    if (!r.passed())
         return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (started != 0) {
-        close(out[0]);
-        return std::nullopt;
-    }
-    QByteArray text;
-    bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char chunk[4096];
-        const ssize_t n = read(out[0], chunk, sizeof chunk);
-        if (n > 0)
-            text.append(chunk, n);
-        else
-            ended = true;
-    }
-    close(out[0]);
-    if (!ended)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(r.out);
 }
 
 // Every character 8 wide except a space (5); text height 10, ascent 8. Records what is drawn.
