@@ -122,7 +122,7 @@ public:
     // The appearance steps of a change: the main window's calendar and outputs buttons, the open
     // information windows and calendar, then the menu icons. Throws on the first failure.
     static void RefreshAppearance(MenuBar_Racesheet* bar, const OpenWindows& windows);
-    // The twelve items with a light and a dark icon get the variant of the appearance.
+    // The eleven items with a light and a dark icon get the variant of the appearance.
     static void SetMenuIcons(MenuBar_Racesheet* bar, bool dark);
     // Transparent title bar where the platform has one; nothing here.
     void Set_Mac_Window(QWidget* window);

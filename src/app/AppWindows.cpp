@@ -112,7 +112,7 @@ void App::SetMenuIcons(MenuBar_Racesheet* bar, bool dark)
         {"mnu_manual", "descrption_16"},    {"mnu_docu", "descrption_16"},
         {"mnu_saveXML", "floppydiskicon_16"}, {"mnu_Settings", "setup_16_new"},
         {"CheckUpdate", "update"},          {"HelpAbout", "about_16"},
-        {"mnu_web", "web_16"},          {"FileQuit", "On_Off_16"},
+        {"mnu_web", "web_16"},
     };
     for (const auto& it : items) {
         QString icon = QString::fromLatin1(it[1]);

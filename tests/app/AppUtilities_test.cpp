@@ -319,7 +319,7 @@ TEST(IssueReport, BeforeTheLocalDatabaseIsLocatedThereIsNoLinkAfterwardsItNamesT
         << body.toStdString();
 }
 
-TEST(Appearance, DarkModeGivesTheItemsWithIconsTheirWhiteVariant)
+TEST(Appearance, DarkModeGivesTheElevenItemsTheirWhiteVariantQuitKeepsItsIcon)
 {
     MenuBar_Racesheet menuBar;
     MenuBar_Racesheet* bar = &menuBar;
@@ -332,7 +332,7 @@ TEST(Appearance, DarkModeGivesTheItemsWithIconsTheirWhiteVariant)
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16w()));
     EXPECT_TRUE(iconIs("CheckUpdate", AppResources::updatew()));
     EXPECT_TRUE(iconIs("mnu_Settings", AppResources::setup_16_neww()));
-    EXPECT_TRUE(iconIs("FileQuit", QImage(Paths::resource("On_Off_16w.png"))));
+    EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));
     App::SetMenuIcons(bar, false);
     EXPECT_TRUE(iconIs("mnu_docu", AppResources::descrption_16()));
     EXPECT_TRUE(iconIs("FileQuit", AppResources::On_Off_16()));

@@ -8,7 +8,6 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/pages/TimingPage.h"
 #include "services/AppResources.h"
-#include "services/Paths.h"
 #include "support/Contrast.h"
 
 #include <QAction>
@@ -54,7 +53,7 @@ TEST_F(AppearanceTest, DarkChangeRestylesTheMainWindowButtonsAndMenuIconsAndOpen
     EXPECT_TRUE(shows(w->btn_outputs()->icon(), AppResources::macbuttondark()));
     EXPECT_EQ(w->btn_outputs()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_TRUE(shows(bar->mnu_docu()->icon(), AppResources::descrption_16w()));
-    EXPECT_TRUE(shows(bar->item("FileQuit")->icon(), QImage(Paths::resource("On_Off_16w.png"))));
+    EXPECT_TRUE(shows(bar->item("FileQuit")->icon(), AppResources::On_Off_16()));
     EXPECT_FALSE(w->eventData().btn_calendar()->icon().isNull());
 
     setDark(false);

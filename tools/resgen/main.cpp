@@ -48,9 +48,9 @@ void centredText(QPainter& p, const QRectF& r, const QString& text, int pixelSiz
 }
 
 // 16-point menu icons; the variant ending in "w" is drawn light for dark menus.
-void menuIcon(QPainter& p, const QString& base, const QColor& ink)
+void menuIcon(QPainter& p, const QString& base, const QColor& ink, double width = 1.4)
 {
-    QPen pen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     if (base == QLatin1String("Load_16")) { // open folder with an arrow
@@ -155,7 +155,12 @@ QImage drawMenuIcon(const QString& name)
     if (!bases.contains(base))
         return QImage();
     Canvas c(16, 16);
-    menuIcon(c.p, base, dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x30, 0x30, 0x30));
+    const QColor light(0xF0, 0xF0, 0xF0), ink(0x30, 0x30, 0x30);
+    // The Quit icon has no dark variant and stays in dark menus: a light edge around its dark
+    // stroke keeps it visible on either.
+    if (base == QLatin1String("On_Off_16"))
+        menuIcon(c.p, base, light, 3.4);
+    menuIcon(c.p, base, dark ? light : ink);
     c.p.end();
     return c.img;
 }
