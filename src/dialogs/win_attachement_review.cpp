@@ -47,21 +47,18 @@ Label* label(QWidget* parent, const char* name, const QString& text, const QRect
     return l;
 }
 
-// Stripe and text colours of a row: the record id picks the text colour, made readable on the
-// dark stripes in the dark appearance.
+// Stripe and text colours of a row: the record id picks the text colour.
 QColor rowTextColour(qint64 recid, bool dark)
 {
-    QColor c;
     switch (recid) {
-    case 0: c = QColor(0xFF544D); break;
-    case 1: c = QColor(0x006633); break;
-    case 3: c = QColor(0x0000FF); break;
-    case 10: c = QColor(0xFF9900); break;
+    case 0: return QColor(0xFF544D);
+    case 1: return QColor(0x006633);
+    case 3: return QColor(0x0000FF);
+    case 10: return QColor(0xFF9900);
     case 4:
-    case 99: c = QColor(0x797979); break;
+    case 99: return QColor(0x797979);
     default: return dark ? Qt::white : Qt::black;
     }
-    return ControlFactory::readableInDark(c);
 }
 
 QColor stripe(int row, bool dark)
