@@ -155,8 +155,9 @@ TEST_F(ReviewList, RowsSwitchedToDarkWhileOpenLookAsOpenedDarkAndTheirTextIsRead
             for (const QImage* shot : {&switched, &opened}) {
                 const QColor stripe = shot->pixelColor(text.left() + 1, text.top() + 1);
                 EXPECT_LT(stripe.lightness(), 128) << "a dark stripe";
-                if (plain)
+                if (plain) {
                     EXPECT_GE(strongestContrast(*shot, text, stripe), 4.5) << (shot == &opened ? "opened" : "switched");
+                }
             }
         }
     }
