@@ -15,6 +15,7 @@
 #include "services/AppState.h"
 #include "services/ClassFormats.h"
 #include "services/ClassLog.h"
+#include "services/HandOff.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
 #include "services/Paths.h"
@@ -313,8 +314,9 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     s.versionNumber = QStringLiteral("%1.%2.%3").arg(s.majorVersion).arg(s.minorVersion).arg(s.bugVersion);
     s.session = &session_;
+    logMonitor_ = std::make_unique<HandOff>();
     log_ = std::make_unique<ClassLog>(QString(s.versionName).remove(QLatin1Char(' ')), QString(), dialogs_.get(),
-                                      LogClock{}, errors_.get());
+                                      LogClock{}, errors_.get(), logMonitor_.get());
     s.Log = log_.get();
     MessageRoute::setLog(log_.get());
     errors_->setLog(log_.get());

@@ -32,6 +32,7 @@ class QWidget;
 class AppDialogHost;
 class AppErrors;
 class AppXmlViewerHost;
+class HandOff;
 class BusyWindow;
 class MenuBar_Racesheet;
 class ClassLog;
@@ -180,6 +181,7 @@ private:
     PickerState pickerState_; // the device pickers' state, shared by the windows
     QPointer<MenuBar_Racesheet> menuBar_;
     std::unique_ptr<AppErrors> errors_;
+    std::unique_ptr<HandOff> logMonitor_; // the log's debug monitor runs here; outlives log_
     std::unique_ptr<ClassLog> log_;
     std::unique_ptr<ClassSettings> settings_;
     std::unique_ptr<ClassRacesheetCheck> racesheetCheck_;

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -45,9 +44,8 @@ struct Shared {
     std::atomic<qint64> logScreenInfo{0}, logScreenError{1}, logScreenConnection{0}, logScreenDebug{0};
     std::atomic<int> monitorDelay{10000};
     std::atomic<bool> monitorArmed{false};
-    // Arms the monitor from any thread: made on the application's thread by the first log made
-    // or armed there, and kept for the process, as this state is.
-    std::atomic<HandOff*> monitorHandOff{nullptr};
+    // The application's thread, where the monitor runs: handed by the log made with it (under write).
+    HandOff* monitorThread = nullptr;
     QString privateFile; // the log file whose mode was checked in this run (guarded by write)
     // The last entry could not be written and its failure was reported; the next entries are
     // tried again, and their failures are not reported again until one is written (guarded by write).
@@ -220,30 +218,16 @@ std::exception_ptr writeEntry(const LogClock& clock, qint64 type, const QString&
 
 void timerGetMemory(const LogClock& clock);
 
-// On the application's thread, once: the monitor's way there from other threads.
-void makeMonitorHandOff(Shared& s)
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !s.monitorHandOff.load())
-        s.monitorHandOff.store(new HandOff);
-}
-
 // Starts the one-shot debug monitor on the application's thread unless it is armed already; its
-// entries carry the clock of the entry that armed it.
+// entries carry the clock of the entry that armed it. Called under the write lock.
 void armMonitor(const LogClock& clock)
 {
     Shared& s = shared();
-    makeMonitorHandOff(s);
-    HandOff* handOff = s.monitorHandOff.load();
-    if (!QCoreApplication::instance() || !handOff || s.monitorArmed.exchange(true))
+    HandOff* thread = s.monitorThread;
+    if (!thread || s.monitorArmed.exchange(true))
         return;
     const int delay = s.monitorDelay.load();
-    handOff->post([delay, clock] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QTimer::singleShot(delay, app, [clock] { timerGetMemory(clock); });
-        else
-            shared().monitorArmed.store(false);
-    });
+    thread->post([thread, delay, clock] { QTimer::singleShot(delay, thread, [clock] { timerGetMemory(clock); }); });
 }
 
 void dispatch(const LogClock& clock, ErrorReporter* errors, qint64 type, const QString& source, const QString& text)
@@ -328,14 +312,17 @@ QString mebibytesCut(qint64 bytes)
 } // namespace
 
 ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDialogs::Handler* messages,
-                   LogClock clock, ErrorReporter* errors)
-    : messages_(messages), clock_(std::move(clock)), errors_(errors)
+                   LogClock clock, ErrorReporter* errors, HandOff* monitorThread)
+    : messages_(messages), clock_(std::move(clock)), errors_(errors), monitorThread_(monitorThread)
 {
     logFileIntervalItems = {QStringLiteral("weekly"), QStringLiteral("monthly"), QStringLiteral(">20MB"),
                             QStringLiteral(">50MB"), QStringLiteral(">100MB"), QStringLiteral(">250MB"),
                             QStringLiteral(">500MB")};
     Shared& s = shared();
-    makeMonitorHandOff(s);
+    if (monitorThread_) {
+        const std::lock_guard<std::mutex> w(s.write);
+        s.monitorThread = monitorThread_;
+    }
     QString app;
     {
         const std::lock_guard<std::mutex> l(s.state);
@@ -369,6 +356,19 @@ ClassLog::ClassLog(const QString& appNameArg, const QString& logFileArg, UserDia
         s.logFile = folder + QLatin1Char('/') + app.toLower() + QStringLiteral(".log");
     }
     WriteLogFile(INFO, QStringLiteral("ClassLog.Constructor"), QStringLiteral("initialize log file"));
+}
+
+ClassLog::~ClassLog()
+{
+    if (!monitorThread_)
+        return;
+    // The monitor's thread is handed no longer: later entries arm no monitor through it.
+    Shared& s = shared();
+    const std::lock_guard<std::mutex> w(s.write);
+    if (s.monitorThread == monitorThread_) {
+        s.monitorThread = nullptr;
+        s.monitorArmed = false;
+    }
 }
 
 void ClassLog::reportError(const std::exception& e, const QString& location) const

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ErrorReporter;
+class HandOff;
 namespace UserDialogs {
 class Handler;
 }
@@ -37,10 +38,16 @@ public:
     // instance of a run sets the file; a log without name and file writes nothing until one is set.
     // messages (may be missing) shows the user what went wrong with the log file. clock stamps
     // this instance's entries and dates its rotation. errors is the program's error handler, which
-    // gets the errors reported through this log (missing: see reportError).
+    // gets the errors reported through this log (missing: see reportError). monitorThread (lives on
+    // the application's thread, and longer than this log) runs the debug monitor's timer for the
+    // entries of every log until this log goes; without it a log arms the monitor through the one
+    // made with it, and nothing arms it while there is none.
     explicit ClassLog(const QString& appName = QString(), const QString& logFile = QString(),
                       UserDialogs::Handler* messages = nullptr, LogClock clock = {},
-                      ErrorReporter* errors = nullptr);
+                      ErrorReporter* errors = nullptr, HandOff* monitorThread = nullptr);
+    ~ClassLog();
+    ClassLog(const ClassLog&) = delete;
+    ClassLog& operator=(const ClassLog&) = delete;
 
     // Hands a caught run-time error to the error handler this log was made with. Without one the
     // error is written as a RUNTIME ERROR entry "<location>/Exception Error (<n>): <message>;
@@ -113,6 +120,7 @@ private:
     UserDialogs::Handler* messages_;
     LogClock clock_;
     ErrorReporter* errors_;
+    HandOff* monitorThread_;
 };
 
 // Reports through log, or without one through a log of the call's own (so to the program's log

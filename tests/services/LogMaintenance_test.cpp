@@ -2,6 +2,7 @@
 #include "support/TestFiles.h"
 #include "services/ClassSettings.h"
 #include "services/ErrorHook.h"
+#include "services/HandOff.h"
 #include "support/TestErrors.h"
 
 #include <QCoreApplication>
@@ -178,7 +179,9 @@ TEST(LogMonitor, OnePairAfterADebugEntryOnlyWithDebugOn)
     QTemporaryDir dir;
     const QString path = dir.filePath("m.log");
     ClassLog::resetShared();
-    ClassLog log(QString(), path, nullptr, LogClock{[] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); }});
+    HandOff monitorThread;
+    ClassLog log(QString(), path, nullptr, LogClock{[] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); }},
+                 nullptr, &monitorThread);
     ClassLog::setMonitorDelay(30);
     auto settle = [] {
         QElapsedTimer t;
