@@ -249,15 +249,15 @@ void ClassSettings::loadPrefs(bool repeated)
         }
         QByteArray bytes;
         QString why;
-        const FileRead read = readSettingsBytes(path, &bytes, &why);
-        if (read == FileRead::TooLarge || read == FileRead::Unreadable) {
+        const WholeFile::Result read = WholeFile::read(path, maxFileSize, &bytes, &why);
+        if (read == WholeFile::Result::TooLarge || read == WholeFile::Result::Unreadable) {
             message(QStringLiteral("Could not read settings file\n\n") + why);
         } else {
             xdoc_settings.reset();
             // A pipe or a device is not read: it goes the way of an invalid file, moved aside.
-            if (read == FileRead::NotAFile)
+            if (read == WholeFile::Result::NotAFile)
                 log(ClassLog::ERROR, QStringLiteral("ClassSettings.LoadPrefs"), notRead(path, why));
-            if (read == FileRead::Read && checkSettingsFile(bytes)) {
+            if (read == WholeFile::Result::Read && checkSettingsFile(bytes)) {
                 Load_XML_Settings();
             } else if (!repeated) {
                 // Keep what was there before the defaults replace it; without that copy the
@@ -389,7 +389,7 @@ bool ClassSettings::keepBadCopy(const QString& path)
     bool kept = true;
     if (QFileInfo::exists(path)) {
         // A pipe or a device is kept as it stands, under the new name: its bytes are never read.
-        kept = notAFile(path).isEmpty()
+        kept = WholeFile::notAFile(path).isEmpty()
             ? QFile::copy(path, bad)
             : std::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0;
     }
@@ -402,19 +402,6 @@ bool ClassSettings::keepBadCopy(const QString& path)
             QStringLiteral("Could not copy the invalid settings file to ") + QDir::toNativeSeparators(bad)
                 + QStringLiteral(", the file is not replaced"));
     return kept;
-}
-
-ClassSettings::FileRead ClassSettings::readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason)
-{
-    const FileRead read = WholeFile::read(path, maxFileSize, bytes, reason);
-    if (read == FileRead::TooLarge)
-        bytes->clear();
-    return read;
-}
-
-QString ClassSettings::notAFile(const QString& path)
-{
-    return WholeFile::notAFile(path);
 }
 
 QString ClassSettings::notRead(const QString& path, const QString& why)

@@ -3,7 +3,6 @@
 // the settings file racesheet.xml in the application data folder.
 // Items is guarded: worker threads may read it while the user-interface thread changes it.
 #include "services/OrderedMap.h"
-#include "services/WholeFile.h"
 #include "services/ProgramVersion.h"
 #include "services/SettingsKeys.h"
 
@@ -146,15 +145,6 @@ private:
     QString saveFile(const QString& title, const QString& folder, const QString& suggestedName,
                      const QString& filter) const;
     QString openFile(const QString& title, const QString& folder, const QString& filter) const;
-    // What reading a settings file gave.
-    using FileRead = WholeFile::Result;
-    // Reads at most maxFileSize + 1 bytes of a regular file. A pipe, a device or a socket (also
-    // behind a link) is not read, and opening one never blocks: NotAFile. Other than Read, reason
-    // gets why, in words for the user.
-    static FileRead readSettingsBytes(const QString& path, QByteArray* bytes, QString* reason);
-    // Why what stands at path is no regular file ("It is a pipe, not a file."); empty for a
-    // regular file, or when nothing is there.
-    static QString notAFile(const QString& path);
     // "The settings file <path> is not read. " and why.
     static QString notRead(const QString& path, const QString& why);
     void loadPrefs(bool repeated);

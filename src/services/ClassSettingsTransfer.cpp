@@ -1,5 +1,6 @@
 // Settings export to a file the user chooses, and import from one with a backup copy first.
 #include "services/ClassSettings.h"
+#include "services/WholeFile.h"
 
 #include "services/ClassLog.h"
 #include "services/ErrorHook.h"
@@ -94,7 +95,7 @@ void ClassSettings::Import_Settings()
             const QString backup = QFileInfo(current).absolutePath() + QLatin1Char('/') + programName().toLower()
                 + QStringLiteral("_before_import_") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xml");
             // Only a file is copied: a pipe or a device in its place is neither read nor copied.
-            const QString instead = notAFile(current);
+            const QString instead = WholeFile::notAFile(current);
             if (!instead.isEmpty() || !Fileoperation::CopyFileorFolder(current, backup)) {
                 const QString cause = instead.isEmpty() ? QString() : notRead(current, instead);
                 log(ClassLog::ERROR, source,
@@ -110,15 +111,15 @@ void ClassSettings::Import_Settings()
 
         QByteArray bytes;
         QString why;
-        switch (readSettingsBytes(path, &bytes, &why)) {
-        case FileRead::Read:
+        switch (WholeFile::read(path, maxFileSize, &bytes, &why)) {
+        case WholeFile::Result::Read:
             break;
-        case FileRead::TooLarge:
+        case WholeFile::Result::TooLarge:
             log(ClassLog::ERROR, source, why);
             message(notASettingsFile(why));
             return;
-        case FileRead::NotAFile:
-        case FileRead::Unreadable:
+        case WholeFile::Result::NotAFile:
+        case WholeFile::Result::Unreadable:
             message(QStringLiteral("Could not read settings file ") + path + QStringLiteral("\n\n") + why);
             return;
         }
