@@ -24,9 +24,8 @@ std::unique_ptr<QSettings> openConfig(const QString& path)
     constexpr qint64 limit = 1024 * 1024;
     if (!QFileInfo::exists(path))
         return nullptr;
-    QByteArray bytes;
     QString reason;
-    if (WholeFile::read(path, limit, &bytes, &reason) != WholeFile::Result::Read) {
+    if (WholeFile::check(path, limit, &reason) != WholeFile::Result::Read) {
         qWarning("The configuration file %s is not read. %s", qUtf8Printable(path), qUtf8Printable(reason));
         return nullptr;
     }

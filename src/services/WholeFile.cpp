@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,29 @@ QString insteadOfAFile(mode_t mode)
         return QStringLiteral("It is a socket, not a file.");
     return QStringLiteral("It is a device, not a file.");
 }
+
+QString tooLarge(qint64 limit)
+{
+    return QStringLiteral("The file is larger than %1 MiB.").arg(limit / (1024 * 1024));
+}
+}
+
+Result check(const QString& path, qint64 limit, QString* reason)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *reason = qt_error_string(errno);
+        return Result::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = insteadOfAFile(st.st_mode);
+        return S_ISDIR(st.st_mode) ? Result::Unreadable : Result::NotAFile;
+    }
+    if (st.st_size > limit) {
+        *reason = tooLarge(limit);
+        return Result::TooLarge;
+    }
+    return Result::Read;
 }
 
 Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reason)
@@ -34,12 +58,10 @@ Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reaso
         *reason = insteadOfAFile(mode);
         return S_ISDIR(mode) ? Result::Unreadable : Result::NotAFile;
     };
+    // Its size is told by what can be read of it.
+    if (const Result kind = check(path, std::numeric_limits<qint64>::max(), reason); kind != Result::Read)
+        return kind;
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return failed(errno);
-    if (!S_ISREG(st.st_mode))
-        return instead(st.st_mode);
     // Should a pipe have taken the file's place meanwhile, opening it does not wait for a writer;
     // what was opened is looked at again.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -51,6 +73,7 @@ Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reaso
         *reason = f.errorString();
         return Result::Unreadable;
     }
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return failed(errno);
     if (!S_ISREG(st.st_mode))
@@ -62,7 +85,7 @@ Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reaso
         return Result::Unreadable;
     }
     if (bytes->size() > limit) {
-        *reason = QStringLiteral("The file is larger than %1 MiB.").arg(limit / (1024 * 1024));
+        *reason = tooLarge(limit);
         return Result::TooLarge;
     }
     return Result::Read;

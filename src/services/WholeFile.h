@@ -15,6 +15,10 @@ enum class Result { Read, NotAFile, TooLarge, Unreadable };
 // ("It is a pipe, not a file."), or "The file is larger than <n> MiB.".
 Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reason);
 
+// What read() would say of path without reading it: Read when it is a regular file of at most
+// limit bytes (as the system tells its size), else the same result and reason as read().
+Result check(const QString& path, qint64 limit, QString* reason);
+
 // Why what stands at path is no regular file ("It is a device, not a file."); empty for a
 // regular file, or when nothing is there.
 QString notAFile(const QString& path);
