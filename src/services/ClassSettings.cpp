@@ -13,16 +13,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <libxml/tree.h>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // A lock the thread checker sees: the workers read the settings while the user-interface thread
@@ -54,7 +50,6 @@ void freeDoc(_xmlDoc* doc)
     if (doc)
         xmlFreeDoc(doc);
 }
-
 }
 
 void ClassSettings::log(qint64 type, const QString& source, const QString& text) const
