@@ -200,12 +200,12 @@ QString ClassDatabaseOperation::tableStatement(const QString& name)
 #define SHARED_ACCESSORS(Type, name, Setter)                                                      \
     Type ClassDatabaseOperation::name()                                                           \
     {                                                                                             \
-        const std::lock_guard<std::mutex> l(shared().lock);                                                           \
+        const std::lock_guard<std::mutex> l(shared().lock);                                       \
         return shared().name;                                                                     \
     }                                                                                             \
     void ClassDatabaseOperation::Setter(const Type& value)                                        \
     {                                                                                             \
-        const std::lock_guard<std::mutex> l(shared().lock);                                                           \
+        const std::lock_guard<std::mutex> l(shared().lock);                                       \
         shared().name = value;                                                                    \
     }
 

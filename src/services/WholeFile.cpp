@@ -23,6 +23,13 @@ QString insteadOfAFile(mode_t mode)
     return QStringLiteral("It is a device, not a file.");
 }
 
+// What stands at path instead of a regular file: a folder is Unreadable, anything else NotAFile.
+Result instead(mode_t mode, QString* reason)
+{
+    *reason = insteadOfAFile(mode);
+    return S_ISDIR(mode) ? Result::Unreadable : Result::NotAFile;
+}
+
 QString tooLarge(qint64 limit)
 {
     return QStringLiteral("The file is larger than %1 MiB.").arg(limit / (1024 * 1024));
@@ -36,10 +43,8 @@ Result check(const QString& path, qint64 limit, QString* reason)
         *reason = qt_error_string(errno);
         return Result::Unreadable;
     }
-    if (!S_ISREG(st.st_mode)) {
-        *reason = insteadOfAFile(st.st_mode);
-        return S_ISDIR(st.st_mode) ? Result::Unreadable : Result::NotAFile;
-    }
+    if (!S_ISREG(st.st_mode))
+        return instead(st.st_mode, reason);
     if (st.st_size > limit) {
         *reason = tooLarge(limit);
         return Result::TooLarge;
@@ -53,10 +58,6 @@ Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reaso
     const auto failed = [reason](int error) {
         *reason = qt_error_string(error);
         return Result::Unreadable;
-    };
-    const auto instead = [reason](mode_t mode) {
-        *reason = insteadOfAFile(mode);
-        return S_ISDIR(mode) ? Result::Unreadable : Result::NotAFile;
     };
     // Its size is told by what can be read of it.
     if (const Result kind = check(path, std::numeric_limits<qint64>::max(), reason); kind != Result::Read)
@@ -77,7 +78,7 @@ Result read(const QString& path, qint64 limit, QByteArray* bytes, QString* reaso
     if (::fstat(fd, &st) != 0)
         return failed(errno);
     if (!S_ISREG(st.st_mode))
-        return instead(st.st_mode);
+        return instead(st.st_mode, reason);
     *bytes = f.read(limit + 1);
     if (f.error() != QFileDevice::NoError) {
         bytes->clear();
