@@ -230,14 +230,15 @@ TEST_F(ServerDownload, ACancelledDownloadEndsAtOnceAndKeepsTheOldRows)
 
     // Cancelled once the whole answer is in, while the local table waits to be written: the
     // list's transaction is rolled back.
-    servertest::CuttingProxy counting(db.peer.port, std::numeric_limits<long>::max());
+    servertest::CuttingProxy counting(db.peer.port, std::numeric_limits<long>::max(), false, 500000);
     db.pointConfigHere(counting.port);
     ClassDatabaseOperation::SQLitedelete.lock();
     Cancellation cancel;
     bool done = true;
     std::thread download([&] { done = op->MySQL_Update_Timingdevices("timingdevices", {&cancel}); });
     // Well into the long answer, then the client speaks again: it has read the answer to its end
-    // and closes the statement.
+    // and closes the statement. What it had sent by then is noted by the proxy as the answer
+    // passes: by the time this thread looks, the client may have spoken already.
     const auto waitFor = [](const std::function<bool()>& condition) {
         QElapsedTimer t;
         t.start();
@@ -245,8 +246,8 @@ TEST_F(ServerDownload, ACancelledDownloadEndsAtOnceAndKeepsTheOldRows)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return condition();
     };
-    EXPECT_TRUE(waitFor([&counting] { return counting.fromServerTotal > 500000; }));
-    const long asked = counting.fromClientTotal;
+    EXPECT_TRUE(waitFor([&counting] { return counting.fromClientAtMark >= 0; }));
+    const long asked = counting.fromClientAtMark;
     EXPECT_TRUE(waitFor([&counting, asked] { return counting.fromClientTotal > asked; }));
     cancel.cancel();
     ClassDatabaseOperation::SQLitedelete.unlock();

@@ -92,11 +92,12 @@ struct ServerTestDb {
 
 // Forwards between the client and the MariaDB peer until the server has sent more than `limit`
 // bytes; then it drops both sides (a server that goes away in the middle of an answer), or with
-// `stall` keeps them open and forwards nothing more (a server that stops answering).
+// `stall` keeps them open and forwards nothing more (a server that stops answering). With a
+// `mark`, it notes how much the client had sent when the server's bytes first passed the mark.
 class CuttingProxy {
 public:
-    CuttingProxy(int serverPort, long limit, bool stall = false)
-        : serverPort_(serverPort), limit_(limit), stall_(stall)
+    CuttingProxy(int serverPort, long limit, bool stall = false, long mark = -1)
+        : serverPort_(serverPort), limit_(limit), stall_(stall), mark_(mark)
     {
         listenFd_ = listeningSocket(port);
         thread_ = std::thread([this] { run(); });
@@ -111,6 +112,8 @@ public:
     std::atomic<bool> cut{false};
     // Bytes forwarded so far from the server and from the client, over all connections.
     std::atomic<long> fromServerTotal{0}, fromClientTotal{0};
+    // fromClientTotal when fromServerTotal first passed the mark; -1 until then.
+    std::atomic<long> fromClientAtMark{-1};
 
 private:
     void run()
@@ -149,6 +152,8 @@ private:
                     return;
                 (i == 1 ? fromServerTotal : fromClientTotal) += n;
                 if (i == 1) {
+                    if (mark_ >= 0 && fromClientAtMark < 0 && fromServerTotal > mark_)
+                        fromClientAtMark = fromClientTotal.load();
                     fromServer += n;
                     if (fromServer > limit_) {
                         cut = true;
@@ -166,6 +171,7 @@ private:
     int serverPort_;
     long limit_;
     bool stall_;
+    long mark_;
     int listenFd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
